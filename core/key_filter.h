@@ -1,0 +1,21 @@
+#pragma once
+// Keeping or deleting the lines of the table whose key matches a search text.
+#include <string_view>
+
+#include "line_table.h"
+
+namespace tavisk {
+
+// The match modes, as the list index of the mode box: -1 when typed text leaves none chosen.
+enum MatchMode : int {
+    MatchNone = -1,
+    MatchContains = 0,  // 含む
+    MatchPrefix = 1,    // 前方一致
+    MatchSuffix = 2,    // 後方一致
+    MatchExact = 3,     // 完全一致
+};
+
+void ExtractMatches(LineTable& table, std::u16string_view searchText, int matchMode);
+void DeleteMatches(LineTable& table, std::u16string_view searchText, int matchMode);
+
+}  // namespace tavisk
