@@ -2,7 +2,7 @@
 // Sorting the line table by key, in the exact order of the partition steps of QuickSort.
 #include <cstdint>
 
-#include "line_table.h"
+#include "core/line_table.h"
 
 namespace tavisk {
 
