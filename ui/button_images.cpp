@@ -82,8 +82,8 @@ void DrawFloppy(QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(Black);
     p.drawPolygon(QPolygon({{3, 3}, {16, 3}, {17, 4}, {17, 17}, {3, 17}}));
-    p.fillRect(5, 3, 10, 6, White);   // the label
-    p.fillRect(6, 5, 8, 1, Grey);     // lines written on it
+    p.fillRect(5, 3, 10, 6, White);  // the label
+    p.fillRect(6, 5, 8, 1, Grey);    // lines written on it
     p.fillRect(6, 7, 8, 1, Grey);
     p.fillRect(6, 12, 8, 5, Grey);    // the metal shutter
     p.fillRect(11, 13, 2, 3, Black);  // its window

@@ -17,9 +17,11 @@ namespace {
 
 constexpr int TimerIntervalMs = 50;
 constexpr int ButtonTwips = 300;
-constexpr std::array<int, ButtonCount> ButtonLeft = {0, 300, 600, 1200, 1500, 2100, 2400, 2700, 3000};
+constexpr std::array<int, ButtonCount> ButtonLeft = {0,    300,  600,  1200, 1500,
+                                                     2100, 2400, 2700, 3000};
 constexpr std::array<const char16_t*, ButtonCount> ButtonToolTip = {
-    u"開く", u"保存", u"上書き保存", u"前", u"次", u"昇順ソート", u"降順ソート", u"対象抽出", u"対象削除",
+    u"開く",       u"保存",       u"上書き保存", u"前",       u"次",
+    u"昇順ソート", u"降順ソート", u"対象抽出",   u"対象削除",
 };
 constexpr bool HasDisabledImage(int index) { return index >= 2 && index <= 4; }
 
@@ -30,7 +32,8 @@ QPixmap MarkerImage() {
     QImage image(6, 6, QImage::Format_RGB32);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x)
-            image.setPixelColor(x, y, rows[y][x] == 'R' ? QColor(255, 0, 0) : forms::ButtonFaceColor());
+            image.setPixelColor(x, y,
+                                rows[y][x] == 'R' ? QColor(255, 0, 0) : forms::ButtonFaceColor());
     return QPixmap::fromImage(image);
 }
 

@@ -33,11 +33,11 @@ public:
     std::array<forms::PictureBox*, ButtonCount> PicButton_off{};  // the normal images
     std::array<forms::PictureBox*, ButtonCount> PicButton_on{};   // the pressed images
     std::array<forms::PictureBox*, ButtonCount> PicButton_en{};   // disabled images: 2 to 4 only
-    forms::Label* Label3 = nullptr;  // the caret's column and line
+    forms::Label* Label3 = nullptr;                               // the caret's column and line
     forms::Label* Label1 = nullptr;
-    forms::Label* Label2 = nullptr;  // the chosen byte column
-    forms::ComboBox* Combo1 = nullptr;  // the search text and its history
-    forms::ComboBox* Combo2 = nullptr;  // the match mode
+    forms::Label* Label2 = nullptr;         // the chosen byte column
+    forms::ComboBox* Combo1 = nullptr;      // the search text and its history
+    forms::ComboBox* Combo2 = nullptr;      // the match mode
     forms::PictureBox* Picture2 = nullptr;  // the column marker
     forms::PictureBox* Picture1 = nullptr;  // the ruler strip
     forms::TextBox* Text1 = nullptr;        // the document
@@ -45,7 +45,7 @@ public:
     QTimer* Timer1 = nullptr;
 
     // The window's state, all empty, zero or false at creation.
-    LineTable Table;  // Lines, Keys, LastLineIndex, BreakAdded
+    LineTable Table;                                    // Lines, Keys, LastLineIndex, BreakAdded
     std::array<bool, ButtonCount + 1> ButtonPressed{};  // slot 9 is never used
     std::array<float, ButtonCount + 1> ButtonArmed{};
     std::array<QString, 2> HistoryText;  // before the last command; what "前" replaced

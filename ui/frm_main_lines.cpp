@@ -9,11 +9,13 @@ namespace tavisk {
 // The engine appends the missing final CR LF to its own copy of the text; Text1 is written
 // only once, by the join, with the text as it ends up.
 void FrmMain::BuildLineTable() {
-    Table = tavisk::BuildLineTable(Text1->Text().toStdU16String(),
-                                   Label2->Caption().toStdU16String());
+    Table =
+        tavisk::BuildLineTable(Text1->Text().toStdU16String(), Label2->Caption().toStdU16String());
 }
 
-void FrmMain::JoinLineTable() { Text1->SetText(QString::fromStdU16String(tavisk::JoinLineTable(Table))); }
+void FrmMain::JoinLineTable() {
+    Text1->SetText(QString::fromStdU16String(tavisk::JoinLineTable(Table)));
+}
 
 void FrmMain::SortAscending() { tavisk::SortAscending(Table); }
 

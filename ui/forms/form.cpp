@@ -51,9 +51,7 @@ float Form::OuterHeightTwips() const { return OuterSize().height() * TwipsPerPix
 float Form::ClientWidthTwips() const { return width() * TwipsPerPixelX(); }
 float Form::ClientHeightTwips() const { return height() * TwipsPerPixelY(); }
 
-void Form::MoveTwips(double left, double top) {
-    move(TwipsToPixelsX(left), TwipsToPixelsY(top));
-}
+void Form::MoveTwips(double left, double top) { move(TwipsToPixelsX(left), TwipsToPixelsY(top)); }
 
 void Form::ResizeClientTwips(double width, double height) {
     resize(TwipsToPixelsX(width), TwipsToPixelsY(height));

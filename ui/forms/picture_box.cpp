@@ -17,8 +17,7 @@ QPoint PixelPoint(double x, double y) { return {TwipsToPixelsX(x), TwipsToPixels
 
 }  // namespace
 
-PictureBox::PictureBox(QWidget* parent)
-    : QWidget(parent), backColor_(ButtonFaceColor()) {
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent), backColor_(ButtonFaceColor()) {
     FitCanvas();
 }
 

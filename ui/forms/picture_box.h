@@ -49,8 +49,7 @@ private:
     QSize DrawingAreaSize() const;
     void FitCanvas();
     void FitToPicture();
-    void Report(void (PictureBox::*signal)(int, int, float, float), QMouseEvent* event,
-                int button);
+    void Report(void (PictureBox::*signal)(int, int, float, float), QMouseEvent* event, int button);
 
     QPixmap canvas_;
     QColor backColor_;

@@ -38,9 +38,7 @@ bool BreaksBlock(char16_t unit) {
            unit == u'\uFDD1';
 }
 
-bool IsMarkGlyph(QChar c) {
-    return c == MarkGlyph(Cr) || c == MarkGlyph(Lf) || c == MarkGlyph(0);
-}
+bool IsMarkGlyph(QChar c) { return c == MarkGlyph(Cr) || c == MarkGlyph(Lf) || c == MarkGlyph(0); }
 
 QTextCharFormat MarkFormat(char16_t unit) {
     QTextCharFormat format;
@@ -194,7 +192,8 @@ QString TextBox::DocumentText(int from, int to) const {
             out += QChar(Cr);
             out += QChar(Lf);
         }
-        for (auto it = block.begin(); !it.atEnd(); ++it) AppendFragment(out, it.fragment(), from, to);
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            AppendFragment(out, it.fragment(), from, to);
     }
     return out;
 }
@@ -240,8 +239,8 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     // Enter with Shift would insert a line separator inside the block; every Enter is CR LF.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & Qt::ShiftModifier)) {
-        QKeyEvent plainEnter(event->type(), event->key(),
-                             event->modifiers() & ~Qt::ShiftModifier, event->text());
+        QKeyEvent plainEnter(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                             event->text());
         QPlainTextEdit::keyPressEvent(&plainEnter);
         return;
     }

@@ -39,8 +39,12 @@ std::int32_t PixelsToTwips(double pixels, float twipsPerPixel) {
 std::int32_t PixelsToTwipsX(double pixels) { return PixelsToTwips(pixels, TwipsPerPixelX()); }
 std::int32_t PixelsToTwipsY(double pixels) { return PixelsToTwips(pixels, TwipsPerPixelY()); }
 
-int TwipsToPixelsX(double twips) { return static_cast<int>(std::nearbyint(twips / TwipsPerPixelX())); }
-int TwipsToPixelsY(double twips) { return static_cast<int>(std::nearbyint(twips / TwipsPerPixelY())); }
+int TwipsToPixelsX(double twips) {
+    return static_cast<int>(std::nearbyint(twips / TwipsPerPixelX()));
+}
+int TwipsToPixelsY(double twips) {
+    return static_cast<int>(std::nearbyint(twips / TwipsPerPixelY()));
+}
 
 float TwipsLeft(const QWidget& control) { return control.x() * TwipsPerPixelX(); }
 float TwipsTop(const QWidget& control) { return control.y() * TwipsPerPixelY(); }
