@@ -13,58 +13,63 @@ std::u16string DecodeAnsi(std::string_view bytes) {
     const std::size_t count = bytes.size();
     std::u16string text(count, u'\0');  // never more code units than bytes
     char16_t* out = text.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        const unsigned char byte = in[i];
-        if (byte < 0x80) {
-            *out++ = byte;  // code page 932 keeps every byte 0x00-0x7F as it is
+    const std::uint32_t* decoded = table.decoded.data();
+    const auto at = [&](std::size_t i) { return decoded[in[i] << 8 | in[i + 1]]; };
+    std::size_t i = 0;
+    // Two characters a step, without branches on the kind of byte (mixed text would mispredict
+    // them): both places where the second character may begin are looked up at once, so the
+    // second lookup does not wait for the first. A byte that begins no character comes out as
+    // its escape, and the byte after a lead byte that it cannot complete is read again on its
+    // own: both are in the table.
+    while (i + 3 < count) {
+        if (i + 8 <= count && EightAreAscii(in + i)) {
+            std::copy_n(in + i, 8, out);
+            i += 8;
+            out += 8;
             continue;
         }
-        if (const char16_t single = table.singleByte[byte]; single != 0) {
-            *out++ = single;
-            continue;
-        }
-        if (const int row = table.leadRow[byte]; row >= 0 && i + 1 < count) {
-            if (const char16_t pair = table.pairs[row * 256 + in[i + 1]]; pair != 0) {
-                *out++ = pair;
-                ++i;
-                continue;
-            }
-        }
-        // A byte that begins no character is kept as its escape; the byte after a lead byte
-        // that it cannot complete is read again on its own.
-        *out++ = static_cast<char16_t>(EscapeBase + byte);
+        const std::uint32_t first = at(i);
+        const std::uint32_t secondAfterOne = at(i + 1);
+        const std::uint32_t secondAfterTwo = at(i + 2);
+        const std::uint32_t firstIsPair = DecodedBytes(first) - 1;
+        const std::uint32_t second =
+            secondAfterOne ^ ((secondAfterOne ^ secondAfterTwo) & (0u - firstIsPair));
+        out[0] = DecodedUnit(first);
+        out[1] = DecodedUnit(second);
+        out += 2;
+        i += DecodedBytes(first) + DecodedBytes(second);
     }
+    for (; i + 1 < count; i += DecodedBytes(at(i))) *out++ = DecodedUnit(at(i));
+    if (i < count) *out++ = DecodedUnit(decoded[in[i] << 8]);
     text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
 }
 
 std::string EncodeAnsi(std::u16string_view text, std::size_t* inexact) {
     const CodePage932& table = CodePage932Table();
-    std::string bytes(text.size() * 2, '\0');  // never more than two bytes a code unit
+    const std::size_t count = text.size();
+    const char16_t* in = text.data();
+    std::string bytes(count * 2, '\0');  // never more than two bytes a code unit
     char* out = bytes.data();
     std::size_t notExact = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c < 0x80) {
-            *out++ = static_cast<char>(c);
+    bool previousWasHigh = false;
+    std::size_t i = 0;
+    while (i < count) {
+        if (i + 8 <= count && EightAreAscii(in + i)) {
+            std::copy_n(in + i, 8, out);
+            i += 8;
+            out += 8;
+            previousWasHigh = false;
             continue;
         }
-        if (UnitsOfCharAt(text, i) == 2) {
-            *out++ = SubstituteByte;  // code page 932 has no character beyond U+FFFF
-            ++notExact;
-            ++i;
-            continue;
-        }
-        const std::uint16_t form = table.form[c];
-        if (form == 0) {
-            *out++ = SubstituteByte;
-        } else if (form < 0x100) {
-            *out++ = static_cast<char>(form);
-        } else {
-            *out++ = static_cast<char>(form >> 8);
-            *out++ = static_cast<char>(form & 0xFF);
-        }
-        notExact += (table.traits[c] & TraitInexact) != 0;
+        // Without branches on the kind of character: mixed text would mispredict them.
+        const char16_t c = in[i++];
+        const std::uint8_t traits = table.traits[c];
+        const bool closesPair = ClosesPair(c, previousWasHigh);
+        std::copy_n(table.form[c].data(), 2, out);
+        out += closesPair ? 0 : FormBytes(traits);
+        notExact += !closesPair && (traits & TraitInexact) != 0;
+        previousWasHigh = IsHighSurrogate(c);
     }
     bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     if (inexact != nullptr) *inexact = notExact;
@@ -74,8 +79,10 @@ std::string EncodeAnsi(std::u16string_view text, std::size_t* inexact) {
 std::int32_t ByteLength(std::u16string_view text) {
     const CodePage932& table = CodePage932Table();
     std::int64_t bytes = 0;
-    for (std::size_t i = 0; i < text.size(); i += UnitsOfCharAt(text, i)) {
-        bytes += BytesOfCharStartingWith(table, text[i]);
+    bool previousWasHigh = false;
+    for (const char16_t c : text) {
+        bytes += ClosesPair(c, previousWasHigh) ? 0 : FormBytes(table.traits[c]);
+        previousWasHigh = IsHighSurrogate(c);
     }
     return static_cast<std::int32_t>(
         std::min<std::int64_t>(bytes, std::numeric_limits<std::int32_t>::max()));

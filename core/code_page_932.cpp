@@ -38,7 +38,8 @@ char16_t DecodeOne(UConverter* converter, const char* bytes, int count) {
     return U_SUCCESS(status) && length == 1 ? out[0] : 0;
 }
 
-// The form of one code unit, in the layout of CodePage932::form.
+// The form of one code unit as ICU writes it: one byte, or the lead byte above the trail
+// byte; 0 when there is none.
 std::uint16_t EncodeOne(UConverter* converter, char16_t c) {
     UErrorCode status = U_ZERO_ERROR;
     char out[8];
@@ -53,54 +54,54 @@ std::uint16_t EncodeOne(UConverter* converter, char16_t c) {
     return 0;
 }
 
-void FillDecoding(CodePage932& table) {
+// What ICU reads from the bytes b0 b1, in the layout of CodePage932::decoded.
+std::vector<std::uint32_t> DecodeEveryPairOfBytes() {
     const Converter converter = OpenWindows31J(false);
-    table.leadRow.fill(-1);
-    std::vector<char16_t> row(256);
-    for (int lead = 0x80; lead <= 0xFF; ++lead) {
-        const char single[1] = {static_cast<char>(lead)};
-        table.singleByte[lead] = DecodeOne(converter.get(), single, 1);
-        if (table.singleByte[lead] != 0) continue;
-        bool anyPair = false;
-        for (int trail = 0; trail <= 0xFF; ++trail) {
-            const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            row[trail] = DecodeOne(converter.get(), pair, 2);
-            anyPair = anyPair || row[trail] != 0;
+    std::vector<std::uint32_t> decoded(0x10000);
+    for (int b0 = 0; b0 <= 0xFF; ++b0) {
+        const char single[1] = {static_cast<char>(b0)};
+        // Code page 932 keeps every byte 0x00-0x7F as it is; ICU's table would rotate some.
+        char16_t alone = b0 < 0x80 ? char16_t(b0) : DecodeOne(converter.get(), single, 1);
+        if (b0 >= 0x80 && alone == 0) alone = static_cast<char16_t>(EscapeBase + b0);
+        for (int b1 = 0; b1 <= 0xFF; ++b1) {
+            const char pair[2] = {static_cast<char>(b0), static_cast<char>(b1)};
+            const char16_t both = b0 < 0x80 ? 0 : DecodeOne(converter.get(), pair, 2);
+            decoded[b0 * 256 + b1] = both != 0 ? 2u << 16 | both : 1u << 16 | alone;
         }
-        if (!anyPair) continue;
-        table.leadRow[lead] = static_cast<std::int16_t>(table.pairs.size() / 256);
-        table.pairs.insert(table.pairs.end(), row.begin(), row.end());
     }
-}
-
-// What reading a form back gives when nothing follows it.
-char16_t DecodeAlone(const CodePage932& table, std::uint16_t form) {
-    if (form < 0x80) return form;
-    if (form < 0x100) {
-        const char16_t single = table.singleByte[form];
-        return single != 0 ? single : static_cast<char16_t>(EscapeBase + form);
-    }
-    const int row = table.leadRow[form >> 8];
-    return row < 0 ? 0 : table.pairs[row * 256 + (form & 0xFF)];
+    return decoded;
 }
 
 void FillEncoding(CodePage932& table) {
     // Fallbacks on: characters without a form of their own take their best fit (U+301C ->
     // 81 60), as the system's own conversion does.
     const Converter converter = OpenWindows31J(true);
-    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+    std::array<bool, 256> isLead{};
+    for (int pair = 0; pair < 0x10000; ++pair) {
+        isLead[pair >> 8] = isLead[pair >> 8] || DecodedBytes(table.decoded[pair]) == 2;
+    }
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
         const auto unit = static_cast<char16_t>(c);
         std::uint16_t form = 0;
-        if (unit >= EscapeBase + 0x80 && unit <= EscapeBase + 0xFF) {
+        if (unit < 0x80) {
+            form = unit;
+        } else if (unit >= EscapeBase + 0x80 && unit <= EscapeBase + 0xFF) {
             form = unit - EscapeBase;  // an escaped byte is written back as that byte
         } else if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit)) {
             form = EncodeOne(converter.get(), unit);
+            if (form == 0) form = SubstituteByte;
+        } else {
+            form = SubstituteByte;
         }
-        const bool exact = form != 0 && DecodeAlone(table, form) == unit;
-        const bool loneLead = form != 0 && form < 0x100 && table.leadRow[form] >= 0;
-        table.form[unit] = form;
+        const bool wide = form >= 0x100;
+        // What the form gives when it is read back on its own.
+        const std::uint32_t back = table.decoded[wide ? form : form << 8];
+        const bool exact = DecodedUnit(back) == unit && DecodedBytes(back) == (wide ? 2u : 1u);
+        const bool loneLead = !wide && isLead[form];
+        table.form[unit] =
+            wide ? std::array{char(form >> 8), char(form & 0xFF)} : std::array{char(form), '\0'};
         table.traits[unit] =
-            static_cast<std::uint8_t>((form >= 0x100 ? TraitWide : 0) | (exact ? 0 : TraitInexact) |
+            static_cast<std::uint8_t>((wide ? TraitWide : 0) | (exact ? 0 : TraitInexact) |
                                       (exact && !loneLead ? 0 : TraitUnstable));
     }
 }
@@ -110,7 +111,7 @@ void FillEncoding(CodePage932& table) {
 const CodePage932& CodePage932Table() {
     static const std::unique_ptr<const CodePage932> table = [] {
         auto built = std::make_unique<CodePage932>();
-        FillDecoding(*built);
+        built->decoded = DecodeEveryPairOfBytes();
         FillEncoding(*built);
         return built;
     }();

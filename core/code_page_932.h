@@ -2,9 +2,8 @@
 // Lookup tables of code page 932, filled once from ICU's "windows-31j" converter, so that the
 // codec and the line table never call into ICU for each character.
 #include <array>
-#include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <cstring>
 #include <vector>
 
 namespace tavisk {
@@ -19,14 +18,15 @@ enum CodeUnitTrait : std::uint8_t {
 };
 
 struct CodePage932 {
-    // Decoding. Bytes 0x00-0x7F are themselves and are not looked up.
-    std::array<char16_t, 256> singleByte{};   // the character of a byte on its own, 0 if none
-    std::array<std::int16_t, 256> leadRow{};  // row of a lead byte in pairs, -1 if not a lead
-    std::vector<char16_t> pairs;              // row * 256 + trail -> character, 0 if none
+    // What the bytes b0 b1 begin with, at index b0 * 256 + b1: one code unit, and above it the
+    // number of bytes it stands for (see DecodedUnit, DecodedBytes). A last byte is looked up
+    // with b1 = 0, which completes no character.
+    std::vector<std::uint32_t> decoded;
 
-    // Encoding of code units 0x80-0xFFFF: 0 when there is no form, a value below 0x100 for a
-    // one-byte form, otherwise the lead byte in the high and the trail byte in the low half.
-    std::array<std::uint16_t, 0x10000> form{};
+    // The form of every code unit: its bytes in order (the second one unused when the form is
+    // one byte), "?" when it has none. A surrogate pair is one character without a form: its
+    // high half carries the pair's "?" and its low half adds nothing (see ClosesPair).
+    std::array<std::array<char, 2>, 0x10000> form{};
     std::array<std::uint8_t, 0x10000> traits{};
 };
 
@@ -39,15 +39,26 @@ inline constexpr char SubstituteByte = '?';     // the form of a character that 
 inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// The number of code units of the character that starts at text[i]: 2 for a surrogate pair.
-inline std::size_t UnitsOfCharAt(std::u16string_view text, std::size_t i) {
-    return IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+// True when c is the low half of a surrogate pair whose high half came just before it.
+inline bool ClosesPair(char16_t c, bool previousWasHigh) {
+    return previousWasHigh && IsLowSurrogate(c);
 }
 
-// The number of bytes of the form of the character that starts with code unit c (a character
-// beyond U+FFFF has no form and becomes one "?").
-inline int BytesOfCharStartingWith(const CodePage932& table, char16_t c) {
-    return c < 0x80 ? 1 : 1 + (table.traits[c] & TraitWide);
+inline char16_t DecodedUnit(std::uint32_t decoded) { return static_cast<char16_t>(decoded); }
+inline std::uint32_t DecodedBytes(std::uint32_t decoded) { return decoded >> 16; }
+
+inline int FormBytes(std::uint8_t traits) { return 1 + (traits & TraitWide); }
+
+// True when the eight bytes or code units from p on are all ASCII: the fast path of the codec.
+inline bool EightAreAscii(const unsigned char* p) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return (bytes & 0x8080808080808080u) == 0;
+}
+inline bool EightAreAscii(const char16_t* p) {
+    std::uint64_t units[2];
+    std::memcpy(units, p, sizeof units);
+    return ((units[0] | units[1]) & 0xFF80FF80FF80FF80u) == 0;
 }
 
 }  // namespace tavisk

@@ -28,31 +28,42 @@ std::int32_t ParseColumn(std::u16string_view caption) {
     return column >= 1 ? static_cast<std::int32_t>(column) : 1;
 }
 
-bool IsStable(const CodePage932& table, char16_t c) {
-    return c < 0x80 || (table.traits[c] & TraitUnstable) == 0;
-}
+bool IsLineBreakAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
 
-// The line from byte column `column` on: MidByte(line, column, bytes from there to the end).
-// Start and length are 32-bit, so a line longer than 32767 bytes gets its whole key and a
-// column above 32767 works. When the column falls between two characters and every character
-// after it reads back as itself, that cut is the rest of the line as it stands, which saves
-// converting the line there and back.
-std::u16string CutKey(const CodePage932& table, std::u16string_view line, std::int32_t column) {
+// Splits off the line that starts at `p`, in a text that ends with CR LF, and cuts its key:
+// the line from byte column `column` on, as MidByte(line, column, bytes from there to the end)
+// gives it. Start and length are 32-bit, so a line longer than 32767 bytes gets its whole key
+// and a column above 32767 works. Returns where the next line starts.
+//
+// When the column falls between two characters and every character after it reads back as
+// itself, that cut is the rest of the line as it stands; only other lines go through the ANSI
+// form and back.
+const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::int32_t column,
+                          LineTable& table) {
+    const char16_t* const lineStart = p;
     const std::int64_t skipped = std::int64_t{column} - 1;
     std::int64_t bytes = 0;
-    std::size_t i = 0;
-    while (bytes < skipped && i < line.size()) {
-        bytes += BytesOfCharStartingWith(table, line[i]);
-        i += UnitsOfCharAt(line, i);
+    bool previousWasHigh = false;
+    while (bytes < skipped && !IsLineBreakAt(p)) {
+        const char16_t c = *p++;
+        bytes += ClosesPair(c, previousWasHigh) ? 0 : FormBytes(codePage.traits[c]);
+        previousWasHigh = IsHighSurrogate(c);
     }
-    if (bytes < skipped) return {};  // the line ends before the column
-    const std::u16string_view rest = line.substr(i);
-    if (bytes == skipped &&
-        std::all_of(rest.begin(), rest.end(), [&](char16_t c) { return IsStable(table, c); })) {
-        return std::u16string(rest);
+    const char16_t* const keyStart = p;
+    std::uint8_t traits = 0;
+    for (; !IsLineBreakAt(p); ++p) traits |= codePage.traits[*p];
+
+    const std::u16string_view line(lineStart, static_cast<std::size_t>(p - lineStart));
+    table.Lines.emplace_back(line);
+    if (bytes < skipped) {
+        table.Keys.emplace_back();  // the line ends before the column
+    } else if (bytes == skipped && !previousWasHigh && (traits & TraitUnstable) == 0) {
+        table.Keys.emplace_back(keyStart, p);
+    } else {
+        const std::int64_t length = ByteLength(line) - skipped;
+        table.Keys.push_back(MidByte(line, column, static_cast<std::int32_t>(length)));
     }
-    const std::int64_t length = ByteLength(line) - skipped;
-    return MidByte(line, column, static_cast<std::int32_t>(length));
+    return p + LineBreak.size();
 }
 
 }  // namespace
@@ -68,14 +79,8 @@ LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption)
     const auto pieces = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1;
     table.Lines.reserve(pieces);
     table.Keys.reserve(pieces);
-    const std::u16string_view whole = text;
-    std::size_t begin = 0;
-    for (std::size_t end; (end = whole.find(LineBreak, begin)) != whole.npos;
-         begin = end + LineBreak.size()) {
-        const std::u16string_view line = whole.substr(begin, end - begin);
-        table.Lines.emplace_back(line);
-        table.Keys.push_back(CutKey(codePage, line, column));
-    }
+    const char16_t* const end = text.data() + text.size();
+    for (const char16_t* p = text.data(); p != end;) p = SplitLine(codePage, p, column, table);
     // The text ends with CR LF, so the remainder behind the last one is the empty string; it
     // has no key.
     table.Lines.emplace_back();
