@@ -10,6 +10,8 @@
 #include "ui/forms/end_program.h"
 #include "ui/forms/fonts.h"
 #include "ui/forms/system_colors.h"
+#include "ui/mod_rgn_user_function_forms.h"
+#include "ui/program_icon.h"
 
 namespace tavisk {
 
@@ -54,6 +56,7 @@ FrmMain::FrmMain() : Form(QStringLiteral("FrmMain")) {
 
 void FrmMain::CreateControls() {
     setWindowTitle(QStringLiteral("Tavisk"));
+    setWindowIcon(ProgramIcon());
     setFont(forms::DefaultFormFont());
     QPalette face = palette();
     face.setColor(QPalette::Window, forms::ButtonFaceColor());
@@ -154,7 +157,7 @@ void FrmMain::Timer1Timer() {
 
 void FrmMain::QueryUnload() {
     StoreWindowPosition();
-    UnloadOtherForms(QStringLiteral("FrmMain"));
+    mod_RGN_UserFunction::UnloadOtherForms(QStringLiteral("FrmMain"));
     forms::EndProgram();
 }
 
@@ -174,7 +177,9 @@ void FrmMain::changeEvent(QEvent* event) {
 }
 
 void FrmMain::mousePressEvent(QMouseEvent* event) {
-    // Only presses on the free surface arrive here; the controls keep theirs.
+    // A press that a control passes on to the window (the text box does so with the right
+    // button) is still a press on that control, not on the free surface.
+    if (childAt(event->position().toPoint())) return;
     FormMouseDown(forms::ButtonCodes(event->button()), forms::ShiftCodes(event->modifiers()),
                   static_cast<float>(event->position().x() * forms::TwipsPerPixelX()),
                   static_cast<float>(event->position().y() * forms::TwipsPerPixelY()));
