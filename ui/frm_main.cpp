@@ -4,14 +4,13 @@
 
 #include <QEvent>
 #include <QMouseEvent>
-#include <QPalette>
 #include <QTimer>
 
+#include "ui/form_look.h"
 #include "ui/forms/end_program.h"
 #include "ui/forms/fonts.h"
 #include "ui/forms/system_colors.h"
 #include "ui/mod_rgn_user_function_forms.h"
-#include "ui/program_icon.h"
 
 namespace tavisk {
 
@@ -56,12 +55,7 @@ FrmMain::FrmMain() : Form(QStringLiteral("FrmMain")) {
 
 void FrmMain::CreateControls() {
     setWindowTitle(QStringLiteral("Tavisk"));
-    setWindowIcon(ProgramIcon());
-    setFont(forms::DefaultFormFont());
-    QPalette face = palette();
-    face.setColor(QPalette::Window, forms::ButtonFaceColor());
-    face.setColor(QPalette::Button, forms::ButtonFaceColor());
-    setPalette(face);
+    SetFormLook(*this);
     ResizeClientTwips(6420, 3165);
 
     for (int i = 0; i < ButtonCount; ++i) {

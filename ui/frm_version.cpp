@@ -7,8 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 
-#include "ui/forms/fonts.h"
-#include "ui/forms/system_colors.h"
+#include "ui/form_look.h"
 #include "ui/forms/twips.h"
 #include "ui/program_icon.h"
 
@@ -47,12 +46,7 @@ frm_Version::frm_Version() : Form(QStringLiteral("frm_Version")) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("バージョン情報"));
-    setWindowIcon(ProgramIcon());
-    setFont(forms::DefaultFormFont());
-    QPalette face = palette();
-    face.setColor(QPalette::Window, forms::ButtonFaceColor());
-    face.setColor(QPalette::Button, forms::ButtonFaceColor());
-    setPalette(face);
+    SetFormLook(*this);
     setFixedSize(forms::TwipsToPixelsX(ClientWidth), forms::TwipsToPixelsY(ClientHeight));
 
     Image1 = new QLabel(this);
@@ -89,6 +83,7 @@ void frm_Version::ShowModal() {
     QEventLoop loop;
     modalLoop_ = &loop;
     show();
+    activateWindow();  // the keyboard goes to the dialog, Enter to its default button
     loop.exec(QEventLoop::DialogExec);
     if (self) self->modalLoop_ = nullptr;
 }

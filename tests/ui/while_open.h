@@ -9,7 +9,8 @@
 namespace tavisk {
 
 // Runs `open`; if it opens a window that `find` then returns, `inside` runs while that window
-// is up. Says whether such a window opened.
+// is up, and the window is closed after it if it is still open. Says whether such a window
+// opened.
 inline bool WhileOpen(const std::function<QWidget*()>& find, const std::function<void()>& open,
                       const std::function<void(QWidget&)>& inside) {
     bool opened = false;
@@ -19,6 +20,7 @@ inline bool WhileOpen(const std::function<QWidget*()>& find, const std::function
         if (QWidget* window = find()) {
             opened = true;
             inside(*window);
+            if (window->isVisible()) window->close();  // a failed test must not hang
         }
     });
     probe.start(0);
