@@ -2,7 +2,7 @@
 // Keeping or deleting the lines of the table whose key matches a search text.
 #include <string_view>
 
-#include "line_table.h"
+#include "core/line_table.h"
 
 namespace tavisk {
 

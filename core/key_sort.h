@@ -2,12 +2,16 @@
 // Sorting the line table by key, in the exact order of the partition steps of QuickSort.
 #include <cstdint>
 
-#include "line_table.h"
+#include "core/line_table.h"
 
 namespace tavisk {
 
-// tp = -1 sorts ascending, +1 descending; sp..ep inclusive.
+// Sorts Lines and Keys sp..ep (inclusive) by key: tp = -1 ascending, +1 descending. Lines
+// with equal keys come out in the order the partition steps leave them in; other negative or
+// positive values of tp count as -1 or +1, zero and ranges outside the keys change nothing.
 void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t tp);
+
+// QuickSort over every line, the trailing empty element of Lines left where it is.
 void SortAscending(LineTable& table);
 void SortDescending(LineTable& table);
 

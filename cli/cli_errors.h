@@ -1,0 +1,21 @@
+#pragma once
+// The two kinds of failure of tavisk-lines, each with its own exit status.
+#include <stdexcept>
+#include <string>
+
+namespace tavisk {
+
+// A bad command, option or value: the message is followed by the usage, exit status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A file that cannot be read or written: the file and the system's reason, exit status 1.
+struct FileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// "cannot <verb> '<name>': <the system's reason for errnoValue>"
+FileError FileErrorFor(const char* verb, const std::string& name, int errnoValue);
+
+}  // namespace tavisk

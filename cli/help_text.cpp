@@ -1,0 +1,72 @@
+#include "cli/help_text.h"
+
+namespace tavisk {
+
+std::string_view UsageText() {
+    return "Usage: tavisk-lines sort    [-c N] [--descending] [-o OUT] [FILE]\n"
+           "       tavisk-lines extract [-c N] [-m MODE] [-o OUT] TEXT [FILE]\n"
+           "       tavisk-lines delete  [-c N] [-m MODE] [-o OUT] TEXT [FILE]\n"
+           "       tavisk-lines --help | --version\n";
+}
+
+std::string_view HelpText() {
+    return R"(Usage: tavisk-lines sort    [-c N] [--descending] [-o OUT] [FILE]
+       tavisk-lines extract [-c N] [-m MODE] [-o OUT] TEXT [FILE]
+       tavisk-lines delete  [-c N] [-m MODE] [-o OUT] TEXT [FILE]
+       tavisk-lines --help | --version
+
+Sorts or filters the lines of a code page 932 (Shift-JIS) text by the text from a
+byte column on, exactly as the Tavisk window's toolbar does. The key of a line is
+its text from byte column N to its end; columns count the bytes of the line's code
+page 932 form: a half-width character is one column, a full-width character two.
+A line shorter than N bytes has an empty key.
+
+Commands:
+  sort        sort the lines by key, Japanese order, case and width ignored;
+              empty keys first (last with --descending); lines with equal keys
+              come out in the same order as in the window
+  extract     keep only the lines whose key matches TEXT
+  delete      delete the lines whose key matches TEXT
+
+Options:
+  -c, --column N    the byte column where keys begin, 1 or more (default 1)
+      --descending  sort in descending order (sort only)
+  -m, --mode MODE   how a key matches TEXT (extract and delete only):
+                      contains  TEXT occurs in the key (default; 含む)
+                      prefix    the key begins with TEXT (前方一致)
+                      suffix    the key ends with TEXT (後方一致)
+                      exact     the key is TEXT (完全一致)
+                    The comparison is exact: upper and lower case, full-width and
+                    half-width differ. An empty key matches no TEXT; an empty TEXT
+                    matches every non-empty key, except in exact mode.
+  -o, --output OUT  write the result to OUT instead of standard output ("-");
+                    OUT is replaced only once the whole result is written, and
+                    may be FILE itself
+  -h, --help        show this help
+      --version     show the version
+
+FILE is read whole as code page 932 bytes; every byte is kept, also bytes that
+form no character. Without FILE, or with FILE "-", standard input is read.
+Lines end at CR LF; a lone CR or LF is part of its line. A text without a final
+line break gives a result without one.
+
+TEXT is given in the encoding of the locale (LC_ALL, LC_CTYPE, LANG; UTF-8 under
+the C locale) and may be empty. Put "--" before a TEXT that begins with "-". A
+TEXT with characters that code page 932 cannot hold is refused.
+
+When standard error is a terminal and the input is larger than 50 MB, a progress
+line is shown there.
+
+Exit status: 0 done; 1 a file could not be read or written (then nothing is
+written and OUT is left as it was); 2 a bad command, option or value.
+
+Examples:
+  tavisk-lines sort -c 10 -o orders.txt orders.txt
+  tavisk-lines extract -c 5 -m prefix 東京 orders.txt > tokyo.txt
+  cat orders.txt | tavisk-lines extract -c 81 "" > longer-than-80-bytes.txt
+)";
+}
+
+std::string_view VersionText() { return "tavisk-lines " TAVISK_VERSION "\n"; }
+
+}  // namespace tavisk

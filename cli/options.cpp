@@ -1,0 +1,155 @@
+#include "cli/options.h"
+
+#include <array>
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli_errors.h"
+
+namespace tavisk {
+namespace {
+
+constexpr std::array<std::string_view, 4> kModeNames = {"contains", "prefix", "suffix", "exact"};
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::int32_t ParseColumn(std::string_view text) {
+    std::int32_t column = 0;
+    const char* end = text.data() + text.size();
+    // from_chars alone would accept a leading '-' and stop at the first non-digit.
+    const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == text.npos;
+    const auto [stop, error] = std::from_chars(text.data(), end, column);
+    if (!digitsOnly || error != std::errc() || stop != end || column < 1) {
+        throw UsageError("invalid column " + Quoted(text) + ": expected a whole number from 1 to " +
+                         std::to_string(std::numeric_limits<std::int32_t>::max()));
+    }
+    return column;
+}
+
+int ParseMode(std::string_view text) {
+    for (std::size_t i = 0; i < kModeNames.size(); ++i) {
+        if (text == kModeNames[i]) return static_cast<int>(i);
+    }
+    throw UsageError("invalid mode " + Quoted(text) +
+                     ": expected contains, prefix, suffix or exact");
+}
+
+std::optional<LineCommandKind> CommandNamed(std::string_view name) {
+    if (name == "sort") return LineCommandKind::Sort;
+    if (name == "extract") return LineCommandKind::Extract;
+    if (name == "delete") return LineCommandKind::Delete;
+    return std::nullopt;
+}
+
+// Walks the arguments after the command, GNU style: options and operands in any order,
+// "--" ends the options, "-" is an operand (standard input).
+class ArgumentReader {
+public:
+    ArgumentReader(std::span<const char* const> args) : args_(args) {}
+
+    bool AtEnd() const { return next_ >= args_.size(); }
+    std::string_view Take() { return args_[next_++]; }
+
+    // The value of an option given as "-cN", "-c N", "--column=N" or "--column N".
+    std::string_view ValueOf(std::string_view option, std::string_view attached, bool hasAttached) {
+        if (hasAttached) return attached;
+        if (AtEnd()) throw UsageError("option " + Quoted(option) + " needs a value");
+        return Take();
+    }
+
+private:
+    std::span<const char* const> args_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+CliOptions ParseCommandLine(std::span<const char* const> args) {
+    CliOptions options;
+    if (args.empty()) throw UsageError("missing command: sort, extract or delete");
+
+    ArgumentReader reader(args);
+    const std::string_view first = reader.Take();
+    if (first == "--help" || first == "-h") {
+        options.showHelp = true;
+        return options;
+    }
+    if (first == "--version") {
+        options.showVersion = true;
+        return options;
+    }
+    const std::optional<LineCommandKind> command = CommandNamed(first);
+    if (!command) {
+        throw UsageError(
+            first.starts_with("-")
+                ? "missing command before " + Quoted(first) + ": sort, extract or delete"
+                : "unknown command " + Quoted(first) + ": expected sort, extract or delete");
+    }
+    options.command = *command;
+    const bool isSort = options.command == LineCommandKind::Sort;
+
+    std::vector<std::string_view> operands;
+    bool optionsEnded = false;
+    while (!reader.AtEnd()) {
+        const std::string_view arg = reader.Take();
+        if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // Split "--name=value" and "-xVALUE" into the option and its attached value.
+        std::string_view name = arg;
+        std::string_view attached;
+        bool hasAttached = false;
+        if (arg.starts_with("--")) {
+            if (const auto equals = arg.find('='); equals != arg.npos) {
+                name = arg.substr(0, equals);
+                attached = arg.substr(equals + 1);
+                hasAttached = true;
+            }
+        } else if (arg.size() > 2) {
+            name = arg.substr(0, 2);
+            attached = arg.substr(2);
+            hasAttached = true;
+        }
+
+        if (name == "--help" || name == "-h") {
+            options.showHelp = true;
+            return options;
+        } else if (name == "--version") {
+            options.showVersion = true;
+            return options;
+        } else if (name == "-c" || name == "--column") {
+            options.column = ParseColumn(reader.ValueOf(name, attached, hasAttached));
+        } else if (name == "-o" || name == "--output") {
+            options.outputPath = reader.ValueOf(name, attached, hasAttached);
+            if (options.outputPath.empty())
+                throw UsageError("option " + Quoted(name) + " needs a file");
+        } else if ((name == "-m" || name == "--mode") && !isSort) {
+            options.matchMode = ParseMode(reader.ValueOf(name, attached, hasAttached));
+        } else if (name == "--descending" && isSort && !hasAttached) {
+            options.descending = true;
+        } else {
+            throw UsageError("unknown option " + Quoted(arg) + " for " + std::string(first));
+        }
+    }
+
+    std::size_t nextOperand = 0;
+    if (!isSort) {
+        if (operands.empty()) throw UsageError("missing TEXT to search for");
+        options.searchText = operands[nextOperand++];
+    }
+    if (nextOperand < operands.size()) options.inputPath = operands[nextOperand++];
+    if (nextOperand < operands.size()) {
+        throw UsageError("unexpected argument " + Quoted(operands[nextOperand]));
+    }
+    return options;
+}
+
+}  // namespace tavisk

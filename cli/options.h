@@ -1,0 +1,26 @@
+#pragma once
+// The command line of tavisk-lines, parsed into what one run does.
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tavisk {
+
+enum class LineCommandKind { Sort, Extract, Delete };
+
+struct CliOptions {
+    bool showHelp = false;
+    bool showVersion = false;
+    LineCommandKind command = LineCommandKind::Sort;
+    std::int32_t column = 1;
+    bool descending = false;
+    int matchMode = 0;       // 0 contains, 1 prefix, 2 suffix, 3 exact (the mode box's index)
+    std::string searchText;  // as given, in the locale's encoding
+    std::string inputPath;   // empty or "-": standard input
+    std::string outputPath;  // empty or "-": standard output
+};
+
+// Throws UsageError with a one-line message when the arguments do not form a valid command.
+CliOptions ParseCommandLine(std::span<const char* const> args);
+
+}  // namespace tavisk

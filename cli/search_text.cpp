@@ -1,0 +1,106 @@
+#include "cli/search_text.h"
+
+#include <langinfo.h>
+#include <unicode/ucnv.h>
+#include <unicode/utf16.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "cli/cli_errors.h"
+#include "core/ansi.h"
+
+namespace tavisk {
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// The codeset of LC_CTYPE as set up by setlocale(LC_ALL, "") in main.
+std::string LocaleCodeset() {
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset == nullptr || *codeset == '\0' || std::strcmp(codeset, "ANSI_X3.4-1968") == 0) {
+        return "UTF-8";
+    }
+    return codeset;
+}
+
+Converter OpenStrictConverter(const std::string& codeset) {
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(codeset.c_str(), &status));
+    if (U_FAILURE(status)) {
+        throw UsageError("the locale's encoding " + codeset + " is not known; set LC_ALL=C.UTF-8");
+    }
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                        &status);
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                          &status);
+    return converter;
+}
+
+std::u16string ToUtf16(UConverter* converter, std::string_view text, const std::string& codeset) {
+    std::u16string result(text.size(), u'\0');  // never more code units than bytes
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        ucnv_toUChars(converter, result.data(), static_cast<int32_t>(result.size()), text.data(),
+                      static_cast<int32_t>(text.size()), &status);
+    if (U_FAILURE(status)) throw UsageError("TEXT is not valid " + codeset + " text");
+    result.resize(static_cast<std::size_t>(length));
+    return result;
+}
+
+// One character in the locale's encoding, to show it in the message.
+std::string FromUtf16(UConverter* converter, std::u16string_view character) {
+    char bytes[16];
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_resetFromUnicode(converter);
+    const int32_t length = ucnv_fromUChars(converter, bytes, sizeof bytes, character.data(),
+                                           static_cast<int32_t>(character.size()), &status);
+    return U_SUCCESS(status) ? std::string(bytes, static_cast<std::size_t>(length)) : "?";
+}
+
+bool HasAnsiForm(std::u16string_view character) {
+    std::size_t inexact = 0;
+    EncodeAnsi(character, &inexact);
+    return inexact == 0;
+}
+
+// '"€" (U+20AC), "😀" (U+1F600)' for every character of `text` without a code page 932 form.
+std::string CharactersWithoutAnsiForm(UConverter* converter, std::u16string_view text) {
+    std::string named;
+    std::u16string seen;
+    for (int32_t next = 0; next < static_cast<int32_t>(text.size());) {
+        const int32_t start = next;
+        UChar32 codePoint = 0;
+        U16_NEXT(text.data(), next, static_cast<int32_t>(text.size()), codePoint);
+        const std::u16string_view character = text.substr(start, next - start);
+        if (HasAnsiForm(character) || seen.find(character) != seen.npos) continue;
+        seen += character;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codePoint));
+        if (!named.empty()) named += ", ";
+        named += "\"" + FromUtf16(converter, character) + "\" (" + code + ")";
+    }
+    return named;
+}
+
+}  // namespace
+
+std::u16string SearchTextFromArgument(std::string_view text) {
+    const std::string codeset = LocaleCodeset();
+    const Converter converter = OpenStrictConverter(codeset);
+    std::u16string searchText = ToUtf16(converter.get(), text, codeset);
+
+    std::size_t inexact = 0;
+    EncodeAnsi(searchText, &inexact);
+    if (inexact != 0) {
+        throw UsageError("TEXT has characters that code page 932 cannot hold: " +
+                         CharactersWithoutAnsiForm(converter.get(), searchText));
+    }
+    return searchText;
+}
+
+}  // namespace tavisk

@@ -1,0 +1,64 @@
+#pragma once
+// Lookup tables of code page 932, filled once from ICU's "windows-31j" converter, so that the
+// codec and the line table never call into ICU for each character.
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace tavisk {
+
+// Traits of a UTF-16 code unit when it is written in code page 932.
+enum CodeUnitTrait : std::uint8_t {
+    TraitWide = 1,     // its form is two bytes
+    TraitInexact = 2,  // reading its form back gives another character (or it has no form)
+    // Its form, read back, may give another character or run into what follows it: it has no
+    // exact form, or its form is a lone lead byte that the next byte could complete.
+    TraitUnstable = 4,
+};
+
+struct CodePage932 {
+    // What the bytes b0 b1 begin with, at index b0 * 256 + b1: one code unit, and above it the
+    // number of bytes it stands for (see DecodedUnit, DecodedBytes). A last byte is looked up
+    // with b1 = 0, which completes no character.
+    std::vector<std::uint32_t> decoded;
+
+    // The form of every code unit: its bytes in order (the second one unused when the form is
+    // one byte), "?" when it has none. A surrogate pair is one character without a form: its
+    // high half carries the pair's "?" and its low half adds nothing (see ClosesPair).
+    std::array<std::array<char, 2>, 0x10000> form{};
+    std::array<std::uint8_t, 0x10000> traits{};
+};
+
+// The tables, built on first use (thread-safe).
+const CodePage932& CodePage932Table();
+
+inline constexpr char16_t EscapeBase = 0xDC00;  // a byte b that begins no character: EscapeBase+b
+inline constexpr char SubstituteByte = '?';     // the form of a character that has none
+
+inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// True when c is the low half of a surrogate pair whose high half came just before it.
+inline bool ClosesPair(char16_t c, bool previousWasHigh) {
+    return previousWasHigh && IsLowSurrogate(c);
+}
+
+inline char16_t DecodedUnit(std::uint32_t decoded) { return static_cast<char16_t>(decoded); }
+inline std::uint32_t DecodedBytes(std::uint32_t decoded) { return decoded >> 16; }
+
+inline int FormBytes(std::uint8_t traits) { return 1 + (traits & TraitWide); }
+
+// True when the eight bytes or code units from p on are all ASCII: the fast path of the codec.
+inline bool EightAreAscii(const unsigned char* p) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return (bytes & 0x8080808080808080u) == 0;
+}
+inline bool EightAreAscii(const char16_t* p) {
+    std::uint64_t units[2];
+    std::memcpy(units, p, sizeof units);
+    return ((units[0] | units[1]) & 0xFF80FF80FF80FF80u) == 0;
+}
+
+}  // namespace tavisk

@@ -1,0 +1,107 @@
+#include "core/line_table.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/ansi.h"
+#include "core/code_page_932.h"
+
+namespace tavisk {
+namespace {
+
+constexpr std::u16string_view LineBreak = u"\r\n";
+
+// The column that the caption names. It holds ASCII digits, optionally between spaces; any
+// other caption ("", "0", "-3", "+3", "2.5", "abc") names column 1. A number beyond the 32-bit
+// range stands for the largest column, which lies beyond every line just as the number does.
+std::int32_t ParseColumn(std::u16string_view caption) {
+    const auto notSpace = [](char16_t c) { return c != u' '; };
+    const auto first = std::find_if(caption.begin(), caption.end(), notSpace);
+    const auto last = std::find_if(caption.rbegin(), caption.rend(), notSpace).base();
+    if (first >= last) return 1;
+    std::int64_t column = 0;
+    for (auto it = first; it != last; ++it) {
+        if (*it < u'0' || *it > u'9') return 1;
+        column = std::min<std::int64_t>(column * 10 + (*it - u'0'),
+                                        std::numeric_limits<std::int32_t>::max());
+    }
+    return column >= 1 ? static_cast<std::int32_t>(column) : 1;
+}
+
+bool IsLineBreakAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
+
+// Splits off the line that starts at `p`, in a text that ends with CR LF, and cuts its key:
+// the line from byte column `column` on, as MidByte(line, column, bytes from there to the end)
+// gives it. Start and length are 32-bit, so a line longer than 32767 bytes gets its whole key
+// and a column above 32767 works. Returns where the next line starts.
+//
+// When the column falls between two characters and every character after it reads back as
+// itself, that cut is the rest of the line as it stands; only other lines go through the ANSI
+// form and back.
+const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::int32_t column,
+                          LineTable& table) {
+    const char16_t* const lineStart = p;
+    const std::int64_t skipped = std::int64_t{column} - 1;
+    std::int64_t bytes = 0;
+    bool previousWasHigh = false;
+    while (bytes < skipped && !IsLineBreakAt(p)) {
+        const char16_t c = *p++;
+        bytes += ClosesPair(c, previousWasHigh) ? 0 : FormBytes(codePage.traits[c]);
+        previousWasHigh = IsHighSurrogate(c);
+    }
+    const char16_t* const keyStart = p;
+    std::uint8_t traits = 0;
+    for (; !IsLineBreakAt(p); ++p) traits |= codePage.traits[*p];
+
+    const std::u16string_view line(lineStart, static_cast<std::size_t>(p - lineStart));
+    table.Lines.emplace_back(line);
+    if (bytes < skipped) {
+        table.Keys.emplace_back();  // the line ends before the column
+    } else if (bytes == skipped && !previousWasHigh && (traits & TraitUnstable) == 0) {
+        table.Keys.emplace_back(keyStart, p);
+    } else {
+        const std::int64_t length = ByteLength(line) - skipped;
+        table.Keys.push_back(MidByte(line, column, static_cast<std::int32_t>(length)));
+    }
+    return p + LineBreak.size();
+}
+
+}  // namespace
+
+LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption) {
+    const CodePage932& codePage = CodePage932Table();
+    const std::int32_t column = ParseColumn(columnCaption);
+    LineTable table;
+    table.BreakAdded = !text.ends_with(LineBreak);
+    if (table.BreakAdded) text += LineBreak;
+
+    // Every CR LF has an LF, so this bounds the number of pieces.
+    const auto pieces = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1;
+    table.Lines.reserve(pieces);
+    table.Keys.reserve(pieces);
+    const char16_t* const end = text.data() + text.size();
+    for (const char16_t* p = text.data(); p != end;) p = SplitLine(codePage, p, column, table);
+    // The text ends with CR LF, so the remainder behind the last one is the empty string; it
+    // has no key.
+    table.Lines.emplace_back();
+    table.LastLineIndex = static_cast<std::int32_t>(table.Keys.size()) - 1;
+    return table;
+}
+
+std::u16string JoinLineTable(LineTable& table) {
+    std::size_t length = 0;
+    for (const std::u16string& line : table.Lines) length += line.size() + LineBreak.size();
+    std::u16string text;
+    text.reserve(length);
+    for (std::size_t i = 0; i < table.Lines.size(); ++i) {
+        if (i > 0) text += LineBreak;
+        text += table.Lines[i];
+    }
+    if (table.BreakAdded && text.size() >= LineBreak.size()) {
+        text.resize(text.size() - LineBreak.size());
+    }
+    table.BreakAdded = false;
+    return text;
+}
+
+}  // namespace tavisk

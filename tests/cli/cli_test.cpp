@@ -1,0 +1,349 @@
+// tavisk-lines, run as a user runs it: bytes in, bytes out, exit status.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_runner.h"
+
+namespace tavisk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The row's description as a test name: "lone CR stays" -> "lone_CR_stays".
+template <typename Row>
+std::string RowName(const testing::TestParamInfo<Row>& info) {
+    std::string name;
+    for (const char c : std::string(info.param.name)) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    return name;
+}
+
+// A fresh folder for each test: `work` for the files a user would have, `capture` for the
+// standard streams of the run.
+class CliTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(testing::TempDir()) / "tavisk-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        fs::create_directory(work_ = root_ / "work");
+        fs::create_directory(capture_ = root_ / "capture");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    CliRun Run(const std::vector<std::string>& args, const CliRunSetup& setup = {}) {
+        return RunCli(args, setup, capture_);
+    }
+    std::string InWork(const std::string& name) const { return (work_ / name).string(); }
+    std::set<std::string> WorkFiles() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(work_)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    fs::path root_, work_, capture_;
+};
+
+// --- Results: the exact bytes that the window's command gives ------------------------------
+
+enum class Feed { File, StandardInput };
+
+struct OutputCase {
+    const char* name;
+    std::vector<std::string> args;  // the input file's path is appended when fed as a file
+    std::string input;
+    std::string expected;
+    Feed feed = Feed::File;
+};
+
+class CliOutputTest : public CliTest, public testing::WithParamInterface<OutputCase> {};
+
+TEST_P(CliOutputTest, GivesTheWindowsResultBytes) {
+    const OutputCase& row = GetParam();
+    std::vector<std::string> args = row.args;
+    CliRunSetup setup;
+    if (row.feed == Feed::File) {
+        WriteBytes(InWork("in.txt"), row.input);
+        args.push_back(InWork("in.txt"));
+    } else {
+        setup.standardInput = row.input;
+    }
+    const CliRun run = Run(args, setup);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, row.expected);
+    EXPECT_EQ(run.err, "");  // no progress line in a pipe, no warning
+}
+
+// Code page 932 bytes: 漢 8A BF, 字 8E 9A, あ 82 A0, 東京 93 8C 8B 9E, 都 93 73,
+// 大阪府 91 E5 8D E3 95 7B, 駅 89 77; half-width ｱ B1, ｲ B2, ｿ BF.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliOutputTest,
+    testing::Values(
+        OutputCase{"CR LF lines sort by their key", {"sort"}, "b\r\nc\r\na\r\n", "a\r\nb\r\nc\r\n"},
+        OutputCase{"text without final break gets none", {"sort"}, "b\r\na", "a\r\nb"},
+        OutputCase{"LF alone breaks no line", {"sort"}, "b\na\r\na\nb\r\n", "a\nb\r\nb\na\r\n"},
+        OutputCase{"lone CR stays in its line", {"sort"}, "b\rz\r\na\r\n", "a\r\nb\rz\r\n"},
+        OutputCase{"two final breaks keep the empty line first",
+                   {"sort"},
+                   "b\r\na\r\n\r\n",
+                   "\r\na\r\nb\r\n"},
+        OutputCase{"empty text stays empty", {"sort"}, "", ""},
+        OutputCase{"case ignored, equal keys in the window's order",
+                   {"sort"},
+                   "b\r\na\r\nB\r\nA",
+                   "a\r\nA\r\nB\r\nb"},
+        OutputCase{
+            "descending sort", {"sort", "--descending"}, "b\r\na\r\nB\r\nA", "B\r\nb\r\na\r\nA"},
+        OutputCase{"column beyond every line keeps the window's order",
+                   {"sort", "-c", "5"},
+                   "w\r\nx\r\ny\r\nz\r\n",
+                   "x\r\ny\r\nw\r\nz\r\n"},
+        OutputCase{"half-width kana take one column, kana two",
+                   {"sort", "-c3"},
+                   "\xB1\xB2"
+                   "b\r\n\x82\xA0"
+                   "a\r\n",
+                   "\x82\xA0"
+                   "a\r\n\xB1\xB2"
+                   "b\r\n"},
+        OutputCase{"invalid bytes are kept",
+                   {"delete", "-m", "prefix", "b"},
+                   "\x80\x81\r\nb1\r\n\xFF\xFD\r\na\x82",
+                   "\x80\x81\r\n\xFF\xFD\r\na\x82"},
+        OutputCase{"a column on a trail byte starts the key there",
+                   {"extract", "-c", "2", "-m", "prefix", "ｿ"},
+                   "\x8A\xBF\x8E\x9A\r\nｿx\r\n",
+                   "\x8A\xBF\x8E\x9A\r\n"},
+        OutputCase{
+            "contains is case-sensitive", {"extract", "a"}, "abc\r\nxyz\r\nA\r\n", "abc\r\n"},
+        OutputCase{"delete keeps the other lines in order",
+                   {"delete", "a"},
+                   "abc\r\nxyz\r\nA\r\n",
+                   "xyz\r\nA\r\n"},
+        OutputCase{"prefix mode",
+                   {"extract", "-m", "prefix", "ab"},
+                   "abx\r\nxab\r\nab\r\n",
+                   "abx\r\nab\r\n"},
+        OutputCase{"suffix mode matches wherever else the text occurs",
+                   {"extract", "--mode", "suffix", "ab"},
+                   "xab\r\nabab\r\nabx\r\n",
+                   "xab\r\nabab\r\n"},
+        OutputCase{
+            "exact mode", {"extract", "--mode=exact", "ab"}, "ab\r\nabc\r\nAB\r\n", "ab\r\n"},
+        OutputCase{"Japanese TEXT at a byte column",
+                   {"extract", "--column=3", "東京"},
+                   "01\x93\x8C\x8B\x9E\x93\x73\r\n02\x91\xE5\x8D\xE3\x95\x7B\r\n"
+                   "03\x93\x8C\x8B\x9E\x89\x77",
+                   "01\x93\x8C\x8B\x9E\x93\x73\r\n03\x93\x8C\x8B\x9E\x89\x77"},
+        OutputCase{"no kept line empties the text", {"extract", "zz"}, "a\r\nb", ""},
+        OutputCase{"column beyond every line matches nothing",
+                   {"delete", "-c", "9", "a"},
+                   "a\r\nb\r\n",
+                   "a\r\nb\r\n"},
+        OutputCase{"empty TEXT keeps the lines that reach the column",
+                   {"extract", "-c", "3", ""},
+                   "ab\r\nabc\r\n\r\n",
+                   "abc\r\n"},
+        OutputCase{"TEXT after -- may begin with a dash",
+                   {"extract", "--", "-x"},
+                   "a-x\r\nb\r\n",
+                   "a-x\r\n"},
+        OutputCase{"no FILE reads standard input",
+                   {"sort"},
+                   "b\r\na\r\n",
+                   "a\r\nb\r\n",
+                   Feed::StandardInput},
+        OutputCase{"FILE - reads standard input",
+                   {"extract", "b", "-"},
+                   "b\r\na\r\n",
+                   "b\r\n",
+                   Feed::StandardInput}),
+    RowName<OutputCase>);
+
+TEST_F(CliTest, OutputReplacesTheInputFileItselfKeepingItsPermissions) {
+    WriteBytes(InWork("in.txt"), "b\r\na\r\n");
+    ASSERT_EQ(chmod(InWork("in.txt").c_str(), 0640), 0);
+
+    const CliRun run = Run({"sort", "-o", InWork("in.txt"), InWork("in.txt")});
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadBytes(InWork("in.txt")), "a\r\nb\r\n");
+    EXPECT_EQ(fs::status(InWork("in.txt")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(WorkFiles(), std::set<std::string>{"in.txt"});  // no temporary file left
+}
+
+TEST_F(CliTest, PlainCLocaleReadsTextAsUtf8) {
+    CliRunSetup setup;
+    setup.locale = "C";
+    setup.standardInput = "\x93\x8C\r\nx\r\n";  // 東, x
+    const CliRun run = Run({"extract", "東"}, setup);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "\x93\x8C\r\n");
+}
+
+// --- Errors: exit status, one line and the usage, nothing written ---------------------------
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> args;  // {in}, {out} and {work} stand for paths in the work folder
+    int exitCode;
+    std::string message;  // part of the first line of standard error, after the placeholders
+};
+
+class CliErrorTest : public CliTest, public testing::WithParamInterface<ErrorCase> {
+protected:
+    std::string WithPaths(std::string text) const {
+        for (const auto& [placeholder, path] :
+             {std::pair{"{in}", InWork("in.txt")}, std::pair{"{out}", InWork("out.txt")},
+              std::pair{"{work}", work_.string()}}) {
+            for (auto at = text.find(placeholder); at != text.npos; at = text.find(placeholder)) {
+                text.replace(at, std::string(placeholder).size(), path);
+            }
+        }
+        return text;
+    }
+};
+
+TEST_P(CliErrorTest, FailsWithItsExitStatusAndLeavesOutUntouched) {
+    const ErrorCase& row = GetParam();
+    WriteBytes(InWork("in.txt"), "b\r\na\r\n");
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+    std::vector<std::string> args;
+    for (const std::string& arg : row.args) args.push_back(WithPaths(arg));
+
+    const CliRun run = Run(args);
+
+    EXPECT_EQ(run.exitCode, row.exitCode);
+    EXPECT_EQ(run.out, "");
+    const std::string firstLine = run.err.substr(0, run.err.find('\n'));
+    EXPECT_TRUE(firstLine.starts_with("tavisk-lines: ")) << run.err;
+    EXPECT_NE(firstLine.find(WithPaths(row.message)), std::string::npos) << run.err;
+    const std::string rest = run.err.substr(firstLine.size());
+    EXPECT_EQ(rest.starts_with("\nUsage: tavisk-lines sort"), row.exitCode == 2) << run.err;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
+    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliErrorTest,
+    testing::Values(
+        ErrorCase{"column 0", {"sort", "-c", "0", "-o", "{out}", "{in}"}, 2, "invalid column '0'"},
+        ErrorCase{"column abc",
+                  {"sort", "--column=abc", "-o", "{out}", "{in}"},
+                  2,
+                  "invalid column 'abc'"},
+        ErrorCase{"negative column", {"sort", "-c", "-1", "{in}"}, 2, "invalid column '-1'"},
+        ErrorCase{"column beyond 32 bits",
+                  {"sort", "-c", "2147483648", "{in}"},
+                  2,
+                  "invalid column '2147483648'"},
+        ErrorCase{"unknown mode",
+                  {"extract", "-m", "regex", "a", "-o", "{out}", "{in}"},
+                  2,
+                  "invalid mode 'regex'"},
+        ErrorCase{"missing TEXT", {"extract", "-o", "{out}"}, 2, "missing TEXT"},
+        ErrorCase{"unknown command", {"merge", "{in}"}, 2, "unknown command 'merge'"},
+        ErrorCase{"no command", {}, 2, "missing command"},
+        ErrorCase{"option before the command", {"-c", "3", "sort"}, 2, "missing command"},
+        ErrorCase{"unknown option", {"sort", "--reverse", "{in}"}, 2, "unknown option '--reverse'"},
+        ErrorCase{
+            "mode is no option of sort", {"sort", "-m", "exact", "{in}"}, 2, "unknown option '-m'"},
+        ErrorCase{"descending is no option of extract",
+                  {"extract", "--descending", "a"},
+                  2,
+                  "unknown option '--descending'"},
+        ErrorCase{"option without its value", {"sort", "{in}", "-c"}, 2, "'-c' needs a value"},
+        ErrorCase{"two files", {"sort", "{in}", "{in}"}, 2, "unexpected argument"},
+        ErrorCase{"TEXT outside code page 932 is named",
+                  {"extract", "-o", "{out}", "a€b😀", "{in}"},
+                  2,
+                  "code page 932 cannot hold: \"€\" (U+20AC), \"😀\" (U+1F600)"},
+        ErrorCase{"TEXT not valid in the locale's encoding",
+                  {"extract", "\xFF", "{in}"},
+                  2,
+                  "TEXT is not valid UTF-8"},
+        ErrorCase{"missing input file",
+                  {"sort", "-o", "{out}", "{work}/missing.txt"},
+                  1,
+                  "cannot read '{work}/missing.txt': No such file or directory"},
+        ErrorCase{"input is a folder",
+                  {"sort", "-o", "{out}", "{work}"},
+                  1,
+                  "cannot read '{work}': Is a directory"},
+        ErrorCase{"output folder missing",
+                  {"sort", "-o", "{work}/no/out.txt", "{in}"},
+                  1,
+                  "cannot write '{work}/no/out.txt': No such file or directory"},
+        ErrorCase{"output is a folder",
+                  {"sort", "-o", "{work}", "{in}"},
+                  1,
+                  "cannot write '{work}': Is a directory"}),
+    RowName<ErrorCase>);
+
+TEST_F(CliTest, FullStandardOutputIsAWriteError) {
+    WriteBytes(InWork("in.txt"), "b\r\na\r\n");
+    CliRunSetup setup;
+    setup.standardOutputPath = "/dev/full";
+    const CliRun run = Run({"sort", InWork("in.txt")}, setup);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tavisk-lines: cannot write 'standard output': No space left on device\n");
+}
+
+// --- Help, version, progress ---------------------------------------------------------------
+
+TEST_F(CliTest, VersionIsTheProjectVersion) {
+    const CliRun run = Run({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "tavisk-lines " TAVISK_VERSION "\n");
+}
+
+TEST_F(CliTest, HelpDocumentsEveryCommandAndOption) {
+    for (const auto& args : {std::vector<std::string>{"--help"}, {"extract", "-h"}}) {
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 0);
+        for (const char* part :
+             {"sort ", "extract ", "delete ", "-c, --column N", "--descending", "-m, --mode MODE",
+              "contains", "prefix", "suffix", "exact", "-o, --output OUT", "--version",
+              "standard input", "50 MB", "Exit status"}) {
+            EXPECT_NE(run.out.find(part), std::string::npos) << part;
+        }
+    }
+}
+
+TEST_F(CliTest, ProgressLineOnlyOnATerminalForALargeInput) {
+    WriteBytes(InWork("small.txt"), "b\r\na\r\n");
+    int exitCode = -1;
+    EXPECT_EQ(RunCliOnTerminal({"sort", "-o", InWork("out.txt"), InWork("small.txt")}, &exitCode),
+              "");
+    EXPECT_EQ(exitCode, 0);
+
+    std::string large;
+    for (int n = 1'000'000; large.size() <= 50'000'000; --n) {
+        large += "line " + std::to_string(n) + std::string(50, 'x') + "\r\n";
+    }
+    WriteBytes(InWork("large.txt"), large);
+    const std::string shown = RunCliOnTerminal(
+        {"sort", "-c", "10", "-o", InWork("out.txt"), InWork("large.txt")}, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(shown.find("\rtavisk-lines: sorting"), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;  // the line is erased at the end
+    EXPECT_EQ(ReadBytes(InWork("out.txt")).size(), large.size());
+}
+
+}  // namespace
+}  // namespace tavisk

@@ -1,0 +1,174 @@
+#include "core/ansi.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace tavisk {
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int value : values) bytes += static_cast<char>(value);
+    return bytes;
+}
+
+TEST(AnsiCodec, EveryOneByteSequenceComesBackAsItWas) {
+    for (int byte = 0; byte <= 0xFF; ++byte) {
+        const std::string bytes = Bytes({byte});
+        std::size_t inexact = 99;
+        EXPECT_EQ(EncodeAnsi(DecodeAnsi(bytes), &inexact), bytes) << "byte " << byte;
+        EXPECT_EQ(inexact, 0u) << "byte " << byte;
+    }
+}
+
+// Code page 932 has 398 codes of characters that also have another, preferred code: the
+// NEC-selected IBM extensions in rows ED and EE, and twins in NEC row 13 (87) and in the IBM
+// extensions (FA). Such a code comes back as the preferred one; every other pair of bytes comes
+// back as it was.
+TEST(AnsiCodec, EveryTwoByteSequenceComesBackAsItWasExceptDuplicateCodes) {
+    const std::set<int> duplicateRows = {0x87, 0xED, 0xEE, 0xFA};
+    int duplicates = 0;
+    for (int lead = 0; lead <= 0xFF; ++lead) {
+        for (int trail = 0; trail <= 0xFF; ++trail) {
+            const std::string bytes = Bytes({lead, trail});
+            const std::u16string text = DecodeAnsi(bytes);
+            std::size_t inexact = 99;
+            const std::string back = EncodeAnsi(text, &inexact);
+            EXPECT_EQ(inexact, 0u) << std::hex << lead << ' ' << trail;
+            if (back == bytes) continue;
+            ++duplicates;
+            EXPECT_TRUE(duplicateRows.contains(lead)) << std::hex << lead << ' ' << trail;
+            EXPECT_EQ(text.size(), 1u);
+            EXPECT_EQ(DecodeAnsi(back), text) << std::hex << lead << ' ' << trail;
+            EXPECT_EQ(EncodeAnsi(DecodeAnsi(back)), back) << std::hex << lead << ' ' << trail;
+        }
+    }
+    EXPECT_EQ(duplicates, 398);
+}
+
+TEST(AnsiCodec, NecSelectedIbmExtensionsComeBackInThePreferredForm) {
+    for (int lead : {0xED, 0xEE}) {
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::u16string text = DecodeAnsi(Bytes({lead, trail}));
+            if (text.size() != 1) continue;  // a gap of the row
+            const std::string preferred = EncodeAnsi(text);
+            EXPECT_NE(static_cast<unsigned char>(preferred[0]), lead)
+                << std::hex << lead << ' ' << trail;
+        }
+    }
+}
+
+TEST(AnsiCodec, BytesBelow0x80AreThemselves) {
+    // Including 0x1A, 0x1C and 0x7F, which ICU's table would rotate, and 0x5C and 0x7E,
+    // which are the backslash and the tilde in Microsoft's table.
+    for (int byte = 0; byte < 0x80; ++byte) {
+        EXPECT_EQ(DecodeAnsi(Bytes({byte})), std::u16string(1, char16_t(byte))) << byte;
+        EXPECT_EQ(EncodeAnsi(std::u16string(1, char16_t(byte))), Bytes({byte})) << byte;
+    }
+}
+
+TEST(AnsiCodec, BytesThatBeginNoCharacterAreKeptAsEscapes) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"0x80", Bytes({0x80}), u"\xDC80"},
+        {"0xA0", Bytes({0xA0}), u"\xDCA0"},
+        {"0xFD to 0xFF", Bytes({0xFD, 0xFE, 0xFF}), u"\xDCFD\xDCFE\xDCFF"},
+        {"lone lead byte at the end", Bytes({'a', 0x82}), u"a\xDC82"},
+        {"lead byte before a byte that is no trail", Bytes({0x82, ' '}), u"\xDC82 "},
+        {"lead byte before an unassigned pair", Bytes({0x85, 0x40}), u"\xDC85@"},
+        {"byte after a failed lead is read again as a lead", Bytes({0x88, 0x88, 0x9F}),
+         u"\xDC88亜"},
+        {"whole characters around them", Bytes({0x8A, 0xBF, 0x80, 0xB1}), u"漢\xDC80ｱ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeAnsi(c.bytes), c.text);
+        EXPECT_EQ(EncodeAnsi(c.text), c.bytes);
+    }
+}
+
+TEST(AnsiCodec, EncodingUsesBestFitsAndQuestionMarksAndCountsThem) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::string bytes;
+        std::size_t inexact;
+    };
+    const Case cases[] = {
+        {"kanji", u"漢", Bytes({0x8A, 0xBF}), 0},
+        {"half-width kana", u"ｱ", Bytes({0xB1}), 0},
+        {"backslash stays", u"\\", "\\", 0},
+        {"tilde stays", u"~", "~", 0},
+        {"full-width tilde is 81 60", u"\uFF5E", Bytes({0x81, 0x60}), 0},
+        {"wave dash takes its best fit", u"\u301C", Bytes({0x81, 0x60}), 1},
+        {"minus sign takes its best fit", u"\u2212", Bytes({0x81, 0x7C}), 1},
+        {"yen sign takes its best fit", u"\u00A5", "\\", 1},
+        {"byte order mark is not dropped", u"a\uFEFFb", "a?b", 1},
+        {"zero width space is not dropped", u"\u200B", "?", 1},
+        {"soft hyphen is not dropped", u"\u00AD", "?", 1},
+        {"character without a form", u"\uAC00", "?", 1},
+        {"character beyond U+FFFF is one question mark", u"\U0001F600", "?", 1},
+        {"escaped byte becomes its byte", u"\xDC80\xDCFF", Bytes({0x80, 0xFF}), 0},
+        {"escape of a byte that is a character reads back as that character", u"\xDCB1",
+         Bytes({0xB1}), 1},
+        {"lone surrogate below the escapes has no form", u"\xDC41", "?", 1},
+        {"lone high surrogate has no form", u"\xD800", "?", 1},
+        {"counts every character not kept", u"\u301C\uFEFF漢\u2212",
+         Bytes({0x81, 0x60, '?', 0x8A, 0xBF, 0x81, 0x7C}), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t inexact = 99;
+        EXPECT_EQ(EncodeAnsi(c.text, &inexact), c.bytes);
+        EXPECT_EQ(inexact, c.inexact);
+        EXPECT_EQ(ByteLength(c.text), static_cast<std::int32_t>(c.bytes.size()));
+    }
+}
+
+TEST(AnsiCodec, ByteLengthCountsTheBytesOfTheAnsiForm) {
+    EXPECT_EQ(ByteLength(u""), 0);
+    EXPECT_EQ(ByteLength(u"aあb"), 4);
+    EXPECT_EQ(ByteLength(u"漢字"), 4);
+    EXPECT_EQ(std::u16string(u"漢字").size(), 2u);
+}
+
+TEST(AnsiCodec, MidByteCutsByByteColumn) {
+    const std::u16string longLine = std::u16string(40000, u'a') + u"xyz";
+    struct Case {
+        const char* name;
+        std::u16string s;
+        std::int32_t start;
+        std::int32_t length;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"length 0 gives nothing", u"abc", 1, 0, u""},
+        {"negative length gives nothing whatever the start", u"abc", -5, -1, u""},
+        {"length 0 at start 0", u"abc", 0, 0, u""},
+        {"length beyond the end takes the rest", u"abc", 2, 100, u"bc"},
+        {"start one past the end", u"abc", 4, 1, u""},
+        {"start far past the end", u"abc", 9, 1, u""},
+        {"full-width character", u"aあb", 2, 2, u"あ"},
+        {"after a full-width character", u"aあb", 4, 1, u"b"},
+        {"second kanji", u"漢字", 3, 2, u"字"},
+        {"cut beginning on a trail byte decodes it alone", u"ア", 2, 1, u"A"},
+        {"trail byte alone, then the next whole character", u"アア", 2, 3, u"Aア"},
+        {"cut ending after a lead byte keeps its escape", u"aあ", 1, 2, u"a\xDC82"},
+        {"start below 1 takes the columns that exist", u"abc", 0, 2, u"a"},
+        {"start above 32767", longLine, 40001, 3, u"xyz"},
+        {"length above 32767", longLine, 1, 40003, longLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MidByte(c.s, c.start, c.length), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace tavisk

@@ -1,0 +1,77 @@
+#include "core/key_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavisk {
+namespace {
+
+using Filter = void (*)(LineTable&, std::u16string_view, int);
+
+std::u16string RunFilter(Filter filter, std::u16string text, std::u16string_view caption,
+                         std::u16string_view search, int mode) {
+    LineTable table = BuildLineTable(std::move(text), caption);
+    filter(table, search, mode);
+    return JoinLineTable(table);
+}
+
+TEST(KeyFilter, KeepsOrDeletesTheLinesWhoseKeyMatches) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        const char16_t* caption;
+        std::u16string search;
+        int mode;
+        std::u16string extracted;
+        std::u16string deleted;
+    };
+    const Case cases[] = {
+        {"contains is case-sensitive", u"abc\r\nxyz\r\nA", u"1", u"a", MatchContains, u"abc",
+         u"xyz\r\nA"},
+        {"no folding of width", u"ａ\r\na", u"1", u"a", MatchContains, u"a", u"ａ"},
+        {"prefix", u"abc\r\nxab\r\nab", u"1", u"ab", MatchPrefix, u"abc\r\nab", u"xab"},
+        {"suffix, wherever else the text occurs", u"xab\r\nabab\r\nabx", u"1", u"ab", MatchSuffix,
+         u"xab\r\nabab", u"abx"},
+        {"exact", u"ab\r\nabc\r\nAB", u"1", u"ab", MatchExact, u"ab", u"abc\r\nAB"},
+        {"key from the column", u"xa\r\nay", u"2", u"a", MatchPrefix, u"xa", u"ay"},
+        {"empty search text is in every non-empty key", u"a\r\n\r\nb\r\n", u"1", u"", MatchContains,
+         u"a\r\nb\r\n", u"\r\n"},
+        {"empty search text is a prefix of every non-empty key", u"a\r\n\r\nb", u"1", u"",
+         MatchPrefix, u"a\r\nb", u""},
+        {"empty search text is a suffix of every non-empty key", u"a\r\n\r\nb", u"1", u"",
+         MatchSuffix, u"a\r\nb", u""},
+        {"empty search text equals no key", u"a\r\n\r\nb", u"1", u"", MatchExact, u"",
+         u"a\r\n\r\nb"},
+        {"no line kept empties the document", u"a\r\nb\r\n", u"1", u"z", MatchContains, u"",
+         u"a\r\nb\r\n"},
+        {"column beyond every line: contains", u"abc\r\ndef", u"10", u"", MatchContains, u"",
+         u"abc\r\ndef"},
+        {"column beyond every line: exact", u"abc\r\ndef", u"10", u"abc", MatchExact, u"",
+         u"abc\r\ndef"},
+        {"kept lines keep their order, empty lines too", u"b\r\n\r\na\r\nb\r\nc", u"1", u"b",
+         MatchContains, u"b\r\nb", u"\r\na\r\nc"},
+        {"mode -1 keeps every line", u"abc\r\nxyz", u"1", u"a", MatchNone, u"abc\r\nxyz",
+         u"abc\r\nxyz"},
+        {"unknown mode keeps every line", u"abc\r\nxyz\r\n", u"1", u"a", 4, u"abc\r\nxyz\r\n",
+         u"abc\r\nxyz\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunFilter(ExtractMatches, c.text, c.caption, c.search, c.mode), c.extracted);
+        EXPECT_EQ(RunFilter(DeleteMatches, c.text, c.caption, c.search, c.mode), c.deleted);
+    }
+}
+
+TEST(KeyFilter, LeavesTheShapeThatTheJoinExpects) {
+    LineTable none = BuildLineTable(u"a\r\nb", u"1");
+    ExtractMatches(none, u"z", MatchContains);
+    EXPECT_EQ(none.Lines, std::vector<std::u16string>{u""});
+
+    LineTable some = BuildLineTable(u"a\r\nb", u"1");
+    DeleteMatches(some, u"a", MatchContains);
+    EXPECT_EQ(some.Lines, (std::vector<std::u16string>{u"b", u""}));
+}
+
+}  // namespace
+}  // namespace tavisk

@@ -1,0 +1,174 @@
+#include "core/key_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/key_collator.h"
+#include "tests/core/reference_quick_sort.h"
+
+namespace tavisk {
+namespace {
+
+// A table whose keys are the lines themselves (column 1), with the trailing empty element.
+LineTable TableOf(const std::vector<std::u16string>& lines) {
+    LineTable table;
+    table.Lines = lines;
+    table.Lines.emplace_back();
+    table.Keys = lines;
+    table.LastLineIndex = lines.empty() ? 0 : static_cast<std::int32_t>(lines.size()) - 1;
+    return table;
+}
+
+// A table of named lines with the given keys.
+LineTable TableOf(const std::vector<std::u16string>& lines,
+                  const std::vector<std::u16string>& keys) {
+    LineTable table = TableOf(lines);
+    table.Keys = keys;
+    return table;
+}
+
+std::vector<std::u16string> LinesOf(const LineTable& table) {
+    return {table.Lines.begin(), table.Lines.end() - 1};
+}
+
+struct OrderCase {
+    const char* name;
+    std::vector<std::u16string> lines;
+    std::vector<std::u16string> keys;
+    std::vector<std::u16string> ascending;
+    std::vector<std::u16string> descending;
+};
+
+class KeySortOrder : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(KeySortOrder, GivesTheStepsOrder) {
+    const OrderCase& c = GetParam();
+    LineTable up = TableOf(c.lines, c.keys);
+    SortAscending(up);
+    EXPECT_EQ(LinesOf(up), c.ascending);
+    EXPECT_EQ(up.Lines.back(), u"");
+
+    LineTable down = TableOf(c.lines, c.keys);
+    SortDescending(down);
+    EXPECT_EQ(LinesOf(down), c.descending);
+    EXPECT_EQ(down.Lines.back(), u"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeySortOrder,
+    testing::Values(OrderCase{"four_equal_keys_come_out_x_y_w_z",
+                              {u"w", u"x", u"y", u"z"},
+                              {u"k", u"K", u"k", u"k"},
+                              {u"x", u"y", u"w", u"z"},
+                              {u"x", u"y", u"w", u"z"}},
+                    OrderCase{"five_equal_keys_come_out_x_v_y_w_z",
+                              {u"v", u"w", u"x", u"y", u"z"},
+                              {u"", u"", u"", u"", u""},
+                              {u"x", u"v", u"y", u"w", u"z"},
+                              {u"x", u"v", u"y", u"w", u"z"}},
+                    OrderCase{"case_variants_keep_the_steps_order",
+                              {u"b", u"a", u"B", u"A"},
+                              {u"b", u"a", u"B", u"A"},
+                              {u"a", u"A", u"B", u"b"},
+                              {u"B", u"b", u"a", u"A"}},
+                    OrderCase{"distinct_keys_sort_plainly",
+                              {u"q", u"p", u"r"},
+                              {u"q", u"p", u"r"},
+                              {u"p", u"q", u"r"},
+                              {u"r", u"q", u"p"}},
+                    OrderCase{"empty_keys_come_first_ascending_and_last_descending",
+                              {u"1", u"2", u"3", u"4"},
+                              {u"b", u"", u"a", u""},
+                              {u"2", u"4", u"3", u"1"},
+                              {u"1", u"3", u"2", u"4"}},
+                    OrderCase{"one_line_stays", {u"only"}, {u"only"}, {u"only"}, {u"only"}},
+                    OrderCase{"no_line_stays", {}, {}, {}, {}}),
+    [](const testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
+
+TEST(KeySort, EmptyDocumentTableIsLeftAlone) {
+    LineTable table;
+    table.Lines = {u"", u""};
+    table.Keys = {u""};
+    SortAscending(table);
+    EXPECT_EQ(table.Lines, (std::vector<std::u16string>{u"", u""}));
+    EXPECT_EQ(table.Keys, (std::vector<std::u16string>{u""}));
+}
+
+TEST(KeySort, QuickSortTouchesOnlyItsRange) {
+    LineTable table = TableOf({u"d", u"c", u"b", u"a"});
+    QuickSort(table, 1, 2, -1);
+    EXPECT_EQ(LinesOf(table), (std::vector<std::u16string>{u"d", u"b", u"c", u"a"}));
+    EXPECT_EQ(table.Keys, (std::vector<std::u16string>{u"d", u"b", u"c", u"a"}));
+}
+
+TEST(KeySort, ManyEqualKeysSortWithoutFailure) {
+    const std::size_t count = 100000;
+    LineTable table;
+    table.Lines.reserve(count + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        table.Lines.push_back(std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
+    }
+    table.Lines.emplace_back();
+    table.Keys.assign(count, u"");
+    table.LastLineIndex = static_cast<std::int32_t>(count) - 1;
+    SortDescending(table);
+    EXPECT_EQ(table.Lines.size(), count + 1);
+    EXPECT_EQ(table.Keys.size(), count);
+    EXPECT_EQ(table.Lines.back(), u"");
+}
+
+// Random keys from a small alphabet of look-alike characters, so that many keys are equal,
+// equal under the collator only, or differ late.
+std::u16string RandomKey(std::mt19937& random, const std::vector<std::u16string>& pieces,
+                         int maxPieces) {
+    std::u16string key;
+    const int count = std::uniform_int_distribution<int>(0, maxPieces)(random);
+    for (int i = 0; i < count; ++i) {
+        key += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+    }
+    return key;
+}
+
+TEST(KeySort, MatchesTheStepsOnRandomTables) {
+    const std::vector<std::u16string> pieces = {
+        u"a",  u"A",  u"ａ", u"b",  u"B",  u"1",  u" ", u"-", u"ア", u"あ", u"ｱ",  u"か",
+        u"が", u"ｶﾞ", u"カ", u"ー", u"漢", u"字", u"é", u"e", u"ゝ", u"ッ", u"っ", u"\u00a0"};
+    const KeyCollator collator;
+    const auto compare = [&](const std::u16string& a, const std::u16string& b) {
+        return collator.Compare(a, b);
+    };
+    std::mt19937 random(20261220);
+    const int sizes[] = {0, 1, 2, 3, 5, 8, 13, 40, 100, 300, 1000};
+    for (const int size : sizes) {
+        for (int round = 0; round < 6; ++round) {
+            // Few pieces and short keys make many duplicates; long keys make distinct ones.
+            const int maxPieces = 1 + round * 2;
+            std::vector<std::u16string> lines;
+            std::vector<std::u16string> keys;
+            for (int i = 0; i < size; ++i) {
+                lines.push_back(std::u16string(u"line ") + static_cast<char16_t>(u'0' + i % 64) +
+                                static_cast<char16_t>(0x4E00 + i));
+                keys.push_back(RandomKey(random, pieces, maxPieces));
+            }
+            for (const std::int32_t tp : {-1, 1}) {
+                LineTable table = TableOf(lines, keys);
+                std::vector<std::u16string> expectedLines = table.Lines;
+                std::vector<std::u16string> expectedKeys = table.Keys;
+                reference::QuickSort(expectedLines, expectedKeys, 0, size - 1, tp, compare);
+                if (tp < 0) {
+                    SortAscending(table);
+                } else {
+                    SortDescending(table);
+                }
+                ASSERT_EQ(table.Lines, expectedLines) << "size " << size << " round " << round;
+                ASSERT_EQ(table.Keys, expectedKeys) << "size " << size << " round " << round;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavisk

@@ -1,0 +1,82 @@
+#include "core/partition_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "tests/core/reference_quick_sort.h"
+
+namespace tavisk {
+namespace {
+
+std::vector<std::uint32_t> ReferenceOrder(std::vector<std::uint32_t> ranks, std::int32_t tp) {
+    std::vector<std::uint32_t> order(ranks.size());
+    std::iota(order.begin(), order.end(), 0u);
+    const auto compare = [](std::uint32_t key, std::uint32_t pivot) {
+        return static_cast<int>(key > pivot) - static_cast<int>(key < pivot);
+    };
+    reference::QuickSort(order, ranks, 0, static_cast<std::int32_t>(ranks.size()) - 1, tp, compare);
+    return order;
+}
+
+// Rank sequences that lead the partition steps into their hard shapes: runs of equal ranks,
+// sorted and reversed runs, and two sorted halves one after the other.
+std::vector<std::uint32_t> Shaped(int shape, std::size_t size, std::mt19937& random) {
+    std::vector<std::uint32_t> ranks(size);
+    const std::uint32_t distinct = 1u + random() % (shape % 2 == 0 ? 4u : 100000u);
+    for (auto& r : ranks) r = static_cast<std::uint32_t>(random() % distinct);
+    const auto half = ranks.begin() + static_cast<std::ptrdiff_t>(size / 2);
+    switch (shape / 2) {
+        case 0:  // random
+            break;
+        case 1:
+            std::sort(ranks.begin(), ranks.end());
+            break;
+        case 2:
+            std::sort(ranks.rbegin(), ranks.rend());
+            break;
+        case 3:
+            std::sort(ranks.begin(), half);
+            std::sort(half, ranks.end());
+            break;
+        case 4:
+            std::sort(ranks.rbegin(), ranks.rend() - (half - ranks.begin()));
+            std::sort(ranks.rend() - (half - ranks.begin()), ranks.rend());
+            break;
+        default:  // sorted with a few elements out of place
+            std::sort(ranks.begin(), ranks.end());
+            for (int k = 0; k < 3 && size > 1; ++k) {
+                std::swap(ranks[random() % size], ranks[random() % size]);
+            }
+            break;
+    }
+    return ranks;
+}
+
+TEST(PartitionOrder, MatchesTheStepsOnShapedRanks) {
+    std::mt19937 random(7);
+    const std::size_t sizes[] = {0, 1, 2, 3, 4, 5, 7, 16, 33, 100, 257, 1000, 3000};
+    for (const std::size_t size : sizes) {
+        for (int shape = 0; shape < 12; ++shape) {
+            const std::vector<std::uint32_t> ranks = Shaped(shape, size, random);
+            for (const std::int32_t tp : {-1, 1}) {
+                ASSERT_EQ(PartitionOrder(ranks, tp), ReferenceOrder(ranks, tp))
+                    << "size " << size << " shape " << shape << " tp " << tp;
+            }
+        }
+    }
+}
+
+TEST(PartitionOrder, AllEqualRanksLeaveTheStepsOrderQuickly) {
+    const std::vector<std::uint32_t> ranks(1000000, 5);
+    const std::vector<std::uint32_t> order = PartitionOrder(ranks, 1);
+    ASSERT_EQ(order.size(), ranks.size());
+    // The first pivot is the middle element, which goes first.
+    EXPECT_EQ(order[0], 499999u);
+}
+
+}  // namespace
+}  // namespace tavisk

@@ -1,0 +1,66 @@
+// The sort and filter commands on a document typed into Text1.
+#include <QLineEdit>
+
+#include "tests/ui/frm_main_fixture.h"
+
+namespace tavisk {
+namespace {
+
+using CommandsTest = FrmMainTest;
+
+TEST_F(CommandsTest, LineCommandsWorkOnTheTypedText) {
+    struct Case {
+        const char* name;
+        const char* typed;  // "\n" is Enter
+        const char* column;
+        const char* search;
+        int modeSteps;  // arrow-key steps down the mode box from "含む"
+        int button;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"ascending, case ignored", "b\nA\nc", "1", "", 0, 5, "A\r\nb\r\nc"},
+        {"descending", "b\nA\nc", "1", "", 0, 6, "c\r\nb\r\nA"},
+        {"a final break stays", "b\na\n", "1", "", 0, 5, "a\r\nb\r\n"},
+        {"by column 3", "xxb\nyya\nzzc", "3", "", 0, 5, "yya\r\nxxb\r\nzzc"},
+        {"full-width characters take two columns", "漢字b\nかなa", "5", "", 0, 5, "かなa\r\n漢字b"},
+        {"extract: contains", "abc\nxyz\nA\nzab", "1", "ab", 0, 7, "abc\r\nzab"},
+        {"delete: contains", "abc\nxyz\nA\nzab", "1", "ab", 0, 8, "xyz\r\nA"},
+        {"extract: prefix", "abc\nzab\nab", "1", "ab", 1, 7, "abc\r\nab"},
+        {"extract: suffix", "xab\nabc\nabab", "1", "ab", 2, 7, "xab\r\nabab"},
+        {"extract: exact", "ab\nabc\nAB", "1", "ab", 3, 7, "ab"},
+        {"extract at a column", "1ab\n2xy\n3ab", "2", "ab", 3, 7, "1ab\r\n3ab"},
+        {"nothing kept empties the text", "abc\nxyz", "1", "q", 0, 7, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->Text1->SetText(QString());
+        Type(QString::fromUtf8(c.typed));
+        window->Label2->SetCaption(QString::fromUtf8(c.column));
+        window->Combo1->lineEdit()->clear();
+        TypeSearch(QString::fromUtf8(c.search));
+        window->Combo2->SetListIndex(0);
+        for (int i = 0; i < c.modeSteps; ++i) QTest::keyClick(window->Combo2, Qt::Key_Down);
+        Click(c.button);
+        EXPECT_EQ(window->Text1->Text(), QString::fromUtf8(c.result));
+    }
+}
+
+TEST_F(CommandsTest, ATypedModeKeepsEveryLine) {
+    Type(QStringLiteral("abc\nxyz"));
+    TypeSearch(QStringLiteral("ab"));
+    QTest::keyClicks(window->Combo2->lineEdit(), QStringLiteral("?"));
+    Click(7);
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("abc\r\nxyz"));
+    Click(8);
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("abc\r\nxyz"));
+}
+
+TEST_F(CommandsTest, LoneBreaksAndUndecodableBytesSurviveASort) {
+    window->Text1->SetText(QString::fromUtf16(u"b\rx\r\na\nz\xDC80"));
+    Click(5);
+    EXPECT_EQ(window->Text1->Text().toStdU16String(), std::u16string(u"a\nz\xDC80\r\nb\rx"));
+}
+
+}  // namespace
+}  // namespace tavisk

@@ -1,0 +1,86 @@
+// The one step of history behind "前" (button 3) and "次" (button 4).
+#include "tests/ui/frm_main_fixture.h"
+
+namespace tavisk {
+namespace {
+
+using HistoryTest = FrmMainTest;
+
+constexpr int Previous = 3;
+constexpr int Next = 4;
+constexpr int SortAscending = 5;
+constexpr int SortDescending = 6;
+
+TEST_F(HistoryTest, FollowsItsStateTable) {
+    enum Action { Typing, SortUp, SortDown, Back, Forward };
+    struct Step {
+        const char* name;
+        Action action;
+        const char* typed;
+        bool previousEnabled;
+        bool nextEnabled;
+        const char* text;
+    };
+    const Step steps[] = {
+        {"typing at the start enables neither", Typing, "c", false, false, "b\r\na\r\nc"},
+        {"a sort: after", SortUp, "", true, false, "a\r\nb\r\nc"},
+        {"前 shows the text before the sort", Back, "", false, true, "b\r\na\r\nc"},
+        {"次 shows the sorted text", Forward, "", true, false, "a\r\nb\r\nc"},
+        {"前 again", Back, "", false, true, "b\r\na\r\nc"},
+        {"次 again", Forward, "", true, false, "a\r\nb\r\nc"},
+        {"typing after a command leaves 前 enabled", Typing, "d", true, false, "a\r\nb\r\ncd"},
+        {"a second command", SortDown, "", true, false, "cd\r\nb\r\na"},
+        {"前 goes back only before the second command", Back, "", false, true, "a\r\nb\r\ncd"},
+        {"typing after 前 disables 次 and leaves 前 disabled", Typing, "x", false, false,
+         "a\r\nb\r\ncdx"},
+    };
+    window->Text1->SetText(QStringLiteral("b\r\na\r\n"));
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        switch (s.action) {
+            case Typing:
+                Type(QString::fromUtf8(s.typed));
+                break;
+            case SortUp:
+                Click(SortAscending);
+                break;
+            case SortDown:
+                Click(SortDescending);
+                break;
+            case Back:
+                Click(Previous);
+                break;
+            case Forward:
+                Click(Next);
+                break;
+        }
+        EXPECT_EQ(Enabled(Previous), s.previousEnabled);
+        EXPECT_EQ(Enabled(Next), s.nextEnabled);
+        EXPECT_TRUE(Shows(Button(Previous), s.previousEnabled ? window->PicButton_off[Previous]
+                                                              : window->PicButton_en[Previous]));
+        EXPECT_TRUE(Shows(Button(Next), s.nextEnabled ? window->PicButton_off[Next]
+                                                      : window->PicButton_en[Next]));
+        EXPECT_EQ(window->Text1->Text(), QString::fromUtf8(s.text));
+    }
+}
+
+TEST_F(HistoryTest, AnEditAfterACommandComesBackWith次) {
+    window->Text1->SetText(QStringLiteral("b\r\na"));
+    Click(SortAscending);
+    Type(QStringLiteral("!"));
+    EXPECT_TRUE(Enabled(Previous));
+    Click(Previous);
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("b\r\na"));
+    Click(Next);
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb!"));
+}
+
+TEST_F(HistoryTest, ASnapshotHoldsTheTextAsTheUserLeftIt) {
+    window->Text1->SetText(QStringLiteral("b\r\na"));  // no final break
+    Click(SortAscending);
+    EXPECT_EQ(window->HistoryText[0], QStringLiteral("b\r\na"));
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb"));
+}
+
+}  // namespace
+}  // namespace tavisk

@@ -1,0 +1,179 @@
+#include "ui/forms/text_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+
+#include "tests/ui/typing.h"
+
+namespace tavisk::forms {
+namespace {
+
+QString Units(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+TEST(TextBox, GivesBackExactlyTheTextItWasGiven) {
+    struct Case {
+        const char* name;
+        std::u16string_view text;
+    };
+    const Case cases[] = {
+        {"empty text", u""},
+        {"one line without a break", u"abc"},
+        {"CR LF ends a line", u"a\r\nb\r\n"},
+        {"two final breaks", u"a\r\n\r\n"},
+        {"lone CR stays in its line", u"a\rb"},
+        {"lone LF stays in its line", u"a\nb\n"},
+        {"LF CR is no break", u"a\n\rb"},
+        {"CR CR LF keeps the first CR", u"a\r\r\nb"},
+        {"paragraph and line separators", u"a\u2029b\u2028c"},
+        {"frame characters", u"a\uFDD0b\uFDD1"},
+        {"surrogate escapes of undecodable bytes", u"\xDC80x\xDCFF\xDCA0\r\n\xDC81"},
+        {"mark look-alikes typed as text", u"\u21E6\u21E9\u00A4\r"},
+        {"no-break space and tab", u"a\u00A0b\tc"},
+        {"full-width and half-width text", u"あいう漢字\r\nｱｲｳ\r\n"},
+    };
+    TextBox box;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.SetText(Units(c.text));
+        EXPECT_EQ(box.Text().toStdU16String(), std::u16string(c.text));
+    }
+}
+
+TEST(TextBox, LoneBreaksAreCharactersOfTheirLineAndCrLfStartsALine) {
+    TextBox box;
+    box.SetText(QString::fromUtf16(u"a\rb\nc\r\nd"));
+    EXPECT_EQ(box.document()->blockCount(), 2);
+    EXPECT_EQ(box.document()->firstBlock().length(), 6);  // a mark b mark c, and the break
+}
+
+TEST(TextBox, SelectionStartAndCaretLineCountInDocumentUnits) {
+    struct Case {
+        const char* name;
+        qint64 selStart;
+        int line;
+        std::u16string_view head;
+    };
+    // "ab" CR LF "c" lone-CR "d" CR LF CR LF "ef"
+    const std::u16string_view text = u"ab\r\nc\rd\r\n\r\nef";
+    const Case cases[] = {
+        {"start of the text", 0, 0, u""},
+        {"end of the first line", 2, 0, u"ab"},
+        {"start of the second line", 4, 1, u""},
+        {"past a lone CR", 6, 1, u"c\r"},
+        {"an empty line", 9, 2, u""},
+        {"end of the text", 13, 3, u"ef"},
+    };
+    TextBox box;
+    box.SetText(Units(text));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.SetSelStart(c.selStart);
+        EXPECT_EQ(box.SelStart(), c.selStart);
+        EXPECT_EQ(box.SelStartLine(), c.line);
+        EXPECT_EQ(box.SelStartLineHead().toStdU16String(), std::u16string(c.head));
+    }
+}
+
+TEST(TextBox, ASelectionMadeRightToLeftReportsItsLeftEnd) {
+    TextBox box;
+    box.SetText(QStringLiteral("abc\r\ndef"));
+    box.SetSelStart(8);
+    QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(box.SelStart(), 6);
+    EXPECT_EQ(box.SelStartLineHead(), QStringLiteral("d"));
+}
+
+TEST(TextBox, EveryChangeRaisesChange) {
+    TextBox box;
+    QSignalSpy change(&box, &TextBox::Change);
+    box.SetText(QStringLiteral("a\r\nb"));
+    EXPECT_EQ(change.count(), 1) << "setting the text raises it once";
+    box.SetText(QStringLiteral("a\r\nb"));
+    EXPECT_EQ(change.count(), 2) << "also when the text stays the same";
+    QTest::keyClicks(&box, QStringLiteral("xy"));
+    EXPECT_EQ(change.count(), 4) << "each typed character";
+    QTest::keyClick(&box, Qt::Key_Delete);
+    EXPECT_EQ(change.count(), 5) << "deleting";
+}
+
+TEST(TextBox, EnterInsertsCrLfWithOrWithoutShift) {
+    TextBox box;
+    QTest::keyClicks(&box, QStringLiteral("a"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClicks(&box, QStringLiteral("b"));
+    QTest::keyClick(&box, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&box, QStringLiteral("c"));
+    QTest::keyClick(&box, Qt::Key_Enter);
+    EXPECT_EQ(box.Text(), QStringLiteral("a\r\nb\r\nc\r\n"));
+}
+
+TEST(TextBox, TypingBesideALoneBreakTypesOrdinaryText) {
+    TextBox box;
+    box.SetText(QStringLiteral("a\r"));
+    box.SetSelStart(2);
+    TypeText(&box, QString::fromUtf16(u"b\u21E6"));
+    EXPECT_EQ(box.Text().toStdU16String(), std::u16string(u"a\rb\u21E6"));
+}
+
+TEST(TextBox, CopyAndPasteKeepTheDocumentText) {
+    struct Case {
+        const char* name;
+        QString clipboard;
+        QString text;
+    };
+    const Case cases[] = {
+        {"CR LF and a lone CR as they are", QStringLiteral("x\r\ny\rz"),
+         QStringLiteral("x\r\ny\rz")},
+        {"LF alone, as other programs here end lines, is a line break", QStringLiteral("x\ny\n"),
+         QStringLiteral("x\r\ny\r\n")},
+    };
+    TextBox box;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.SetText(QString());
+        QApplication::clipboard()->setText(c.clipboard);
+        box.paste();
+        EXPECT_EQ(box.Text(), c.text);
+    }
+    box.SetText(QStringLiteral("a\rb\r\nc"));
+    box.selectAll();
+    box.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\rb\r\nc"));
+}
+
+TEST(TextBox, HasTheLookThatLinesTheTextUpWithTheRuler) {
+    TextBox box;
+    EXPECT_EQ(box.frameWidth(), 2) << "the first cell starts 2 pixels inside the left edge";
+    EXPECT_EQ(box.document()->documentMargin(), 0);
+    EXPECT_EQ(box.lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(box.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(box.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    const QFontMetrics metrics(box.font());
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("a")), 6);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("ｱ")), 6);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("あ")), 12);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("漢")), 12);
+    EXPECT_EQ(metrics.horizontalAdvance(QString(QChar(u'\u21E6'))), 6) << "a lone CR's mark";
+    EXPECT_EQ(metrics.horizontalAdvance(QString(QChar(u'\u21E9'))), 6) << "a lone LF's mark";
+}
+
+TEST(TextBox, ReportsTheHorizontalScrollPositionInPixels) {
+    TextBox box;
+    box.resize(200, 100);
+    box.SetText(QString(300, QLatin1Char('x')));
+    EXPECT_EQ(box.HScrollPos(), 0);
+    box.horizontalScrollBar()->setValue(37);
+    EXPECT_EQ(box.HScrollPos(), 37);
+}
+
+}  // namespace
+}  // namespace tavisk::forms

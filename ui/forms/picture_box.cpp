@@ -1,0 +1,129 @@
+#include "ui/forms/picture_box.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "ui/forms/system_colors.h"
+#include "ui/forms/twips.h"
+
+namespace tavisk::forms {
+
+namespace {
+
+constexpr int SunkenBorderWidth = 2;
+
+QPoint PixelPoint(double x, double y) { return {TwipsToPixelsX(x), TwipsToPixelsY(y)}; }
+
+}  // namespace
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent), backColor_(ButtonFaceColor()) {
+    FitCanvas();
+}
+
+void PictureBox::SetSunkenBorder(bool sunken) {
+    border_ = sunken ? SunkenBorderWidth : 0;
+    FitToPicture();
+    FitCanvas();
+    update();
+}
+
+int PictureBox::BorderWidth() const { return border_; }
+
+void PictureBox::SetAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
+    FitToPicture();
+}
+
+void PictureBox::SetPicture(const QPixmap& picture) {
+    canvas_ = picture;
+    FitToPicture();
+    FitCanvas();
+    update();
+}
+
+void PictureBox::SetBackColor(const QColor& color) {
+    backColor_ = color;
+    canvas_.fill(color);
+    update();
+}
+
+void PictureBox::Line(double x1, double y1, double x2, double y2, const QColor& color) {
+    QPainter painter(&canvas_);
+    painter.setPen(QPen(color, 0));
+    painter.drawLine(PixelPoint(x1, y1), PixelPoint(x2, y2));
+    update();
+}
+
+void PictureBox::FillRect(double x1, double y1, double x2, double y2, const QColor& color) {
+    QPainter painter(&canvas_);
+    painter.fillRect(QRect(PixelPoint(x1, y1), PixelPoint(x2, y2)).normalized(), color);
+    update();
+}
+
+QSize PictureBox::DrawingAreaSize() const {
+    return QSize(std::max(0, width() - 2 * border_), std::max(0, height() - 2 * border_));
+}
+
+void PictureBox::FitToPicture() {
+    if (autoSize_ && !canvas_.isNull())
+        resize(canvas_.width() + 2 * border_, canvas_.height() + 2 * border_);
+}
+
+void PictureBox::FitCanvas() {
+    // A larger drawing area keeps what is drawn and shows the back colour in the new part.
+    const QSize area = DrawingAreaSize().expandedTo(QSize(1, 1));
+    if (!canvas_.isNull() && canvas_.size().expandedTo(area) == canvas_.size()) return;
+    QPixmap grown(canvas_.size().expandedTo(area));
+    grown.fill(backColor_);
+    if (!canvas_.isNull()) QPainter(&grown).drawPixmap(0, 0, canvas_);
+    canvas_ = grown;
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(border_, border_, canvas_, 0, 0, DrawingAreaSize().width(),
+                       DrawingAreaSize().height());
+    if (border_ == 0) return;
+    // The 3D sunken border: dark grey and black top and left, white and light grey bottom
+    // and right. The dark lines go on last, so that a box one pixel wide shows as a dark line.
+    const QRect r = rect();
+    const QColor outerDark(128, 128, 128), innerDark(64, 64, 64);
+    const QColor outerLight(255, 255, 255), innerLight(212, 208, 200);
+    painter.setPen(outerLight);
+    painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    painter.setPen(innerLight);
+    painter.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
+    painter.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
+    painter.setPen(outerDark);
+    painter.drawLine(r.left(), r.top(), r.right(), r.top());
+    painter.drawLine(r.left(), r.top(), r.left(), r.bottom());
+    painter.setPen(innerDark);
+    painter.drawLine(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
+    painter.drawLine(r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1);
+}
+
+void PictureBox::resizeEvent(QResizeEvent*) { FitCanvas(); }
+
+void PictureBox::Report(void (PictureBox::*signal)(int, int, float, float), QMouseEvent* event,
+                        int button) {
+    const QPointF inside = event->position() - QPointF(border_, border_);
+    emit(this->*signal)(button, ShiftCodes(event->modifiers()),
+                        static_cast<float>(inside.x() * TwipsPerPixelX()),
+                        static_cast<float>(inside.y() * TwipsPerPixelY()));
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    Report(&PictureBox::MouseDown, event, ButtonCodes(event->button()));
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    Report(&PictureBox::MouseMove, event, ButtonCodes(event->buttons()));
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    Report(&PictureBox::MouseUp, event, ButtonCodes(event->button()));
+}
+
+}  // namespace tavisk::forms

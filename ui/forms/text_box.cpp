@@ -1,0 +1,278 @@
+#include "ui/forms/text_box.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "ui/forms/fonts.h"
+
+namespace tavisk::forms {
+
+namespace {
+
+constexpr char16_t Cr = u'\r';
+constexpr char16_t Lf = u'\n';
+constexpr char16_t ParagraphSeparator = u'\u2029';  // what toRawText gives for a block break
+
+// The document character a mark stands for is kept in its character format.
+constexpr int MarkUnitProperty = QTextFormat::UserProperty + 1;
+
+// A mark is one half-width cell of the fixed-pitch font, like the one byte it stands for.
+QChar MarkGlyph(char16_t unit) {
+    switch (unit) {
+        case Cr:
+            return QChar(u'\u21E6');  // ⇦ back to the line start
+        case Lf:
+            return QChar(u'\u21E9');  // ⇩ down one line
+        default:
+            return QChar(u'\u00A4');  // ¤ any other character Qt would break a line at
+    }
+}
+
+// Characters that QTextCursor::insertText turns into a block break.
+bool BreaksBlock(char16_t unit) {
+    return unit == Cr || unit == Lf || unit == ParagraphSeparator || unit == u'\uFDD0' ||
+           unit == u'\uFDD1';
+}
+
+bool IsMarkGlyph(QChar c) { return c == MarkGlyph(Cr) || c == MarkGlyph(Lf) || c == MarkGlyph(0); }
+
+QTextCharFormat MarkFormat(char16_t unit) {
+    QTextCharFormat format;
+    format.setProperty(MarkUnitProperty, static_cast<int>(unit));
+    format.setForeground(QColor(0, 0, 255));
+    return format;
+}
+
+// Appends a fragment's text with its marks turned back into the characters they stand for.
+void AppendFragment(QString& out, const QTextFragment& fragment, int from, int to) {
+    const int start = std::max(from, fragment.position());
+    const int end = std::min(to, fragment.position() + fragment.length());
+    if (start >= end) return;
+    const QString text = fragment.text();
+    const QStringView part = QStringView(text).mid(start - fragment.position(), end - start);
+    const QTextCharFormat format = fragment.charFormat();
+    if (!format.hasProperty(MarkUnitProperty)) {
+        out += part;
+        return;
+    }
+    const auto unit = static_cast<char16_t>(format.intProperty(MarkUnitProperty));
+    for (QChar c : part) out += (c == MarkGlyph(unit)) ? QChar(unit) : c;
+}
+
+// Whether the text holds a character that only a mark can keep (anything breaking a block
+// but the CR of a CR LF and its LF).
+bool NeedsMarks(const QString& text) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit == Cr && i + 1 < n && text[i + 1] == QChar(Lf)) {
+            ++i;
+        } else if (BreaksBlock(unit)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// CR LF as the single '\n' that Qt reads as a block break.
+QString WithLfBreaks(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == QChar(Cr) && i + 1 < n && text[i + 1] == QChar(Lf)) continue;
+        out += text[i];
+    }
+    return out;
+}
+
+// LF alone as CR LF, for text in the line break convention of this platform's programs.
+QString WithCrLfBreaks(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.count(QChar(Lf)));
+    for (QChar c : text) {
+        if (c == QChar(Lf)) out += QChar(Cr);
+        out += c;
+    }
+    return out;
+}
+
+bool HasNoMarks(const QString& raw) {
+    for (QChar c : raw)
+        if (IsMarkGlyph(c)) return false;
+    return true;
+}
+
+}  // namespace
+
+TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
+    setFont(FixedPitchFont());
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The 2-pixel sunken border and no document margin put the first text cell 2 pixels
+    // inside the left edge, right under the ruler's first tick.
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    document()->setDocumentMargin(0);
+    setTabStopDistance(8 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!settingText_) emit Change();
+    });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this,
+            &TextBox::KeepMarkFormatOutOfTyping);
+}
+
+QString TextBox::Text() const {
+    const QString raw = document()->toRawText();
+    if (!HasNoMarks(raw)) return DocumentText(0, document()->characterCount() - 1);
+    QString text;
+    text.reserve(raw.size() + document()->blockCount());
+    for (QChar c : raw) {
+        if (c == ParagraphSeparator) {
+            text += QChar(Cr);
+            text += QChar(Lf);
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+void TextBox::SetText(const QString& text) {
+    settingText_ = true;
+    if (NeedsMarks(text)) {
+        QTextDocument* doc = document();
+        doc->setUndoRedoEnabled(false);
+        doc->clear();
+        QTextCursor cursor(doc);
+        InsertDocumentText(cursor, text);
+        doc->setUndoRedoEnabled(true);
+        setTextCursor(QTextCursor(doc));
+    } else {
+        setPlainText(WithLfBreaks(text));  // the fast way in, and it clears the undo stack too
+    }
+    settingText_ = false;
+    emit Change();
+}
+
+void TextBox::InsertDocumentText(QTextCursor& cursor, const QString& text) {
+    // Runs of ordinary text go in as one piece each, CR LF turned into the '\n' that makes a
+    // block break; each other breaking character goes in as a mark.
+    cursor.beginEditBlock();
+    QString run;
+    run.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit == Cr && i + 1 < n && text[i + 1] == QChar(Lf)) {
+            run += QChar(Lf);
+            ++i;
+        } else if (BreaksBlock(unit)) {
+            if (!run.isEmpty()) cursor.insertText(run, QTextCharFormat());
+            run.clear();
+            cursor.insertText(QString(MarkGlyph(unit)), MarkFormat(unit));
+        } else {
+            run += QChar(unit);
+        }
+    }
+    if (!run.isEmpty()) cursor.insertText(run, QTextCharFormat());
+    cursor.endEditBlock();
+}
+
+QString TextBox::DocumentText(int from, int to) const {
+    QString out;
+    for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
+        if (block.position() >= to) break;
+        if (block.position() > from) {
+            out += QChar(Cr);
+            out += QChar(Lf);
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            AppendFragment(out, it.fragment(), from, to);
+    }
+    return out;
+}
+
+qint64 TextBox::SelStart() const {
+    const int position = textCursor().selectionStart();
+    // Each block break before the position is one position but two units (CR LF).
+    return position + document()->findBlock(position).blockNumber();
+}
+
+void TextBox::SetSelStart(qint64 start) {
+    // The last block whose first unit is at or before start: block n begins at unit
+    // position(n) + n.
+    const QTextDocument* doc = document();
+    int low = 0;
+    int high = doc->blockCount() - 1;
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= start)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(low);
+    const qint64 offset = std::clamp<qint64>(start - block.position() - low, 0, block.length() - 1);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + static_cast<int>(offset));
+    setTextCursor(cursor);
+}
+
+int TextBox::SelStartLine() const {
+    return document()->findBlock(textCursor().selectionStart()).blockNumber();
+}
+
+QString TextBox::SelStartLineHead() const {
+    const int position = textCursor().selectionStart();
+    return DocumentText(document()->findBlock(position).position(), position);
+}
+
+int TextBox::HScrollPos() const { return horizontalScrollBar()->value(); }
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    // Enter with Shift would insert a line separator inside the block; every Enter is CR LF.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ShiftModifier)) {
+        QKeyEvent plainEnter(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                             event->text());
+        QPlainTextEdit::keyPressEvent(&plainEnter);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool TextBox::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+
+void TextBox::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText()) return;
+    QString text = source->text();
+    // Text from the clipboard of other programs here ends its lines with LF alone; a text
+    // without any CR is taken in that sense. A text with CRs is taken exactly.
+    if (!text.contains(QChar(Cr))) text = WithCrLfBreaks(text);
+    QTextCursor cursor = textCursor();
+    InsertDocumentText(cursor, text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+QMimeData* TextBox::createMimeDataFromSelection() const {
+    const QTextCursor cursor = textCursor();
+    auto* data = new QMimeData;
+    data->setText(DocumentText(cursor.selectionStart(), cursor.selectionEnd()));
+    return data;
+}
+
+void TextBox::KeepMarkFormatOutOfTyping() {
+    // Typing next to a mark would take over the mark's format; what is typed is ordinary text.
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() || !cursor.charFormat().hasProperty(MarkUnitProperty)) return;
+    setCurrentCharFormat(QTextCharFormat());
+}
+
+}  // namespace tavisk::forms

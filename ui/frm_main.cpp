@@ -1,0 +1,183 @@
+// FrmMain's controls at their design places, the load sequence, the layout rule, the tick and
+// the shutdown.
+#include "ui/frm_main.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QTimer>
+
+#include "ui/forms/end_program.h"
+#include "ui/forms/fonts.h"
+#include "ui/forms/system_colors.h"
+
+namespace tavisk {
+
+namespace {
+
+constexpr int TimerIntervalMs = 50;
+constexpr int ButtonTwips = 300;
+constexpr std::array<int, ButtonCount> ButtonLeft = {0,    300,  600,  1200, 1500,
+                                                     2100, 2400, 2700, 3000};
+constexpr std::array<const char16_t*, ButtonCount> ButtonToolTip = {
+    u"開く",       u"保存",       u"上書き保存", u"前",       u"次",
+    u"昇順ソート", u"降順ソート", u"対象抽出",   u"対象削除",
+};
+constexpr bool HasDisabledImage(int index) { return index >= 2 && index <= 4; }
+
+// The column marker: a red wedge pointing down on grey, top row first.
+QPixmap MarkerImage() {
+    constexpr std::array<const char*, 6> rows = {"RRRRRR", "gRRRRg", "gRRRRg",
+                                                 "ggRRgg", "ggRRgg", "gggggg"};
+    QImage image(6, 6, QImage::Format_RGB32);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            image.setPixelColor(x, y,
+                                rows[y][x] == 'R' ? QColor(255, 0, 0) : forms::ButtonFaceColor());
+    return QPixmap::fromImage(image);
+}
+
+forms::PictureBox* ImageHolder(QWidget* parent, const QPixmap& image) {
+    auto* holder = new forms::PictureBox(parent);
+    holder->SetAutoSize(true);
+    holder->SetPicture(image);
+    return holder;
+}
+
+}  // namespace
+
+FrmMain::FrmMain() : Form(QStringLiteral("FrmMain")) {
+    CreateControls();
+    ConnectEvents();
+    FormLoad();
+}
+
+void FrmMain::CreateControls() {
+    setWindowTitle(QStringLiteral("Tavisk"));
+    setFont(forms::DefaultFormFont());
+    QPalette face = palette();
+    face.setColor(QPalette::Window, forms::ButtonFaceColor());
+    face.setColor(QPalette::Button, forms::ButtonFaceColor());
+    setPalette(face);
+    ResizeClientTwips(6420, 3165);
+
+    for (int i = 0; i < ButtonCount; ++i) {
+        PicButton[i] = new forms::PictureBox(this);
+        PicButton[i]->SetAutoSize(true);
+        forms::SetTwipsGeometry(*PicButton[i], ButtonLeft[i], 0, ButtonTwips, ButtonTwips);
+        PicButton[i]->setToolTip(QString::fromUtf16(ButtonToolTip[i]));
+        PicButton_off[i] = ImageHolder(this, ButtonImage(i, ButtonLook::Normal));
+        PicButton_on[i] = ImageHolder(this, ButtonImage(i, ButtonLook::Pressed));
+        if (HasDisabledImage(i)) {
+            PicButton_en[i] = ImageHolder(this, ButtonImage(i, ButtonLook::Disabled));
+            PicButton_en[i]->hide();
+        }
+    }
+
+    Label3 = new forms::Label(QStringLiteral("0000:0000"), this);
+    forms::SetTwipsGeometry(*Label3, 5400, 0, 975, 255);
+    Label3->setFont(forms::FixedPitchFont());
+    Label1 = new forms::Label(QStringLiteral("対象先頭："), this);
+    forms::SetTwipsGeometry(*Label1, 0, 360, 855, 255);
+    Label2 = new forms::Label(QStringLiteral("1"), this);
+    forms::SetTwipsGeometry(*Label2, 840, 360, 375, 255);
+
+    Combo1 = new forms::ComboBox(this);
+    forms::SetTwipsGeometry(*Combo1, 1320, 360, 3015, 300);
+    Combo1->setFont(forms::FixedPitchFont());
+    Combo1->SetText(QStringLiteral("Combo1"));
+    Combo2 = new forms::ComboBox(this);
+    forms::SetTwipsGeometry(*Combo2, 4440, 360, 1095, 300);
+    Combo2->SetText(QStringLiteral("Combo2"));
+
+    Picture2 = new forms::PictureBox(this);
+    Picture2->SetAutoSize(true);
+    Picture2->SetPicture(MarkerImage());
+    forms::MoveTwips(*Picture2, 30, 720);
+    Picture1 = new forms::PictureBox(this);
+    Picture1->SetSunkenBorder(true);
+    forms::SetTwipsGeometry(*Picture1, 0, 840, 5655, 135);
+
+    Text1 = new forms::TextBox(this);
+    forms::SetTwipsGeometry(*Text1, 0, 960, 1575, 1815);
+    Picture3 = new forms::PictureBox(this);
+    Picture3->SetSunkenBorder(true);
+    forms::SetTwipsGeometry(*Picture3, 0, 960, 15, 1695);
+    Picture3->raise();  // over the text
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(TimerIntervalMs);
+}
+
+void FrmMain::ConnectEvents() {
+    using forms::PictureBox;
+    for (int i = 0; i < ButtonCount; ++i) {
+        connect(PicButton[i], &PictureBox::MouseDown, this,
+                [this, i](int b, int s, float x, float y) { PicButtonMouseDown(i, b, s, x, y); });
+        connect(PicButton[i], &PictureBox::MouseMove, this,
+                [this, i](int b, int s, float x, float y) { PicButtonMouseMove(i, b, s, x, y); });
+        connect(PicButton[i], &PictureBox::MouseUp, this,
+                [this, i](int b, int s, float x, float y) { PicButtonMouseUp(i, b, s, x, y); });
+    }
+    connect(Picture2, &PictureBox::MouseDown, this, &FrmMain::Picture2MouseDown);
+    connect(Picture2, &PictureBox::MouseMove, this, &FrmMain::Picture2MouseMove);
+    connect(Picture2, &PictureBox::MouseUp, this, &FrmMain::Picture2MouseUp);
+    connect(Combo1, &forms::ComboBox::Click, this, &FrmMain::Combo1Click);
+    connect(Text1, &forms::TextBox::Change, this, &FrmMain::Text1Change);
+    connect(Timer1, &QTimer::timeout, this, &FrmMain::Timer1Timer);
+    Timer1->start();
+}
+
+void FrmMain::FormLoad() {
+    InitToolbar();
+    InitMarker();  // both halves at once: the search boxes touch nothing of the marker
+    InitSearchBoxes();
+    RestoreWindowPosition();
+    UpdateCaretPosition();
+}
+
+void FrmMain::FormResize() {
+    forms::ResizeTwips(*Text1, OuterWidthTwips() - PixelsToTwipsX(8), forms::TwipsHeight(*Text1));
+    const float h = ClientHeightTwips() - forms::TwipsTop(*Text1);
+    if (h > 0) forms::ResizeTwips(*Text1, forms::TwipsWidth(*Text1), h);
+    forms::ResizeTwips(*Picture1, forms::TwipsWidth(*Text1), forms::TwipsHeight(*Picture1));
+    // Below 18 pixels of text box the guide gets no height at all rather than a negative one.
+    forms::ResizeTwips(*Picture3, forms::TwipsWidth(*Picture3),
+                       forms::TwipsHeight(*Text1) - PixelsToTwipsY(18));
+    DrawRuler();
+}
+
+void FrmMain::Timer1Timer() {
+    UpdateCaretPosition();
+    DrawRuler();
+}
+
+void FrmMain::QueryUnload() {
+    StoreWindowPosition();
+    UnloadOtherForms(QStringLiteral("FrmMain"));
+    forms::EndProgram();
+}
+
+void FrmMain::resizeEvent(QResizeEvent* event) {
+    Form::resizeEvent(event);
+    FormResize();
+}
+
+void FrmMain::showEvent(QShowEvent* event) {
+    Form::showEvent(event);
+    FormResize();
+}
+
+void FrmMain::changeEvent(QEvent* event) {
+    Form::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) FormResize();  // minimise and restore
+}
+
+void FrmMain::mousePressEvent(QMouseEvent* event) {
+    // Only presses on the free surface arrive here; the controls keep theirs.
+    FormMouseDown(forms::ButtonCodes(event->button()), forms::ShiftCodes(event->modifiers()),
+                  static_cast<float>(event->position().x() * forms::TwipsPerPixelX()),
+                  static_cast<float>(event->position().y() * forms::TwipsPerPixelY()));
+}
+
+}  // namespace tavisk

@@ -1,0 +1,134 @@
+#pragma once
+// FrmMain, the working window: the document in Text1, the toolbar, the search and mode boxes,
+// the column ruler with its marker and guide, and the caret indicator.
+//
+// Its methods are defined in one file per concern: frm_main.cpp (controls, load, layout,
+// tick, shutdown), frm_main_toolbar.cpp, frm_main_history.cpp, frm_main_search.cpp,
+// frm_main_lines.cpp, frm_main_ruler.cpp, frm_main_caret.cpp, frm_main_document.cpp,
+// frm_main_settings.cpp and frm_main_menu.cpp.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "core/line_table.h"
+#include "ui/button_images.h"
+#include "ui/forms/combo_box.h"
+#include "ui/forms/form.h"
+#include "ui/forms/label.h"
+#include "ui/forms/picture_box.h"
+#include "ui/forms/text_box.h"
+#include "ui/forms/twips.h"
+
+class QTimer;
+
+namespace tavisk {
+
+class FrmMain : public forms::Form {
+    Q_OBJECT
+public:
+    FrmMain();
+
+    // Controls, reachable from the other forms and from the tests.
+    std::array<forms::PictureBox*, ButtonCount> PicButton{};
+    std::array<forms::PictureBox*, ButtonCount> PicButton_off{};  // the normal images
+    std::array<forms::PictureBox*, ButtonCount> PicButton_on{};   // the pressed images
+    std::array<forms::PictureBox*, ButtonCount> PicButton_en{};   // disabled images: 2 to 4 only
+    forms::Label* Label3 = nullptr;                               // the caret's column and line
+    forms::Label* Label1 = nullptr;
+    forms::Label* Label2 = nullptr;         // the chosen byte column
+    forms::ComboBox* Combo1 = nullptr;      // the search text and its history
+    forms::ComboBox* Combo2 = nullptr;      // the match mode
+    forms::PictureBox* Picture2 = nullptr;  // the column marker
+    forms::PictureBox* Picture1 = nullptr;  // the ruler strip
+    forms::TextBox* Text1 = nullptr;        // the document
+    forms::PictureBox* Picture3 = nullptr;  // the guide line over the text
+    QTimer* Timer1 = nullptr;
+
+    // The window's state, all empty, zero or false at creation.
+    LineTable Table;                                    // Lines, Keys, LastLineIndex, BreakAdded
+    std::array<bool, ButtonCount + 1> ButtonPressed{};  // slot 9 is never used
+    std::array<float, ButtonCount + 1> ButtonArmed{};
+    std::array<QString, 2> HistoryText;  // before the last command; what "前" replaced
+    bool MarkerDragging = false;
+    std::int32_t MarkerLeft = 0;  // twips
+    std::int32_t MarkerGrabX = 0;
+    std::int32_t MarkerTop = 0;
+    std::int32_t CaretColumn = 0;
+    std::int32_t CaretLine = 0;
+    std::int32_t HScrollPos = 0;  // pixels
+    QString LastPickedSearch;
+    QString CurrentFileName;
+
+    static std::int32_t PixelsToTwipsX(double n) { return forms::PixelsToTwipsX(n); }
+    static std::int32_t PixelsToTwipsY(double n) { return forms::PixelsToTwipsY(n); }
+
+    // Window (frm_main.cpp).
+    void FormLoad();
+    void FormResize();
+    void Timer1Timer();
+
+    // Toolbar (frm_main_toolbar.cpp).
+    void InitToolbar();
+    void PicButtonMouseDown(int index, int button, int shift, float x, float y);
+    void PicButtonMouseMove(int index, int button, int shift, float x, float y);
+    void PicButtonMouseUp(int index, int button, int shift, float x, float y);
+    void RunCommand(int index);
+    void SetButtonEnabled(int index, bool enabled);  // the flag together with the picture
+
+    // One-step history (frm_main_history.cpp).
+    void TakeSnapshot();
+    void ShowPrevious();
+    void ShowNext();
+    void Text1Change();
+
+    // Search and mode boxes (frm_main_search.cpp).
+    void InitSearchBoxes();
+    void Combo1Click();
+    void AddSearchHistory();
+    QString SearchText() const;
+    int MatchMode() const;
+
+    // Line commands over the engine (frm_main_lines.cpp).
+    void BuildLineTable();
+    void JoinLineTable();
+    void SortAscending();
+    void SortDescending();
+    void ExtractMatches();
+    void DeleteMatches();
+
+    // Column ruler and marker (frm_main_ruler.cpp).
+    void InitMarker();
+    void DrawRuler();
+    void Picture2MouseDown(int button, int shift, float x, float y);
+    void Picture2MouseMove(int button, int shift, float x, float y);
+    void Picture2MouseUp(int button, int shift, float x, float y);
+
+    // Caret indicator (frm_main_caret.cpp).
+    void UpdateCaretPosition();
+
+    // Document files (frm_main_document.cpp).
+    void OpenDocument();
+    void SaveDocumentAs();
+    void OverwriteDocument();
+
+    // Window position in the settings file (frm_main_settings.cpp).
+    void RestoreWindowPosition();
+    void StoreWindowPosition();
+
+    // Popup menu and the other forms (frm_main_menu.cpp).
+    void FormMouseDown(int button, int shift, float x, float y);
+    void UnloadOtherForms(const QString& name);
+
+protected:
+    void QueryUnload() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectEvents();
+};
+
+}  // namespace tavisk

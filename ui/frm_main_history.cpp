@@ -1,0 +1,36 @@
+// One step of history for Text1: the text before the last command that may replace it, and
+// the text that "前" replaced. Buttons 3 "前" and 4 "次" are never both enabled.
+#include "ui/frm_main.h"
+
+namespace tavisk {
+
+namespace {
+
+constexpr int PreviousButton = 3;
+constexpr int NextButton = 4;
+
+}  // namespace
+
+void FrmMain::TakeSnapshot() {
+    HistoryText[0] = Text1->Text();
+    SetButtonEnabled(PreviousButton, true);
+    SetButtonEnabled(NextButton, false);
+}
+
+void FrmMain::ShowPrevious() {
+    HistoryText[1] = Text1->Text();
+    Text1->SetText(HistoryText[0]);  // its Change disables "次" a moment before it is enabled
+    SetButtonEnabled(PreviousButton, false);
+    SetButtonEnabled(NextButton, true);
+}
+
+void FrmMain::ShowNext() {
+    Text1->SetText(HistoryText[1]);
+    SetButtonEnabled(NextButton, false);
+    SetButtonEnabled(PreviousButton, true);
+}
+
+// Any change of the text, typing included, leaves nothing for "次" to bring back.
+void FrmMain::Text1Change() { SetButtonEnabled(NextButton, false); }
+
+}  // namespace tavisk

@@ -1,0 +1,106 @@
+// The toolbar: nine picture buttons that press, follow the pointer and run their command
+// when released over the button.
+#include <QTimer>
+
+#include "ui/forms/wait_cursor.h"
+#include "ui/frm_main.h"
+
+namespace tavisk {
+
+void FrmMain::InitToolbar() {
+    for (int i = 0; i < ButtonCount; ++i) {
+        ButtonArmed[i] = 0;
+        PicButton[i]->SetPicture(PicButton_off[i]->Picture());
+        PicButton_off[i]->hide();
+        PicButton_on[i]->hide();
+    }
+    for (int i = 2; i <= 4; ++i) {
+        PicButton[i]->SetPicture(PicButton_en[i]->Picture());
+        PicButton_en[i]->hide();
+        PicButton[i]->setEnabled(false);
+    }
+}
+
+// Every mouse button and shift state acts alike. From the press to the release the button
+// holds the pointer (Qt's implicit grab), so moves report places outside it too.
+void FrmMain::PicButtonMouseDown(int index, int, int, float, float) {
+    ButtonArmed[index] = 1;
+    PicButton[index]->SetPicture(PicButton_on[index]->Picture());
+    ButtonPressed[index] = true;
+}
+
+void FrmMain::PicButtonMouseMove(int index, int, int, float x, float y) {
+    if (!ButtonPressed[index]) return;
+    const float w = forms::TwipsWidth(*PicButton[index]);
+    const float h = forms::TwipsHeight(*PicButton[index]);
+    const bool inside = 0 <= x && x <= w && 0 <= y && y <= h;  // both ends count as inside
+    ButtonArmed[index] = inside ? 1 : 0;
+    PicButton[index]->SetPicture(inside ? PicButton_on[index]->Picture()
+                                        : PicButton_off[index]->Picture());
+}
+
+void FrmMain::PicButtonMouseUp(int index, int, int, float, float) {
+    if (ButtonArmed[index] == 1) {
+        ButtonArmed[index] = 0;
+        PicButton[index]->SetPicture(PicButton_off[index]->Picture());
+        RunCommand(index);
+    }
+    ButtonPressed[index] = false;
+    Text1->setFocus();
+}
+
+void FrmMain::RunCommand(int index) {
+    switch (index) {
+        case 0:
+            TakeSnapshot();
+            OpenDocument();
+            if (!CurrentFileName.isEmpty()) SetButtonEnabled(2, true);
+            return;
+        case 1:
+            return SaveDocumentAs();
+        case 2:
+            return OverwriteDocument();
+        default:
+            break;
+    }
+    // The history and line commands work on the whole document: a large one takes a while.
+    const forms::WaitCursor wait;
+    switch (index) {
+        case 3:
+            return ShowPrevious();
+        case 4:
+            return ShowNext();
+        case 5:
+            TakeSnapshot();
+            BuildLineTable();
+            SortAscending();
+            return JoinLineTable();
+        case 6:
+            TakeSnapshot();
+            BuildLineTable();
+            SortDescending();
+            return JoinLineTable();
+        case 7:
+            TakeSnapshot();
+            AddSearchHistory();
+            BuildLineTable();
+            ExtractMatches();
+            return JoinLineTable();
+        case 8:
+            TakeSnapshot();
+            AddSearchHistory();
+            BuildLineTable();
+            DeleteMatches();
+            return JoinLineTable();
+        default:
+            return;
+    }
+}
+
+void FrmMain::SetButtonEnabled(int index, bool enabled) {
+    PicButton[index]->SetPicture(enabled ? PicButton_off[index]->Picture()
+                                         : PicButton_en[index]->Picture());
+    PicButton[index]->setEnabled(enabled);
+}
+
+}  // namespace tavisk
