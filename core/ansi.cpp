@@ -7,12 +7,13 @@
 
 namespace tavisk {
 
-std::u16string DecodeAnsi(std::string_view bytes) {
+void AppendDecoded(std::string_view bytes, std::u16string& text) {
     const CodePage932& table = CodePage932Table();
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t count = bytes.size();
-    std::u16string text(count, u'\0');  // never more code units than bytes
-    char16_t* out = text.data();
+    const std::size_t before = text.size();
+    text.resize(before + count);  // never more code units than bytes
+    char16_t* out = text.data() + before;
     const std::uint32_t* decoded = table.decoded.data();
     const auto at = [&](std::size_t i) { return decoded[in[i] << 8 | in[i + 1]]; };
     std::size_t i = 0;
@@ -42,15 +43,15 @@ std::u16string DecodeAnsi(std::string_view bytes) {
     for (; i + 1 < count; i += DecodedBytes(at(i))) *out++ = DecodedUnit(at(i));
     if (i < count) *out++ = DecodedUnit(decoded[in[i] << 8]);
     text.resize(static_cast<std::size_t>(out - text.data()));
-    return text;
 }
 
-std::string EncodeAnsi(std::u16string_view text, std::size_t* inexact) {
+void AppendAnsiForm(std::u16string_view text, std::string& bytes, std::size_t* inexact) {
     const CodePage932& table = CodePage932Table();
     const std::size_t count = text.size();
     const char16_t* in = text.data();
-    std::string bytes(count * 2, '\0');  // never more than two bytes a code unit
-    char* out = bytes.data();
+    const std::size_t before = bytes.size();
+    bytes.resize(before + count * 2);  // never more than two bytes a code unit
+    char* out = bytes.data() + before;
     std::size_t notExact = 0;
     bool previousWasHigh = false;
     std::size_t i = 0;
@@ -73,6 +74,17 @@ std::string EncodeAnsi(std::u16string_view text, std::size_t* inexact) {
     }
     bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     if (inexact != nullptr) *inexact = notExact;
+}
+
+std::u16string DecodeAnsi(std::string_view bytes) {
+    std::u16string text;
+    AppendDecoded(bytes, text);
+    return text;
+}
+
+std::string EncodeAnsi(std::u16string_view text, std::size_t* inexact) {
+    std::string bytes;
+    AppendAnsiForm(text, bytes, inexact);
     return bytes;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavisk {
@@ -32,6 +34,10 @@ struct CodePage932 {
 
 // The tables, built on first use (thread-safe).
 const CodePage932& CodePage932Table();
+
+// DecodeAnsi and EncodeAnsi, appending to what `text` or `bytes` already holds.
+void AppendDecoded(std::string_view bytes, std::u16string& text);
+void AppendAnsiForm(std::u16string_view text, std::string& bytes, std::size_t* inexact = nullptr);
 
 inline constexpr char16_t EscapeBase = 0xDC00;  // a byte b that begins no character: EscapeBase+b
 inline constexpr char SubstituteByte = '?';     // the form of a character that has none
