@@ -1,7 +1,5 @@
 #include "core/key_filter.h"
 
-#include <utility>
-
 namespace tavisk {
 namespace {
 
@@ -31,12 +29,12 @@ bool KeyMatches(std::u16string_view key, std::u16string_view searchText, int mat
 // element that the join expects. A mode that is none of the four keeps every line, so that a
 // mistyped mode never empties the document.
 void KeepLines(LineTable& table, std::u16string_view searchText, int matchMode, bool keepMatching) {
-    std::vector<std::u16string> kept;
+    std::vector<std::u16string_view> kept;
     kept.reserve(table.Keys.size() + 1);
     for (std::size_t i = 0; i < table.Keys.size(); ++i) {
         if (!IsKnownMode(matchMode) ||
             KeyMatches(table.Keys[i], searchText, matchMode) == keepMatching) {
-            kept.push_back(std::move(table.Lines[i]));
+            kept.push_back(table.Lines[i]);
         }
     }
     kept.emplace_back();

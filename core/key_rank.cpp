@@ -8,7 +8,7 @@
 
 namespace tavisk {
 
-std::vector<std::uint32_t> RankKeys(std::span<const std::u16string> keys) {
+std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys) {
     const KeyCollator collator;
     std::string arena;
     std::vector<std::size_t> start(keys.size() + 1, 0);

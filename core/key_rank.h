@@ -3,12 +3,12 @@
 // keys sharing one rank, so that a sort can compare integers instead of strings.
 #include <cstdint>
 #include <span>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavisk {
 
 // ranks[i] orders as keys[i] does; the ranks are dense from 0 (the smallest key) up.
-std::vector<std::uint32_t> RankKeys(std::span<const std::u16string> keys);
+std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys);
 
 }  // namespace tavisk

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/ansi.h"
 #include "core/code_page_932.h"
 
 namespace tavisk {
@@ -36,32 +35,42 @@ bool IsLineBreakAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
 // and a column above 32767 works. Returns where the next line starts.
 //
 // When the column falls between two characters and every character after it reads back as
-// itself, that cut is the rest of the line as it stands; only other lines go through the ANSI
-// form and back.
+// itself, that cut is the rest of the line as it stands. Otherwise the rest of the line, from
+// the character that the column falls in, goes through its ANSI form (in `bytes`) and back
+// into a key of `other`.
 const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::int32_t column,
-                          LineTable& table) {
+                          LineTable& table, std::deque<std::u16string>& other, std::string& bytes) {
     const char16_t* const lineStart = p;
     const std::int64_t skipped = std::int64_t{column} - 1;
-    std::int64_t bytes = 0;
+    const char16_t* lastChar = p;  // where the last character before the column begins
+    std::int64_t bytesBeforeLastChar = 0;
+    std::int64_t bytesBeforeP = 0;
     bool previousWasHigh = false;
-    while (bytes < skipped && !IsLineBreakAt(p)) {
-        const char16_t c = *p++;
-        bytes += ClosesPair(c, previousWasHigh) ? 0 : FormBytes(codePage.traits[c]);
+    for (; bytesBeforeP < skipped && !IsLineBreakAt(p); ++p) {
+        const char16_t c = *p;
+        if (!ClosesPair(c, previousWasHigh)) {
+            lastChar = p;
+            bytesBeforeLastChar = bytesBeforeP;
+            bytesBeforeP += FormBytes(codePage.traits[c]);
+        }
         previousWasHigh = IsHighSurrogate(c);
     }
     const char16_t* const keyStart = p;
     std::uint8_t traits = 0;
     for (; !IsLineBreakAt(p); ++p) traits |= codePage.traits[*p];
+    table.Lines.emplace_back(lineStart, p);
 
-    const std::u16string_view line(lineStart, static_cast<std::size_t>(p - lineStart));
-    table.Lines.emplace_back(line);
-    if (bytes < skipped) {
+    const bool betweenCharacters = bytesBeforeP == skipped && !previousWasHigh;
+    if (bytesBeforeP < skipped) {
         table.Keys.emplace_back();  // the line ends before the column
-    } else if (bytes == skipped && !previousWasHigh && (traits & TraitUnstable) == 0) {
+    } else if (betweenCharacters && (traits & TraitUnstable) == 0) {
         table.Keys.emplace_back(keyStart, p);
     } else {
-        const std::int64_t length = ByteLength(line) - skipped;
-        table.Keys.push_back(MidByte(line, column, static_cast<std::int32_t>(length)));
+        bytes.clear();
+        AppendAnsiForm(std::u16string_view(lastChar, p), bytes);
+        std::u16string& key = other.emplace_back();
+        AppendDecoded(std::string_view(bytes).substr(skipped - bytesBeforeLastChar), key);
+        table.Keys.push_back(key);
     }
     return p + LineBreak.size();
 }
@@ -74,23 +83,31 @@ LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption)
     LineTable table;
     table.BreakAdded = !text.ends_with(LineBreak);
     if (table.BreakAdded) text += LineBreak;
+    auto storage = std::make_shared<LineTableText>();
+    storage->Document = std::move(text);
+    const std::u16string_view document = storage->Document;
 
     // Every CR LF has an LF, so this bounds the number of pieces.
-    const auto pieces = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1;
+    const auto pieces =
+        static_cast<std::size_t>(std::count(document.begin(), document.end(), u'\n')) + 1;
     table.Lines.reserve(pieces);
     table.Keys.reserve(pieces);
-    const char16_t* const end = text.data() + text.size();
-    for (const char16_t* p = text.data(); p != end;) p = SplitLine(codePage, p, column, table);
+    const char16_t* const end = document.data() + document.size();
+    std::string bytes;
+    for (const char16_t* p = document.data(); p != end;) {
+        p = SplitLine(codePage, p, column, table, storage->Other, bytes);
+    }
     // The text ends with CR LF, so the remainder behind the last one is the empty string; it
     // has no key.
     table.Lines.emplace_back();
     table.LastLineIndex = static_cast<std::int32_t>(table.Keys.size()) - 1;
+    table.Text = std::move(storage);
     return table;
 }
 
 std::u16string JoinLineTable(LineTable& table) {
     std::size_t length = 0;
-    for (const std::u16string& line : table.Lines) length += line.size() + LineBreak.size();
+    for (const std::u16string_view line : table.Lines) length += line.size() + LineBreak.size();
     std::u16string text;
     text.reserve(length);
     for (std::size_t i = 0; i < table.Lines.size(); ++i) {
@@ -102,6 +119,19 @@ std::u16string JoinLineTable(LineTable& table) {
     }
     table.BreakAdded = false;
     return text;
+}
+
+LineTable LineTableOf(std::vector<std::u16string> lines, std::vector<std::u16string> keys) {
+    auto storage = std::make_shared<LineTableText>();
+    LineTable table;
+    for (std::u16string& line : lines)
+        table.Lines.push_back(storage->Other.emplace_back(std::move(line)));
+    table.Lines.emplace_back();
+    for (std::u16string& key : keys)
+        table.Keys.push_back(storage->Other.emplace_back(std::move(key)));
+    table.LastLineIndex = table.Keys.empty() ? 0 : static_cast<std::int32_t>(table.Keys.size()) - 1;
+    table.Text = std::move(storage);
+    return table;
 }
 
 }  // namespace tavisk

@@ -66,11 +66,11 @@ TEST(KeyFilter, KeepsOrDeletesTheLinesWhoseKeyMatches) {
 TEST(KeyFilter, LeavesTheShapeThatTheJoinExpects) {
     LineTable none = BuildLineTable(u"a\r\nb", u"1");
     ExtractMatches(none, u"z", MatchContains);
-    EXPECT_EQ(none.Lines, std::vector<std::u16string>{u""});
+    EXPECT_EQ(none.Lines, std::vector<std::u16string_view>{u""});
 
     LineTable some = BuildLineTable(u"a\r\nb", u"1");
     DeleteMatches(some, u"a", MatchContains);
-    EXPECT_EQ(some.Lines, (std::vector<std::u16string>{u"b", u""}));
+    EXPECT_EQ(some.Lines, (std::vector<std::u16string_view>{u"b", u""}));
 }
 
 }  // namespace
