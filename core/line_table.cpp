@@ -29,6 +29,28 @@ std::int32_t ParseColumn(std::u16string_view caption) {
 
 bool IsLineBreakAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
 
+// A view that points into LineTableText::Other, set once that text has stopped growing.
+struct PendingView {
+    std::vector<std::u16string_view>* views;
+    std::size_t index;
+    std::size_t start;
+    std::size_t length;
+};
+
+void PointViews(const std::u16string& text, const std::vector<PendingView>& pending) {
+    for (const PendingView& view : pending) {
+        (*view.views)[view.index] = std::u16string_view(text).substr(view.start, view.length);
+    }
+}
+
+// Appends `piece` to `other` and an empty view to `views`, which PointViews sets to the piece.
+void AppendPiece(std::u16string_view piece, std::u16string& other,
+                 std::vector<std::u16string_view>& views, std::vector<PendingView>& pending) {
+    pending.push_back({&views, views.size(), other.size(), piece.size()});
+    other += piece;
+    views.emplace_back();
+}
+
 // Splits off the line that starts at `p`, in a text that ends with CR LF, and cuts its key:
 // the line from byte column `column` on, as MidByte(line, column, bytes from there to the end)
 // gives it. Start and length are 32-bit, so a line longer than 32767 bytes gets its whole key
@@ -37,9 +59,10 @@ bool IsLineBreakAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
 // When the column falls between two characters and every character after it reads back as
 // itself, that cut is the rest of the line as it stands. Otherwise the rest of the line, from
 // the character that the column falls in, goes through its ANSI form (in `bytes`) and back
-// into a key of `other`.
+// into `other`.
 const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::int32_t column,
-                          LineTable& table, std::deque<std::u16string>& other, std::string& bytes) {
+                          LineTable& table, std::u16string& other,
+                          std::vector<PendingView>& pending, std::string& bytes) {
     const char16_t* const lineStart = p;
     const std::int64_t skipped = std::int64_t{column} - 1;
     const char16_t* lastChar = p;  // where the last character before the column begins
@@ -68,9 +91,10 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::i
     } else {
         bytes.clear();
         AppendAnsiForm(std::u16string_view(lastChar, p), bytes);
-        std::u16string& key = other.emplace_back();
-        AppendDecoded(std::string_view(bytes).substr(skipped - bytesBeforeLastChar), key);
-        table.Keys.push_back(key);
+        const std::size_t start = other.size();
+        AppendDecoded(std::string_view(bytes).substr(skipped - bytesBeforeLastChar), other);
+        pending.push_back({&table.Keys, table.Keys.size(), start, other.size() - start});
+        table.Keys.emplace_back();
     }
     return p + LineBreak.size();
 }
@@ -93,10 +117,12 @@ LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption)
     table.Lines.reserve(pieces);
     table.Keys.reserve(pieces);
     const char16_t* const end = document.data() + document.size();
+    std::vector<PendingView> pending;
     std::string bytes;
     for (const char16_t* p = document.data(); p != end;) {
-        p = SplitLine(codePage, p, column, table, storage->Other, bytes);
+        p = SplitLine(codePage, p, column, table, storage->Other, pending, bytes);
     }
+    PointViews(storage->Other, pending);
     // The text ends with CR LF, so the remainder behind the last one is the empty string; it
     // has no key.
     table.Lines.emplace_back();
@@ -121,14 +147,16 @@ std::u16string JoinLineTable(LineTable& table) {
     return text;
 }
 
-LineTable LineTableOf(std::vector<std::u16string> lines, std::vector<std::u16string> keys) {
+LineTable LineTableOf(const std::vector<std::u16string>& lines,
+                      const std::vector<std::u16string>& keys) {
     auto storage = std::make_shared<LineTableText>();
     LineTable table;
-    for (std::u16string& line : lines)
-        table.Lines.push_back(storage->Other.emplace_back(std::move(line)));
+    std::vector<PendingView> pending;
+    for (const std::u16string& line : lines)
+        AppendPiece(line, storage->Other, table.Lines, pending);
     table.Lines.emplace_back();
-    for (std::u16string& key : keys)
-        table.Keys.push_back(storage->Other.emplace_back(std::move(key)));
+    for (const std::u16string& key : keys) AppendPiece(key, storage->Other, table.Keys, pending);
+    PointViews(storage->Other, pending);
     table.LastLineIndex = table.Keys.empty() ? 0 : static_cast<std::int32_t>(table.Keys.size()) - 1;
     table.Text = std::move(storage);
     return table;
