@@ -43,12 +43,18 @@ void PointViews(const std::u16string& text, const std::vector<PendingView>& pend
     }
 }
 
-// Appends `piece` to `other` and an empty view to `views`, which PointViews sets to the piece.
+// Adds an empty view to `views`, which PointViews sets to `other` from `start` to its end.
+void EndPiece(std::size_t start, const std::u16string& other,
+              std::vector<std::u16string_view>& views, std::vector<PendingView>& pending) {
+    pending.push_back({&views, views.size(), start, other.size() - start});
+    views.emplace_back();
+}
+
 void AppendPiece(std::u16string_view piece, std::u16string& other,
                  std::vector<std::u16string_view>& views, std::vector<PendingView>& pending) {
-    pending.push_back({&views, views.size(), other.size(), piece.size()});
+    const std::size_t start = other.size();
     other += piece;
-    views.emplace_back();
+    EndPiece(start, other, views, pending);
 }
 
 // Splits off the line that starts at `p`, in a text that ends with CR LF, and cuts its key:
@@ -56,10 +62,12 @@ void AppendPiece(std::u16string_view piece, std::u16string& other,
 // gives it. Start and length are 32-bit, so a line longer than 32767 bytes gets its whole key
 // and a column above 32767 works. Returns where the next line starts.
 //
-// When the column falls between two characters and every character after it reads back as
-// itself, that cut is the rest of the line as it stands. Otherwise the rest of the line, from
-// the character that the column falls in, goes through its ANSI form (in `bytes`) and back
-// into `other`.
+// When every character after the column reads back as itself, the cut is the rest of the line
+// as it stands, after the character that the trail byte at the column stands for on its own
+// when the column falls on one (the trail byte of 'ア' is 'A'). Otherwise, and when that trail
+// byte is a lead byte that could take the next byte along, the rest of the line, from the
+// character that the column falls in, goes through its ANSI form (in `bytes`) and back.
+// Keys that are not part of the line go into `other`.
 const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::int32_t column,
                           LineTable& table, std::u16string& other,
                           std::vector<PendingView>& pending, std::string& bytes) {
@@ -83,18 +91,23 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::i
     for (; !IsLineBreakAt(p); ++p) traits |= codePage.traits[*p];
     table.Lines.emplace_back(lineStart, p);
 
-    const bool betweenCharacters = bytesBeforeP == skipped && !previousWasHigh;
+    const bool restIsStable = (traits & TraitUnstable) == 0;
+    const auto trail = static_cast<unsigned char>(codePage.form[*lastChar][1]);
     if (bytesBeforeP < skipped) {
         table.Keys.emplace_back();  // the line ends before the column
-    } else if (betweenCharacters && (traits & TraitUnstable) == 0) {
+    } else if (bytesBeforeP == skipped && !previousWasHigh && restIsStable) {
         table.Keys.emplace_back(keyStart, p);
+    } else if (bytesBeforeP == skipped + 1 && restIsStable && codePage.leadLength[trail] == 1) {
+        const std::size_t start = other.size();
+        other += DecodedUnit(codePage.decoded[trail << 8]);
+        other.append(keyStart, p);
+        EndPiece(start, other, table.Keys, pending);
     } else {
         bytes.clear();
         AppendAnsiForm(std::u16string_view(lastChar, p), bytes);
         const std::size_t start = other.size();
         AppendDecoded(std::string_view(bytes).substr(skipped - bytesBeforeLastChar), other);
-        pending.push_back({&table.Keys, table.Keys.size(), start, other.size() - start});
-        table.Keys.emplace_back();
+        EndPiece(start, other, table.Keys, pending);
     }
     return p + LineBreak.size();
 }
