@@ -1,8 +1,8 @@
 #pragma once
-// The collation elements of single code units, read from the collator once, so that the
-// elements of most keys can be put together without asking the collator per key.
+// The collation weights of single code units, read from the collator once, so that most keys
+// can be weighed without asking the collator per key.
 //
-// A key's elements are the elements of its code units one after another, except where the
+// A key's weights are the weights of its code units one after another, except where the
 // collator reads more than one code unit at once: contractions (a code unit that begins one
 // is not in the table) and the prolonged sound and iteration marks (ー ゝ ゞ ヽ ヾ), whose
 // weights follow the character before them; those are kept per preceding code unit.
@@ -11,31 +11,31 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/collation_elements.h"
+#include "core/key_collator.h"
 
 namespace tavisk {
+
+// One collation element in the table's terms. Two texts compare as their elements do: first
+// the sequences of their non-zero primary numbers, then the sequences of their non-zero
+// secondary weights, each lexicographically, a sequence before every longer one it begins.
+struct TableElement {
+    std::uint16_t primary;    // the primary weight's place among the table's primaries, 1 up
+    std::uint16_t secondary;  // the secondary weight itself
+};
 
 class CollationTable {
 public:
     explicit CollationTable(const KeyCollator& collator);
 
-    // False when the collator's reading of the table's code units disagreed with its own
-    // comparison (an ICU whose data this table does not understand): then nothing may be
-    // weighed by the table.
+    // False when the table disagreed with the collator's own comparison (an ICU whose data
+    // it does not understand); then it weighs nothing.
     bool Trusted() const { return trusted_; }
 
-    // Calls visit(element, PrimaryNumber(element.primary)) for the elements of `key` in
-    // order until visit returns false, and returns true. Returns false when it reaches a code
-    // unit that the table cannot weigh on its own before visit has had enough; the elements
-    // visited until then are the key's own, and the collator's reading gives the rest.
+    // Calls visit(element) for the elements of `key` in order until visit returns false, and
+    // returns true. Returns false when it reaches a code unit that the table cannot weigh on
+    // its own before visit has had enough: then only the collator can weigh the key.
     template <typename Visitor>
     bool Visit(std::u16string_view key, Visitor&& visit) const;
-
-    // Dense numbers of primary weights: primaries that some code unit of the table has get
-    // odd numbers in their order; every other primary gets the even number between its
-    // neighbours, which it shares with the primaries between the same two.
-    std::uint16_t PrimaryNumber(std::uint32_t primary) const;
-    static bool IsShared(std::uint16_t number) { return number % 2 == 0; }
 
 private:
     enum Kind : std::uint8_t { Unknown, Plain, AfterPrevious };
@@ -46,15 +46,12 @@ private:
 
     Span SpanOf(std::u16string_view key, std::size_t i) const;
     bool AgreesWithCollator(const KeyCollator& collator) const;
-    Span Add(const std::vector<CollationElement>& elements);
 
     std::vector<Kind> kind_;     // per code unit
     std::vector<Span> plain_;    // per code unit: its elements on their own
     std::vector<bool> unclear_;  // per code unit: a mark after it needs more than it to weigh
     std::unordered_map<std::uint32_t, Span> afterPrevious_;  // previous << 16 | mark
-    std::vector<CollationElement> elements_;
-    std::vector<std::uint16_t> numbers_;  // PrimaryNumber of each of elements_
-    std::vector<std::uint32_t> primaries_;  // the table's primaries, ascending, unique
+    std::vector<TableElement> elements_;
     bool trusted_ = false;
 };
 
@@ -70,7 +67,7 @@ bool CollationTable::Visit(std::u16string_view key, Visitor&& visit) const {
         }
         const Span span = SpanOf(key, i);
         for (std::uint32_t k = span.first; k < span.first + span.count; ++k) {
-            if (!visit(elements_[k], numbers_[k])) return true;
+            if (!visit(elements_[k])) return true;
         }
     }
     return true;
