@@ -1,10 +1,11 @@
-// Writes a generated benchmark document: make_document DISTRIBUTION LINES SEED FILE
-#include <cstdio>
+// Writes a generated benchmark document and prints the column its keys start at:
+// make_document DISTRIBUTION LINES SEED FILE
 #include <cstdlib>
-#include <fstream>
+#include <exception>
 #include <iostream>
 
 #include "bench/document_generator.h"
+#include "bench/whole_file.h"
 
 int main(int argc, char** argv) {
     using namespace tavisk::bench;
@@ -14,15 +15,13 @@ int main(int argc, char** argv) {
                      "LINES SEED FILE\n";
         return 2;
     }
-    const std::string document = GenerateDocument(
-        std::strtoull(argv[2], nullptr, 10), *distribution, std::strtoull(argv[3], nullptr, 10));
-    std::ofstream out(argv[4], std::ios::binary);
-    out.write(document.data(), static_cast<std::streamsize>(document.size()));
-    out.close();
-    if (!out) {
-        std::cerr << "make_document: cannot write " << argv[4] << "\n";
+    try {
+        WriteWholeFile(argv[4], GenerateDocument(std::strtoull(argv[2], nullptr, 10), *distribution,
+                                                 std::strtoull(argv[3], nullptr, 10)));
+    } catch (const std::exception& e) {
+        std::cerr << "make_document: " << e.what() << "\n";
         return 1;
     }
-    std::cout << ColumnFor(*distribution) << "\n";  // the column its keys start at
+    std::cout << ColumnFor(*distribution) << "\n";
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "core/ansi.h"
 #include "core/key_collator.h"
+#include "tests/core/look_alike_text.h"
 
 namespace tavisk {
 namespace {
@@ -87,26 +88,11 @@ TEST(KeyRank, KeysOnlyTheCollatorCanWeighRankAmongTheOthers) {
     });
 }
 
-std::u16string RandomText(std::mt19937& random, const std::vector<std::u16string>& pieces,
-                          int maxPieces) {
-    std::u16string text;
-    const int count = std::uniform_int_distribution<int>(0, maxPieces)(random);
-    for (int i = 0; i < count; ++i) {
-        text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
-    }
-    return text;
-}
-
 TEST(KeyRank, RandomKeysOfLookAlikesRankAsTheCollatorSays) {
-    const std::vector<std::u16string> pieces = {
-        u"a",  u"A",    u"ａ",     u"b",  u"B",  u"1",  u"１", u" ",  u"-",     u"ア",
-        u"あ", u"ｱ",    u"ァ",     u"か", u"が", u"ｶ",  u"ｶﾞ", u"カ", u"ガ",    u"ー",
-        u"ｰ",  u"漢",   u"字",     u"ゝ", u"ゞ", u"ヽ", u"ッ", u"っ", u"は",    u"ぱ",
-        u"ば", u"\x01", u"\xDC81", u"é",  u"e",  u"И",  u"ⅰ",  u"㈱", u"\u3099"};
     std::mt19937 random(42);
     for (const int maxPieces : {1, 2, 4, 9, 30}) {
         std::vector<std::u16string> texts;
-        for (int i = 0; i < 3000; ++i) texts.push_back(RandomText(random, pieces, maxPieces));
+        for (int i = 0; i < 3000; ++i) texts.push_back(LookAlikeText(random, maxPieces));
         ExpectRanksFollowTheCollator(texts);
     }
 }
