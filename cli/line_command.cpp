@@ -2,12 +2,11 @@
 
 #include "core/key_filter.h"
 #include "core/key_sort.h"
-#include "core/line_table.h"
 
 namespace tavisk {
 
-std::u16string RunLineCommand(std::u16string text, const CliOptions& options,
-                              std::u16string_view searchText, Progress& progress) {
+LineTable BuildAndApply(std::u16string text, const CliOptions& options,
+                        std::u16string_view searchText, Progress& progress) {
     progress.Show("splitting lines");
     const std::string column = std::to_string(options.column);
     LineTable table = BuildLineTable(std::move(text), std::u16string(column.begin(), column.end()));
@@ -25,8 +24,7 @@ std::u16string RunLineCommand(std::u16string text, const CliOptions& options,
             DeleteMatches(table, searchText, options.matchMode);
             break;
     }
-    progress.Show("joining lines");
-    return JoinLineTable(table);
+    return table;
 }
 
 }  // namespace tavisk

@@ -24,6 +24,8 @@ struct CodePage932 {
     // number of bytes it stands for (see DecodedUnit, DecodedBytes). A last byte is looked up
     // with b1 = 0, which completes no character.
     std::vector<std::uint32_t> decoded;
+    // 2 for a lead byte (one that begins some pair of the table), else 1.
+    std::array<std::uint8_t, 256> leadLength{};
 
     // The form of every code unit: its bytes in order (the second one unused when the form is
     // one byte), "?" when it has none. A surrogate pair is one character without a form: its

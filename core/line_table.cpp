@@ -29,17 +29,48 @@ std::int32_t ParseColumn(std::u16string_view caption) {
 
 bool IsLineBreakAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
 
+// A view that points into LineTableText::Other, set once that text has stopped growing.
+struct PendingView {
+    std::vector<std::u16string_view>* views;
+    std::size_t index;
+    std::size_t start;
+    std::size_t length;
+};
+
+void PointViews(const std::u16string& text, const std::vector<PendingView>& pending) {
+    for (const PendingView& view : pending) {
+        (*view.views)[view.index] = std::u16string_view(text).substr(view.start, view.length);
+    }
+}
+
+// Adds an empty view to `views`, which PointViews sets to `other` from `start` to its end.
+void EndPiece(std::size_t start, const std::u16string& other,
+              std::vector<std::u16string_view>& views, std::vector<PendingView>& pending) {
+    pending.push_back({&views, views.size(), start, other.size() - start});
+    views.emplace_back();
+}
+
+void AppendPiece(std::u16string_view piece, std::u16string& other,
+                 std::vector<std::u16string_view>& views, std::vector<PendingView>& pending) {
+    const std::size_t start = other.size();
+    other += piece;
+    EndPiece(start, other, views, pending);
+}
+
 // Splits off the line that starts at `p`, in a text that ends with CR LF, and cuts its key:
 // the line from byte column `column` on, as MidByte(line, column, bytes from there to the end)
 // gives it. Start and length are 32-bit, so a line longer than 32767 bytes gets its whole key
 // and a column above 32767 works. Returns where the next line starts.
 //
-// When the column falls between two characters and every character after it reads back as
-// itself, that cut is the rest of the line as it stands. Otherwise the rest of the line, from
-// the character that the column falls in, goes through its ANSI form (in `bytes`) and back
-// into a key of `other`.
+// When every character after the column reads back as itself, the cut is the rest of the line
+// as it stands, after the character that the trail byte at the column stands for on its own
+// when the column falls on one (the trail byte of 'ア' is 'A'). Otherwise, and when that trail
+// byte is a lead byte that could take the next byte along, the rest of the line, from the
+// character that the column falls in, goes through its ANSI form (in `bytes`) and back.
+// Keys that are not part of the line go into `other`.
 const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::int32_t column,
-                          LineTable& table, std::deque<std::u16string>& other, std::string& bytes) {
+                          LineTable& table, std::u16string& other,
+                          std::vector<PendingView>& pending, std::string& bytes) {
     const char16_t* const lineStart = p;
     const std::int64_t skipped = std::int64_t{column} - 1;
     const char16_t* lastChar = p;  // where the last character before the column begins
@@ -60,17 +91,23 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::i
     for (; !IsLineBreakAt(p); ++p) traits |= codePage.traits[*p];
     table.Lines.emplace_back(lineStart, p);
 
-    const bool betweenCharacters = bytesBeforeP == skipped && !previousWasHigh;
+    const bool restIsStable = (traits & TraitUnstable) == 0;
+    const auto trail = static_cast<unsigned char>(codePage.form[*lastChar][1]);
     if (bytesBeforeP < skipped) {
         table.Keys.emplace_back();  // the line ends before the column
-    } else if (betweenCharacters && (traits & TraitUnstable) == 0) {
+    } else if (bytesBeforeP == skipped && !previousWasHigh && restIsStable) {
         table.Keys.emplace_back(keyStart, p);
+    } else if (bytesBeforeP == skipped + 1 && restIsStable && codePage.leadLength[trail] == 1) {
+        const std::size_t start = other.size();
+        other += DecodedUnit(codePage.decoded[trail << 8]);
+        other.append(keyStart, p);
+        EndPiece(start, other, table.Keys, pending);
     } else {
         bytes.clear();
         AppendAnsiForm(std::u16string_view(lastChar, p), bytes);
-        std::u16string& key = other.emplace_back();
-        AppendDecoded(std::string_view(bytes).substr(skipped - bytesBeforeLastChar), key);
-        table.Keys.push_back(key);
+        const std::size_t start = other.size();
+        AppendDecoded(std::string_view(bytes).substr(skipped - bytesBeforeLastChar), other);
+        EndPiece(start, other, table.Keys, pending);
     }
     return p + LineBreak.size();
 }
@@ -93,10 +130,12 @@ LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption)
     table.Lines.reserve(pieces);
     table.Keys.reserve(pieces);
     const char16_t* const end = document.data() + document.size();
+    std::vector<PendingView> pending;
     std::string bytes;
     for (const char16_t* p = document.data(); p != end;) {
-        p = SplitLine(codePage, p, column, table, storage->Other, bytes);
+        p = SplitLine(codePage, p, column, table, storage->Other, pending, bytes);
     }
+    PointViews(storage->Other, pending);
     // The text ends with CR LF, so the remainder behind the last one is the empty string; it
     // has no key.
     table.Lines.emplace_back();
@@ -121,14 +160,16 @@ std::u16string JoinLineTable(LineTable& table) {
     return text;
 }
 
-LineTable LineTableOf(std::vector<std::u16string> lines, std::vector<std::u16string> keys) {
+LineTable LineTableOf(const std::vector<std::u16string>& lines,
+                      const std::vector<std::u16string>& keys) {
     auto storage = std::make_shared<LineTableText>();
     LineTable table;
-    for (std::u16string& line : lines)
-        table.Lines.push_back(storage->Other.emplace_back(std::move(line)));
+    std::vector<PendingView> pending;
+    for (const std::u16string& line : lines)
+        AppendPiece(line, storage->Other, table.Lines, pending);
     table.Lines.emplace_back();
-    for (std::u16string& key : keys)
-        table.Keys.push_back(storage->Other.emplace_back(std::move(key)));
+    for (const std::u16string& key : keys) AppendPiece(key, storage->Other, table.Keys, pending);
+    PointViews(storage->Other, pending);
     table.LastLineIndex = table.Keys.empty() ? 0 : static_cast<std::int32_t>(table.Keys.size()) - 1;
     table.Text = std::move(storage);
     return table;

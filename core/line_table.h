@@ -2,7 +2,6 @@
 // The line table: the lines of a document text and, beside each, its key (the line from the
 // chosen byte column on). Every line command builds it afresh and joins it back into text.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,8 +12,8 @@ namespace tavisk {
 // The characters that a table's lines and keys point into. Never changed once the table is
 // built, and shared by copies of the table, so moving or copying a table keeps every view valid.
 struct LineTableText {
-    std::u16string Document;           // the document text, with the CR LF the build appended
-    std::deque<std::u16string> Other;  // keys that are not part of the document text
+    std::u16string Document;  // the document text, with the CR LF the build appended
+    std::u16string Other;     // keys (and lines) that are not part of the document text
 };
 
 // Callers outside core/ use the table only through the functions of the engine; its field
@@ -38,6 +37,7 @@ std::u16string JoinLineTable(LineTable& table);
 
 // A table of the given lines, with the trailing empty element, and keys (one for each line),
 // holding the strings itself: for tables that do not come from a document text.
-LineTable LineTableOf(std::vector<std::u16string> lines, std::vector<std::u16string> keys);
+LineTable LineTableOf(const std::vector<std::u16string>& lines,
+                      const std::vector<std::u16string>& keys);
 
 }  // namespace tavisk

@@ -120,9 +120,9 @@ TEST(LineTable, LongLinesAndHighColumnsGetTheirWholeKey) {
 // Every key is the line cut by MidByte from the column to the end, also around characters
 // whose ANSI form reads back as something else or runs into the byte after it.
 TEST(LineTable, KeysAreTheMidByteCutOfTheirLine) {
-    const std::u16string pieces[] = {u"a",      u"ｱ",      u"漢",         u"ア",
-                                     u"\u301C", u"\uFEFF", u"\xDC82",     u"\xDC80",
-                                     u"\xDCB1", u"\xDC41", u"\U0001F600", u"\xD800"};
+    const std::u16string pieces[] = {u"a",      u"ｱ",          u"漢",     u"ア",     u"亜",
+                                     u"\u301C", u"\uFEFF",     u"\xDC82", u"\xDC80", u"\xDCB1",
+                                     u"\xDC41", u"\U0001F600", u"\xD800"};
     std::mt19937 random(7);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> length(0, 8);
