@@ -8,22 +8,20 @@
 #include <QTest>
 #include <memory>
 
+#include "bench/document_generator.h"
+#include "core/ansi.h"
 #include "ui/frm_main.h"
 
 namespace tavisk {
 namespace {
 
-constexpr int MillionLines = 1'000'000;
+constexpr std::size_t MillionLines = 1'000'000;
 
+// A million lines of about 60 bytes; the last one, the caret's, without a break after it.
 QString MillionLineDocument() {
-    QString text;
-    text.reserve(MillionLines * 40);
-    for (int i = 0; i < MillionLines; ++i) {
-        text += QString::number(i).rightJustified(7, QLatin1Char('0'));
-        text += QStringLiteral(" 東京都 ｻﾝﾌﾟﾙ sample line text\r\n");
-    }
-    text += QStringLiteral("last line 漢字 abc");  // the caret's line, without a break after it
-    return text;
+    const std::u16string text =
+        DecodeAnsi(bench::GenerateDocument(MillionLines, bench::KeyDistribution::Distinct));
+    return QString::fromStdU16String(text).chopped(2);
 }
 
 // The window is shown once per document, as the user sees it.
