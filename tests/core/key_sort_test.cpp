@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/key_collator.h"
+#include "tests/core/look_alike_text.h"
 #include "tests/core/reference_quick_sort.h"
 
 namespace tavisk {
@@ -108,22 +109,7 @@ TEST(KeySort, ManyEqualKeysSortWithoutFailure) {
     EXPECT_EQ(table.Lines.back(), u"");
 }
 
-// Random keys from a small alphabet of look-alike characters, so that many keys are equal,
-// equal under the collator only, or differ late.
-std::u16string RandomKey(std::mt19937& random, const std::vector<std::u16string>& pieces,
-                         int maxPieces) {
-    std::u16string key;
-    const int count = std::uniform_int_distribution<int>(0, maxPieces)(random);
-    for (int i = 0; i < count; ++i) {
-        key += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
-    }
-    return key;
-}
-
 TEST(KeySort, MatchesTheStepsOnRandomTables) {
-    const std::vector<std::u16string> pieces = {
-        u"a",  u"A",  u"ａ", u"b",  u"B",  u"1",  u" ", u"-", u"ア", u"あ", u"ｱ",  u"か",
-        u"が", u"ｶﾞ", u"カ", u"ー", u"漢", u"字", u"é", u"e", u"ゝ", u"ッ", u"っ", u"\u00a0"};
     const KeyCollator collator;
     const auto compare = [&](std::u16string_view a, std::u16string_view b) {
         return collator.Compare(a, b);
@@ -139,7 +125,7 @@ TEST(KeySort, MatchesTheStepsOnRandomTables) {
             for (int i = 0; i < size; ++i) {
                 lines.push_back(std::u16string(u"line ") + static_cast<char16_t>(u'0' + i % 64) +
                                 static_cast<char16_t>(0x4E00 + i));
-                keys.push_back(RandomKey(random, pieces, maxPieces));
+                keys.push_back(LookAlikeText(random, maxPieces));
             }
             for (const std::int32_t tp : {-1, 1}) {
                 LineTable table = TableOf(lines, keys);
