@@ -3,10 +3,13 @@
 // form's close-request handler the first end came.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <vector>
 
+#include "io/mod_rgn_user_function.h"
+#include "io/settings_path.h"
 #include "tests/ui/while_open.h"
 #include "ui/forms/end_program.h"
 #include "ui/forms/forms_registry.h"
@@ -35,6 +38,7 @@ protected:
 class ExitTest : public testing::Test {
 protected:
     void SetUp() override {
+        QFile::remove(SettingsFilePath());
         previousEnd_ = forms::SetEndProgramHandler([this] {
             if (ended++ == 0)
                 endedIn = RunningHandlers().empty() ? QString() : RunningHandlers().back();
@@ -42,8 +46,10 @@ protected:
         window = new Recording<FrmMain>;
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->move(100, 60);  // 1500 and 900 twips
     }
     void TearDown() override {
+        QFile::remove(SettingsFilePath());
         for (forms::Form* form : forms::OpenForms()) delete form;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         forms::SetEndProgramHandler(previousEnd_);
@@ -53,6 +59,13 @@ protected:
     static constexpr QPoint FreeSurface{300, 10};
 
     void RightPressOnFreeSurface() { QTest::mousePress(window, Qt::RightButton, {}, FreeSurface); }
+
+    // The window's place when it was closed, as the settings file holds it.
+    static QString StoredPosition() {
+        return mod_RGN_UserFunction::GetIniValue(QStringLiteral("Data"), QStringLiteral("XPOS1")) +
+               QLatin1Char(',') +
+               mod_RGN_UserFunction::GetIniValue(QStringLiteral("Data"), QStringLiteral("YPOS1"));
+    }
 
     // The menu form as a recording one, as if the popup menu had been used before.
     frmMenu& LoadRecordingMenu() { return *new Recording<frmMenu>; }

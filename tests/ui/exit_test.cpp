@@ -21,6 +21,7 @@ TEST_F(ExitTest, EndChosenFromTheMenuEndsInTheMainWindowsHandler) {
     EXPECT_GE(ended, 1);
     EXPECT_EQ(endedIn, QStringLiteral("FrmMain"));
     EXPECT_TRUE(forms::OpenForms().isEmpty());
+    EXPECT_EQ(StoredPosition(), QStringLiteral("1500,900"));
 }
 
 TEST_F(ExitTest, EndWorksWithoutTheVersionDialogEverOpened) {
@@ -28,6 +29,7 @@ TEST_F(ExitTest, EndWorksWithoutTheVersionDialogEverOpened) {
     EXPECT_GE(ended, 1);
     EXPECT_EQ(endedIn, QStringLiteral("FrmMain"));
     EXPECT_TRUE(forms::OpenForms().isEmpty());
+    EXPECT_EQ(StoredPosition(), QStringLiteral("1500,900"));
 }
 
 TEST_F(ExitTest, CloseBoxBeforeTheMenuWasUsedEndsInTheMainWindowsHandler) {
@@ -35,6 +37,7 @@ TEST_F(ExitTest, CloseBoxBeforeTheMenuWasUsedEndsInTheMainWindowsHandler) {
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(endedIn, QStringLiteral("FrmMain"));
     EXPECT_TRUE(forms::OpenForms().isEmpty());
+    EXPECT_EQ(StoredPosition(), QStringLiteral("1500,900"));
 }
 
 TEST_F(ExitTest, CloseBoxAfterTheMenuWasUsedEndsInTheMenuFormsHandler) {
@@ -43,6 +46,7 @@ TEST_F(ExitTest, CloseBoxAfterTheMenuWasUsedEndsInTheMenuFormsHandler) {
     EXPECT_GE(ended, 1);
     EXPECT_EQ(endedIn, QStringLiteral("frmMenu"));
     EXPECT_TRUE(forms::OpenForms().isEmpty());
+    EXPECT_EQ(StoredPosition(), QStringLiteral("1500,900"));
 }
 
 // A form that notes when its close-request handler runs, and may close another form from it.

@@ -57,7 +57,7 @@ TEST_F(PopupMenuTest, RightPressOnAControlGoesToTheControl) {
         QWidget* control;
     };
     const Case cases[] = {
-        {"an enabled toolbar button", window->PicButton[0]},
+        {"an enabled toolbar button", window->PicButton[5]},
         {"the caret indicator", window->Label3},
         {"a label", window->Label1},
         {"the column label", window->Label2},
