@@ -39,9 +39,9 @@ Options:
                     The comparison is exact: upper and lower case, full-width and
                     half-width differ. An empty key matches no TEXT; an empty TEXT
                     matches every non-empty key, except in exact mode.
-  -o, --output OUT  write the result to OUT instead of standard output ("-");
-                    OUT is replaced only once the whole result is written, and
-                    may be FILE itself
+  -o, --output OUT  write the result to OUT instead of standard output (OUT "-"
+                    is standard output); OUT is replaced only once the whole
+                    result is written, and may be FILE itself
   -h, --help        show this help
       --version     show the version
 

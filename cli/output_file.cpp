@@ -48,20 +48,28 @@ OutputFile::OutputFile(const std::string& path) {
     name_ = path;
     target_ = ResolvedPath(path);
 
-    // Refuse what the rename would replace against the user's wishes: a folder, or a file the
-    // user may not write (renaming over it would otherwise succeed in a writable folder).
+    // Checked before the work starts, so that a long sort does not end in a refusal; the
+    // temporary file itself is made only when writing begins, so that an interrupted run
+    // leaves none behind. A file the user may not write is refused too: renaming over it
+    // would succeed in a writable folder.
     struct stat existing {};
     const bool exists = stat(target_.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) throw FileErrorFor("write", name_, EISDIR);
     if (exists && access(target_.c_str(), W_OK) != 0) throw FileErrorFor("write", name_, errno);
+    if (access(FolderOf(target_).c_str(), W_OK | X_OK) != 0) {
+        throw FileErrorFor("write", name_, errno);
+    }
+}
 
+void OutputFile::OpenTemporary() {
     std::string temp = FolderOf(target_) + "/." + NameOf(target_) + ".XXXXXX";
     fd_ = mkostemp(temp.data(), O_CLOEXEC);
     if (fd_ < 0) throw FileErrorFor("write", name_, errno);
     tempPath_ = temp;
 
     // The new file keeps the old one's permissions (and owner, where that is allowed).
-    if (exists) {
+    struct stat existing {};
+    if (stat(target_.c_str(), &existing) == 0) {
         fchmod(fd_, existing.st_mode & 07777);
         if (fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
             // Only a privileged user may give a file away; the permissions above still hold.
@@ -78,6 +86,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Write(std::string_view bytes) {
+    if (fd_ < 0) OpenTemporary();
     while (!bytes.empty()) {
         const ssize_t written = write(fd_, bytes.data(), bytes.size());
         if (written < 0) {
@@ -88,8 +97,11 @@ void OutputFile::Write(std::string_view bytes) {
     }
 }
 
+bool OutputFile::IsTerminal() const { return toStdout_ && isatty(STDOUT_FILENO) == 1; }
+
 void OutputFile::Commit() {
     if (toStdout_) return;
+    if (fd_ < 0) OpenTemporary();  // an empty result
     if (fsync(fd_) != 0) throw FileErrorFor("write", name_, errno);
     const int fd = fd_;
     fd_ = -1;

@@ -7,9 +7,10 @@ namespace tavisk {
 
 class OutputFile {
 public:
-    // An empty path or "-" is standard output. Any other path gets a temporary file beside it
-    // (same folder, so that the final rename cannot cross file systems); the file at the path
-    // is not touched before Commit. Throws FileError when the path cannot be written.
+    // An empty path or "-" is standard output. Any other path is written through a temporary
+    // file beside it (same folder, so that the final rename cannot cross file systems); the
+    // file at the path is not touched before Commit. Throws FileError when the path cannot be
+    // written.
     explicit OutputFile(const std::string& path);
     ~OutputFile();  // removes the temporary file unless committed
     OutputFile(const OutputFile&) = delete;
@@ -21,7 +22,12 @@ public:
     // Makes the written bytes the file's content in one step (flushed to disk first).
     void Commit();
 
+    // Standard output on a terminal, where a progress line would mix with the result.
+    bool IsTerminal() const;
+
 private:
+    void OpenTemporary();
+
     bool toStdout_ = true;
     int fd_ = -1;
     std::string name_;      // as given, for messages

@@ -16,8 +16,12 @@ void WriteToStderr(const std::string& text) {
 
 Progress::Progress() : onTerminal_(isatty(STDERR_FILENO) == 1) {}
 
-Progress::~Progress() {
+Progress::~Progress() { Finish(); }
+
+void Progress::Finish() {
     if (shown_) WriteToStderr("\r\x1b[K");
+    shown_ = false;
+    onTerminal_ = false;
 }
 
 void Progress::SetInputSize(std::int64_t bytes) { large_ = large_ || bytes > kLargeInput; }

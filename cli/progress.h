@@ -12,7 +12,7 @@ public:
     static constexpr std::int64_t kLargeInput = 50LL * 1000 * 1000;
 
     Progress();   // shown only when standard error is a terminal
-    ~Progress();  // erases the line
+    ~Progress();  // Finish
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
@@ -21,6 +21,9 @@ public:
 
     // "tavisk-lines: <step>" or "tavisk-lines: <step> <percent>%" (percent -1: none).
     void Show(std::string_view step, int percent = -1);
+
+    // Erases the line and shows no more.
+    void Finish();
 
 private:
     bool onTerminal_ = false;

@@ -15,8 +15,9 @@ namespace {
 
 constexpr std::size_t kEncodeBlock = std::size_t{1} << 20;  // code units
 
+// -1 (no percentage) while the whole is unknown, as for a pipe.
 int PercentOf(std::int64_t part, std::int64_t whole) {
-    return whole > 0 ? static_cast<int>(part * 100 / whole) : 0;
+    return whole > 0 ? static_cast<int>(std::min<std::int64_t>(part * 100 / whole, 100)) : -1;
 }
 
 std::u16string ReadDocument(InputFile& input, Progress& progress) {
@@ -54,6 +55,7 @@ void RunLines(const CliOptions& options) {
 
     const std::u16string result =
         RunLineCommand(ReadDocument(input, progress), options, searchText, progress);
+    if (output.IsTerminal()) progress.Finish();
     WriteDocument(result, output, progress);
     progress.Show("saving");
     output.Commit();

@@ -76,10 +76,6 @@ void FillEncoding(CodePage932& table) {
     // Fallbacks on: characters without a form of their own take their best fit (U+301C ->
     // 81 60), as the system's own conversion does.
     const Converter converter = OpenWindows31J(true);
-    std::array<bool, 256> isLead{};
-    for (int pair = 0; pair < 0x10000; ++pair) {
-        isLead[pair >> 8] = isLead[pair >> 8] || DecodedBytes(table.decoded[pair]) == 2;
-    }
     for (char32_t c = 0; c <= 0xFFFF; ++c) {
         const auto unit = static_cast<char16_t>(c);
         std::uint16_t form = 0;
@@ -97,7 +93,7 @@ void FillEncoding(CodePage932& table) {
         // What the form gives when it is read back on its own.
         const std::uint32_t back = table.decoded[wide ? form : form << 8];
         const bool exact = DecodedUnit(back) == unit && DecodedBytes(back) == (wide ? 2u : 1u);
-        const bool loneLead = !wide && isLead[form];
+        const bool loneLead = !wide && table.leadLength[form] == 2;
         table.form[unit] =
             wide ? std::array{char(form >> 8), char(form & 0xFF)} : std::array{char(form), '\0'};
         table.traits[unit] =
@@ -112,6 +108,10 @@ const CodePage932& CodePage932Table() {
     static const std::unique_ptr<const CodePage932> table = [] {
         auto built = std::make_unique<CodePage932>();
         built->decoded = DecodeEveryPairOfBytes();
+        built->leadLength.fill(1);
+        for (std::size_t pair = 0; pair < built->decoded.size(); ++pair) {
+            if (DecodedBytes(built->decoded[pair]) == 2) built->leadLength[pair >> 8] = 2;
+        }
         FillEncoding(*built);
         return built;
     }();

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavisk {
@@ -22,6 +24,8 @@ struct CodePage932 {
     // number of bytes it stands for (see DecodedUnit, DecodedBytes). A last byte is looked up
     // with b1 = 0, which completes no character.
     std::vector<std::uint32_t> decoded;
+    // 2 for a lead byte (one that begins some pair of the table), else 1.
+    std::array<std::uint8_t, 256> leadLength{};
 
     // The form of every code unit: its bytes in order (the second one unused when the form is
     // one byte), "?" when it has none. A surrogate pair is one character without a form: its
@@ -32,6 +36,10 @@ struct CodePage932 {
 
 // The tables, built on first use (thread-safe).
 const CodePage932& CodePage932Table();
+
+// DecodeAnsi and EncodeAnsi, appending to what `text` or `bytes` already holds.
+void AppendDecoded(std::string_view bytes, std::u16string& text);
+void AppendAnsiForm(std::u16string_view text, std::string& bytes, std::size_t* inexact = nullptr);
 
 inline constexpr char16_t EscapeBase = 0xDC00;  // a byte b that begins no character: EscapeBase+b
 inline constexpr char SubstituteByte = '?';     // the form of a character that has none

@@ -1,11 +1,42 @@
 #include "core/key_filter.h"
 
-#include <utility>
+#include <bit>
 
 namespace tavisk {
 namespace {
 
 bool IsKnownMode(int matchMode) { return matchMode >= MatchContains && matchMode <= MatchExact; }
+
+// Whether `text` occurs in `key`. The first and the last code unit of `text` are compared at
+// eight places at once, without branches, and only where both agree is the whole compared: in
+// a long document a plain search would mispredict a branch at each place that shares the
+// first unit.
+bool Occurs(std::u16string_view text, std::u16string_view key) {
+    if (text.empty()) return true;
+    if (text.size() > key.size()) return false;
+    const std::size_t places = key.size() - text.size() + 1;
+    const char16_t first = text.front();
+    const char16_t last = text.back();
+    const char16_t* const lasts = key.data() + text.size() - 1;
+    const auto matchesAt = [&](std::size_t place) {
+        return key.substr(place, text.size()) == text;
+    };
+    std::size_t place = 0;
+    for (; place + 8 <= places; place += 8) {
+        unsigned candidates = 0;
+        for (unsigned k = 0; k < 8; ++k) {
+            candidates |=
+                static_cast<unsigned>((key[place + k] == first) & (lasts[place + k] == last)) << k;
+        }
+        for (; candidates != 0; candidates &= candidates - 1) {
+            if (matchesAt(place + static_cast<unsigned>(std::countr_zero(candidates)))) return true;
+        }
+    }
+    for (; place < places; ++place) {
+        if (matchesAt(place)) return true;
+    }
+    return false;
+}
 
 // Exact comparison of UTF-16 code units, case and width as they are. An empty search text is
 // found in every non-empty key; nothing is found in an empty key. A suffix match counts
@@ -15,7 +46,7 @@ bool KeyMatches(std::u16string_view key, std::u16string_view searchText, int mat
     if (key.empty()) return false;
     switch (matchMode) {
         case MatchContains:
-            return key.find(searchText) != key.npos;
+            return Occurs(searchText, key);
         case MatchPrefix:
             return key.starts_with(searchText);
         case MatchSuffix:
@@ -31,12 +62,12 @@ bool KeyMatches(std::u16string_view key, std::u16string_view searchText, int mat
 // element that the join expects. A mode that is none of the four keeps every line, so that a
 // mistyped mode never empties the document.
 void KeepLines(LineTable& table, std::u16string_view searchText, int matchMode, bool keepMatching) {
-    std::vector<std::u16string> kept;
+    std::vector<std::u16string_view> kept;
     kept.reserve(table.Keys.size() + 1);
     for (std::size_t i = 0; i < table.Keys.size(); ++i) {
         if (!IsKnownMode(matchMode) ||
             KeyMatches(table.Keys[i], searchText, matchMode) == keepMatching) {
-            kept.push_back(std::move(table.Lines[i]));
+            kept.push_back(table.Lines[i]);
         }
     }
     kept.emplace_back();

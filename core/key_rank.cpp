@@ -2,33 +2,294 @@
 
 #include <algorithm>
 #include <numeric>
-#include <string_view>
+#include <string>
 
+#include "core/collation_table.h"
 #include "core/key_collator.h"
+#include "core/worker_threads.h"
 
 namespace tavisk {
+namespace {
 
-std::vector<std::uint32_t> RankKeys(std::span<const std::u16string> keys) {
-    const KeyCollator collator;
-    std::string arena;
-    std::vector<std::size_t> start(keys.size() + 1, 0);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (!keys[i].empty()) collator.AppendSortKey(keys[i], arena);
-        start[i + 1] = arena.size();
-    }
-    const auto sortKey = [&](std::uint32_t i) {
-        return std::string_view(arena).substr(start[i], start[i + 1] - start[i]);
-    };
-    std::vector<std::uint32_t> order(keys.size());
+// A key that the table weighs, with its prefix code: the primaries of its first elements,
+// 16 bits each, the first in the highest bits. Codes order as their keys do wherever they
+// differ; keys with equal codes are compared in full.
+struct Item {
+    std::uint64_t code;
+    std::uint32_t key;
+};
+
+constexpr int PrimariesPerCode = 4;
+constexpr std::size_t Buckets = 0x10000;  // by the first primary
+constexpr std::size_t KeysPerPart = 50000;
+constexpr std::uint64_t NoCode = ~std::uint64_t{0};  // the key is left to the collator
+
+// The prefix code of a key, or NoCode when the table cannot weigh as much of it as the code
+// needs.
+std::uint64_t PrefixCode(const CollationTable& table, std::u16string_view key) {
+    std::uint64_t code = 0;
+    int filled = 0;
+    const bool weighed = table.Visit(key, [&](const TableElement& e) {
+        if (e.primary == 0) return true;
+        code |= std::uint64_t{e.primary} << (16 * (PrimariesPerCode - 1 - filled));
+        return ++filled < PrimariesPerCode;
+    });
+    return weighed ? code : NoCode;
+}
+
+// What a comparison of the key looks at: its primaries, a zero, its secondaries; false when
+// the table cannot weigh the whole key.
+bool AppendComparisonCode(const CollationTable& table, std::u16string_view key,
+                          std::u16string& out) {
+    std::u16string secondaries;
+    const bool weighed = table.Visit(key, [&](const TableElement& e) {
+        if (e.primary != 0) out += static_cast<char16_t>(e.primary);
+        if (e.secondary != 0) secondaries += static_cast<char16_t>(e.secondary);
+        return true;
+    });
+    out += u'\0';
+    out += secondaries;
+    return weighed;
+}
+
+// Ranks from 0 for `count` things in the order `less` gives them, things that are not less
+// than each other sharing one: rank[i] for each, and first[r] for one thing of each rank r.
+template <typename Less>
+void DenseRanks(std::size_t count, Less less, std::vector<std::uint32_t>& rank,
+                std::vector<std::uint32_t>& first) {
+    std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return sortKey(a) < sortKey(b); });
+    std::sort(order.begin(), order.end(), less);
+    rank.assign(count, 0);
+    first.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k == 0 || less(order[k - 1], order[k])) first.push_back(order[k]);
+        rank[order[k]] = static_cast<std::uint32_t>(first.size() - 1);
+    }
+}
 
-    std::vector<std::uint32_t> ranks(keys.size());
-    std::uint32_t rank = 0;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && sortKey(order[k]) != sortKey(order[k - 1])) ++rank;
-        ranks[order[k]] = rank;
+// Ranks the keys `which` names by the collator's sort keys.
+void RankByCollator(const std::vector<std::uint32_t>& which,
+                    std::span<const std::u16string_view> keys, const KeyCollator& collator,
+                    std::vector<std::uint32_t>& rank, std::vector<std::uint32_t>& first) {
+    std::string arena;
+    std::vector<std::size_t> start{0};
+    for (const std::uint32_t k : which) {
+        collator.AppendSortKey(keys[k], arena);
+        start.push_back(arena.size());
+    }
+    const auto sortKey = [&](std::size_t t) {
+        return std::string_view(arena).substr(start[t], start[t + 1] - start[t]);
+    };
+    DenseRanks(
+        which.size(), [&](std::uint32_t a, std::uint32_t b) { return sortKey(a) < sortKey(b); },
+        rank, first);
+}
+
+// Ranks the keys of groups whose prefix codes are equal.
+class TieRanker {
+public:
+    TieRanker(std::span<const std::u16string_view> keys, const CollationTable& table,
+              const KeyCollator& collator, std::vector<std::uint32_t>& ranks)
+        : keys_(keys), table_(table), collator_(collator), ranks_(ranks) {}
+
+    // Gives the keys of `items` their ranks from `next` on, appends a key of each rank to
+    // `representatives` and returns the number of ranks used.
+    std::uint32_t Rank(std::span<Item> items, std::uint32_t next,
+                       std::vector<std::uint32_t>& representatives) {
+        const std::u16string_view first = keys_[items.front().key];
+        if (std::all_of(items.begin(), items.end(),
+                        [&](const Item& i) { return keys_[i.key] == first; })) {
+            for (const Item& i : items) ranks_[i.key] = next;
+            representatives.push_back(items.front().key);
+            return 1;
+        }
+        // Copies of one text side by side; each different text is weighed once.
+        std::sort(items.begin(), items.end(),
+                  [&](const Item& a, const Item& b) { return keys_[a.key] < keys_[b.key]; });
+        texts_.clear();
+        for (const Item& i : items) {
+            if (texts_.empty() || keys_[texts_.back()] != keys_[i.key]) texts_.push_back(i.key);
+        }
+        RankTexts();
+        for (const std::uint32_t f : firstOfRank_) representatives.push_back(texts_[f]);
+        std::size_t t = 0;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            if (k > 0 && keys_[items[k].key] != keys_[items[k - 1].key]) ++t;
+            ranks_[items[k].key] = next + rankOfText_[t];
+        }
+        return static_cast<std::uint32_t>(firstOfRank_.size());
+    }
+
+private:
+    // Ranks texts_ by the table's weights when it can weigh them all, else by the collator.
+    void RankTexts() {
+        codes_.clear();
+        codeStart_.assign(1, 0);
+        for (const std::uint32_t k : texts_) {
+            if (!AppendComparisonCode(table_, keys_[k], codes_)) {
+                RankByCollator(texts_, keys_, collator_, rankOfText_, firstOfRank_);
+                return;
+            }
+            codeStart_.push_back(codes_.size());
+        }
+        const auto code = [&](std::size_t t) {
+            return std::u16string_view(codes_).substr(codeStart_[t],
+                                                      codeStart_[t + 1] - codeStart_[t]);
+        };
+        DenseRanks(
+            texts_.size(), [&](std::uint32_t a, std::uint32_t b) { return code(a) < code(b); },
+            rankOfText_, firstOfRank_);
+    }
+
+    std::span<const std::u16string_view> keys_;
+    const CollationTable& table_;
+    const KeyCollator& collator_;
+    std::vector<std::uint32_t>& ranks_;
+    std::vector<std::uint32_t> texts_;  // a key of each different text of a group
+    std::u16string codes_;
+    std::vector<std::size_t> codeStart_;
+    std::vector<std::uint32_t> rankOfText_;
+    std::vector<std::uint32_t> firstOfRank_;
+};
+
+// Gives the keys that only the collator can weigh their ranks among the others, whose ranks
+// 1 .. representatives.size() are held by the keys that `representatives` names.
+void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
+                      const std::vector<std::uint32_t>& representatives,
+                      std::span<const std::u16string_view> keys, const KeyCollator& collator,
+                      std::vector<std::uint32_t>& ranks) {
+    std::vector<std::uint32_t> rankAmongThem;
+    std::vector<std::uint32_t> firstOfRank;
+    RankByCollator(collatorKeys, keys, collator, rankAmongThem, firstOfRank);
+
+    // Where each of their ranks falls: before representatives[at], or equal to it.
+    const std::size_t count = representatives.size();
+    std::vector<std::size_t> at(firstOfRank.size());
+    std::vector<bool> equal(firstOfRank.size());
+    std::vector<std::uint32_t> insertedUpTo(count + 1, 0);
+    for (std::size_t r = 0, from = 0; r < firstOfRank.size(); ++r) {
+        const std::u16string_view text = keys[collatorKeys[firstOfRank[r]]];
+        const auto place = std::partition_point(
+            representatives.begin() + static_cast<std::ptrdiff_t>(from), representatives.end(),
+            [&](std::uint32_t k) { return collator.Compare(keys[k], text) < 0; });
+        at[r] = from = static_cast<std::size_t>(place - representatives.begin());
+        equal[r] = at[r] < count && collator.Compare(keys[representatives[at[r]]], text) == 0;
+        if (!equal[r]) ++insertedUpTo[at[r]];
+    }
+    for (std::size_t r = 1; r <= count; ++r) insertedUpTo[r] += insertedUpTo[r - 1];
+
+    // The rank r of representatives[r - 1] moves up by the new ranks placed before it.
+    const auto moved = [&](std::size_t rank) {
+        return static_cast<std::uint32_t>(rank + insertedUpTo[rank - 1]);
+    };
+    for (std::uint32_t& rank : ranks) {
+        if (rank != 0) rank = moved(rank);
+    }
+    std::vector<std::uint32_t> finalRank(firstOfRank.size());
+    for (std::size_t r = 0, inserted = 0; r < firstOfRank.size(); ++r) {
+        finalRank[r] = equal[r] ? moved(at[r] + 1) : static_cast<std::uint32_t>(at[r] + ++inserted);
+    }
+    for (std::size_t k = 0; k < collatorKeys.size(); ++k) {
+        ranks[collatorKeys[k]] = finalRank[rankAmongThem[k]];
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys) {
+    const CollationTable& table = KeyCollationTable();
+    const KeyCollator collator;
+    const std::size_t n = keys.size();
+    const std::size_t parts = PartsFor(n, KeysPerPart);
+    const auto partBegin = [&](std::size_t part) { return n * part / parts; };
+
+    // Prefix codes, and how many keys of each part fall in each bucket.
+    std::vector<std::uint64_t> codes(n, NoCode);
+    std::vector<std::vector<std::uint32_t>> counts(parts);
+    std::vector<std::vector<std::uint32_t>> collatorKeys(parts);
+    RunParts(parts, [&](std::size_t part) {
+        std::vector<std::uint32_t>& count = counts[part];
+        count.assign(Buckets, 0);
+        for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
+            if (keys[i].empty()) continue;
+            codes[i] = PrefixCode(table, keys[i]);
+            if (codes[i] == NoCode) {
+                collatorKeys[part].push_back(static_cast<std::uint32_t>(i));
+            } else {
+                ++count[codes[i] >> 48];
+            }
+        }
+    });
+
+    // The items bucket by bucket, and within a bucket part by part.
+    std::vector<std::size_t> bucketStart(Buckets + 1, 0);
+    std::vector<std::vector<std::size_t>> cursor(parts, std::vector<std::size_t>(Buckets));
+    for (std::size_t b = 0, at = 0; b < Buckets; ++b) {
+        bucketStart[b] = at;
+        for (std::size_t part = 0; part < parts; ++part) {
+            cursor[part][b] = at;
+            at += counts[part][b];
+        }
+        bucketStart[b + 1] = at;
+    }
+    std::vector<Item> items(bucketStart[Buckets]);
+    RunParts(parts, [&](std::size_t part) {
+        std::vector<std::size_t>& next = cursor[part];
+        for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
+            if (codes[i] != NoCode && !keys[i].empty()) {
+                items[next[codes[i] >> 48]++] = {codes[i], static_cast<std::uint32_t>(i)};
+            }
+        }
+    });
+
+    // Each part ranks a run of whole buckets from 0; then the runs move up past each other.
+    std::vector<std::size_t> firstBucket(parts + 1, Buckets);
+    for (std::size_t part = 0, b = 0; part < parts; ++part) {
+        firstBucket[part] = b;
+        while (b < Buckets && bucketStart[b] < items.size() * (part + 1) / parts) ++b;
+    }
+    std::vector<std::uint32_t> ranks(n, 0);
+    std::vector<std::vector<std::uint32_t>> representatives(parts);
+    RunParts(parts, [&](std::size_t part) {
+        TieRanker ties(keys, table, collator, ranks);
+        std::vector<std::uint32_t>& firstOfRank = representatives[part];
+        std::uint32_t next = 0;
+        for (std::size_t b = firstBucket[part]; b < firstBucket[part + 1]; ++b) {
+            const auto begin = items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]);
+            const auto end = items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]);
+            std::sort(begin, end, [](const Item& x, const Item& y) { return x.code < y.code; });
+            for (auto run = begin; run != end;) {
+                auto runEnd = run + 1;
+                while (runEnd != end && runEnd->code == run->code) ++runEnd;
+                if (runEnd - run == 1) {
+                    ranks[run->key] = next++;
+                    firstOfRank.push_back(run->key);
+                } else {
+                    next += ties.Rank({run, runEnd}, next, firstOfRank);
+                }
+                run = runEnd;
+            }
+        }
+    });
+    RunParts(parts, [&](std::size_t part) {
+        // Rank 0 is the empty key's.
+        std::uint32_t base = 1;
+        for (std::size_t p = 0; p < part; ++p)
+            base += static_cast<std::uint32_t>(representatives[p].size());
+        for (std::size_t k = bucketStart[firstBucket[part]]; k < bucketStart[firstBucket[part + 1]];
+             ++k) {
+            ranks[items[k].key] += base;
+        }
+    });
+
+    std::vector<std::uint32_t> leftToCollator;
+    for (const auto& some : collatorKeys)
+        leftToCollator.insert(leftToCollator.end(), some.begin(), some.end());
+    if (!leftToCollator.empty()) {
+        std::vector<std::uint32_t> all;
+        for (const auto& some : representatives) all.insert(all.end(), some.begin(), some.end());
+        RankCollatorKeys(leftToCollator, all, keys, collator, ranks);
     }
     return ranks;
 }

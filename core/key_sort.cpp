@@ -12,9 +12,9 @@ namespace tavisk {
 namespace {
 
 // Moves the elements sp..ep of `items` into the given order (indexes relative to sp).
-void Arrange(std::vector<std::u16string>& items, std::size_t sp,
+void Arrange(std::vector<std::u16string_view>& items, std::size_t sp,
              const std::vector<std::uint32_t>& order) {
-    std::vector<std::u16string> arranged(order.size());
+    std::vector<std::u16string_view> arranged(order.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         arranged[k] = std::move(items[sp + order[k]]);
     }
@@ -29,7 +29,7 @@ void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t 
     if (last >= table.Keys.size() || last >= table.Lines.size()) return;
 
     const auto first = static_cast<std::size_t>(sp);
-    const std::span<const std::u16string> keys(table.Keys.data() + first, last - first + 1);
+    const std::span<const std::u16string_view> keys(table.Keys.data() + first, last - first + 1);
     const std::vector<std::uint32_t> order = PartitionOrder(RankKeys(keys), tp < 0 ? -1 : 1);
     Arrange(table.Lines, first, order);
     Arrange(table.Keys, first, order);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/ansi.h"
 #include "core/code_page_932.h"
 
 namespace tavisk {
@@ -30,38 +29,85 @@ std::int32_t ParseColumn(std::u16string_view caption) {
 
 bool IsLineBreakAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
 
+// A view that points into LineTableText::Other, set once that text has stopped growing.
+struct PendingView {
+    std::vector<std::u16string_view>* views;
+    std::size_t index;
+    std::size_t start;
+    std::size_t length;
+};
+
+void PointViews(const std::u16string& text, const std::vector<PendingView>& pending) {
+    for (const PendingView& view : pending) {
+        (*view.views)[view.index] = std::u16string_view(text).substr(view.start, view.length);
+    }
+}
+
+// Adds an empty view to `views`, which PointViews sets to `other` from `start` to its end.
+void EndPiece(std::size_t start, const std::u16string& other,
+              std::vector<std::u16string_view>& views, std::vector<PendingView>& pending) {
+    pending.push_back({&views, views.size(), start, other.size() - start});
+    views.emplace_back();
+}
+
+void AppendPiece(std::u16string_view piece, std::u16string& other,
+                 std::vector<std::u16string_view>& views, std::vector<PendingView>& pending) {
+    const std::size_t start = other.size();
+    other += piece;
+    EndPiece(start, other, views, pending);
+}
+
 // Splits off the line that starts at `p`, in a text that ends with CR LF, and cuts its key:
 // the line from byte column `column` on, as MidByte(line, column, bytes from there to the end)
 // gives it. Start and length are 32-bit, so a line longer than 32767 bytes gets its whole key
 // and a column above 32767 works. Returns where the next line starts.
 //
-// When the column falls between two characters and every character after it reads back as
-// itself, that cut is the rest of the line as it stands; only other lines go through the ANSI
-// form and back.
+// When every character after the column reads back as itself, the cut is the rest of the line
+// as it stands, after the character that the trail byte at the column stands for on its own
+// when the column falls on one (the trail byte of 'ア' is 'A'). Otherwise, and when that trail
+// byte is a lead byte that could take the next byte along, the rest of the line, from the
+// character that the column falls in, goes through its ANSI form (in `bytes`) and back.
+// Keys that are not part of the line go into `other`.
 const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::int32_t column,
-                          LineTable& table) {
+                          LineTable& table, std::u16string& other,
+                          std::vector<PendingView>& pending, std::string& bytes) {
     const char16_t* const lineStart = p;
     const std::int64_t skipped = std::int64_t{column} - 1;
-    std::int64_t bytes = 0;
+    const char16_t* lastChar = p;  // where the last character before the column begins
+    std::int64_t bytesBeforeLastChar = 0;
+    std::int64_t bytesBeforeP = 0;
     bool previousWasHigh = false;
-    while (bytes < skipped && !IsLineBreakAt(p)) {
-        const char16_t c = *p++;
-        bytes += ClosesPair(c, previousWasHigh) ? 0 : FormBytes(codePage.traits[c]);
+    for (; bytesBeforeP < skipped && !IsLineBreakAt(p); ++p) {
+        const char16_t c = *p;
+        if (!ClosesPair(c, previousWasHigh)) {
+            lastChar = p;
+            bytesBeforeLastChar = bytesBeforeP;
+            bytesBeforeP += FormBytes(codePage.traits[c]);
+        }
         previousWasHigh = IsHighSurrogate(c);
     }
     const char16_t* const keyStart = p;
     std::uint8_t traits = 0;
     for (; !IsLineBreakAt(p); ++p) traits |= codePage.traits[*p];
+    table.Lines.emplace_back(lineStart, p);
 
-    const std::u16string_view line(lineStart, static_cast<std::size_t>(p - lineStart));
-    table.Lines.emplace_back(line);
-    if (bytes < skipped) {
+    const bool restIsStable = (traits & TraitUnstable) == 0;
+    const auto trail = static_cast<unsigned char>(codePage.form[*lastChar][1]);
+    if (bytesBeforeP < skipped) {
         table.Keys.emplace_back();  // the line ends before the column
-    } else if (bytes == skipped && !previousWasHigh && (traits & TraitUnstable) == 0) {
+    } else if (bytesBeforeP == skipped && !previousWasHigh && restIsStable) {
         table.Keys.emplace_back(keyStart, p);
+    } else if (bytesBeforeP == skipped + 1 && restIsStable && codePage.leadLength[trail] == 1) {
+        const std::size_t start = other.size();
+        other += DecodedUnit(codePage.decoded[trail << 8]);
+        other.append(keyStart, p);
+        EndPiece(start, other, table.Keys, pending);
     } else {
-        const std::int64_t length = ByteLength(line) - skipped;
-        table.Keys.push_back(MidByte(line, column, static_cast<std::int32_t>(length)));
+        bytes.clear();
+        AppendAnsiForm(std::u16string_view(lastChar, p), bytes);
+        const std::size_t start = other.size();
+        AppendDecoded(std::string_view(bytes).substr(skipped - bytesBeforeLastChar), other);
+        EndPiece(start, other, table.Keys, pending);
     }
     return p + LineBreak.size();
 }
@@ -74,23 +120,33 @@ LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption)
     LineTable table;
     table.BreakAdded = !text.ends_with(LineBreak);
     if (table.BreakAdded) text += LineBreak;
+    auto storage = std::make_shared<LineTableText>();
+    storage->Document = std::move(text);
+    const std::u16string_view document = storage->Document;
 
     // Every CR LF has an LF, so this bounds the number of pieces.
-    const auto pieces = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1;
+    const auto pieces =
+        static_cast<std::size_t>(std::count(document.begin(), document.end(), u'\n')) + 1;
     table.Lines.reserve(pieces);
     table.Keys.reserve(pieces);
-    const char16_t* const end = text.data() + text.size();
-    for (const char16_t* p = text.data(); p != end;) p = SplitLine(codePage, p, column, table);
+    const char16_t* const end = document.data() + document.size();
+    std::vector<PendingView> pending;
+    std::string bytes;
+    for (const char16_t* p = document.data(); p != end;) {
+        p = SplitLine(codePage, p, column, table, storage->Other, pending, bytes);
+    }
+    PointViews(storage->Other, pending);
     // The text ends with CR LF, so the remainder behind the last one is the empty string; it
     // has no key.
     table.Lines.emplace_back();
     table.LastLineIndex = static_cast<std::int32_t>(table.Keys.size()) - 1;
+    table.Text = std::move(storage);
     return table;
 }
 
 std::u16string JoinLineTable(LineTable& table) {
     std::size_t length = 0;
-    for (const std::u16string& line : table.Lines) length += line.size() + LineBreak.size();
+    for (const std::u16string_view line : table.Lines) length += line.size() + LineBreak.size();
     std::u16string text;
     text.reserve(length);
     for (std::size_t i = 0; i < table.Lines.size(); ++i) {
@@ -102,6 +158,21 @@ std::u16string JoinLineTable(LineTable& table) {
     }
     table.BreakAdded = false;
     return text;
+}
+
+LineTable LineTableOf(const std::vector<std::u16string>& lines,
+                      const std::vector<std::u16string>& keys) {
+    auto storage = std::make_shared<LineTableText>();
+    LineTable table;
+    std::vector<PendingView> pending;
+    for (const std::u16string& line : lines)
+        AppendPiece(line, storage->Other, table.Lines, pending);
+    table.Lines.emplace_back();
+    for (const std::u16string& key : keys) AppendPiece(key, storage->Other, table.Keys, pending);
+    PointViews(storage->Other, pending);
+    table.LastLineIndex = table.Keys.empty() ? 0 : static_cast<std::int32_t>(table.Keys.size()) - 1;
+    table.Text = std::move(storage);
+    return table;
 }
 
 }  // namespace tavisk

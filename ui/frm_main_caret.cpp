@@ -1,9 +1,39 @@
 // The caret indicator Label3 and the horizontal scroll position.
-// Placeholder: this comes with the caret indicator's own change.
+//
+// Only the caret's own line is looked at: the text box knows the line of its selection start,
+// so a tick costs time in that line's length, never in the document's size.
+#include <QString>
+#include <string_view>
+
+#include "core/ansi.h"
 #include "ui/frm_main.h"
 
 namespace tavisk {
 
-void FrmMain::UpdateCaretPosition() {}
+namespace {
+
+std::u16string_view Utf16View(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+// The column right-aligned in four places, then the line. A column of five digits or more is
+// shown whole: cut to four digits it would name another column.
+QString CaretCaption(std::int32_t column, std::int32_t line) {
+    return QString::number(column).rightJustified(4, QLatin1Char(' ')) + QLatin1Char(':') +
+           QString::number(line);
+}
+
+}  // namespace
+
+void FrmMain::UpdateCaretPosition() {
+    // The selection start is the caret when nothing is selected, and the left end of any
+    // selection, whichever way it was made. A lone CR or LF is a byte of its line.
+    CaretColumn = ByteLength(Utf16View(Text1->SelStartLineHead())) + 1;
+    CaretLine = Text1->SelStartLine() + 1;
+    // The scroll bar's position is read as a signed 16-bit value, as the ruler expects it.
+    HScrollPos = static_cast<std::int16_t>(Text1->HScrollPos() & 0xFFFF);
+    Label3->SetCaption(CaretCaption(CaretColumn, CaretLine));
+    DrawRuler();
+}
 
 }  // namespace tavisk

@@ -1,13 +1,85 @@
-// The document commands: open, save as, save over the current file.
-// Placeholder: these come with the document files' own change; until then they do nothing.
+// The document commands: open, save as, save over the current file. The file holds Text1's text
+// in code page 932 byte for byte, line breaks as they are, with nothing added.
+#include <string>
+
+#include "io/ansi_qstring.h"
+#include "io/document_file.h"
+#include "io/message_box.h"
+#include "io/mod_open_save_file.h"
+#include "ui/forms/wait_cursor.h"
 #include "ui/frm_main.h"
 
 namespace tavisk {
+namespace {
 
-void FrmMain::OpenDocument() {}
+using mod_OpenSaveFile::BuildFilterList;
 
-void FrmMain::SaveDocumentAs() {}
+QString CannotReadMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2").arg(path, reason);
+}
 
-void FrmMain::OverwriteDocument() {}
+QString CannotWriteMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("ファイルを保存できませんでした。\n%1\n\n%2").arg(path, reason);
+}
+
+QString LossyQuestion(std::size_t characters) {
+    return QStringLiteral(
+               "%1 文字はシフトJISで表せないため、「?」または近い文字として書き込まれます。\n"
+               "保存しますか？")
+        .arg(characters);
+}
+
+// Writes the text to the file at `path` in one atomic replace, after asking when some of its
+// characters would not be kept. True when the file now holds the text.
+bool WriteDocument(QWidget* owner, const QString& text, const QString& path) {
+    std::size_t inexact = 0;
+    std::string bytes;
+    {
+        forms::WaitCursor wait;
+        bytes = ToAnsi(text, &inexact);
+    }
+    if (inexact > 0 && !AskOkCancel(owner, LossyQuestion(inexact))) return false;
+    QString failure;
+    {
+        forms::WaitCursor wait;
+        failure = WriteFileAtomically(path, bytes);
+    }
+    if (failure.isEmpty()) return true;
+    ShowFailureMessage(owner, CannotWriteMessage(path, failure));
+    return false;
+}
+
+}  // namespace
+
+void FrmMain::OpenDocument() {
+    const QString path = mod_OpenSaveFile::ShowOpenDialog(this, BuildFilterList(), QString());
+    if (path.isEmpty()) return;
+    FileBytes file;
+    {
+        forms::WaitCursor wait;
+        file = ReadWholeFile(path);
+    }
+    if (!file.failure.isEmpty()) {
+        // The text stays as it was, and so does the current file: "上書き保存" must not write
+        // anything over a file that could not be read.
+        ShowFailureMessage(this, CannotReadMessage(path, file.failure));
+        return;
+    }
+    forms::WaitCursor wait;
+    Text1->SetText(FromAnsi(file.bytes));
+    CurrentFileName = path;
+}
+
+void FrmMain::SaveDocumentAs() {
+    const QString path =
+        mod_OpenSaveFile::ShowSaveDialog(this, BuildFilterList(), CurrentFileName, CurrentFileName);
+    if (path.isEmpty()) return;
+    if (WriteDocument(this, Text1->Text(), path)) CurrentFileName = path;
+}
+
+void FrmMain::OverwriteDocument() {
+    if (CurrentFileName.isEmpty()) return;
+    WriteDocument(this, Text1->Text(), CurrentFileName);
+}
 
 }  // namespace tavisk

@@ -187,6 +187,17 @@ TEST_F(CliTest, OutputReplacesTheInputFileItselfKeepingItsPermissions) {
     EXPECT_EQ(WorkFiles(), std::set<std::string>{"in.txt"});  // no temporary file left
 }
 
+TEST_F(CliTest, OutputThroughALinkReplacesTheFileItPointsTo) {
+    WriteBytes(InWork("in.txt"), "b\r\na\r\n");
+    fs::create_symlink("in.txt", InWork("link.txt"));
+
+    const CliRun run = Run({"sort", "-o", InWork("link.txt"), InWork("in.txt")});
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(fs::is_symlink(InWork("link.txt")));
+    EXPECT_EQ(ReadBytes(InWork("in.txt")), "a\r\nb\r\n");
+}
+
 TEST_F(CliTest, PlainCLocaleReadsTextAsUtf8) {
     CliRunSetup setup;
     setup.locale = "C";

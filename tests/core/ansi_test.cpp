@@ -131,6 +131,28 @@ TEST(AnsiCodec, EncodingUsesBestFitsAndQuestionMarksAndCountsThem) {
     }
 }
 
+TEST(AnsiCodec, LongTextsComeBackWhole) {
+    std::u16string text;
+    for (int i = 0; text.size() < 50000; ++i) {
+        text += i % 7 == 0 ? u"abcdefghij" : (i % 2 == 0 ? u"漢ｱ" : u"字");
+    }
+    const std::string bytes = EncodeAnsi(text);
+    EXPECT_EQ(static_cast<std::int32_t>(bytes.size()), ByteLength(text));
+    EXPECT_EQ(DecodeAnsi(bytes), text);
+}
+
+TEST(AnsiCodec, CharactersComeBackWholeAtEveryOffsetOfALongText) {
+    for (std::size_t before = 8180; before < 8200; ++before) {
+        SCOPED_TRACE(before);
+        const std::string bytes = std::string(before, 'a') + Bytes({0x8A, 0xBF, 0x82});
+        EXPECT_EQ(DecodeAnsi(bytes), std::u16string(before, u'a') + u"漢\xDC82");
+        const std::u16string beyondBmp = std::u16string(before, u'a') + u"\U0001F600b";
+        std::size_t inexact = 0;
+        EXPECT_EQ(EncodeAnsi(beyondBmp, &inexact), std::string(before, 'a') + "?b");
+        EXPECT_EQ(inexact, 1u);
+    }
+}
+
 TEST(AnsiCodec, ByteLengthCountsTheBytesOfTheAnsiForm) {
     EXPECT_EQ(ByteLength(u""), 0);
     EXPECT_EQ(ByteLength(u"aあb"), 4);

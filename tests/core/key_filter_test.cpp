@@ -63,14 +63,30 @@ TEST(KeyFilter, KeepsOrDeletesTheLinesWhoseKeyMatches) {
     }
 }
 
+TEST(KeyFilter, ContainsFindsTheTextAtEveryPlaceOfALongKey) {
+    // The other line has the text's first and last units in place, but not its middle.
+    const std::u16string nearMiss = u"\r\nxxaxcxxxxxxxxxxxxxxxxxabxbc\r\n";
+    for (std::size_t place = 0; place <= 21; ++place) {
+        SCOPED_TRACE(place);
+        std::u16string key(24, u'x');
+        key.replace(place, 3, u"abc");
+        EXPECT_EQ(RunFilter(ExtractMatches, key + nearMiss, u"1", u"abc", MatchContains),
+                  key + u"\r\n");
+        std::u16string oneUnit(24, u'x');
+        oneUnit[place] = u'q';
+        EXPECT_EQ(RunFilter(ExtractMatches, oneUnit + nearMiss, u"1", u"q", MatchContains),
+                  oneUnit + u"\r\n");
+    }
+}
+
 TEST(KeyFilter, LeavesTheShapeThatTheJoinExpects) {
     LineTable none = BuildLineTable(u"a\r\nb", u"1");
     ExtractMatches(none, u"z", MatchContains);
-    EXPECT_EQ(none.Lines, std::vector<std::u16string>{u""});
+    EXPECT_EQ(none.Lines, std::vector<std::u16string_view>{u""});
 
     LineTable some = BuildLineTable(u"a\r\nb", u"1");
     DeleteMatches(some, u"a", MatchContains);
-    EXPECT_EQ(some.Lines, (std::vector<std::u16string>{u"b", u""}));
+    EXPECT_EQ(some.Lines, (std::vector<std::u16string_view>{u"b", u""}));
 }
 
 }  // namespace

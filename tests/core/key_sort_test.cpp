@@ -7,27 +7,19 @@
 #include <vector>
 
 #include "core/key_collator.h"
+#include "tests/core/look_alike_text.h"
 #include "tests/core/reference_quick_sort.h"
 
 namespace tavisk {
 namespace {
 
 // A table whose keys are the lines themselves (column 1), with the trailing empty element.
-LineTable TableOf(const std::vector<std::u16string>& lines) {
-    LineTable table;
-    table.Lines = lines;
-    table.Lines.emplace_back();
-    table.Keys = lines;
-    table.LastLineIndex = lines.empty() ? 0 : static_cast<std::int32_t>(lines.size()) - 1;
-    return table;
-}
+LineTable TableOf(const std::vector<std::u16string>& lines) { return LineTableOf(lines, lines); }
 
 // A table of named lines with the given keys.
 LineTable TableOf(const std::vector<std::u16string>& lines,
                   const std::vector<std::u16string>& keys) {
-    LineTable table = TableOf(lines);
-    table.Keys = keys;
-    return table;
+    return LineTableOf(lines, keys);
 }
 
 std::vector<std::u16string> LinesOf(const LineTable& table) {
@@ -93,51 +85,33 @@ TEST(KeySort, EmptyDocumentTableIsLeftAlone) {
     table.Lines = {u"", u""};
     table.Keys = {u""};
     SortAscending(table);
-    EXPECT_EQ(table.Lines, (std::vector<std::u16string>{u"", u""}));
-    EXPECT_EQ(table.Keys, (std::vector<std::u16string>{u""}));
+    EXPECT_EQ(table.Lines, (std::vector<std::u16string_view>{u"", u""}));
+    EXPECT_EQ(table.Keys, (std::vector<std::u16string_view>{u""}));
 }
 
 TEST(KeySort, QuickSortTouchesOnlyItsRange) {
     LineTable table = TableOf({u"d", u"c", u"b", u"a"});
     QuickSort(table, 1, 2, -1);
     EXPECT_EQ(LinesOf(table), (std::vector<std::u16string>{u"d", u"b", u"c", u"a"}));
-    EXPECT_EQ(table.Keys, (std::vector<std::u16string>{u"d", u"b", u"c", u"a"}));
+    EXPECT_EQ(table.Keys, (std::vector<std::u16string_view>{u"d", u"b", u"c", u"a"}));
 }
 
 TEST(KeySort, ManyEqualKeysSortWithoutFailure) {
     const std::size_t count = 100000;
-    LineTable table;
-    table.Lines.reserve(count + 1);
+    std::vector<std::u16string> lines;
     for (std::size_t i = 0; i < count; ++i) {
-        table.Lines.push_back(std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
+        lines.push_back(std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
     }
-    table.Lines.emplace_back();
-    table.Keys.assign(count, u"");
-    table.LastLineIndex = static_cast<std::int32_t>(count) - 1;
+    LineTable table = LineTableOf(lines, std::vector<std::u16string>(count));
     SortDescending(table);
     EXPECT_EQ(table.Lines.size(), count + 1);
     EXPECT_EQ(table.Keys.size(), count);
     EXPECT_EQ(table.Lines.back(), u"");
 }
 
-// Random keys from a small alphabet of look-alike characters, so that many keys are equal,
-// equal under the collator only, or differ late.
-std::u16string RandomKey(std::mt19937& random, const std::vector<std::u16string>& pieces,
-                         int maxPieces) {
-    std::u16string key;
-    const int count = std::uniform_int_distribution<int>(0, maxPieces)(random);
-    for (int i = 0; i < count; ++i) {
-        key += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
-    }
-    return key;
-}
-
 TEST(KeySort, MatchesTheStepsOnRandomTables) {
-    const std::vector<std::u16string> pieces = {
-        u"a",  u"A",  u"ａ", u"b",  u"B",  u"1",  u" ", u"-", u"ア", u"あ", u"ｱ",  u"か",
-        u"が", u"ｶﾞ", u"カ", u"ー", u"漢", u"字", u"é", u"e", u"ゝ", u"ッ", u"っ", u"\u00a0"};
     const KeyCollator collator;
-    const auto compare = [&](const std::u16string& a, const std::u16string& b) {
+    const auto compare = [&](std::u16string_view a, std::u16string_view b) {
         return collator.Compare(a, b);
     };
     std::mt19937 random(20261220);
@@ -151,12 +125,12 @@ TEST(KeySort, MatchesTheStepsOnRandomTables) {
             for (int i = 0; i < size; ++i) {
                 lines.push_back(std::u16string(u"line ") + static_cast<char16_t>(u'0' + i % 64) +
                                 static_cast<char16_t>(0x4E00 + i));
-                keys.push_back(RandomKey(random, pieces, maxPieces));
+                keys.push_back(LookAlikeText(random, maxPieces));
             }
             for (const std::int32_t tp : {-1, 1}) {
                 LineTable table = TableOf(lines, keys);
-                std::vector<std::u16string> expectedLines = table.Lines;
-                std::vector<std::u16string> expectedKeys = table.Keys;
+                std::vector<std::u16string_view> expectedLines = table.Lines;
+                std::vector<std::u16string_view> expectedKeys = table.Keys;
                 reference::QuickSort(expectedLines, expectedKeys, 0, size - 1, tp, compare);
                 if (tp < 0) {
                     SortAscending(table);

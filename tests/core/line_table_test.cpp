@@ -11,7 +11,7 @@
 namespace tavisk {
 namespace {
 
-using Strings = std::vector<std::u16string>;
+using Views = std::vector<std::u16string_view>;
 
 TEST(LineTable, BuildThenJoinGivesTheTextBack) {
     struct Case {
@@ -44,8 +44,8 @@ TEST(LineTable, BuildSplitsAtCrLfAndCutsKeysAtTheColumn) {
         const char* name;
         std::u16string text;
         std::u16string caption;
-        Strings lines;
-        Strings keys;
+        Views lines;
+        Views keys;
         bool breakAdded;
     };
     const Case cases[] = {
@@ -105,22 +105,24 @@ TEST(LineTable, CaptionThatIsNoWholeNumberOfAtLeastOneMeansColumnOne) {
         const std::string narrow = c.caption;
         const LineTable table =
             BuildLineTable(u"abcdef", std::u16string(narrow.begin(), narrow.end()));
-        EXPECT_EQ(table.Keys, Strings{c.key});
+        EXPECT_EQ(table.Keys, Views{c.key});
     }
 }
 
 TEST(LineTable, LongLinesAndHighColumnsGetTheirWholeKey) {
     const std::u16string line = std::u16string(40000, u'a') + u"xyz";
-    EXPECT_EQ(BuildLineTable(line, u"1").Keys, Strings{line});
-    EXPECT_EQ(BuildLineTable(line, u"40001").Keys, Strings{u"xyz"});
+    const LineTable atOne = BuildLineTable(line, u"1");
+    EXPECT_EQ(atOne.Keys, Views{line});
+    const LineTable beyond16Bits = BuildLineTable(line, u"40001");
+    EXPECT_EQ(beyond16Bits.Keys, Views{u"xyz"});
 }
 
 // Every key is the line cut by MidByte from the column to the end, also around characters
 // whose ANSI form reads back as something else or runs into the byte after it.
 TEST(LineTable, KeysAreTheMidByteCutOfTheirLine) {
-    const std::u16string pieces[] = {u"a",      u"ｱ",      u"漢",         u"ア",
-                                     u"\u301C", u"\uFEFF", u"\xDC82",     u"\xDC80",
-                                     u"\xDCB1", u"\xDC41", u"\U0001F600", u"\xD800"};
+    const std::u16string pieces[] = {u"a",      u"ｱ",          u"漢",     u"ア",     u"亜",
+                                     u"\u301C", u"\uFEFF",     u"\xDC82", u"\xDC80", u"\xDCB1",
+                                     u"\xDC41", u"\U0001F600", u"\xD800"};
     std::mt19937 random(7);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> length(0, 8);
@@ -131,7 +133,8 @@ TEST(LineTable, KeysAreTheMidByteCutOfTheirLine) {
             const std::string digits = std::to_string(column);
             const LineTable table =
                 BuildLineTable(line, std::u16string(digits.begin(), digits.end()));
-            ASSERT_EQ(table.Keys, Strings{MidByte(line, column, ByteLength(line) - (column - 1))})
+            const std::u16string cut = MidByte(line, column, ByteLength(line) - (column - 1));
+            ASSERT_EQ(table.Keys, Views{cut})
                 << "column " << column << " of a line of " << line.size() << " units";
         }
     }

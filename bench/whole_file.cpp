@@ -1,0 +1,23 @@
+#include "bench/whole_file.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace tavisk::bench {
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (!in && !in.eof()) throw std::runtime_error("cannot read " + path);
+    return bytes;
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace tavisk::bench

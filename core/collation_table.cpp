@@ -1,0 +1,202 @@
+#include "core/collation_table.h"
+
+#include <unicode/ucol.h>
+#include <unicode/uniset.h>
+#include <unicode/usetiter.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "core/code_page_932.h"
+#include "core/collation_elements.h"
+
+namespace tavisk {
+namespace {
+
+constexpr std::size_t CodeUnits = 0x10000;
+
+// The code units that text read from code page 932 consists of: every character the code
+// page can write, and the escapes of the bytes that begin none.
+std::vector<bool> CodePageRepertoire() {
+    const CodePage932& codePage = CodePage932Table();
+    std::vector<bool> in(CodeUnits, false);
+    for (std::size_t c = 0; c < CodeUnits; ++c) {
+        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+        in[c] = c < 0x80 || (!surrogate && codePage.form[c][0] != SubstituteByte);
+    }
+    for (std::size_t byte = 0x80; byte <= 0xFF; ++byte) in[EscapeBase + byte] = true;
+    // Noncharacters that the collator gives special meaning.
+    in[0xFFFE] = in[0xFFFF] = false;
+    return in;
+}
+
+std::vector<UChar32> CodePointsOf(const icu::UnicodeString& s) {
+    std::vector<UChar32> points;
+    for (int32_t i = 0; i < s.length(); i = s.moveIndex32(i, 1)) points.push_back(s.char32At(i));
+    return points;
+}
+
+// The strings that the collator reads as one unit: contractions, and (with prefixes) the
+// marks whose weights depend on the characters before them, written after those.
+icu::UnicodeSet ContextStrings(const KeyCollator& collator, bool withPrefixes) {
+    icu::UnicodeSet contractions;
+    UErrorCode status = U_ZERO_ERROR;
+    ucol_getContractionsAndExpansions(collator.Icu().toUCollator(), contractions.toUSet(), nullptr,
+                                      withPrefixes, &status);
+    if (U_FAILURE(status)) throw std::runtime_error("the collator lists no contractions");
+    return contractions;
+}
+
+bool SameElements(const CollationElement* a, const CollationElement* b, std::size_t count) {
+    return std::equal(a, a + count, b, [](const CollationElement& x, const CollationElement& y) {
+        return x.primary == y.primary && x.secondary == y.secondary;
+    });
+}
+
+// What a comparison at secondary strength looks at: the non-zero primaries, a zero, the
+// non-zero secondaries.
+std::u16string ComparisonCode(const std::vector<TableElement>& elements) {
+    std::u16string code;
+    for (const TableElement& e : elements) {
+        if (e.primary != 0) code += static_cast<char16_t>(e.primary);
+    }
+    code += u'\0';
+    for (const TableElement& e : elements) {
+        if (e.secondary != 0) code += static_cast<char16_t>(e.secondary);
+    }
+    return code;
+}
+
+}  // namespace
+
+CollationTable::CollationTable(const KeyCollator& collator)
+    : kind_(CodeUnits, Unknown), plain_(CodeUnits), unclear_(CodeUnits, false) {
+    const std::vector<bool> repertoire = CodePageRepertoire();
+    CollationElementReader reader(collator);
+    std::vector<std::vector<CollationElement>> plain(CodeUnits);
+    for (std::size_t c = 0; c < CodeUnits; ++c) {
+        if (!repertoire[c]) continue;
+        const char16_t unit = static_cast<char16_t>(c);
+        reader.Read(std::u16string_view(&unit, 1), plain[c]);
+        kind_[c] = Plain;
+    }
+
+    // A code unit that begins a contraction is weighed together with what follows it.
+    const icu::UnicodeSet contractions = ContextStrings(collator, false);
+    for (icu::UnicodeSetIterator it(contractions); it.next();) {
+        const UChar32 first = CodePointsOf(it.getString()).front();
+        if (first < static_cast<UChar32>(CodeUnits)) kind_[first] = Unknown;
+    }
+
+    // The marks weighed after the character before them: "previous mark" strings.
+    std::map<std::uint32_t, std::vector<CollationElement>> afterPrevious;
+    icu::UnicodeSet prefixed = ContextStrings(collator, true);
+    prefixed.removeAll(contractions);
+    std::vector<CollationElement> read;
+    for (icu::UnicodeSetIterator it(prefixed); it.next();) {
+        const std::vector<UChar32> points = CodePointsOf(it.getString());
+        const UChar32 mark = points.back();
+        if (points.size() < 2 || mark >= static_cast<UChar32>(CodeUnits)) continue;
+        if (kind_[mark] == Unknown) continue;
+        kind_[mark] = AfterPrevious;
+        const UChar32 previous = points[points.size() - 2];
+        if (previous >= static_cast<UChar32>(CodeUnits)) continue;
+        if (points.size() > 2) {
+            // The mark reads further back than the one code unit before it.
+            unclear_[previous] = true;
+            continue;
+        }
+        if (kind_[previous] == Unknown) continue;
+        const char16_t pair[2] = {static_cast<char16_t>(previous), static_cast<char16_t>(mark)};
+        reader.Read(std::u16string_view(pair, 2), read);
+        const std::vector<CollationElement>& before = plain[previous];
+        if (read.size() < before.size() ||
+            !SameElements(read.data(), before.data(), before.size())) {
+            kind_[mark] = Unknown;  // the mark changed the weights of what came before it
+            continue;
+        }
+        afterPrevious[std::uint32_t(previous) << 16 | std::uint32_t(mark)].assign(
+            read.begin() + static_cast<std::ptrdiff_t>(before.size()), read.end());
+    }
+
+    // The iterator's primaries are not yet reordered by script, so their order is learnt from
+    // the collator's sort keys of code units that begin with them. A code unit with a primary
+    // that begins none is left to the collator.
+    std::map<std::uint32_t, std::string>
+        sortKeyOf;  // primary -> sort key of a unit beginning with it
+    for (std::size_t c = 0; c < CodeUnits; ++c) {
+        if (kind_[c] == Unknown) continue;
+        const auto first = std::find_if(plain[c].begin(), plain[c].end(),
+                                        [](const CollationElement& e) { return e.primary != 0; });
+        if (first == plain[c].end() || sortKeyOf.count(first->primary) != 0) continue;
+        const char16_t unit = static_cast<char16_t>(c);
+        collator.AppendSortKey(std::u16string_view(&unit, 1), sortKeyOf[first->primary]);
+    }
+    std::vector<std::pair<std::string, std::uint32_t>> byOrder;
+    for (const auto& [primary, sortKey] : sortKeyOf) byOrder.emplace_back(sortKey, primary);
+    std::sort(byOrder.begin(), byOrder.end());
+    if (byOrder.size() >= 0xFFFF) throw std::runtime_error("too many primary weights");
+    std::map<std::uint32_t, std::uint16_t> number;
+    for (std::size_t k = 0; k < byOrder.size(); ++k) {
+        number[byOrder[k].second] = static_cast<std::uint16_t>(k + 1);
+    }
+    const auto add = [&](const std::vector<CollationElement>& elements, Span& span) {
+        std::vector<TableElement> converted;
+        for (const CollationElement& e : elements) {
+            const auto found = number.find(e.primary);
+            if (e.primary != 0 && found == number.end()) return false;
+            converted.push_back({e.primary == 0 ? std::uint16_t{0} : found->second, e.secondary});
+        }
+        span = {static_cast<std::uint32_t>(elements_.size()),
+                static_cast<std::uint32_t>(converted.size())};
+        elements_.insert(elements_.end(), converted.begin(), converted.end());
+        return true;
+    };
+    for (std::size_t c = 0; c < CodeUnits; ++c) {
+        if (kind_[c] != Unknown && !add(plain[c], plain_[c])) kind_[c] = Unknown;
+    }
+    for (const auto& [pair, elements] : afterPrevious) {
+        if (!add(elements, afterPrevious_[pair])) kind_[pair & 0xFFFF] = Unknown;
+    }
+
+    trusted_ = AgreesWithCollator(collator);
+    if (!trusted_) std::fill(kind_.begin(), kind_.end(), Unknown);
+}
+
+// Orders the table's code units, and each mark after each character it follows, by their
+// elements in the table, and asks the collator whether neighbours compare that way.
+bool CollationTable::AgreesWithCollator(const KeyCollator& collator) const {
+    std::vector<std::u16string> texts;
+    for (std::size_t c = 0; c < CodeUnits; ++c) {
+        if (kind_[c] != Unknown) texts.emplace_back(1, static_cast<char16_t>(c));
+    }
+    for (const auto& [pair, span] : afterPrevious_) {
+        texts.push_back({static_cast<char16_t>(pair >> 16), static_cast<char16_t>(pair & 0xFFFF)});
+    }
+    std::vector<std::pair<std::u16string, std::size_t>> codes;
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        std::vector<TableElement> elements;
+        const bool visited = Visit(texts[t], [&](const TableElement& e) {
+            elements.push_back(e);
+            return true;
+        });
+        if (visited) codes.emplace_back(ComparisonCode(elements), t);
+    }
+    std::sort(codes.begin(), codes.end());
+    for (std::size_t k = 1; k < codes.size(); ++k) {
+        const int expected = codes[k - 1].first == codes[k].first ? 0 : -1;
+        if (collator.Compare(texts[codes[k - 1].second], texts[codes[k].second]) != expected) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const CollationTable& KeyCollationTable() {
+    static const CollationTable table{KeyCollator()};
+    return table;
+}
+
+}  // namespace tavisk

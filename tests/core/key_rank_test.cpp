@@ -1,0 +1,109 @@
+#include "core/key_rank.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/ansi.h"
+#include "core/key_collator.h"
+#include "tests/core/look_alike_text.h"
+
+namespace tavisk {
+namespace {
+
+// Ranks must order the keys exactly as the collator does. Sorting the keys by rank and asking
+// the collator about every pair of neighbours proves it for every pair.
+void ExpectRanksFollowTheCollator(const std::vector<std::u16string>& texts) {
+    const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
+    const std::vector<std::uint32_t> ranks = RankKeys(keys);
+    ASSERT_EQ(ranks.size(), keys.size());
+    std::vector<std::size_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
+    const KeyCollator collator;
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const std::size_t a = order[k - 1];
+        const std::size_t b = order[k];
+        const int expected = ranks[a] == ranks[b] ? 0 : -1;
+        ASSERT_EQ(collator.Compare(keys[a], keys[b]), expected)
+            << "ranks " << ranks[a] << " and " << ranks[b] << " of keys " << a << " and " << b;
+    }
+}
+
+// Every character that code page 932 can hold, and the escapes of the bytes that begin none.
+std::vector<std::u16string> CodePageCharacters() {
+    std::vector<std::u16string> characters;
+    for (int b0 = 0; b0 < 256; ++b0) {
+        for (int b1 = 0; b1 < 256; ++b1) {
+            const char bytes[2] = {static_cast<char>(b0), static_cast<char>(b1)};
+            const std::u16string pair = DecodeAnsi(std::string_view(bytes, 2));
+            if (pair.size() == 1) characters.push_back(pair);
+            if (b1 == 0) characters.push_back(DecodeAnsi(std::string_view(bytes, 1)));
+        }
+    }
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    return characters;
+}
+
+TEST(KeyRank, EveryCodePageCharacterAndMarkAfterItRanksAsTheCollatorSays) {
+    const std::vector<std::u16string> characters = CodePageCharacters();
+    // The prolonged sound and iteration marks weigh by the character before them.
+    const std::u16string marks = u"ーゝゞヽヾｰ゛゜ﾞﾟ";
+    std::vector<std::u16string> texts = characters;
+    for (const std::u16string& c : characters) {
+        for (const char16_t mark : marks) {
+            texts.push_back(c + mark);
+            texts.push_back(std::u16string(1, mark) + c);
+        }
+    }
+    ExpectRanksFollowTheCollator(texts);
+}
+
+TEST(KeyRank, KeysOnlyTheCollatorCanWeighRankAmongTheOthers) {
+    ExpectRanksFollowTheCollator({
+        u"",
+        u"a",
+        u"é",           // no form in code page 932
+        u"e\u0301",     // a combining accent
+        u"И",           // begins contractions
+        u"И\u0306",     // and one of them
+        u"\U0001F600",  // beyond U+FFFF
+        u"\xD83D",      // a lone high surrogate
+        u"か\u3099ー",  // a mark after a combining voiced mark
+        u"が",
+        u"があ",
+        u"がー",
+        u"\x01",  // ignored entirely, yet not empty
+        u"\x02",
+        u"\uFFFE",
+        u"ｱ",
+        u"Ｅ",
+        u"e",
+    });
+}
+
+TEST(KeyRank, RandomKeysOfLookAlikesRankAsTheCollatorSays) {
+    std::mt19937 random(42);
+    for (const int maxPieces : {1, 2, 4, 9, 30}) {
+        std::vector<std::u16string> texts;
+        for (int i = 0; i < 3000; ++i) texts.push_back(LookAlikeText(random, maxPieces));
+        ExpectRanksFollowTheCollator(texts);
+    }
+}
+
+TEST(KeyRank, EmptyKeyRanksBelowEveryOther) {
+    const std::vector<std::u16string_view> keys = {u"b", u"", u"\x01", u"a", u""};
+    const std::vector<std::uint32_t> ranks = RankKeys(keys);
+    EXPECT_EQ(ranks[1], 0u);
+    EXPECT_EQ(ranks[4], 0u);
+    for (const std::size_t k : {0, 2, 3}) EXPECT_GT(ranks[k], 0u);
+}
+
+}  // namespace
+}  // namespace tavisk

@@ -1,0 +1,157 @@
+#include "io/document_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <string>
+
+#include "io/ansi_qstring.h"
+#include "tests/io/qstring_printer.h"
+
+namespace tavisk {
+namespace {
+
+class DocumentFileTest : public ::testing::Test {
+protected:
+    QString PathOf(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+    void Put(const QString& path, const std::string& bytes) const {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
+                  static_cast<qint64>(bytes.size()));
+    }
+    QStringList FilesInFolder() const { return QDir(dir_.path()).entryList(QDir::Files); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST_F(DocumentFileTest, BytesComeBackThroughTheTextUnchanged) {
+    struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF", "a\r\nb\r\n"},
+        {"LF alone", "a\nb\n"},
+        {"no final break", "a\r\nb"},
+        {"lone CR", "a\rb"},
+        {"empty file", ""},
+        {"NUL bytes", std::string("a\0b", 3)},
+        {"invalid bytes", "\x80\xa0\xfd\xfe\xff"},
+        {"lead byte without a trail byte", "a\x82"},
+        {"lead byte before a byte that cannot follow it", "\x82\x0d\x0a"},
+        {"NEC special characters (row 13)", "\x87\x40\x87\x54\x87\x82"},
+        {"IBM extension characters", "\xfa\x40\xfa\x5c\xfc\x4b"},
+        {"half-width kana", "\xb1\xb2\xb3\xdf"},
+        {"JIS level 1 and 2 kanji and a backslash", "\x88\x9f\x98\x9f\x5c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = PathOf("document.txt");
+        ASSERT_EQ(WriteFileAtomically(path, c.bytes), "");
+        const FileBytes read = ReadWholeFile(path);
+        ASSERT_EQ(read.failure, "");
+        std::size_t inexact = 99;
+        EXPECT_EQ(ToAnsi(FromAnsi(read.bytes), &inexact), c.bytes);
+        EXPECT_EQ(inexact, 0u);
+    }
+}
+
+TEST_F(DocumentFileTest, NecSelectedIbmDuplicatesComeBackInThePreferredForm) {
+    // 纊 stands at ED 40 and at FA 5C; writing gives the IBM code.
+    EXPECT_EQ(ToAnsi(FromAnsi("\xed\x40")), "\xfa\x5c");
+}
+
+TEST_F(DocumentFileTest, UnreadableFileGivesTheSystemsReason) {
+    struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"missing file", PathOf("missing.txt")},
+        {"a folder", PathOf("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileBytes read = ReadWholeFile(c.path);
+        EXPECT_NE(read.failure, "");
+        EXPECT_EQ(read.bytes, "");
+    }
+    EXPECT_EQ(ReadWholeFile(PathOf("missing.txt")).failure, "No such file or directory");
+}
+
+TEST_F(DocumentFileTest, ReadsFilesThatReportNoLength) {
+    const FileBytes read = ReadWholeFile("/proc/self/status");
+    EXPECT_EQ(read.failure, "");
+    EXPECT_NE(read.bytes.find("Name:"), std::string::npos);
+}
+
+TEST_F(DocumentFileTest, WriteReplacesTheWholeContent) {
+    const QString path = PathOf("document.txt");
+    Put(path, "a much longer old content\r\n");
+    EXPECT_EQ(WriteFileAtomically(path, "new"), "");
+    EXPECT_EQ(ReadWholeFile(path).bytes, "new");
+    EXPECT_EQ(FilesInFolder(), QStringList{"document.txt"}) << "no temporary file left behind";
+}
+
+TEST_F(DocumentFileTest, FailedWriteLeavesTheFileAndGivesTheReason) {
+    Put(PathOf("plain"), "I am a file");
+    struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"missing folder", PathOf("missing/document.txt")},
+        {"folder part is a file", PathOf("plain/document.txt")},
+        {"the path is a folder", PathOf("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(WriteFileAtomically(c.path, "new"), "");
+    }
+    EXPECT_EQ(ReadWholeFile(PathOf("plain")).bytes, "I am a file");
+    EXPECT_EQ(FilesInFolder(), QStringList{"plain"});
+}
+
+TEST_F(DocumentFileTest, FailedWriteToAReadOnlyFileOrFolderLeavesTheFile) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permission bits do not stop root; the failures that hold for root are "
+                        "covered by FailedWriteLeavesTheFileAndGivesTheReason and "
+                        "WriteCutShortLeavesTheOldFile";
+    }
+    const QString path = PathOf("document.txt");
+    Put(path, "old");
+    QFile::setPermissions(path, QFile::ReadOwner);
+    EXPECT_NE(WriteFileAtomically(path, "new"), "") << "read-only file";
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString folder = QFileInfo(path).path();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_NE(WriteFileAtomically(path, "new"), "") << "read-only folder";
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ReadWholeFile(path).bytes, "old");
+}
+
+// A full disk, as far as this process can tell: the system refuses to let a file grow past the
+// size limit, which holds for root too.
+TEST_F(DocumentFileTest, WriteCutShortLeavesTheOldFile) {
+    const QString path = PathOf("document.txt");
+    Put(path, "old content");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString failure = WriteFileAtomically(path, std::string(100000, 'x'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_NE(failure, "");
+    EXPECT_EQ(ReadWholeFile(path).bytes, "old content");
+    EXPECT_EQ(FilesInFolder(), QStringList{"document.txt"});
+}
+
+}  // namespace
+}  // namespace tavisk

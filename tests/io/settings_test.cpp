@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <string>
+
+#include "io/document_file.h"
+#include "io/leading_number.h"
+#include "io/mod_rgn_user_function.h"
+#include "io/settings_path.h"
+#include "io/window_position.h"
+#include "tests/io/qstring_printer.h"
+
+namespace tavisk {
+namespace {
+
+using mod_RGN_UserFunction::GetIniValue;
+using mod_RGN_UserFunction::SetIniValue;
+
+TEST(SettingsPath, IsBesideTheProgramAndNamedAfterIt) {
+    const QString s(QDir::separator());
+    struct {
+        const char* name;
+        QString folder;
+        QString program;
+        QString path;
+    } cases[] = {
+        {"separator added", "/opt/tavisk", "tavisk", "/opt/tavisk" + s + "tavisk.ini"},
+        {"root folder gets no doubled separator", "/", "tavisk", "/tavisk.ini"},
+        {"folder ending in the native separator", "D:" + s, "tool.exe", "D:" + s + "tool.ini"},
+        {"extension replaced", "/apps", "tool.exe", "/apps" + s + "tool.ini"},
+        {"only the last extension goes", "/apps", "my.tool.exe", "/apps" + s + "my.tool.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SettingsFilePathFor(c.folder, c.program), c.path);
+    }
+}
+
+TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
+    struct {
+        const char* text;
+        float value;
+    } cases[] = {
+        {"1200", 1200}, {"-120", -120}, {"+7", 7},         {"12.5", 12.5f}, {".5", 0.5f},
+        {"3.", 3},      {"1e3", 1000},  {"2.5E-1", 0.25f}, {"1e", 1},       {"1e+", 1},
+        {"12px", 12},   {"12 34", 12},  {"abc", 0},        {"", 0},         {"-", 0},
+        {".", 0},       {" 12", 0},     {"--1", 0},        {"1.2.3", 1.2f}, {"0x10", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FLOAT_EQ(ReadLeadingNumber(QString::fromUtf8(c.text)), c.value);
+    }
+}
+
+TEST(WindowPosition, CentringDropsTheHalfOfAnOddDifference) {
+    struct {
+        const char* name;
+        float screen, window, position;
+    } cases[] = {
+        {"even difference", 19200, 6540, 6330},
+        {"15 gives 7", 115, 100, 7},
+        {"window wider than the screen: -15 gives -7", 100, 115, -7},
+        {"a half rounds to even first: 14.5 gives 14, halved 7", 114.5f, 100, 7},
+        {"15.5 rounds to 16, halved 8", 115.5f, 100, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CentredPosition(c.screen, c.window), c.position);
+    }
+}
+
+TEST(WindowPosition, TextReadsBackToTheSameValue) {
+    EXPECT_EQ(PositionText(1200), "1200");
+    EXPECT_EQ(PositionText(-120), "-120");
+    EXPECT_EQ(PositionText(0), "0");
+    for (const float twips : {1200.0f, -120.0f, 22.5f, 7.5f, 123456789.0f, -0.125f}) {
+        EXPECT_EQ(ReadLeadingNumber(PositionText(twips)), twips) << twips;
+    }
+}
+
+// The facades work on the settings file of this test program.
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { QFile::remove(SettingsFilePath()); }
+    void TearDown() override { QFile::remove(SettingsFilePath()); }
+    static void Put(const std::string& bytes) {
+        ASSERT_EQ(WriteFileAtomically(SettingsFilePath(), bytes), "");
+    }
+};
+
+TEST_F(SettingsFileTest, MissingFileReadsEmptyAndFirstWritesCreateIt) {
+    EXPECT_EQ(GetIniValue("Data", "XPOS1"), "");
+    SetIniValue("Data", "XPOS1", "1200");
+    SetIniValue("Data", "YPOS1", "-120");
+    EXPECT_EQ(ReadWholeFile(SettingsFilePath()).bytes, "[Data]\r\nXPOS1=1200\r\nYPOS1=-120\r\n");
+    EXPECT_EQ(GetIniValue("Data", "XPOS1"), "1200");
+    EXPECT_EQ(GetIniValue("Data", "YPOS1"), "-120");
+}
+
+TEST_F(SettingsFileTest, ValuesAreCutThenTrimmed) {
+    struct {
+        const char* name;
+        std::string value;
+        QString read;
+    } cases[] = {
+        {"only blanks read empty", "   ", ""},
+        {"longer than 510 bytes is cut to 510", std::string(600, '7'), QString(510, u'7')},
+        {"a blank that the cut leaves at the end is trimmed", std::string(509, '7') + " 8",
+         QString(509, u'7')},
+        {"a full-width space is no blank",
+         "\x81\x40"
+         "1\x81\x40",
+         "　1　"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("[Data]\r\nXPOS1=" + c.value + "\r\n");
+        EXPECT_EQ(GetIniValue("Data", "XPOS1"), c.read);
+    }
+}
+
+}  // namespace
+}  // namespace tavisk

@@ -1,0 +1,81 @@
+// The caret indicator Label3: the caret's byte column and line, refreshed by the window's timer.
+#include <QScrollBar>
+
+#include "tests/ui/frm_main_fixture.h"
+
+namespace tavisk {
+namespace {
+
+class CaretTest : public FrmMainTest {
+protected:
+    // Waits for a tick of the timer to show the caption.
+    void ExpectIndicator(const QString& expected) {
+        const bool shown =
+            QTest::qWaitFor([&] { return window->Label3->Caption() == expected; }, 1000);
+        EXPECT_TRUE(shown) << "expected \"" << expected.toStdString() << "\", shown \""
+                           << window->Label3->Caption().toStdString() << "\"";
+    }
+};
+
+TEST_F(CaretTest, ShowsTheByteColumnAndTheLineOfTheSelectionStart) {
+    struct Case {
+        const char* name;
+        QString text;
+        qint64 caret;     // document units, a CR LF counting 2
+        int shiftArrows;  // Shift+Right when positive, Shift+Left when negative
+        QString shown;
+    };
+    const Case cases[] = {
+        {"empty text", QString(), 0, 0, QStringLiteral("   1:1")},
+        {"start of the third line", QStringLiteral("ab\r\ncd\r\nef"), 8, 0,
+         QStringLiteral("   1:3")},
+        {"after あいう: six bytes", QStringLiteral("あいう"), 3, 0, QStringLiteral("   7:1")},
+        {"half-width kana is one byte", QStringLiteral("ｱｲｳ"), 3, 0, QStringLiteral("   4:1")},
+        {"a lone CR is a byte of its line", QStringLiteral("a\rb"), 3, 0, QStringLiteral("   4:1")},
+        {"a lone LF is a byte of its line", QStringLiteral("a\nb\r\nc"), 3, 0,
+         QStringLiteral("   4:1")},
+        {"selection made left to right: its start", QStringLiteral("abc\r\ndef"), 6, 2,
+         QStringLiteral("   2:2")},
+        {"selection made right to left: its start", QStringLiteral("abc\r\ndef"), 8, -2,
+         QStringLiteral("   2:2")},
+        {"column 25 on line 130", QStringLiteral("x\r\n").repeated(129) + QString(24, u'x'),
+         129 * 3 + 24, 0, QStringLiteral("  25:130")},
+        {"column 1234 on line 5", QStringLiteral("\r\n").repeated(4) + QString(1233, u'x'),
+         8 + 1233, 0, QStringLiteral("1234:5")},
+        {"column 12345 is shown whole", QStringLiteral("\r\n") + QString(12344, u'x'), 2 + 12344, 0,
+         QStringLiteral("12345:2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->Text1->SetText(c.text);
+        window->Text1->SetSelStart(c.caret);
+        const Qt::Key arrow = c.shiftArrows > 0 ? Qt::Key_Right : Qt::Key_Left;
+        for (int i = 0; i < std::abs(c.shiftArrows); ++i)
+            QTest::keyClick(window->Text1, arrow, Qt::ShiftModifier);
+        ExpectIndicator(c.shown);
+    }
+}
+
+TEST_F(CaretTest, FollowsTheCaretAsTheUserTypes) {
+    window->Text1->setFocus();
+    Type(QStringLiteral("漢字\nab"));
+    ExpectIndicator(QStringLiteral("   3:2"));
+    QTest::keyClick(window->Text1, Qt::Key_Up);
+    ExpectIndicator(QStringLiteral("   3:1"));
+    QTest::keyClick(window->Text1, Qt::Key_End);
+    ExpectIndicator(QStringLiteral("   5:1"));
+}
+
+TEST_F(CaretTest, ReadsTheScrollPositionAsSixteenBitsWithSign) {
+    window->Text1->SetText(QString(7000, u'x'));  // 42000 pixels wide
+    for (int scroll : {0, 21, 32767, 33000}) {
+        SCOPED_TRACE(scroll);
+        window->Text1->horizontalScrollBar()->setValue(scroll);
+        ASSERT_EQ(window->Text1->horizontalScrollBar()->value(), scroll);
+        window->Timer1Timer();
+        EXPECT_EQ(window->HScrollPos, static_cast<std::int16_t>(scroll));
+    }
+}
+
+}  // namespace
+}  // namespace tavisk

@@ -1,0 +1,261 @@
+// The document commands of buttons 0 to 2 on the real window, with the dialogs answered here.
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "io/ansi_qstring.h"
+#include "io/dialog_seam.h"
+#include "io/document_file.h"
+#include "io/mod_open_save_file.h"
+#include "tests/ui/frm_main_fixture.h"
+
+namespace tavisk {
+namespace {
+
+class DocumentCommandsTest : public FrmMainTest {
+protected:
+    void SetUp() override {
+        FrmMainTest::SetUp();
+        DialogAnswers answers;
+        answers.openFile = [this](QWidget* owner, const QString& filter, const QString& folder) {
+            EXPECT_EQ(owner, window.get());
+            EXPECT_EQ(filter, mod_OpenSaveFile::BuildFilterList());
+            EXPECT_EQ(folder, "");
+            ++openDialogs;
+            return openAnswer;
+        };
+        answers.saveFile = [this](QWidget* owner, const QString& filter, const QString& folder,
+                                  const QString& name) {
+            EXPECT_EQ(owner, window.get());
+            EXPECT_EQ(filter, mod_OpenSaveFile::BuildFilterList());
+            saveDialogs << folder + " | " + name;
+            return saveAnswer;
+        };
+        answers.failure = [this](QWidget*, const QString& text) { failures << text; };
+        answers.okCancel = [this](QWidget*, const QString& question) {
+            questions << question;
+            return answerOk;
+        };
+        replaced_ = std::make_unique<ReplacedDialogs>(answers);
+    }
+    void TearDown() override {
+        replaced_.reset();
+        FrmMainTest::TearDown();
+    }
+
+    QString PathOf(const QString& name) const {
+        return QDir::toNativeSeparators(dir_.filePath(name));
+    }
+    static void Put(const QString& path, const std::string& bytes) {
+        ASSERT_EQ(WriteFileAtomically(path, bytes), "");
+    }
+    static std::string Bytes(const QString& path) { return ReadWholeFile(path).bytes; }
+
+    void Open(const QString& path) {
+        openAnswer = path;
+        Click(0);
+    }
+    void SaveAs(const QString& path) {
+        saveAnswer = path;
+        Click(1);
+    }
+
+    QString openAnswer, saveAnswer;
+    bool answerOk = true;
+    int openDialogs = 0;
+    QStringList saveDialogs, failures, questions;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<ReplacedDialogs> replaced_;
+};
+
+TEST_F(DocumentCommandsTest, OpenThenSaveGivesTheFileBackByteForByte) {
+    struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF", "b\r\na\r\n"},
+        {"LF alone stays a character of its line", "b\na\n"},
+        {"no final break", "b\r\na"},
+        {"lone CR", "b\ra"},
+        {"empty file", ""},
+        {"NUL bytes", std::string("a\0b", 3)},
+        {"invalid bytes", "\x80\xa0\xfd\xfe\xff a\x82"},
+        {"NEC special and IBM extension characters", "\x87\x40\x87\x54\xfa\x40\xfc\x4b"},
+        {"half-width kana", "\xb1\xb2\xb3\xdf\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString original = PathOf("original.txt");
+        const QString copy = PathOf("copy.txt");
+        Put(original, c.bytes);
+        Open(original);
+        EXPECT_EQ(window->Text1->Text(), FromAnsi(c.bytes));
+        EXPECT_EQ(window->CurrentFileName, original);
+        EXPECT_TRUE(Enabled(2));
+        Click(2);
+        EXPECT_EQ(Bytes(original), c.bytes) << "saved over itself";
+        SaveAs(copy);
+        EXPECT_EQ(Bytes(copy), c.bytes) << "saved under another name";
+        EXPECT_EQ(window->CurrentFileName, copy);
+        QFile::remove(copy);
+    }
+    EXPECT_EQ(failures, QStringList());
+    EXPECT_EQ(questions, QStringList()) << "nothing to ask when every character is kept";
+}
+
+TEST_F(DocumentCommandsTest, CancelledOpenChangesNothingButTakesTheSnapshot) {
+    Type("typed");
+    Open("");
+    EXPECT_EQ(openDialogs, 1);
+    EXPECT_EQ(window->Text1->Text(), "typed");
+    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_FALSE(Enabled(2));
+    EXPECT_TRUE(Enabled(3));
+    EXPECT_FALSE(Enabled(4));
+
+    const QString file = PathOf("file.txt");
+    Put(file, "from the file");
+    Open(file);
+    Open("");
+    EXPECT_EQ(window->Text1->Text(), "from the file");
+    EXPECT_EQ(window->CurrentFileName, file);
+    EXPECT_TRUE(Enabled(2)) << "a document was opened before";
+}
+
+TEST_F(DocumentCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
+    ASSERT_TRUE(QDir().mkpath(PathOf("folder")));
+    struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"missing file", PathOf("missing.txt")},
+        {"a folder", PathOf("folder")},
+    };
+    Type("keep");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures.clear();
+        Open(c.path);
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].contains(c.path)) << failures[0].toStdString();
+        EXPECT_TRUE(failures[0].contains(ReadWholeFile(c.path).failure)) << "the system's reason";
+        EXPECT_EQ(window->Text1->Text(), "keep");
+        EXPECT_EQ(window->CurrentFileName, "");
+        EXPECT_FALSE(Enabled(2));
+    }
+
+    // With a document open, "上書き保存" still writes to it, not to the unreadable path.
+    const QString opened = PathOf("opened.txt");
+    Put(opened, "opened");
+    Open(opened);
+    Open(PathOf("missing.txt"));
+    EXPECT_EQ(window->CurrentFileName, opened);
+    Type(" and changed");
+    Click(2);
+    EXPECT_EQ(Bytes(opened), "opened and changed");
+    EXPECT_FALSE(QFile::exists(PathOf("missing.txt")));
+}
+
+TEST_F(DocumentCommandsTest, FileWithoutReadPermissionIsReported) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file; the other unreadable files are "
+                        "covered by UnreadableFileIsReportedAndChangesNothing";
+    const QString file = PathOf("secret.txt");
+    Put(file, "secret");
+    QFile::setPermissions(file, QFile::WriteOwner);
+    Open(file);
+    EXPECT_EQ(failures.size(), 1);
+    EXPECT_EQ(window->CurrentFileName, "");
+}
+
+TEST_F(DocumentCommandsTest, SaveDialogStartsFromTheCurrentFile) {
+    const QString first = PathOf("first.txt");
+    const QString second = PathOf("second.txt");
+    SaveAs("");
+    EXPECT_EQ(saveDialogs, QStringList{" | "}) << "no file name and no folder before any file";
+    EXPECT_EQ(window->CurrentFileName, "");
+
+    Put(first, "first");
+    Open(first);
+    SaveAs("");
+    EXPECT_EQ(saveDialogs.last(), first + " | " + first);
+    EXPECT_EQ(Bytes(first), "first") << "a cancelled save writes nothing";
+
+    Type(" edited");
+    SaveAs(second);
+    EXPECT_EQ(window->CurrentFileName, second);
+    Type(" again");
+    Click(2);
+    EXPECT_EQ(Bytes(second), "first edited again");
+    EXPECT_EQ(Bytes(first), "first");
+}
+
+TEST_F(DocumentCommandsTest, SavingUnderANewNameDoesNotEnableOverwrite) {
+    Type("text");
+    SaveAs(PathOf("new.txt"));
+    EXPECT_EQ(Bytes(PathOf("new.txt")), "text");
+    EXPECT_EQ(window->CurrentFileName, PathOf("new.txt"));
+    EXPECT_FALSE(Enabled(2));
+}
+
+TEST_F(DocumentCommandsTest, FailedSaveIsReportedAndLeavesFileAndCurrentFileName) {
+    ASSERT_TRUE(QDir().mkpath(PathOf("sub")));
+    const QString opened = PathOf("sub/opened.txt");
+    Put(opened, "old");
+    Open(opened);
+    Type(" new");
+
+    Put(PathOf("plain"), "a file, not a folder");
+    const QString impossible = PathOf("plain/copy.txt");
+    SaveAs(impossible);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(impossible)) << failures[0].toStdString();
+    EXPECT_EQ(window->CurrentFileName, opened);
+
+    // The file's folder gives way to a plain file: writing over the current file fails too.
+    ASSERT_TRUE(QDir().rename(PathOf("sub"), PathOf("moved")));
+    Put(PathOf("sub"), "");
+    Click(2);
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_TRUE(failures[1].contains(opened)) << failures[1].toStdString();
+    EXPECT_EQ(window->CurrentFileName, opened);
+    EXPECT_EQ(Bytes(PathOf("moved/opened.txt")), "old");
+    EXPECT_EQ(window->Text1->Text(), "old new");
+}
+
+TEST_F(DocumentCommandsTest, CharactersWithoutAShiftJisFormAreWrittenOnlyAfterOk) {
+    const QString file = PathOf("lossy.txt");
+    const QString text = QStringLiteral("a☃b😀c");
+    window->Text1->SetText(text);
+    answerOk = false;
+    SaveAs(file);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains("2 文字")) << questions[0].toStdString();
+    EXPECT_FALSE(QFile::exists(file)) << "Cancel writes nothing";
+    EXPECT_EQ(window->CurrentFileName, "");
+
+    answerOk = true;
+    SaveAs(file);
+    EXPECT_EQ(Bytes(file), "a?b?c");
+    EXPECT_EQ(window->CurrentFileName, file);
+    EXPECT_EQ(window->Text1->Text(), text) << "the text itself is not changed";
+    EXPECT_EQ(failures, QStringList());
+}
+
+TEST_F(DocumentCommandsTest, OverwriteWithoutACurrentFileDoesNothing) {
+    Type("text");
+    window->OverwriteDocument();
+    EXPECT_EQ(openDialogs, 0);
+    EXPECT_EQ(saveDialogs, QStringList());
+    EXPECT_EQ(failures, QStringList());
+    EXPECT_EQ(QDir(PathOf("")).entryList(QDir::Files), QStringList());
+}
+
+}  // namespace
+}  // namespace tavisk

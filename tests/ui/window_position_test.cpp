@@ -1,0 +1,103 @@
+// The window's position kept in the settings file beside the program: restored while the window
+// loads, stored when it closes.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <optional>
+#include <string>
+
+#include "io/document_file.h"
+#include "io/settings_path.h"
+#include "ui/forms/end_program.h"
+#include "ui/frm_main.h"
+
+namespace tavisk {
+namespace {
+
+class WindowPositionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        previousEnd_ = forms::SetEndProgramHandler([] {});
+        QFile::remove(SettingsFilePath());
+    }
+    void TearDown() override {
+        QFile::remove(SettingsFilePath());
+        forms::SetEndProgramHandler(previousEnd_);
+    }
+    static void PutSettings(const std::string& bytes) {
+        ASSERT_EQ(WriteFileAtomically(SettingsFilePath(), bytes), "");
+    }
+    static std::string Settings() { return ReadWholeFile(SettingsFilePath()).bytes; }
+
+    // Closes the window as its close box does, which deletes it.
+    static void Close(FrmMain* window) {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private:
+    forms::EndProgramHandler previousEnd_;
+};
+
+TEST_F(WindowPositionTest, LoadPlacesTheWindowFromTheSettingsOrCentresIt) {
+    // The offscreen screen is 800 x 800 pixels, the window 436 x 219 with its frame: the
+    // differences of 5460 and 8715 twips give 2730 and 4357, which is 290 pixels down.
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(800, 800));
+    const std::pair<float, float> centred{2730, 4350};
+    struct {
+        const char* name;
+        std::optional<std::string> settings;
+        std::pair<float, float> position;
+    } cases[] = {
+        {"no settings file: centred", std::nullopt, centred},
+        {"stored position", "[Data]\r\nXPOS1=1200\r\nYPOS1=450\r\n", {1200, 450}},
+        {"left of and above the screen", "[Data]\r\nXPOS1=-120\r\nYPOS1=-45\r\n", {-120, -45}},
+        {"YPOS1 missing gives a top of 0", "[Data]\r\nXPOS1=1200\r\n", {1200, 0}},
+        {"XPOS1 empty: centred", "[Data]\r\nXPOS1=\r\nYPOS1=450\r\n", centred},
+        {"XPOS1 missing: centred", "[Data]\r\nYPOS1=450\r\n", centred},
+        {"XPOS1 only blanks: centred", "[Data]\r\nXPOS1=   \r\nYPOS1=450\r\n", centred},
+        {"XPOS1 not a number gives a left of 0", "[Data]\r\nXPOS1=abc\r\nYPOS1=450\r\n", {0, 450}},
+        {"blanks trimmed, text after the number ignored",
+         "[data]\r\n xpos1 =  1500px \r\nYPOS1= 30\r\n",
+         {1500, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(SettingsFilePath());
+        if (c.settings) PutSettings(*c.settings);
+        const FrmMain window;
+        EXPECT_EQ(window.LeftTwips(), c.position.first);
+        EXPECT_EQ(window.TopTwips(), c.position.second);
+    }
+}
+
+TEST_F(WindowPositionTest, AnAbsurdStoredNumberDoesNotBreakTheWindow) {
+    PutSettings("[Data]\r\nXPOS1=1e30\r\nYPOS1=-1e30\r\n");
+    const FrmMain window;
+    EXPECT_GT(window.LeftTwips(), 0);
+    EXPECT_LT(window.TopTwips(), 0);
+}
+
+TEST_F(WindowPositionTest, ClosingStoresThePositionThatTheNextStartRestores) {
+    auto* window = new FrmMain;
+    window->show();
+    window->MoveTwips(900, -450);
+    Close(window);
+    EXPECT_EQ(Settings(), "[Data]\r\nXPOS1=900\r\nYPOS1=-450\r\n");
+
+    QPointer<FrmMain> next = new FrmMain;
+    EXPECT_EQ(next->LeftTwips(), 900);
+    EXPECT_EQ(next->TopTwips(), -450);
+    next->show();
+    next->MoveTwips(1500, 30);
+    Close(next);
+    EXPECT_EQ(Settings(), "[Data]\r\nXPOS1=1500\r\nYPOS1=30\r\n") << "the keys replaced in place";
+    EXPECT_TRUE(next.isNull());
+}
+
+}  // namespace
+}  // namespace tavisk
