@@ -44,6 +44,7 @@ protected:
 private:
     void InsertDocumentText(QTextCursor& cursor, const QString& text);
     QString DocumentText(int from, int to) const;  // document positions, to exclusive
+    QString FromRawText(const QString& raw, int position) const;  // raw text from position
     void KeepMarkFormatOutOfTyping();
 
     bool settingText_ = false;
