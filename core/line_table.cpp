@@ -115,12 +115,13 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::i
     table.Lines.emplace_back(lineStart, p);
 
     const bool restIsStable = (traits & TraitUnstable) == 0;
-    const auto trail = static_cast<unsigned char>(codePage.form[*lastChar][1]);
     if (bytesBeforeP < skipped) {
         table.Keys.emplace_back();  // the line ends before the column
     } else if (bytesBeforeP == skipped && restIsStable) {
         table.Keys.emplace_back(keyStart, p);
     } else if (bytesBeforeP == skipped + 1 && restIsStable) {
+        // The column falls on the second byte of the two-byte form of *lastChar.
+        const auto trail = static_cast<unsigned char>(codePage.form[*lastChar][1]);
         const std::size_t start = other.size();
         AppendShiftedKey(codePage, trail, std::u16string_view(keyStart, p), other);
         EndPiece(start, other, table.Keys, pending);
