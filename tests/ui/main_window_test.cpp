@@ -54,7 +54,8 @@ TEST_F(MainWindowTest, GivesTheTextControlsTheFixedPitchFont) {
     EXPECT_NE(window->Combo2->font(), fixed);
 }
 
-TEST_F(MainWindowTest, TheComboBoxesDesignCaptionsNeverShow) {
+TEST_F(MainWindowTest, TheDesignCaptionsNeverShow) {
+    EXPECT_NE(window->Label3->Caption(), QStringLiteral("0000:0000"));
     EXPECT_EQ(window->Combo1->Text(), QString());
     EXPECT_EQ(window->Combo2->Text(), QStringLiteral("含む"));
     EXPECT_EQ(window->Label1->Caption(), QStringLiteral("対象先頭："));
