@@ -101,15 +101,13 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::i
     const char16_t* lastChar = p;  // where the last character before the column begins
     std::int64_t bytesBeforeLastChar = 0;
     std::int64_t bytesBeforeP = 0;
-    bool previousWasHigh = false;
-    for (; bytesBeforeP < skipped && !IsLineBreakAt(p); ++p) {
-        const char16_t c = *p;
-        if (!ClosesPair(c, previousWasHigh)) {
-            lastChar = p;
-            bytesBeforeLastChar = bytesBeforeP;
-            bytesBeforeP += FormBytes(codePage.traits[c]);
-        }
-        previousWasHigh = IsHighSurrogate(c);
+    while (bytesBeforeP < skipped && !IsLineBreakAt(p)) {
+        lastChar = p;
+        bytesBeforeLastChar = bytesBeforeP;
+        // A line break follows every line, so p + 2 bounds the look at p[1].
+        const bool pair = IsSurrogatePairAt(p, p + 2);
+        bytesBeforeP += pair ? 1 : FormBytes(codePage.traits[*p]);
+        p += pair ? 2 : 1;
     }
     const char16_t* const keyStart = p;
     std::uint8_t traits = 0;
@@ -117,12 +115,13 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::i
     table.Lines.emplace_back(lineStart, p);
 
     const bool restIsStable = (traits & TraitUnstable) == 0;
-    const auto trail = static_cast<unsigned char>(codePage.form[*lastChar][1]);
     if (bytesBeforeP < skipped) {
         table.Keys.emplace_back();  // the line ends before the column
-    } else if (bytesBeforeP == skipped && !previousWasHigh && restIsStable) {
+    } else if (bytesBeforeP == skipped && restIsStable) {
         table.Keys.emplace_back(keyStart, p);
     } else if (bytesBeforeP == skipped + 1 && restIsStable) {
+        // The column falls on the second byte of the two-byte form of *lastChar.
+        const auto trail = static_cast<unsigned char>(codePage.form[*lastChar][1]);
         const std::size_t start = other.size();
         AppendShiftedKey(codePage, trail, std::u16string_view(keyStart, p), other);
         EndPiece(start, other, table.Keys, pending);

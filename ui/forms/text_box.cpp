@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -9,6 +10,7 @@
 #include <algorithm>
 
 #include "ui/forms/fonts.h"
+#include "ui/forms/sunken_border.h"
 
 namespace tavisk::forms {
 
@@ -103,7 +105,7 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
     // The 2-pixel sunken border and no document margin put the first text cell 2 pixels
     // inside the left edge, right under the ruler's first tick.
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(2);
+    setLineWidth(SunkenBorderWidth);
     document()->setDocumentMargin(0);
     setTabStopDistance(8 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
@@ -239,6 +241,15 @@ QString TextBox::SelStartLineHead() const {
 }
 
 int TextBox::HScrollPos() const { return horizontalScrollBar()->value(); }
+
+bool TextBox::event(QEvent* event) {
+    const bool handled = QPlainTextEdit::event(event);
+    if (event->type() == QEvent::Paint) {  // the frame, in the look of the picture boxes
+        QPainter painter(this);
+        DrawSunkenBorder(painter, rect());
+    }
+    return handled;
+}
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
     // Enter with Shift would insert a line separator inside the block; every Enter is CR LF.

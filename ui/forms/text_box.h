@@ -36,6 +36,7 @@ signals:
     void Change();  // every change of the text, by the user or by SetText
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
