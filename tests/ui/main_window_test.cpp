@@ -17,6 +17,7 @@ TEST_F(MainWindowTest, OpensWithItsCaptionAndClientArea) {
     EXPECT_EQ(window->minimumSize(), QSize(0, 0)) << "resizable, no minimum of its own";
     EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     EXPECT_EQ(forms::FindOpenForm(QStringLiteral("FrmMain")), window.get());
+    EXPECT_EQ(window->focusWidget(), window->Text1);
 }
 
 TEST_F(MainWindowTest, PlacesItsControlsAtTheirDesignPlaces) {
