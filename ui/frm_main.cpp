@@ -20,6 +20,8 @@ constexpr int TimerIntervalMs = 50;
 constexpr int ButtonTwips = 300;
 constexpr std::array<int, ButtonCount> ButtonLeft = {0,    300,  600,  1200, 1500,
                                                      2100, 2400, 2700, 3000};
+// Each tooltip says what its button does: 5 sorts ascending under its A-to-Z symbol, 6
+// descending under Z-to-A.
 constexpr std::array<const char16_t*, ButtonCount> ButtonToolTip = {
     u"開く",       u"保存",       u"上書き保存", u"前",       u"次",
     u"昇順ソート", u"降順ソート", u"対象抽出",   u"対象削除",
