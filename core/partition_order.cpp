@@ -45,8 +45,8 @@ std::int64_t SizeOf(const Range& r) { return r.ep - r.sp + 1; }
 // Carries on with a range whose partitions leave one part small, as long as they do; hands
 // every other range to `pending`.
 void SortSparse(Element* a, const Range& r, const PartitionTuning& tuning,
-                std::vector<Range>& pending) {
-    SparseRange range(a, r.sp, r.ep);
+                std::vector<Range>& pending, SparseRange::Storage& storage) {
+    SparseRange range(a, r.sp, r.ep, storage);
     for (;;) {
         const std::int64_t size = range.Size();
         if (size < tuning.sparseFrom || range.AllEqual()) {
@@ -55,10 +55,7 @@ void SortSparse(Element* a, const Range& r, const PartitionTuning& tuning,
                 {range.First(), range.Last(), range.LowestRank(), range.AllEqual() ? size : 0});
             return;
         }
-        if (range.Thin()) {
-            range.Flatten(a);
-            range = SparseRange(a, range.First(), range.Last());
-        }
+        if (range.Thin()) range.Compact(a);
         Range small;
         if (!range.PartitionSmallPart(std::max<std::int64_t>(16, size / tuning.lopsided), a,
                                       small)) {
@@ -73,6 +70,7 @@ void SortSparse(Element* a, const Range& r, const PartitionTuning& tuning,
 void SortAscending(Element* a, std::int64_t size, const PartitionTuning& tuning) {
     std::vector<Range> pending;
     pending.push_back({0, size - 1});
+    SparseRange::Storage storage;
     while (!pending.empty()) {
         Range r = pending.back();
         pending.pop_back();
@@ -95,7 +93,7 @@ void SortAscending(Element* a, std::int64_t size, const PartitionTuning& tuning)
             if (smaller.sp < smaller.ep) pending.push_back(smaller);
             if (SizeOf(larger) >= tuning.sparseFrom &&
                 SizeOf(smaller) * tuning.lopsided < SizeOf(r)) {
-                SortSparse(a, larger, tuning, pending);
+                SortSparse(a, larger, tuning, pending, storage);
                 break;
             }
             // Set the smaller part aside and go on with the larger: few ranges wait at once.

@@ -12,16 +12,30 @@ constexpr std::uint32_t NoLow = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
 
-SparseRange::SparseRange(const PartitionElement* a, std::int64_t sp, std::int64_t ep)
-    : sp_(sp), ep_(ep), slots_(a + sp, a + ep + 1) {
-    const std::size_t blocks = (slots_.size() + BlockSlots - 1) / BlockSlots;
+SparseRange::SparseRange(const PartitionElement* a, std::int64_t sp, std::int64_t ep,
+                         Storage& storage)
+    : slots_(storage.slots), count_(storage.count), low_(storage.low), high_(storage.high) {
+    Load(a, sp, ep);
+}
+
+void SparseRange::Load(const PartitionElement* a, std::int64_t sp, std::int64_t ep) {
+    sp_ = sp;
+    ep_ = ep;
+    slotCount_ = static_cast<std::size_t>(ep - sp + 1);
+    const std::size_t blocks = (slotCount_ + BlockSlots - 1) / BlockSlots;
     leaves_ = std::bit_ceil(std::max<std::size_t>(blocks, 1));
+    slots_.assign(a + sp, a + ep + 1);
     slots_.resize(leaves_ * BlockSlots, Gap);
     count_.assign(2 * leaves_, 0);
     low_.assign(2 * leaves_, NoLow);
     high_.assign(2 * leaves_, 0);
     for (std::size_t block = 0; block < blocks; ++block) RenewBlock(block);
     for (std::size_t node = leaves_ - 1; node >= 1; --node) Renew(node);
+}
+
+void SparseRange::Compact(PartitionElement* a) {
+    Flatten(a);
+    Load(a, sp_, ep_);
 }
 
 void SparseRange::RenewBlock(std::size_t block) {
@@ -48,10 +62,20 @@ void SparseRange::Renew(std::size_t node) {
 }
 
 void SparseRange::Set(std::int64_t slot, PartitionElement element) {
+    const PartitionElement old = slots_[static_cast<std::size_t>(slot)];
     slots_[static_cast<std::size_t>(slot)] = element;
     const std::size_t block = static_cast<std::size_t>(slot) / BlockSlots;
-    RenewBlock(block);
-    for (std::size_t node = (leaves_ + block) / 2; node >= 1; node /= 2) Renew(node);
+    const std::size_t leaf = leaves_ + block;
+    if (old != Gap && (RankOf(old) == low_[leaf] || RankOf(old) == high_[leaf])) {
+        RenewBlock(block);  // the block may have lost its lowest or highest rank
+    } else {
+        count_[leaf] += (element != Gap ? 1 : 0) - (old != Gap ? 1 : 0);
+        if (element != Gap) {
+            low_[leaf] = std::min(low_[leaf], RankOf(element));
+            high_[leaf] = std::max(high_[leaf], RankOf(element));
+        }
+    }
+    for (std::size_t node = leaf / 2; node >= 1; node /= 2) Renew(node);
 }
 
 void SparseRange::Clear(std::int64_t slot) { Set(slot, Gap); }
@@ -126,26 +150,22 @@ bool SparseRange::LeftPartSmall(std::int64_t limit, PartitionElement* a, Partiti
     const auto k = static_cast<std::int64_t>(found_.size());
     // Only places 1..k and those of the k elements found take part in the swaps, and the
     // pivot's place, which holds the element from place 0 until a swap moves it.
-    struct Cell {
-        std::int64_t offset, slot;
-        PartitionElement element;
-    };
-    std::vector<Cell> cells;
-    for (std::int64_t offset = 0; offset <= k; ++offset) {
-        const std::int64_t slot = SlotAt(offset);
-        cells.push_back({offset, slot, slots_[static_cast<std::size_t>(slot)]});
+    cells_.clear();
+    for (std::int64_t offset = 0, slot = SlotAt(0); offset <= k; ++offset, ++slot) {
+        while (slots_[static_cast<std::size_t>(slot)] == Gap) ++slot;
+        cells_.push_back({offset, slot, slots_[static_cast<std::size_t>(slot)]});
     }
     for (const Found& f : found_) {
-        if (f.offset > k) cells.push_back({f.offset, f.slot, f.element});
+        if (f.offset > k) cells_.push_back({f.offset, f.slot, f.element});
     }
-    if (middle_ > k) cells.push_back({middle_, middleSlot_, first_});
-    std::sort(cells.begin(), cells.end(),
+    if (middle_ > k) cells_.push_back({middle_, middleSlot_, first_});
+    std::sort(cells_.begin(), cells_.end(),
               [](const Cell& x, const Cell& y) { return x.offset < y.offset; });
-    cells.erase(std::unique(cells.begin(), cells.end(),
-                            [](const Cell& x, const Cell& y) { return x.offset == y.offset; }),
-                cells.end());
+    cells_.erase(std::unique(cells_.begin(), cells_.end(),
+                             [](const Cell& x, const Cell& y) { return x.offset == y.offset; }),
+                 cells_.end());
     const auto at = [&](std::int64_t offset) -> PartitionElement& {
-        return std::lower_bound(cells.begin(), cells.end(), offset,
+        return std::lower_bound(cells_.begin(), cells_.end(), offset,
                                 [](const Cell& c, std::int64_t o) { return c.offset < o; })
             ->element;
     };
@@ -156,7 +176,7 @@ bool SparseRange::LeftPartSmall(std::int64_t limit, PartitionElement* a, Partiti
     a[sp_] = at(k);
     for (std::int64_t t = 1; t < k; ++t) a[sp_ + t] = at(t);
     a[sp_ + k] = pivot_;
-    for (const Cell& c : cells) {
+    for (const Cell& c : cells_) {
         if (c.offset <= k) {
             Clear(c.slot);
         } else {

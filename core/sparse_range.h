@@ -15,8 +15,15 @@ namespace tavisk {
 
 class SparseRange {
 public:
+    // Room for the slots and the tree, kept from one range to the next.
+    struct Storage {
+        std::vector<PartitionElement> slots;  // a gap holds ~0
+        std::vector<std::int32_t> count;
+        std::vector<std::uint32_t> low, high;
+    };
+
     // Takes over the elements a[sp..ep] (ascending order wanted).
-    SparseRange(const PartitionElement* a, std::int64_t sp, std::int64_t ep);
+    SparseRange(const PartitionElement* a, std::int64_t sp, std::int64_t ep, Storage& storage);
 
     std::int64_t First() const { return sp_; }
     std::int64_t Last() const { return ep_; }
@@ -34,7 +41,9 @@ public:
     void Flatten(PartitionElement* a) const;
 
     // True when gaps outnumber the elements enough that gathering them pays.
-    bool Thin() const { return static_cast<std::int64_t>(slots_.size()) > 4 * Size(); }
+    bool Thin() const { return static_cast<std::int64_t>(slotCount_) > 4 * Size(); }
+    // Gathers the elements (by way of a[First()..Last()]) and drops the gaps.
+    void Compact(PartitionElement* a);
 
 private:
     struct Found {
@@ -43,6 +52,13 @@ private:
         std::int64_t slot;  // -1: the element stands there in the steps' scan, not in a slot
     };
 
+    // A place that takes part in the swaps of a step whose left part is small.
+    struct Cell {
+        std::int64_t offset, slot;
+        PartitionElement element;
+    };
+
+    void Load(const PartitionElement* a, std::int64_t sp, std::int64_t ep);
     bool LeftPartSmall(std::int64_t limit, PartitionElement* a, PartitionRange& small);
     bool RightPartSmall(std::int64_t limit, PartitionElement* a, PartitionRange& small);
 
@@ -66,15 +82,18 @@ private:
     static constexpr std::size_t BlockSlots = 64;
 
     std::int64_t sp_, ep_;
-    std::vector<PartitionElement> slots_;  // a gap holds ~0
-    std::size_t leaves_;                   // a power of two: the blocks, and some without slots
-    std::vector<std::int32_t> count_;
-    std::vector<std::uint32_t> low_, high_;
+    std::size_t slotCount_;
+    std::size_t leaves_;  // a power of two: the blocks, and some without slots
+    std::vector<PartitionElement>& slots_;
+    std::vector<std::int32_t>& count_;
+    std::vector<std::uint32_t>& low_;
+    std::vector<std::uint32_t>& high_;
     // The pivot's place and the elements of slot 0 and of the pivot, for the step at hand.
     std::int64_t middle_ = 0;
     PartitionElement first_ = 0, pivot_ = 0;
     std::int64_t firstSlot_ = 0, middleSlot_ = 0;
     std::vector<Found> found_;
+    std::vector<Cell> cells_;
 };
 
 }  // namespace tavisk
