@@ -1,10 +1,13 @@
 #include "core/partition_order.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 #include "core/partition_element.h"
 #include "core/sparse_range.h"
+#include "core/worker_threads.h"
 
 namespace tavisk {
 namespace {
@@ -44,14 +47,15 @@ std::int64_t SizeOf(const Range& r) { return r.ep - r.sp + 1; }
 
 // Carries on with a range whose partitions leave one part small, as long as they do; hands
 // every other range to `pending`.
-void SortSparse(Element* a, const Range& r, const PartitionTuning& tuning,
-                std::vector<Range>& pending, SparseRange::Storage& storage) {
+template <typename SetAside>
+void SortSparse(Element* a, const Range& r, const PartitionTuning& tuning, SetAside&& setAside,
+                SparseRange::Storage& storage) {
     SparseRange range(a, r.sp, r.ep, storage);
     for (;;) {
         const std::int64_t size = range.Size();
         if (size < tuning.sparseFrom || range.AllEqual()) {
             range.Flatten(a);
-            pending.push_back(
+            setAside(
                 {range.First(), range.Last(), range.LowestRank(), range.AllEqual() ? size : 0});
             return;
         }
@@ -60,46 +64,108 @@ void SortSparse(Element* a, const Range& r, const PartitionTuning& tuning,
         if (!range.PartitionSmallPart(std::max<std::int64_t>(16, size / tuning.lopsided), a,
                                       small)) {
             range.Flatten(a);
-            pending.push_back({range.First(), range.Last()});
+            setAside({range.First(), range.Last()});
             return;
         }
-        if (small.sp < small.ep) pending.push_back(small);
+        setAside(small);
+    }
+}
+
+// Ranges waiting for a thread. The ranges are disjoint, so threads sort them side by side.
+class SharedRanges {
+public:
+    explicit SharedRanges(std::size_t threads) : threads_(threads) {}
+
+    void Push(const Range& r) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ranges_.push_back(r);
+        }
+        waiting_.notify_one();
+    }
+
+    // Waits for a range; false once every thread waits and no range is left.
+    bool Pop(Range& r) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++idle_;
+        while (ranges_.empty() && !finished_) {
+            if (idle_ == threads_) {
+                finished_ = true;
+                waiting_.notify_all();
+                break;
+            }
+            waiting_.wait(lock);
+        }
+        if (finished_) return false;
+        --idle_;
+        r = ranges_.back();
+        ranges_.pop_back();
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable waiting_;
+    std::vector<Range> ranges_;
+    std::size_t threads_;
+    std::size_t idle_ = 0;
+    bool finished_ = false;
+};
+
+// Sorts the ranges it takes from `shared`, handing large parts back for other threads.
+void SortRanges(Element* a, const PartitionTuning& tuning, SharedRanges& shared) {
+    std::vector<Range> pending;
+    SparseRange::Storage storage;
+    const auto setAside = [&](const Range& part) {
+        if (SizeOf(part) >= tuning.shareFrom) {
+            shared.Push(part);
+        } else if (part.sp < part.ep) {
+            pending.push_back(part);
+        }
+    };
+    Range taken;
+    while (shared.Pop(taken)) {
+        pending.push_back(taken);
+        while (!pending.empty()) {
+            Range r = pending.back();
+            pending.pop_back();
+            while (r.sp < r.ep) {
+                const std::int64_t m = r.sp + (r.ep - r.sp) / 2;
+                if (r.floorCount > 0 && RankOf(a[m]) == r.floorRank) {
+                    // Nothing sorts before the pivot: it goes first and the element from sp
+                    // takes its place; nothing else moves.
+                    std::swap(a[r.sp], a[m]);
+                    ++r.sp;
+                    --r.floorCount;
+                    continue;
+                }
+                std::int64_t equal = 0;
+                const std::int64_t j = Partition(a, r.sp, r.ep, equal);
+                // Every element right of the pivot sorts with or after it.
+                Range smaller{r.sp, j - 1};
+                Range larger{j + 1, r.ep, RankOf(a[j]), equal};
+                if (SizeOf(smaller) > SizeOf(larger)) std::swap(smaller, larger);
+                setAside(smaller);
+                if (SizeOf(larger) >= tuning.sparseFrom &&
+                    SizeOf(smaller) * tuning.lopsided < SizeOf(r)) {
+                    SortSparse(a, larger, tuning, setAside, storage);
+                    break;
+                }
+                // Go on with the larger part: few ranges wait at once.
+                r = larger;
+            }
+        }
     }
 }
 
 void SortAscending(Element* a, std::int64_t size, const PartitionTuning& tuning) {
-    std::vector<Range> pending;
-    pending.push_back({0, size - 1});
-    SparseRange::Storage storage;
-    while (!pending.empty()) {
-        Range r = pending.back();
-        pending.pop_back();
-        while (r.sp < r.ep) {
-            const std::int64_t m = r.sp + (r.ep - r.sp) / 2;
-            if (r.floorCount > 0 && RankOf(a[m]) == r.floorRank) {
-                // Nothing sorts before the pivot: it goes first and the element from sp
-                // takes its place; nothing else moves.
-                std::swap(a[r.sp], a[m]);
-                ++r.sp;
-                --r.floorCount;
-                continue;
-            }
-            std::int64_t equal = 0;
-            const std::int64_t j = Partition(a, r.sp, r.ep, equal);
-            // Every element right of the pivot sorts with or after it.
-            Range smaller{r.sp, j - 1};
-            Range larger{j + 1, r.ep, RankOf(a[j]), equal};
-            if (SizeOf(smaller) > SizeOf(larger)) std::swap(smaller, larger);
-            if (smaller.sp < smaller.ep) pending.push_back(smaller);
-            if (SizeOf(larger) >= tuning.sparseFrom &&
-                SizeOf(smaller) * tuning.lopsided < SizeOf(r)) {
-                SortSparse(a, larger, tuning, pending, storage);
-                break;
-            }
-            // Set the smaller part aside and go on with the larger: few ranges wait at once.
-            r = larger;
-        }
-    }
+    const std::size_t threads =
+        tuning.threads > 0 ? tuning.threads : PartsFor(static_cast<std::size_t>(size), 200000);
+    SharedRanges shared(threads);
+    shared.Push({0, size - 1});
+    PartitionTuning tuned = tuning;
+    if (threads == 1) tuned.shareFrom = size + 1;  // nobody to hand a range to
+    RunParts(threads, [&](std::size_t) { SortRanges(a, tuned, shared); });
 }
 
 }  // namespace

@@ -6,10 +6,16 @@
 
 namespace tavisk {
 
-// When the partition steps may take the way that avoids scanning a range (sparse_range.h).
+// How the work is done; the order never depends on it.
 struct PartitionTuning {
-    std::int64_t sparseFrom = 4096;  // for ranges of at least this many elements (3 or more)
-    std::int64_t lopsided = 32;      // whose small part holds under 1/lopsided of the range
+    // When the steps may take the way that avoids scanning a range (sparse_range.h): for
+    // ranges of at least sparseFrom elements (3 or more) whose small part holds under
+    // 1/lopsided of the range.
+    std::int64_t sparseFrom = 4096;
+    std::int64_t lopsided = 32;
+    // Threads (0: as many as pay) and the smallest range one hands to another.
+    std::size_t threads = 0;
+    std::int64_t shareFrom = 20000;
 };
 
 // order[k] is the index into `ranks` of the element that the partition sort puts at place k.

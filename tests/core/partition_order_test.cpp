@@ -66,7 +66,8 @@ TEST(PartitionOrder, MatchesTheStepsOnShapedRanks) {
                 const std::vector<std::uint32_t> expected = ReferenceOrder(ranks, tp);
                 ASSERT_EQ(PartitionOrder(ranks, tp), expected)
                     << "size " << size << " shape " << shape << " tp " << tp;
-                // The way around lopsided partitions, taken as often as it can be.
+                // The way around lopsided partitions taken as often as it can be, and ranges
+                // handed between threads.
                 for (const PartitionTuning tuning :
                      {PartitionTuning{3, 2}, PartitionTuning{5, 8}}) {
                     ASSERT_EQ(PartitionOrder(ranks, tp, tuning), expected)
