@@ -2,11 +2,12 @@
 
 #include "core/key_filter.h"
 #include "core/key_sort.h"
+#include "core/line_table.h"
 
 namespace tavisk {
 
-LineTable BuildAndApply(std::u16string text, const CliOptions& options,
-                        std::u16string_view searchText, Progress& progress) {
+std::u16string RunLineCommand(std::u16string text, const CliOptions& options,
+                              std::u16string_view searchText, Progress& progress) {
     progress.Show("splitting lines");
     const std::string column = std::to_string(options.column);
     LineTable table = BuildLineTable(std::move(text), std::u16string(column.begin(), column.end()));
@@ -24,7 +25,8 @@ LineTable BuildAndApply(std::u16string text, const CliOptions& options,
             DeleteMatches(table, searchText, options.matchMode);
             break;
     }
-    return table;
+    progress.Show("joining lines");
+    return JoinLineTable(table);
 }
 
 }  // namespace tavisk

@@ -53,11 +53,8 @@ void RunLines(const CliOptions& options) {
     OutputFile output(options.outputPath);
     Progress progress;
 
-    // The table lives until the end: freeing its million strings before the writing would
-    // make the allocator sort them out again at the writing's first large buffer.
-    LineTable table = BuildAndApply(ReadDocument(input, progress), options, searchText, progress);
-    progress.Show("joining lines");
-    const std::u16string result = JoinLineTable(table);
+    const std::u16string result =
+        RunLineCommand(ReadDocument(input, progress), options, searchText, progress);
     if (output.IsTerminal()) progress.Finish();
     WriteDocument(result, output, progress);
     progress.Show("saving");

@@ -20,8 +20,11 @@ std::string EncodeAnsi(std::u16string_view text, std::size_t* inexact = nullptr)
 std::int32_t ByteLength(std::u16string_view text);
 
 // The text from byte column `start` (1-based) on, at most `length` bytes of its ANSI form,
-// decoded again on their own. `start` and `length` are 32-bit here, wider than the 16 bits
-// the column and the key length were once limited to, so long lines and high columns work.
+// decoded again on their own: a cut that begins on a trail byte reads that byte on its own (the
+// trail byte of 'ア' is 'A'), and a cut that ends after a lead byte keeps its escape. Nothing
+// when `length` is 0 or less; of a range that begins before column 1, the columns from 1 on.
+// `start` and `length` are 32-bit here, wider than the 16 bits the column and the key length
+// were once limited to, so long lines and high columns work.
 std::u16string MidByte(std::u16string_view s, std::int32_t start, std::int32_t length);
 
 }  // namespace tavisk

@@ -1,4 +1,5 @@
 // The search box's history of ten searches and the match-mode box.
+#include <QAbstractItemView>
 #include <QLineEdit>
 
 #include "tests/ui/frm_main_fixture.h"
@@ -96,6 +97,20 @@ TEST_F(SearchBoxesTest, APickIsRememberedAndServesWhenTheBoxIsEmpty) {
     Click(Extract);
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("ab1\r\nab3")) << "the typed text wins";
     EXPECT_EQ(window->LastPickedSearch, QStringLiteral("xy"));
+}
+
+TEST_F(SearchBoxesTest, APickWithThePointerIsRemembered) {
+    for (const char* search : {"older", "newer"}) {
+        window->Combo1->lineEdit()->clear();
+        TypeSearch(QString::fromUtf8(search));
+        Click(Extract);
+    }
+    window->Combo1->showPopup();
+    QAbstractItemView* list = window->Combo1->view();
+    const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(window->LastPickedSearch, QStringLiteral("older"));
+    EXPECT_EQ(window->Combo1->Text(), QStringLiteral("older"));
 }
 
 TEST_F(SearchBoxesTest, TheModeBoxOffersFourModesAndTypingLeavesNoneSelected) {

@@ -1,0 +1,72 @@
+// One tick of the window's timer: the caret indicator and the ruler drawn twice, on a document
+// of a million lines with the caret on its last line and on an empty one. A tick's cost must
+// not grow with the document.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QString>
+#include <QTest>
+#include <memory>
+
+#include "bench/document_generator.h"
+#include "core/ansi.h"
+#include "ui/frm_main.h"
+
+namespace tavisk {
+namespace {
+
+constexpr std::size_t MillionLines = 1'000'000;
+
+// A million lines of about 60 bytes; the last one, the caret's, without a break after it.
+QString MillionLineDocument() {
+    const std::u16string text =
+        DecodeAnsi(bench::GenerateDocument(MillionLines, bench::KeyDistribution::Distinct));
+    return QString::fromStdU16String(text).chopped(2);
+}
+
+// The window is shown once per document, as the user sees it.
+std::unique_ptr<FrmMain> WindowWith(const QString& text) {
+    auto window = std::make_unique<FrmMain>();
+    window->show();
+    (void)QTest::qWaitForWindowExposed(window.get());
+    window->Text1->SetText(text);
+    window->Text1->moveCursor(QTextCursor::End);
+    return window;
+}
+
+void RunTicks(benchmark::State& state, FrmMain& window) {
+    for (auto _ : state) window.Timer1Timer();
+    benchmark::DoNotOptimize(window.Label3->Caption());
+    state.SetLabel(window.Label3->Caption().toStdString());
+}
+
+void BM_TickEmptyDocument(benchmark::State& state) {
+    static const std::unique_ptr<FrmMain> window = WindowWith(QString());
+    RunTicks(state, *window);
+}
+
+void BM_TickMillionLinesCaretOnLastLine(benchmark::State& state) {
+    static const std::unique_ptr<FrmMain> window = WindowWith(MillionLineDocument());
+    RunTicks(state, *window);
+}
+
+BENCHMARK(BM_TickEmptyDocument)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TickMillionLinesCaretOnLastLine)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace tavisk
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
