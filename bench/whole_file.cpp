@@ -1,15 +1,17 @@
 #include "bench/whole_file.h"
 
 #include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <stdexcept>
 
 namespace tavisk::bench {
 
 std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    if (!in && !in.eof()) throw std::runtime_error("cannot read " + path);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!in) throw std::runtime_error("cannot read " + path);
     return bytes;
 }
 

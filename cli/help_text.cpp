@@ -52,7 +52,8 @@ line break gives a result without one.
 
 TEXT is given in the encoding of the locale (LC_ALL, LC_CTYPE, LANG; UTF-8 under
 the C locale) and may be empty. Put "--" before a TEXT that begins with "-". A
-TEXT with characters that code page 932 cannot hold is refused.
+TEXT with characters that code page 932 cannot hold is refused; the message names
+them, and the code page's look-alike where it has one ("〜" is saved as "～").
 
 When standard error is a terminal and the input is larger than 50 MB, a progress
 line is shown there.

@@ -62,13 +62,15 @@ std::string FromUtf16(UConverter* converter, std::u16string_view character) {
     return U_SUCCESS(status) ? std::string(bytes, static_cast<std::size_t>(length)) : "?";
 }
 
-bool HasAnsiForm(std::u16string_view character) {
-    std::size_t inexact = 0;
-    EncodeAnsi(character, &inexact);
-    return inexact == 0;
+std::string CodeOf(UChar32 codePoint) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codePoint));
+    return code;
 }
 
-// '"€" (U+20AC), "😀" (U+1F600)' for every character of `text` without a code page 932 form.
+// '"€" (U+20AC), "〜" (U+301C, saved as "～" U+FF5E)' for every character of `text` that code
+// page 932 cannot hold; a character with a look-alike in the code page (which a file written
+// from the window would hold instead) names it, so that the user can search for that one.
 std::string CharactersWithoutAnsiForm(UConverter* converter, std::u16string_view text) {
     std::string named;
     std::u16string seen;
@@ -77,12 +79,20 @@ std::string CharactersWithoutAnsiForm(UConverter* converter, std::u16string_view
         UChar32 codePoint = 0;
         U16_NEXT(text.data(), next, static_cast<int32_t>(text.size()), codePoint);
         const std::u16string_view character = text.substr(start, next - start);
-        if (HasAnsiForm(character) || seen.find(character) != seen.npos) continue;
+        std::size_t inexact = 0;
+        const std::string form = EncodeAnsi(character, &inexact);
+        if (inexact == 0 || seen.find(character) != seen.npos) continue;
         seen += character;
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codePoint));
         if (!named.empty()) named += ", ";
-        named += "\"" + FromUtf16(converter, character) + "\" (" + code + ")";
+        named += "\"" + FromUtf16(converter, character) + "\" (" + CodeOf(codePoint);
+        if (form != "?") {
+            const std::u16string lookAlike = DecodeAnsi(form);
+            UChar32 lookAlikeCode = 0;
+            U16_GET(lookAlike.data(), 0, 0, static_cast<int32_t>(lookAlike.size()), lookAlikeCode);
+            named +=
+                ", saved as \"" + FromUtf16(converter, lookAlike) + "\" " + CodeOf(lookAlikeCode);
+        }
+        named += ")";
     }
     return named;
 }

@@ -58,28 +58,29 @@ std::size_t DecodeSlice(const CodePage932& table, const unsigned char* in, std::
     return i;
 }
 
-// Encodes the code units from..to-1 (or a few more, up to 8) and returns where it stopped;
-// `previousWasHigh` carries a surrogate pair across slices.
+// Encodes the code units from..to-1 (or a few more, up to 8) and returns where it stopped.
 std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_t from,
-                        std::size_t to, std::size_t count, char*& out, bool& previousWasHigh,
-                        std::size_t& notExact) {
+                        std::size_t to, std::size_t count, char*& out, std::size_t& notExact) {
     std::size_t i = from;
     while (i < to) {
         if (i + 8 <= count && EightAreAscii(in + i)) {
             std::copy_n(in + i, 8, out);
             i += 8;
             out += 8;
-            previousWasHigh = false;
+            continue;
+        }
+        if (IsSurrogatePairAt(in + i, in + count)) {
+            *out++ = SubstituteByte;
+            ++notExact;
+            i += 2;
             continue;
         }
         // Without branches on the kind of character: mixed text would mispredict them.
         const char16_t c = in[i++];
         const std::uint8_t traits = table.traits[c];
-        const bool closesPair = ClosesPair(c, previousWasHigh);
         std::copy_n(table.form[c].data(), 2, out);
-        out += closesPair ? 0 : FormBytes(traits);
-        notExact += !closesPair && (traits & TraitInexact) != 0;
-        previousWasHigh = IsHighSurrogate(c);
+        out += FormBytes(traits);
+        notExact += (traits & TraitInexact) != 0;
     }
     return i;
 }
@@ -105,11 +106,10 @@ void AppendAnsiForm(std::u16string_view text, std::string& bytes, std::size_t* i
     bytes.reserve(bytes.size() + 2 * count);  // never more than two bytes a code unit
     char slice[2 * SliceSize + 16];           // two bytes a unit, and a step may run past the slice
     std::size_t notExact = 0;
-    bool previousWasHigh = false;
     for (std::size_t i = 0; i < count;) {
         char* out = slice;
         i = EncodeSlice(table, text.data(), i, std::min(i + SliceSize, count), count, out,
-                        previousWasHigh, notExact);
+                        notExact);
         bytes.append(slice, static_cast<std::size_t>(out - slice));
     }
     if (inexact != nullptr) *inexact = notExact;
@@ -129,11 +129,15 @@ std::string EncodeAnsi(std::u16string_view text, std::size_t* inexact) {
 
 std::int32_t ByteLength(std::u16string_view text) {
     const CodePage932& table = CodePage932Table();
+    const char16_t* const end = text.data() + text.size();
     std::int64_t bytes = 0;
-    bool previousWasHigh = false;
-    for (const char16_t c : text) {
-        bytes += ClosesPair(c, previousWasHigh) ? 0 : FormBytes(table.traits[c]);
-        previousWasHigh = IsHighSurrogate(c);
+    for (const char16_t* p = text.data(); p != end; ++p) {
+        if (IsSurrogatePairAt(p, end)) {
+            ++bytes;
+            ++p;
+        } else {
+            bytes += FormBytes(table.traits[*p]);
+        }
     }
     return static_cast<std::int32_t>(
         std::min<std::int64_t>(bytes, std::numeric_limits<std::int32_t>::max()));

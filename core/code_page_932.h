@@ -29,7 +29,8 @@ struct CodePage932 {
 
     // The form of every code unit: its bytes in order (the second one unused when the form is
     // one byte), "?" when it has none. A surrogate pair is one character without a form: its
-    // high half carries the pair's "?" and its low half adds nothing (see ClosesPair).
+    // high half would carry the pair's "?" and its low half nothing, but the codec takes the
+    // pair as one (see IsSurrogatePairAt).
     std::array<std::array<char, 2>, 0x10000> form{};
     std::array<std::uint8_t, 0x10000> traits{};
 };
@@ -47,9 +48,10 @@ inline constexpr char SubstituteByte = '?';     // the form of a character that 
 inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// True when c is the low half of a surrogate pair whose high half came just before it.
-inline bool ClosesPair(char16_t c, bool previousWasHigh) {
-    return previousWasHigh && IsLowSurrogate(c);
+// True when p, before `end`, begins a surrogate pair: one character beyond U+FFFF, which code
+// page 932 has not, so its form is one "?".
+inline bool IsSurrogatePairAt(const char16_t* p, const char16_t* end) {
+    return IsHighSurrogate(p[0]) && p + 1 < end && IsLowSurrogate(p[1]);
 }
 
 inline char16_t DecodedUnit(std::uint32_t decoded) { return static_cast<char16_t>(decoded); }

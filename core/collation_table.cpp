@@ -163,6 +163,12 @@ CollationTable::CollationTable(const KeyCollator& collator)
 
     trusted_ = AgreesWithCollator(collator);
     if (!trusted_) std::fill(kind_.begin(), kind_.end(), Unknown);
+    single_.assign(CodeUnits, NotSingle);
+    for (std::size_t c = 0; c < CodeUnits; ++c) {
+        if (kind_[c] != Plain || plain_[c].count != 1) continue;
+        const TableElement e = elements_[plain_[c].first];
+        single_[c] = std::uint32_t{e.primary} << 16 | e.secondary;
+    }
 }
 
 // Orders the table's code units, and each mark after each character it follows, by their

@@ -37,6 +37,11 @@ public:
     template <typename Visitor>
     bool Visit(std::u16string_view key, Visitor&& visit) const;
 
+    // The one element of a code unit that has exactly one whatever surrounds it, as primary
+    // << 16 | secondary; NotSingle for every other code unit. The quick way through a key.
+    static constexpr std::uint32_t NotSingle = 0xFFFFFFFFu;
+    std::uint32_t SingleElement(char16_t c) const { return single_[c]; }
+
 private:
     enum Kind : std::uint8_t { Unknown, Plain, AfterPrevious };
     struct Span {
@@ -52,6 +57,7 @@ private:
     std::vector<bool> unclear_;  // per code unit: a mark after it needs more than it to weigh
     std::unordered_map<std::uint32_t, Span> afterPrevious_;  // previous << 16 | mark
     std::vector<TableElement> elements_;
+    std::vector<std::uint32_t> single_;  // per code unit
     bool trusted_ = false;
 };
 

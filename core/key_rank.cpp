@@ -24,24 +24,40 @@ constexpr std::size_t Buckets = 0x10000;  // by the first primary
 constexpr std::size_t KeysPerPart = 50000;
 constexpr std::uint64_t NoCode = ~std::uint64_t{0};  // the key is left to the collator
 
-// The prefix code of a key, or NoCode when the table cannot weigh as much of it as the code
-// needs.
-std::uint64_t PrefixCode(const CollationTable& table, std::u16string_view key) {
+// A code of the key's primaries from the `skip`-th on, or NoCode when the table cannot weigh
+// as much of the key as the code needs. skip = 0 gives its prefix code.
+std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
+                          std::size_t skip = 0) {
     std::uint64_t code = 0;
     int filled = 0;
-    const bool weighed = table.Visit(key, [&](const TableElement& e) {
-        if (e.primary == 0) return true;
-        code |= std::uint64_t{e.primary} << (16 * (PrimariesPerCode - 1 - filled));
+    std::size_t skipped = 0;
+    const auto add = [&](std::uint16_t primary) {
+        if (primary == 0) return true;
+        if (skipped < skip) return ++skipped, true;
+        code |= std::uint64_t{primary} << (16 * (PrimariesPerCode - 1 - filled));
         return ++filled < PrimariesPerCode;
-    });
-    return weighed ? code : NoCode;
+    };
+    for (const char16_t c : key) {
+        const std::uint32_t single = table.SingleElement(c);
+        if (single == CollationTable::NotSingle) {
+            // A code unit weighed with its neighbours, or not at all: the long way.
+            code = 0;
+            filled = 0;
+            skipped = 0;
+            const bool weighed =
+                table.Visit(key, [&](const TableElement& e) { return add(e.primary); });
+            return weighed ? code : NoCode;
+        }
+        if (!add(static_cast<std::uint16_t>(single >> 16))) break;
+    }
+    return code;
 }
 
 // What a comparison of the key looks at: its primaries, a zero, its secondaries; false when
 // the table cannot weigh the whole key.
-bool AppendComparisonCode(const CollationTable& table, std::u16string_view key,
-                          std::u16string& out) {
-    std::u16string secondaries;
+bool AppendComparisonCode(const CollationTable& table, std::u16string_view key, std::u16string& out,
+                          std::u16string& secondaries) {
+    secondaries.clear();
     const bool weighed = table.Visit(key, [&](const TableElement& e) {
         if (e.primary != 0) out += static_cast<char16_t>(e.primary);
         if (e.secondary != 0) secondaries += static_cast<char16_t>(e.secondary);
@@ -56,8 +72,8 @@ bool AppendComparisonCode(const CollationTable& table, std::u16string_view key,
 // than each other sharing one: rank[i] for each, and first[r] for one thing of each rank r.
 template <typename Less>
 void DenseRanks(std::size_t count, Less less, std::vector<std::uint32_t>& rank,
-                std::vector<std::uint32_t>& first) {
-    std::vector<std::uint32_t> order(count);
+                std::vector<std::uint32_t>& first, std::vector<std::uint32_t>& order) {
+    order.resize(count);
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(), less);
     rank.assign(count, 0);
@@ -81,9 +97,10 @@ void RankByCollator(const std::vector<std::uint32_t>& which,
     const auto sortKey = [&](std::size_t t) {
         return std::string_view(arena).substr(start[t], start[t + 1] - start[t]);
     };
+    std::vector<std::uint32_t> order;
     DenseRanks(
         which.size(), [&](std::uint32_t a, std::uint32_t b) { return sortKey(a) < sortKey(b); },
-        rank, first);
+        rank, first, order);
 }
 
 // Ranks the keys of groups whose prefix codes are equal.
@@ -94,9 +111,10 @@ public:
         : keys_(keys), table_(table), collator_(collator), ranks_(ranks) {}
 
     // Gives the keys of `items` their ranks from `next` on, appends a key of each rank to
-    // `representatives` and returns the number of ranks used.
+    // `representatives` and returns the number of ranks used. The keys' primaries before the
+    // `level`-th code are known to be equal.
     std::uint32_t Rank(std::span<Item> items, std::uint32_t next,
-                       std::vector<std::uint32_t>& representatives) {
+                       std::vector<std::uint32_t>& representatives, std::size_t level = 1) {
         const std::u16string_view first = keys_[items.front().key];
         if (std::all_of(items.begin(), items.end(),
                         [&](const Item& i) { return keys_[i.key] == first; })) {
@@ -104,30 +122,67 @@ public:
             representatives.push_back(items.front().key);
             return 1;
         }
-        // Copies of one text side by side; each different text is weighed once.
-        std::sort(items.begin(), items.end(),
-                  [&](const Item& a, const Item& b) { return keys_[a.key] < keys_[b.key]; });
+        // While the primaries last, the next few of them split the group.
+        const bool primariesLeft = (items.front().code & 0xFFFF) != 0;
+        if (level < CodeLevels && primariesLeft && Recode(items, level)) {
+            std::sort(items.begin(), items.end(),
+                      [](const Item& x, const Item& y) { return x.code < y.code; });
+            std::uint32_t used = 0;
+            for (auto run = items.begin(); run != items.end();) {
+                auto runEnd = run + 1;
+                while (runEnd != items.end() && runEnd->code == run->code) ++runEnd;
+                if (runEnd - run == 1) {
+                    ranks_[run->key] = next + used++;
+                    representatives.push_back(run->key);
+                } else {
+                    used += Rank({run, runEnd}, next + used, representatives, level + 1);
+                }
+                run = runEnd;
+            }
+            return used;
+        }
+        // In a large group, copies of one text side by side, so that each different text is
+        // weighed once; a small group is weighed key by key.
+        const bool large = items.size() > 32;
+        if (large) {
+            std::sort(items.begin(), items.end(),
+                      [&](const Item& a, const Item& b) { return keys_[a.key] < keys_[b.key]; });
+        }
         texts_.clear();
         for (const Item& i : items) {
-            if (texts_.empty() || keys_[texts_.back()] != keys_[i.key]) texts_.push_back(i.key);
+            if (!large || texts_.empty() || keys_[texts_.back()] != keys_[i.key]) {
+                texts_.push_back(i.key);
+            }
         }
         RankTexts();
         for (const std::uint32_t f : firstOfRank_) representatives.push_back(texts_[f]);
-        std::size_t t = 0;
-        for (std::size_t k = 0; k < items.size(); ++k) {
-            if (k > 0 && keys_[items[k].key] != keys_[items[k - 1].key]) ++t;
+        for (std::size_t k = 0, t = 0; k < items.size(); ++k) {
+            if (k > 0 && (!large || keys_[items[k].key] != keys_[texts_[t]])) ++t;
             ranks_[items[k].key] = next + rankOfText_[t];
         }
         return static_cast<std::uint32_t>(firstOfRank_.size());
     }
 
 private:
+    // Codes deeper than this are not worth it: the keys are compared in full.
+    static constexpr std::size_t CodeLevels = 4;
+
+    // Gives each item the code of its primaries of the `level`-th code; false when the table
+    // cannot weigh one of them that far.
+    bool Recode(std::span<Item> items, std::size_t level) const {
+        for (Item& i : items) {
+            i.code = PrimaryCode(table_, keys_[i.key], level * PrimariesPerCode);
+            if (i.code == NoCode) return false;
+        }
+        return true;
+    }
+
     // Ranks texts_ by the table's weights when it can weigh them all, else by the collator.
     void RankTexts() {
         codes_.clear();
         codeStart_.assign(1, 0);
         for (const std::uint32_t k : texts_) {
-            if (!AppendComparisonCode(table_, keys_[k], codes_)) {
+            if (!AppendComparisonCode(table_, keys_[k], codes_, secondaries_)) {
                 RankByCollator(texts_, keys_, collator_, rankOfText_, firstOfRank_);
                 return;
             }
@@ -139,7 +194,7 @@ private:
         };
         DenseRanks(
             texts_.size(), [&](std::uint32_t a, std::uint32_t b) { return code(a) < code(b); },
-            rankOfText_, firstOfRank_);
+            rankOfText_, firstOfRank_, order_);
     }
 
     std::span<const std::u16string_view> keys_;
@@ -148,7 +203,9 @@ private:
     std::vector<std::uint32_t>& ranks_;
     std::vector<std::uint32_t> texts_;  // a key of each different text of a group
     std::u16string codes_;
+    std::u16string secondaries_;
     std::vector<std::size_t> codeStart_;
+    std::vector<std::uint32_t> order_;
     std::vector<std::uint32_t> rankOfText_;
     std::vector<std::uint32_t> firstOfRank_;
 };
@@ -213,7 +270,7 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys) {
         count.assign(Buckets, 0);
         for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
             if (keys[i].empty()) continue;
-            codes[i] = PrefixCode(table, keys[i]);
+            codes[i] = PrimaryCode(table, keys[i]);
             if (codes[i] == NoCode) {
                 collatorKeys[part].push_back(static_cast<std::uint32_t>(i));
             } else {

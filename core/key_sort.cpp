@@ -1,24 +1,23 @@
 #include "core/key_sort.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/key_rank.h"
 #include "core/partition_order.h"
+#include "core/worker_threads.h"
 
 namespace tavisk {
 namespace {
 
-// Moves the elements sp..ep of `items` into the given order (indexes relative to sp).
+// Puts the elements sp.. of `items` into the given order (indexes relative to sp).
 void Arrange(std::vector<std::u16string_view>& items, std::size_t sp,
              const std::vector<std::uint32_t>& order) {
     std::vector<std::u16string_view> arranged(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        arranged[k] = std::move(items[sp + order[k]]);
-    }
-    for (std::size_t k = 0; k < order.size(); ++k) items[sp + k] = std::move(arranged[k]);
+    for (std::size_t k = 0; k < order.size(); ++k) arranged[k] = items[sp + order[k]];
+    std::copy(arranged.begin(), arranged.end(), items.begin() + static_cast<std::ptrdiff_t>(sp));
 }
 
 }  // namespace
@@ -31,8 +30,16 @@ void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t 
     const auto first = static_cast<std::size_t>(sp);
     const std::span<const std::u16string_view> keys(table.Keys.data() + first, last - first + 1);
     const std::vector<std::uint32_t> order = PartitionOrder(RankKeys(keys), tp < 0 ? -1 : 1);
-    Arrange(table.Lines, first, order);
-    Arrange(table.Keys, first, order);
+    // Lines and keys move at once when there are cores for both.
+    const auto arrange = [&](std::size_t which) {
+        Arrange(which == 0 ? table.Lines : table.Keys, first, order);
+    };
+    if (PartsFor(order.size(), 100000) > 1) {
+        RunParts(2, arrange);
+    } else {
+        arrange(0);
+        arrange(1);
+    }
 }
 
 void SortAscending(LineTable& table) {

@@ -57,17 +57,42 @@ void AppendPiece(std::u16string_view piece, std::u16string& other,
     EndPiece(start, other, views, pending);
 }
 
+// The key of a line whose column falls on the trail byte `trail` of a character, followed by
+// `rest`, whose characters all read back as themselves. The trail byte is read on its own, or
+// with the next byte when it is a lead byte, and so on, until this reading meets the start of
+// a character of `rest` again: from there on the key is `rest` as it stands.
+void AppendShiftedKey(const CodePage932& codePage, unsigned char trail, std::u16string_view rest,
+                      std::u16string& key) {
+    unsigned char byte = trail;  // the byte being read
+    std::size_t next = 0;        // the character of `rest` that follows it
+    for (;;) {
+        if (next == rest.size()) {  // the last byte, read on its own
+            key += DecodedUnit(codePage.decoded[byte << 8]);
+            return;
+        }
+        const std::array<char, 2>& form = codePage.form[rest[next]];
+        const std::uint32_t decoded =
+            codePage.decoded[byte << 8 | static_cast<unsigned char>(form[0])];
+        key += DecodedUnit(decoded);
+        if (DecodedBytes(decoded) == 1) break;  // back at the start of rest[next]
+        // It took the first byte of rest[next] along: back at the start of the character after
+        // it, or on at its trail byte.
+        if ((codePage.traits[rest[next++]] & TraitWide) == 0) break;
+        byte = static_cast<unsigned char>(form[1]);
+    }
+    key.append(rest.substr(next));
+}
+
 // Splits off the line that starts at `p`, in a text that ends with CR LF, and cuts its key:
 // the line from byte column `column` on, as MidByte(line, column, bytes from there to the end)
 // gives it. Start and length are 32-bit, so a line longer than 32767 bytes gets its whole key
 // and a column above 32767 works. Returns where the next line starts.
 //
 // When every character after the column reads back as itself, the cut is the rest of the line
-// as it stands, after the character that the trail byte at the column stands for on its own
-// when the column falls on one (the trail byte of 'ア' is 'A'). Otherwise, and when that trail
-// byte is a lead byte that could take the next byte along, the rest of the line, from the
-// character that the column falls in, goes through its ANSI form (in `bytes`) and back.
-// Keys that are not part of the line go into `other`.
+// as it stands, or, when the column falls on a trail byte, what that byte starts followed by
+// the rest of the line as it stands. Otherwise the rest of the line, from the character that
+// the column falls in, goes through its ANSI form (in `bytes`) and back. Keys that are not
+// part of the line go into `other`.
 const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::int32_t column,
                           LineTable& table, std::u16string& other,
                           std::vector<PendingView>& pending, std::string& bytes) {
@@ -76,15 +101,13 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::i
     const char16_t* lastChar = p;  // where the last character before the column begins
     std::int64_t bytesBeforeLastChar = 0;
     std::int64_t bytesBeforeP = 0;
-    bool previousWasHigh = false;
-    for (; bytesBeforeP < skipped && !IsLineBreakAt(p); ++p) {
-        const char16_t c = *p;
-        if (!ClosesPair(c, previousWasHigh)) {
-            lastChar = p;
-            bytesBeforeLastChar = bytesBeforeP;
-            bytesBeforeP += FormBytes(codePage.traits[c]);
-        }
-        previousWasHigh = IsHighSurrogate(c);
+    while (bytesBeforeP < skipped && !IsLineBreakAt(p)) {
+        lastChar = p;
+        bytesBeforeLastChar = bytesBeforeP;
+        // A line break follows every line, so p + 2 bounds the look at p[1].
+        const bool pair = IsSurrogatePairAt(p, p + 2);
+        bytesBeforeP += pair ? 1 : FormBytes(codePage.traits[*p]);
+        p += pair ? 2 : 1;
     }
     const char16_t* const keyStart = p;
     std::uint8_t traits = 0;
@@ -92,15 +115,15 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::i
     table.Lines.emplace_back(lineStart, p);
 
     const bool restIsStable = (traits & TraitUnstable) == 0;
-    const auto trail = static_cast<unsigned char>(codePage.form[*lastChar][1]);
     if (bytesBeforeP < skipped) {
         table.Keys.emplace_back();  // the line ends before the column
-    } else if (bytesBeforeP == skipped && !previousWasHigh && restIsStable) {
+    } else if (bytesBeforeP == skipped && restIsStable) {
         table.Keys.emplace_back(keyStart, p);
-    } else if (bytesBeforeP == skipped + 1 && restIsStable && codePage.leadLength[trail] == 1) {
+    } else if (bytesBeforeP == skipped + 1 && restIsStable) {
+        // The column falls on the second byte of the two-byte form of *lastChar.
+        const auto trail = static_cast<unsigned char>(codePage.form[*lastChar][1]);
         const std::size_t start = other.size();
-        other += DecodedUnit(codePage.decoded[trail << 8]);
-        other.append(keyStart, p);
+        AppendShiftedKey(codePage, trail, std::u16string_view(keyStart, p), other);
         EndPiece(start, other, table.Keys, pending);
     } else {
         bytes.clear();

@@ -1,26 +1,19 @@
 #include "core/partition_order.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
+
+#include "core/partition_element.h"
+#include "core/sparse_range.h"
+#include "core/worker_threads.h"
 
 namespace tavisk {
 namespace {
 
-// An element: its rank in the upper half, its index in the lower, so that one integer
-// comparison orders by rank and one move carries both.
-using Element = std::uint64_t;
-
-constexpr Element Floor(std::uint32_t rank) { return Element{rank} << 32; }
-constexpr std::uint32_t RankOf(Element e) { return static_cast<std::uint32_t>(e >> 32); }
-
-// A range still to sort. When `floorCount` is not zero, the range's smallest rank is known to
-// be `floorRank`, held by exactly `floorCount` of its elements.
-struct Range {
-    std::int64_t sp;
-    std::int64_t ep;
-    std::uint32_t floorRank = 0;
-    std::int64_t floorCount = 0;
-};
+using Element = PartitionElement;
+using Range = PartitionRange;
 
 // One partition step on a[sp..ep] with the pivot at m, every element that sorts before the
 // pivot moved left in scan order. Returns the pivot's place j and counts the elements of the
@@ -29,7 +22,7 @@ std::int64_t Partition(Element* a, std::int64_t sp, std::int64_t ep, std::int64_
     const std::int64_t m = sp + (ep - sp) / 2;
     const Element pivot = a[m];
     a[m] = a[sp];
-    const Element below = Floor(RankOf(pivot));
+    const Element below = FloorOf(RankOf(pivot));
     const Element ceiling = below | 0xFFFFFFFFu;
     std::int64_t j = sp;
     std::int64_t equal = 0;
@@ -50,46 +43,145 @@ std::int64_t Partition(Element* a, std::int64_t sp, std::int64_t ep, std::int64_
     return j;
 }
 
-void SortAscending(Element* a, std::int64_t size) {
-    std::vector<Range> pending;
-    pending.push_back({0, size - 1});
-    while (!pending.empty()) {
-        Range r = pending.back();
-        pending.pop_back();
-        while (r.sp < r.ep) {
-            const std::int64_t m = r.sp + (r.ep - r.sp) / 2;
-            if (r.floorCount > 0 && RankOf(a[m]) == r.floorRank) {
-                // Nothing sorts before the pivot: it goes first and the element from sp
-                // takes its place; nothing else moves.
-                std::swap(a[r.sp], a[m]);
-                ++r.sp;
-                --r.floorCount;
-                continue;
+std::int64_t SizeOf(const Range& r) { return r.ep - r.sp + 1; }
+
+// Carries on with a range whose partitions leave one part small, as long as they do; hands
+// every other range to `pending`.
+template <typename SetAside>
+void SortSparse(Element* a, const Range& r, const PartitionTuning& tuning, SetAside&& setAside,
+                SparseRange::Storage& storage) {
+    SparseRange range(a, r.sp, r.ep, storage);
+    for (;;) {
+        const std::int64_t size = range.Size();
+        if (size < tuning.sparseFrom || range.AllEqual()) {
+            range.Flatten(a);
+            setAside(
+                {range.First(), range.Last(), range.LowestRank(), range.AllEqual() ? size : 0});
+            return;
+        }
+        if (range.Thin()) range.Compact(a);
+        Range small;
+        if (!range.PartitionSmallPart(std::max<std::int64_t>(16, size / tuning.lopsided), a,
+                                      small)) {
+            range.Flatten(a);
+            setAside({range.First(), range.Last()});
+            return;
+        }
+        setAside(small);
+    }
+}
+
+// Ranges waiting for a thread. The ranges are disjoint, so threads sort them side by side.
+class SharedRanges {
+public:
+    explicit SharedRanges(std::size_t threads) : threads_(threads) {}
+
+    void Push(const Range& r) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ranges_.push_back(r);
+        }
+        waiting_.notify_one();
+    }
+
+    // Waits for a range; false once every thread waits and no range is left.
+    bool Pop(Range& r) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++idle_;
+        while (ranges_.empty() && !finished_) {
+            if (idle_ == threads_) {
+                finished_ = true;
+                waiting_.notify_all();
+                break;
             }
-            std::int64_t equal = 0;
-            const std::int64_t j = Partition(a, r.sp, r.ep, equal);
-            // Every element right of the pivot sorts with or after it.
-            Range left{r.sp, j - 1};
-            Range right{j + 1, r.ep, RankOf(a[j]), equal};
-            // Keep the pending ranges few: set the smaller part aside, go on with the larger.
-            if (left.ep - left.sp > right.ep - right.sp) std::swap(left, right);
-            if (left.sp < left.ep) pending.push_back(left);
-            r = right;
+            waiting_.wait(lock);
+        }
+        if (finished_) return false;
+        --idle_;
+        r = ranges_.back();
+        ranges_.pop_back();
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable waiting_;
+    std::vector<Range> ranges_;
+    std::size_t threads_;
+    std::size_t idle_ = 0;
+    bool finished_ = false;
+};
+
+// Sorts the ranges it takes from `shared`, handing large parts back for other threads.
+void SortRanges(Element* a, const PartitionTuning& tuning, SharedRanges& shared) {
+    std::vector<Range> pending;
+    SparseRange::Storage storage;
+    const auto setAside = [&](const Range& part) {
+        if (SizeOf(part) >= tuning.shareFrom) {
+            shared.Push(part);
+        } else if (part.sp < part.ep) {
+            pending.push_back(part);
+        }
+    };
+    Range taken;
+    while (shared.Pop(taken)) {
+        pending.push_back(taken);
+        while (!pending.empty()) {
+            Range r = pending.back();
+            pending.pop_back();
+            while (r.sp < r.ep) {
+                const std::int64_t m = r.sp + (r.ep - r.sp) / 2;
+                if (r.floorCount > 0 && RankOf(a[m]) == r.floorRank) {
+                    // Nothing sorts before the pivot: it goes first and the element from sp
+                    // takes its place; nothing else moves.
+                    std::swap(a[r.sp], a[m]);
+                    ++r.sp;
+                    --r.floorCount;
+                    continue;
+                }
+                std::int64_t equal = 0;
+                const std::int64_t j = Partition(a, r.sp, r.ep, equal);
+                // Every element right of the pivot sorts with or after it.
+                Range smaller{r.sp, j - 1};
+                Range larger{j + 1, r.ep, RankOf(a[j]), equal};
+                if (SizeOf(smaller) > SizeOf(larger)) std::swap(smaller, larger);
+                setAside(smaller);
+                if (SizeOf(larger) >= tuning.sparseFrom &&
+                    SizeOf(smaller) * tuning.lopsided < SizeOf(r)) {
+                    SortSparse(a, larger, tuning, setAside, storage);
+                    break;
+                }
+                // Go on with the larger part: few ranges wait at once.
+                r = larger;
+            }
         }
     }
 }
 
+void SortAscending(Element* a, std::int64_t size, const PartitionTuning& tuning) {
+    const std::size_t threads =
+        tuning.threads > 0 ? tuning.threads : PartsFor(static_cast<std::size_t>(size), 200000);
+    SharedRanges shared(threads);
+    shared.Push({0, size - 1});
+    PartitionTuning tuned = tuning;
+    if (threads == 1) tuned.shareFrom = size + 1;  // nobody to hand a range to
+    RunParts(threads, [&](std::size_t) { SortRanges(a, tuned, shared); });
+}
+
 }  // namespace
 
-std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, std::int32_t tp) {
+std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, std::int32_t tp,
+                                          const PartitionTuning& tuning) {
     const std::uint32_t highest = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
     std::vector<Element> elements(ranks.size());
     for (std::size_t i = 0; i < ranks.size(); ++i) {
         // Descending order is ascending order of the mirrored ranks.
         const std::uint32_t rank = tp > 0 ? highest - ranks[i] : ranks[i];
-        elements[i] = Floor(rank) | static_cast<std::uint32_t>(i);
+        elements[i] = FloorOf(rank) | static_cast<std::uint32_t>(i);
     }
-    SortAscending(elements.data(), static_cast<std::int64_t>(elements.size()));
+    PartitionTuning checked = tuning;
+    checked.sparseFrom = std::max<std::int64_t>(checked.sparseFrom, 3);
+    SortAscending(elements.data(), static_cast<std::int64_t>(elements.size()), checked);
     std::vector<std::uint32_t> order(ranks.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         order[k] = static_cast<std::uint32_t>(elements[k]);

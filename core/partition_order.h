@@ -6,8 +6,21 @@
 
 namespace tavisk {
 
+// How the work is done; the order never depends on it.
+struct PartitionTuning {
+    // When the steps may take the way that avoids scanning a range (sparse_range.h): for
+    // ranges of at least sparseFrom elements (3 or more) whose small part holds under
+    // 1/lopsided of the range.
+    std::int64_t sparseFrom = 4096;
+    std::int64_t lopsided = 32;
+    // Threads (0: as many as pay) and the smallest range one hands to another.
+    std::size_t threads = 0;
+    std::int64_t shareFrom = 20000;
+};
+
 // order[k] is the index into `ranks` of the element that the partition sort puts at place k.
 // tp = -1 sorts ascending, +1 descending; equal ranks come out in the steps' own order.
-std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, std::int32_t tp);
+std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, std::int32_t tp,
+                                          const PartitionTuning& tuning = {});
 
 }  // namespace tavisk

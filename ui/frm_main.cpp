@@ -10,6 +10,7 @@
 #include "ui/forms/end_program.h"
 #include "ui/forms/fonts.h"
 #include "ui/forms/system_colors.h"
+#include "ui/marker_image.h"
 #include "ui/mod_rgn_user_function_forms.h"
 
 namespace tavisk {
@@ -20,23 +21,13 @@ constexpr int TimerIntervalMs = 50;
 constexpr int ButtonTwips = 300;
 constexpr std::array<int, ButtonCount> ButtonLeft = {0,    300,  600,  1200, 1500,
                                                      2100, 2400, 2700, 3000};
+// Each tooltip says what its button does: 5 sorts ascending under its A-to-Z symbol, 6
+// descending under Z-to-A.
 constexpr std::array<const char16_t*, ButtonCount> ButtonToolTip = {
     u"開く",       u"保存",       u"上書き保存", u"前",       u"次",
     u"昇順ソート", u"降順ソート", u"対象抽出",   u"対象削除",
 };
 constexpr bool HasDisabledImage(int index) { return index >= 2 && index <= 4; }
-
-// The column marker: a red wedge pointing down on grey, top row first.
-QPixmap MarkerImage() {
-    constexpr std::array<const char*, 6> rows = {"RRRRRR", "gRRRRg", "gRRRRg",
-                                                 "ggRRgg", "ggRRgg", "gggggg"};
-    QImage image(6, 6, QImage::Format_RGB32);
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 6; ++x)
-            image.setPixelColor(x, y,
-                                rows[y][x] == 'R' ? QColor(255, 0, 0) : forms::ButtonFaceColor());
-    return QPixmap::fromImage(image);
-}
 
 forms::PictureBox* ImageHolder(QWidget* parent, const QPixmap& image) {
     auto* holder = new forms::PictureBox(parent);
@@ -104,6 +95,8 @@ void FrmMain::CreateControls() {
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(TimerIntervalMs);
+
+    Text1->setFocus();  // typing and pasting go into the document from the start
 }
 
 void FrmMain::ConnectEvents() {

@@ -47,6 +47,9 @@ void FrmMain::DrawRuler() {
     Picture1->Line(0, PixelsToTwipsY(4), w, PixelsToTwipsY(4), Black);
     for (std::int32_t i = 0; i <= n; ++i) {
         const std::int32_t x = p * i - a;
+        // Ticks of columns scrolled out to the left would fall outside the strip; skipping them
+        // keeps a redraw as cheap far to the right of a long line as at its start.
+        if (x < 0 && forms::TwipsToPixelsX(x) < 0) continue;
         Picture1->Line(x, PixelsToTwipsY(TickStartHeight(i)), x, PixelsToTwipsY(5), Black);
     }
 

@@ -63,8 +63,17 @@ TEST(PartitionOrder, MatchesTheStepsOnShapedRanks) {
         for (int shape = 0; shape < 12; ++shape) {
             const std::vector<std::uint32_t> ranks = Shaped(shape, size, random);
             for (const std::int32_t tp : {-1, 1}) {
-                ASSERT_EQ(PartitionOrder(ranks, tp), ReferenceOrder(ranks, tp))
+                const std::vector<std::uint32_t> expected = ReferenceOrder(ranks, tp);
+                ASSERT_EQ(PartitionOrder(ranks, tp), expected)
                     << "size " << size << " shape " << shape << " tp " << tp;
+                // The way around lopsided partitions taken as often as it can be, and ranges
+                // handed between threads.
+                for (const PartitionTuning tuning :
+                     {PartitionTuning{3, 2}, PartitionTuning{5, 8}}) {
+                    ASSERT_EQ(PartitionOrder(ranks, tp, tuning), expected)
+                        << "size " << size << " shape " << shape << " tp " << tp << " sparse from "
+                        << tuning.sparseFrom;
+                }
             }
         }
     }

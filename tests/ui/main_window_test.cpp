@@ -17,6 +17,7 @@ TEST_F(MainWindowTest, OpensWithItsCaptionAndClientArea) {
     EXPECT_EQ(window->minimumSize(), QSize(0, 0)) << "resizable, no minimum of its own";
     EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     EXPECT_EQ(forms::FindOpenForm(QStringLiteral("FrmMain")), window.get());
+    EXPECT_EQ(window->focusWidget(), window->Text1);
 }
 
 TEST_F(MainWindowTest, PlacesItsControlsAtTheirDesignPlaces) {
@@ -54,7 +55,8 @@ TEST_F(MainWindowTest, GivesTheTextControlsTheFixedPitchFont) {
     EXPECT_NE(window->Combo2->font(), fixed);
 }
 
-TEST_F(MainWindowTest, TheComboBoxesDesignCaptionsNeverShow) {
+TEST_F(MainWindowTest, TheDesignCaptionsNeverShow) {
+    EXPECT_NE(window->Label3->Caption(), QStringLiteral("0000:0000"));
     EXPECT_EQ(window->Combo1->Text(), QString());
     EXPECT_EQ(window->Combo2->Text(), QStringLiteral("含む"));
     EXPECT_EQ(window->Label1->Caption(), QStringLiteral("対象先頭："));

@@ -1,15 +1,13 @@
 // The column ruler, the marker and its guide, at 96 DPI (a column pitch of 90 twips), driven
 // by mouse events on the marker and by the window's ticks.
 #include <QScrollBar>
-#include <optional>
 
 #include "tests/ui/frm_main_fixture.h"
 
 namespace tavisk {
 namespace {
 
-constexpr int Pitch = 90;  // twips of one byte column
-constexpr int PitchPixels = 6;
+constexpr int PitchPixels = 6;  // one byte column: 90 twips
 
 class RulerTest : public FrmMainTest {
 protected:
@@ -125,11 +123,11 @@ TEST_F(RulerTest, DrawsOneTickPerColumnFromColumnOneWhateverTheScroll) {
 TEST_F(RulerTest, DragStopsAtTheLimitsAndSnapsOnRelease) {
     struct Case {
         const char* name;
-        int textWidth;             // twips
-        std::optional<double> to;  // pointer x in pixels from the pressed place's marker left
-        int left;                  // MarkerLeft after the move
-        const char* column;        // Label2 after the move
-        int snapped;               // marker and guide after the release
+        int textWidth;       // twips
+        double to;           // pointer x in pixels from the marker's left when pressed
+        int left;            // MarkerLeft after the move
+        const char* column;  // Label2 after the move
+        int snapped;         // marker and guide after the release
         int redrawnMarker, redrawnGuide;
     };
     // Each drag grabs the marker 3 pixels (45 twips) inside its left edge, at column 1.
@@ -140,7 +138,6 @@ TEST_F(RulerTest, DragStopsAtTheLimitsAndSnapsOnRelease) {
         {"between two columns shows the one under the marker's left", 6300, 145.0 / 15, 100, "2",
          120, 90, 120},
         {"on a narrow text box the right limit wins", 120, 3, -30, "1", 30, 0, 30},
-        {"press and release without a move keep the column", 6300, std::nullopt, 0, "1", 30, 0, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +147,7 @@ TEST_F(RulerTest, DragStopsAtTheLimitsAndSnapsOnRelease) {
         ASSERT_EQ(window->MarkerLeft, 0);
 
         Press(3);
-        if (c.to) MoveTo(*c.to);
+        MoveTo(c.to);
         EXPECT_EQ(window->MarkerLeft, c.left);
         EXPECT_EQ(Column(), QString::fromLatin1(c.column));
 
@@ -189,6 +186,21 @@ TEST_F(RulerTest, MarkerFollowsTheScrolledTextWithoutLimit) {
         EXPECT_EQ(MarkerTwips(), c.marker);
         EXPECT_EQ(GuideTwips(), c.guide);
     }
+}
+
+TEST_F(RulerTest, ReleaseSnapsWithoutRegardToTheScrollAndKeepsTheColumn) {
+    SetTextWidth(6300);
+    ScrollText(0);
+    ChooseColumn(3);
+    ScrollText(3);  // a = 45 twips: the marker at 180 - 45
+    ASSERT_EQ(window->MarkerLeft, 135);
+    Press(3);
+    Release();
+    EXPECT_EQ(window->MarkerLeft, 120) << "135 snapped to 90 + 30";
+    EXPECT_EQ(Column(), QStringLiteral("3")) << "a release writes no column";
+    window->Timer1Timer();
+    EXPECT_EQ(MarkerTwips(), 135);
+    EXPECT_EQ(GuideTwips(), 165);
 }
 
 TEST_F(RulerTest, TicksDuringADragLeaveTheMarkerWhereThePointerPutIt) {

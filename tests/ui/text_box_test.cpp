@@ -30,11 +30,13 @@ TEST(TextBox, GivesBackExactlyTheTextItWasGiven) {
         {"two final breaks", u"a\r\n\r\n"},
         {"lone CR stays in its line", u"a\rb"},
         {"lone LF stays in its line", u"a\nb\n"},
+        {"a lone CR and a final break", u"a\rb\r\n"},
         {"LF CR is no break", u"a\n\rb"},
         {"CR CR LF keeps the first CR", u"a\r\r\nb"},
         {"paragraph and line separators", u"a\u2029b\u2028c"},
         {"frame characters", u"a\uFDD0b\uFDD1"},
         {"surrogate escapes of undecodable bytes", u"\xDC80x\xDCFF\xDCA0\r\n\xDC81"},
+        {"an emoji whose low half looks like an escape", u"\xD83D\xDC80\xDC80"},
         {"mark look-alikes typed as text", u"\u21E6\u21E9\u00A4\r"},
         {"no-break space and tab", u"a\u00A0b\tc"},
         {"full-width and half-width text", u"あいう漢字\r\nｱｲｳ\r\n"},
@@ -47,11 +49,13 @@ TEST(TextBox, GivesBackExactlyTheTextItWasGiven) {
     }
 }
 
-TEST(TextBox, LoneBreaksAreCharactersOfTheirLineAndCrLfStartsALine) {
+TEST(TextBox, ShowsLoneBreaksAndByteEscapesAsOneCellMarksInTheirLine) {
     TextBox box;
-    box.SetText(QString::fromUtf16(u"a\rb\nc\r\nd"));
-    EXPECT_EQ(box.document()->blockCount(), 2);
-    EXPECT_EQ(box.document()->firstBlock().length(), 6);  // a mark b mark c, and the break
+    box.SetText(QString::fromUtf16(u"a\rb\nc\xDC80\r\nd\xD83D\xDC80"));
+    EXPECT_EQ(box.document()->blockCount(), 2) << "only the CR LF starts a line";
+    EXPECT_EQ(box.document()->firstBlock().text().toStdU16String(), u"a\u21E6b\u21E9c\u00BF");
+    EXPECT_EQ(box.document()->lastBlock().text().toStdU16String(), u"d\xD83D\xDC80")
+        << "an emoji stays an emoji";
 }
 
 TEST(TextBox, SelectionStartAndCaretLineCountInDocumentUnits) {
@@ -164,6 +168,7 @@ TEST(TextBox, HasTheLookThatLinesTheTextUpWithTheRuler) {
     EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("漢")), 12);
     EXPECT_EQ(metrics.horizontalAdvance(QString(QChar(u'\u21E6'))), 6) << "a lone CR's mark";
     EXPECT_EQ(metrics.horizontalAdvance(QString(QChar(u'\u21E9'))), 6) << "a lone LF's mark";
+    EXPECT_EQ(metrics.horizontalAdvance(QString(QChar(u'\u00BF'))), 6) << "a byte escape's mark";
 }
 
 TEST(TextBox, ReportsTheHorizontalScrollPositionInPixels) {

@@ -76,6 +76,27 @@ TEST_F(ToolbarTest, PressStatesFollowThePointer) {
     EXPECT_FALSE(window->ButtonPressed[SortButton]);
 }
 
+TEST_F(ToolbarTest, ThePressedButtonHoldsThePointerUntilTheRelease) {
+    // Through the window, as the window system delivers them: the moves over the text box
+    // and the release there still go to the pressed button.
+    QWindow* handle = window->windowHandle();
+    const QPoint onButton = Button(SortButton).geometry().center();
+    const QPoint overText = window->Text1->geometry().center();
+    window->Text1->SetText(QStringLiteral("b\r\na"));
+    QTest::mousePress(handle, Qt::LeftButton, {}, onButton);
+    QTest::mouseMove(handle, overText);
+    EXPECT_EQ(window->ButtonArmed[SortButton], 0) << "the move went to the button";
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, overText);
+    EXPECT_FALSE(window->ButtonPressed[SortButton]) << "the release went to the button";
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("b\r\na"));
+
+    QTest::mousePress(handle, Qt::LeftButton, {}, onButton);
+    QTest::mouseMove(handle, overText);
+    QTest::mouseMove(handle, onButton);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, onButton);
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb"));
+}
+
 TEST_F(ToolbarTest, EveryMouseButtonRunsTheCommand) {
     for (Qt::MouseButton mouseButton : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         SCOPED_TRACE(mouseButton);

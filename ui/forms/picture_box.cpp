@@ -4,14 +4,13 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "ui/forms/sunken_border.h"
 #include "ui/forms/system_colors.h"
 #include "ui/forms/twips.h"
 
 namespace tavisk::forms {
 
 namespace {
-
-constexpr int SunkenBorderWidth = 2;
 
 QPoint PixelPoint(double x, double y) { return {TwipsToPixelsX(x), TwipsToPixelsY(y)}; }
 
@@ -84,24 +83,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(border_, border_, canvas_, 0, 0, DrawingAreaSize().width(),
                        DrawingAreaSize().height());
-    if (border_ == 0) return;
-    // The 3D sunken border: dark grey and black top and left, white and light grey bottom
-    // and right. The dark lines go on last, so that a box one pixel wide shows as a dark line.
-    const QRect r = rect();
-    const QColor outerDark(128, 128, 128), innerDark(64, 64, 64);
-    const QColor outerLight(255, 255, 255), innerLight(212, 208, 200);
-    painter.setPen(outerLight);
-    painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
-    painter.setPen(innerLight);
-    painter.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
-    painter.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
-    painter.setPen(outerDark);
-    painter.drawLine(r.left(), r.top(), r.right(), r.top());
-    painter.drawLine(r.left(), r.top(), r.left(), r.bottom());
-    painter.setPen(innerDark);
-    painter.drawLine(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
-    painter.drawLine(r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1);
+    if (border_ > 0) DrawSunkenBorder(painter, rect());
 }
 
 void PictureBox::resizeEvent(QResizeEvent*) { FitCanvas(); }

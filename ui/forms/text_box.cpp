@@ -2,12 +2,15 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "ui/forms/fonts.h"
+#include "ui/forms/sunken_border.h"
 
 namespace tavisk::forms {
 
@@ -20,16 +23,19 @@ constexpr char16_t ParagraphSeparator = u'\u2029';  // what toRawText gives for 
 // The document character a mark stands for is kept in its character format.
 constexpr int MarkUnitProperty = QTextFormat::UserProperty + 1;
 
+// The escape of a byte that is no character of code page 932: U+DC00 + byte.
+bool IsByteEscape(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+
 // A mark is one half-width cell of the fixed-pitch font, like the one byte it stands for.
 QChar MarkGlyph(char16_t unit) {
-    switch (unit) {
-        case Cr:
-            return QChar(u'\u21E6');  // ⇦ back to the line start
-        case Lf:
-            return QChar(u'\u21E9');  // ⇩ down one line
-        default:
-            return QChar(u'\u00A4');  // ¤ any other character Qt would break a line at
-    }
+    if (unit == Cr) return QChar(u'\u21E6');          // ⇦ back to the line start
+    if (unit == Lf) return QChar(u'\u21E9');          // ⇩ down one line
+    if (IsByteEscape(unit)) return QChar(u'\u00BF');  // ¿ a byte that is no character
+    return QChar(u'\u00A4');  // ¤ any other character Qt would break a line at
+}
+
+bool IsMarkGlyph(QChar c) {
+    return c == MarkGlyph(Cr) || c == MarkGlyph(Lf) || c == MarkGlyph(0xDC80) || c == MarkGlyph(0);
 }
 
 // Characters that QTextCursor::insertText turns into a block break.
@@ -38,40 +44,28 @@ bool BreaksBlock(char16_t unit) {
            unit == u'\uFDD1';
 }
 
-bool IsMarkGlyph(QChar c) { return c == MarkGlyph(Cr) || c == MarkGlyph(Lf) || c == MarkGlyph(0); }
+// Whether text[i] is shown as a mark (the caller has passed over every CR LF already): a
+// character that breaks a block, or a byte escape, which on its own has no glyph. A low
+// surrogate after a high one is half of an ordinary character.
+bool TakesMark(const QString& text, qsizetype i) {
+    const char16_t unit = text[i].unicode();
+    return BreaksBlock(unit) || (IsByteEscape(unit) && (i == 0 || !text[i - 1].isHighSurrogate()));
+}
 
 QTextCharFormat MarkFormat(char16_t unit) {
     QTextCharFormat format;
     format.setProperty(MarkUnitProperty, static_cast<int>(unit));
-    format.setForeground(QColor(0, 0, 255));
+    format.setForeground(IsByteEscape(unit) ? QColor(192, 0, 0) : QColor(0, 0, 255));
     return format;
 }
 
-// Appends a fragment's text with its marks turned back into the characters they stand for.
-void AppendFragment(QString& out, const QTextFragment& fragment, int from, int to) {
-    const int start = std::max(from, fragment.position());
-    const int end = std::min(to, fragment.position() + fragment.length());
-    if (start >= end) return;
-    const QString text = fragment.text();
-    const QStringView part = QStringView(text).mid(start - fragment.position(), end - start);
-    const QTextCharFormat format = fragment.charFormat();
-    if (!format.hasProperty(MarkUnitProperty)) {
-        out += part;
-        return;
-    }
-    const auto unit = static_cast<char16_t>(format.intProperty(MarkUnitProperty));
-    for (QChar c : part) out += (c == MarkGlyph(unit)) ? QChar(unit) : c;
-}
-
-// Whether the text holds a character that only a mark can keep (anything breaking a block
-// but the CR of a CR LF and its LF).
+// Whether any character of the text is shown as a mark.
 bool NeedsMarks(const QString& text) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit == Cr && i + 1 < n && text[i + 1] == QChar(Lf)) {
+        if (text[i] == QChar(Cr) && i + 1 < n && text[i + 1] == QChar(Lf)) {
             ++i;
-        } else if (BreaksBlock(unit)) {
+        } else if (TakesMark(text, i)) {
             return true;
         }
     }
@@ -101,12 +95,6 @@ QString WithCrLfBreaks(const QString& text) {
     return out;
 }
 
-bool HasNoMarks(const QString& raw) {
-    for (QChar c : raw)
-        if (IsMarkGlyph(c)) return false;
-    return true;
-}
-
 }  // namespace
 
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
@@ -117,7 +105,7 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
     // The 2-pixel sunken border and no document margin put the first text cell 2 pixels
     // inside the left edge, right under the ruler's first tick.
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(2);
+    setLineWidth(SunkenBorderWidth);
     document()->setDocumentMargin(0);
     setTabStopDistance(8 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
@@ -127,21 +115,7 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
             &TextBox::KeepMarkFormatOutOfTyping);
 }
 
-QString TextBox::Text() const {
-    const QString raw = document()->toRawText();
-    if (!HasNoMarks(raw)) return DocumentText(0, document()->characterCount() - 1);
-    QString text;
-    text.reserve(raw.size() + document()->blockCount());
-    for (QChar c : raw) {
-        if (c == ParagraphSeparator) {
-            text += QChar(Cr);
-            text += QChar(Lf);
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
+QString TextBox::Text() const { return FromRawText(document()->toRawText(), 0); }
 
 void TextBox::SetText(const QString& text) {
     settingText_ = true;
@@ -162,7 +136,7 @@ void TextBox::SetText(const QString& text) {
 
 void TextBox::InsertDocumentText(QTextCursor& cursor, const QString& text) {
     // Runs of ordinary text go in as one piece each, CR LF turned into the '\n' that makes a
-    // block break; each other breaking character goes in as a mark.
+    // block break; each character that takes a mark goes in as its mark.
     cursor.beginEditBlock();
     QString run;
     run.reserve(text.size());
@@ -172,7 +146,7 @@ void TextBox::InsertDocumentText(QTextCursor& cursor, const QString& text) {
         if (unit == Cr && i + 1 < n && text[i + 1] == QChar(Lf)) {
             run += QChar(Lf);
             ++i;
-        } else if (BreaksBlock(unit)) {
+        } else if (TakesMark(text, i)) {
             if (!run.isEmpty()) cursor.insertText(run, QTextCharFormat());
             run.clear();
             cursor.insertText(QString(MarkGlyph(unit)), MarkFormat(unit));
@@ -185,17 +159,50 @@ void TextBox::InsertDocumentText(QTextCursor& cursor, const QString& text) {
 }
 
 QString TextBox::DocumentText(int from, int to) const {
-    QString out;
+    // Block by block: a text cursor would lay out every line it is set into.
+    QString raw;
     for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
-        if (block.position() >= to) break;
-        if (block.position() > from) {
-            out += QChar(Cr);
-            out += QChar(Lf);
-        }
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            AppendFragment(out, it.fragment(), from, to);
+        if (block.position() > to) break;
+        if (block.position() > from) raw += QChar(ParagraphSeparator);
+        const int start = std::max(from, block.position()) - block.position();
+        const int end = std::min(to, block.position() + block.length() - 1) - block.position();
+        raw += block.text().mid(start, end - start);
     }
-    return out;
+    return FromRawText(raw, from);
+}
+
+QString TextBox::FromRawText(const QString& raw, int position) const {
+    // Block breaks become CR LF; a mark's glyph becomes the character it stands for, which
+    // its format holds (the same glyph typed as text has no such format). The glyphs are
+    // met in rising order, so the fragment that holds one is found by walking on.
+    QString text;
+    text.reserve(raw.size() + document()->blockCount());
+    QTextBlock block;
+    QTextBlock::iterator fragment;
+    const auto formatAt = [&](int at) {
+        if (!block.isValid() || !block.contains(at)) {
+            block = document()->findBlock(at);
+            fragment = block.begin();
+        }
+        while (!fragment.atEnd() &&
+               fragment.fragment().position() + fragment.fragment().length() <= at)
+            ++fragment;
+        return fragment.atEnd() ? QTextCharFormat() : fragment.fragment().charFormat();
+    };
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
+        if (c == QChar(ParagraphSeparator)) {
+            text += QChar(Cr);
+            text += QChar(Lf);
+        } else if (IsMarkGlyph(c)) {
+            const QTextCharFormat format = formatAt(position + static_cast<int>(i));
+            const auto unit = static_cast<char16_t>(format.intProperty(MarkUnitProperty));
+            text += format.hasProperty(MarkUnitProperty) && MarkGlyph(unit) == c ? QChar(unit) : c;
+        } else {
+            text += c;
+        }
+    }
+    return text;
 }
 
 qint64 TextBox::SelStart() const {
@@ -234,6 +241,15 @@ QString TextBox::SelStartLineHead() const {
 }
 
 int TextBox::HScrollPos() const { return horizontalScrollBar()->value(); }
+
+bool TextBox::event(QEvent* event) {
+    const bool handled = QPlainTextEdit::event(event);
+    if (event->type() == QEvent::Paint) {  // the frame, in the look of the picture boxes
+        QPainter painter(this);
+        DrawSunkenBorder(painter, rect());
+    }
+    return handled;
+}
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
     // Enter with Shift would insert a line separator inside the block; every Enter is CR LF.

@@ -36,6 +36,7 @@ signals:
     void Change();  // every change of the text, by the user or by SetText
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -44,6 +45,7 @@ protected:
 private:
     void InsertDocumentText(QTextCursor& cursor, const QString& text);
     QString DocumentText(int from, int to) const;  // document positions, to exclusive
+    QString FromRawText(const QString& raw, int position) const;  // raw text from position
     void KeepMarkFormatOutOfTyping();
 
     bool settingText_ = false;
