@@ -4,13 +4,14 @@
 
 #include <QEvent>
 #include <QMouseEvent>
-#include <QPalette>
 #include <QTimer>
 
+#include "ui/form_look.h"
 #include "ui/forms/end_program.h"
 #include "ui/forms/fonts.h"
 #include "ui/forms/system_colors.h"
 #include "ui/marker_image.h"
+#include "ui/mod_rgn_user_function_forms.h"
 
 namespace tavisk {
 
@@ -20,6 +21,8 @@ constexpr int TimerIntervalMs = 50;
 constexpr int ButtonTwips = 300;
 constexpr std::array<int, ButtonCount> ButtonLeft = {0,    300,  600,  1200, 1500,
                                                      2100, 2400, 2700, 3000};
+// Each tooltip says what its button does: 5 sorts ascending under its A-to-Z symbol, 6
+// descending under Z-to-A.
 constexpr std::array<const char16_t*, ButtonCount> ButtonToolTip = {
     u"開く",       u"保存",       u"上書き保存", u"前",       u"次",
     u"昇順ソート", u"降順ソート", u"対象抽出",   u"対象削除",
@@ -43,11 +46,7 @@ FrmMain::FrmMain() : Form(QStringLiteral("FrmMain")) {
 
 void FrmMain::CreateControls() {
     setWindowTitle(QStringLiteral("Tavisk"));
-    setFont(forms::DefaultFormFont());
-    QPalette face = palette();
-    face.setColor(QPalette::Window, forms::ButtonFaceColor());
-    face.setColor(QPalette::Button, forms::ButtonFaceColor());
-    setPalette(face);
+    SetFormLook(*this);
     ResizeClientTwips(6420, 3165);
 
     for (int i = 0; i < ButtonCount; ++i) {
@@ -145,7 +144,7 @@ void FrmMain::Timer1Timer() {
 
 void FrmMain::QueryUnload() {
     StoreWindowPosition();
-    UnloadOtherForms(QStringLiteral("FrmMain"));
+    mod_RGN_UserFunction::UnloadOtherForms(QStringLiteral("FrmMain"));
     forms::EndProgram();
 }
 
@@ -165,7 +164,9 @@ void FrmMain::changeEvent(QEvent* event) {
 }
 
 void FrmMain::mousePressEvent(QMouseEvent* event) {
-    // Only presses on the free surface arrive here; the controls keep theirs.
+    // A press that a control passes on to the window (the text box does so with the right
+    // button) is still a press on that control, not on the free surface.
+    if (childAt(event->position().toPoint())) return;
     FormMouseDown(forms::ButtonCodes(event->button()), forms::ShiftCodes(event->modifiers()),
                   static_cast<float>(event->position().x() * forms::TwipsPerPixelX()),
                   static_cast<float>(event->position().y() * forms::TwipsPerPixelY()));

@@ -115,9 +115,8 @@ public:
     void RestoreWindowPosition();
     void StoreWindowPosition();
 
-    // Popup menu and the other forms (frm_main_menu.cpp).
+    // Popup menu (frm_main_menu.cpp).
     void FormMouseDown(int button, int shift, float x, float y);
-    void UnloadOtherForms(const QString& name);
 
 protected:
     void QueryUnload() override;

@@ -1,11 +1,15 @@
-// The popup menu on the window's free surface, and the closing of the other forms.
-// Placeholder: these come with the popup menu's own change.
+// The popup menu on the window's free surface.
+#include <QCursor>
+
+#include "ui/forms/mouse_codes.h"
 #include "ui/frm_main.h"
+#include "ui/frm_menu.h"
 
 namespace tavisk {
 
-void FrmMain::FormMouseDown(int, int, float, float) {}
-
-void FrmMain::UnloadOtherForms(const QString&) {}
+void FrmMain::FormMouseDown(int button, int, float, float) {
+    if (button != forms::RightButton) return;
+    frmMenu::Loaded().mpop->exec(QCursor::pos());
+}
 
 }  // namespace tavisk

@@ -17,7 +17,7 @@ TEST(ComboBox, ListIndexFollowsPicksAndTyping) {
     combo.SetListIndex(0);
     EXPECT_EQ(combo.Text(), QStringLiteral("one"));
     EXPECT_EQ(clicks.count(), 0) << "the program's choice is no click";
-    QTest::keyClick(&combo, Qt::Key_Down);
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Down);
     EXPECT_EQ(combo.ListIndex(), 1);
     EXPECT_EQ(combo.Text(), QStringLiteral("two"));
     EXPECT_EQ(clicks.count(), 1);

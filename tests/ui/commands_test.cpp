@@ -40,7 +40,8 @@ TEST_F(CommandsTest, LineCommandsWorkOnTheTypedText) {
         window->Combo1->lineEdit()->clear();
         TypeSearch(QString::fromUtf8(c.search));
         window->Combo2->SetListIndex(0);
-        for (int i = 0; i < c.modeSteps; ++i) QTest::keyClick(window->Combo2, Qt::Key_Down);
+        for (int i = 0; i < c.modeSteps; ++i)
+            QTest::keyClick(window->Combo2->lineEdit(), Qt::Key_Down);
         Click(c.button);
         EXPECT_EQ(window->Text1->Text(), QString::fromUtf8(c.result));
     }

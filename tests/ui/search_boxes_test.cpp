@@ -84,7 +84,7 @@ TEST_F(SearchBoxesTest, APickIsRememberedAndServesWhenTheBoxIsEmpty) {
 
     window->Text1->SetText(QStringLiteral("ab1\r\nxy2\r\nab3"));
     window->Combo1->setCurrentIndex(0);
-    QTest::keyClick(window->Combo1, Qt::Key_Down);  // picks the second entry, "xy"
+    QTest::keyClick(window->Combo1->lineEdit(), Qt::Key_Down);  // picks the second entry, "xy"
     EXPECT_EQ(window->LastPickedSearch, QStringLiteral("xy"));
 
     window->Combo1->lineEdit()->clear();
@@ -120,11 +120,11 @@ TEST_F(SearchBoxesTest, TheModeBoxOffersFourModesAndTypingLeavesNoneSelected) {
                            QStringLiteral("後方一致"), QStringLiteral("完全一致")}));
     EXPECT_EQ(modes.ListIndex(), 0);
     EXPECT_EQ(modes.Text(), QStringLiteral("含む"));
-    QTest::keyClick(&modes, Qt::Key_Down);
+    QTest::keyClick(modes.lineEdit(), Qt::Key_Down);
     EXPECT_EQ(window->MatchMode(), 1);
     TypeText(modes.lineEdit(), QStringLiteral("致"));
     EXPECT_EQ(window->MatchMode(), -1);
-    QTest::keyClick(&modes, Qt::Key_Down);
+    QTest::keyClick(modes.lineEdit(), Qt::Key_Down);
     EXPECT_EQ(window->MatchMode(), 2) << "a pick selects an entry again";
 }
 
