@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -40,13 +41,17 @@ std::vector<UChar32> CodePointsOf(const icu::UnicodeString& s) {
 
 // The strings that the collator reads as one unit: contractions, and (with prefixes) the
 // marks whose weights depend on the characters before them, written after those.
-icu::UnicodeSet ContextStrings(const KeyCollator& collator, bool withPrefixes) {
-    icu::UnicodeSet contractions;
+std::set<std::vector<UChar32>> ContextStrings(const KeyCollator& collator, bool withPrefixes) {
+    icu::UnicodeSet found;
     UErrorCode status = U_ZERO_ERROR;
-    ucol_getContractionsAndExpansions(collator.Icu().toUCollator(), contractions.toUSet(), nullptr,
+    ucol_getContractionsAndExpansions(collator.Icu().toUCollator(), found.toUSet(), nullptr,
                                       withPrefixes, &status);
     if (U_FAILURE(status)) throw std::runtime_error("the collator lists no contractions");
-    return contractions;
+    std::set<std::vector<UChar32>> strings;
+    for (icu::UnicodeSetIterator it(found); it.next();) {
+        if (it.isString()) strings.insert(CodePointsOf(it.getString()));
+    }
+    return strings;
 }
 
 bool SameElements(const CollationElement* a, const CollationElement* b, std::size_t count) {
@@ -84,19 +89,18 @@ CollationTable::CollationTable(const KeyCollator& collator)
     }
 
     // A code unit that begins a contraction is weighed together with what follows it.
-    const icu::UnicodeSet contractions = ContextStrings(collator, false);
-    for (icu::UnicodeSetIterator it(contractions); it.next();) {
-        const UChar32 first = CodePointsOf(it.getString()).front();
+    const std::set<std::vector<UChar32>> contractions = ContextStrings(collator, false);
+    for (const std::vector<UChar32>& contraction : contractions) {
+        const UChar32 first = contraction.front();
         if (first < static_cast<UChar32>(CodeUnits)) kind_[first] = Unknown;
     }
 
     // The marks weighed after the character before them: "previous mark" strings.
     std::map<std::uint32_t, std::vector<CollationElement>> afterPrevious;
-    icu::UnicodeSet prefixed = ContextStrings(collator, true);
-    prefixed.removeAll(contractions);
+    const std::set<std::vector<UChar32>> prefixed = ContextStrings(collator, true);
     std::vector<CollationElement> read;
-    for (icu::UnicodeSetIterator it(prefixed); it.next();) {
-        const std::vector<UChar32> points = CodePointsOf(it.getString());
+    for (const std::vector<UChar32>& points : prefixed) {
+        if (contractions.count(points) != 0) continue;
         const UChar32 mark = points.back();
         if (points.size() < 2 || mark >= static_cast<UChar32>(CodeUnits)) continue;
         if (kind_[mark] == Unknown) continue;

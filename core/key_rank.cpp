@@ -254,11 +254,12 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
 
 }  // namespace
 
-std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys) {
+std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
+                                    std::size_t threads) {
     const CollationTable& table = KeyCollationTable();
     const KeyCollator collator;
     const std::size_t n = keys.size();
-    const std::size_t parts = PartsFor(n, KeysPerPart);
+    const std::size_t parts = threads > 0 ? threads : PartsFor(n, KeysPerPart);
     const auto partBegin = [&](std::size_t part) { return n * part / parts; };
 
     // Prefix codes, and how many keys of each part fall in each bucket.
