@@ -256,6 +256,10 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
 
 std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
                                     std::size_t threads) {
+    // Empty keys (a column beyond every line) need no collation at all.
+    if (std::all_of(keys.begin(), keys.end(), [](std::u16string_view k) { return k.empty(); })) {
+        return std::vector<std::uint32_t>(keys.size(), 0);
+    }
     const CollationTable& table = KeyCollationTable();
     const KeyCollator collator;
     const std::size_t n = keys.size();
