@@ -12,6 +12,7 @@
 
 #include "core/code_page_932.h"
 #include "core/collation_elements.h"
+#include "core/worker_threads.h"
 
 namespace tavisk {
 namespace {
@@ -79,17 +80,36 @@ std::u16string ComparisonCode(const std::vector<TableElement>& elements) {
 CollationTable::CollationTable(const KeyCollator& collator)
     : kind_(CodeUnits, Unknown), plain_(CodeUnits), unclear_(CodeUnits, false) {
     const std::vector<bool> repertoire = CodePageRepertoire();
-    CollationElementReader reader(collator);
     std::vector<std::vector<CollationElement>> plain(CodeUnits);
-    for (std::size_t c = 0; c < CodeUnits; ++c) {
-        if (!repertoire[c]) continue;
-        const char16_t unit = static_cast<char16_t>(c);
-        reader.Read(std::u16string_view(&unit, 1), plain[c]);
-        kind_[c] = Plain;
+    std::set<std::vector<UChar32>> contractions;
+    std::set<std::vector<UChar32>> prefixed;
+    // The collator's lists and its reading of each code unit take a while; side by side
+    // where there are cores for it.
+    const auto gather = [&](std::size_t part) {
+        if (part == 1) {
+            contractions = ContextStrings(collator, false);
+            prefixed = ContextStrings(collator, true);
+            return;
+        }
+        CollationElementReader reader(collator);
+        for (std::size_t c = 0; c < CodeUnits; ++c) {
+            if (!repertoire[c]) continue;
+            const char16_t unit = static_cast<char16_t>(c);
+            reader.Read(std::u16string_view(&unit, 1), plain[c]);
+        }
+    };
+    if (UsableCores() > 1) {
+        RunParts(2, gather);
+    } else {
+        gather(0);
+        gather(1);
     }
+    for (std::size_t c = 0; c < CodeUnits; ++c) {
+        if (repertoire[c]) kind_[c] = Plain;
+    }
+    CollationElementReader reader(collator);
 
     // A code unit that begins a contraction is weighed together with what follows it.
-    const std::set<std::vector<UChar32>> contractions = ContextStrings(collator, false);
     for (const std::vector<UChar32>& contraction : contractions) {
         const UChar32 first = contraction.front();
         if (first < static_cast<UChar32>(CodeUnits)) kind_[first] = Unknown;
@@ -97,7 +117,6 @@ CollationTable::CollationTable(const KeyCollator& collator)
 
     // The marks weighed after the character before them: "previous mark" strings.
     std::map<std::uint32_t, std::vector<CollationElement>> afterPrevious;
-    const std::set<std::vector<UChar32>> prefixed = ContextStrings(collator, true);
     std::vector<CollationElement> read;
     for (const std::vector<UChar32>& points : prefixed) {
         if (contractions.count(points) != 0) continue;
