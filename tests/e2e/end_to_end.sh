@@ -59,6 +59,11 @@ window_gone() {
     return 1
 }
 
+# How many windows of the program are on the screen.
+visible_windows() {
+    xdotool search --onlyvisible --class '^tavisk$' 2>/dev/null | wc -l
+}
+
 # A left click at a point of the main window's client area, in pixels.
 click_at() {
     xdotool mousemove --window "$main" "$1" "$2" sleep 0.2 click 1
@@ -70,7 +75,7 @@ click_at() {
 choose_file() {
     local title=$1 path=$2 dialog
     dialog=$(window_titled "$title") || fail "no dialog \"$title\""
-    xdotool windowfocus --sync "$dialog"
+    timeout 10 xdotool windowfocus --sync "$dialog" || fail "the dialog \"$title\" got no focus"
     sleep 0.5
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 30 "$path"
@@ -116,8 +121,11 @@ xdotool windowmove --sync "$main" 240 120
 sleep 0.3
 
 # "終了" from the popup menu of the free surface: the first item, the separator, the second.
+windows_before=$(visible_windows)
 xdotool mousemove --window "$main" 300 10 sleep 0.2 click 3
-sleep 0.5
+for _ in $(seq 100); do [ "$(visible_windows)" -gt "$windows_before" ] && break; sleep 0.1; done
+[ "$(visible_windows)" -gt "$windows_before" ] || fail "no popup menu on a right-click"
+sleep 0.3
 xdotool key Down Down Return
 for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && fail "the program did not end after \"終了\""
