@@ -83,26 +83,26 @@ CollationTable::CollationTable(const KeyCollator& collator)
     std::vector<std::vector<CollationElement>> plain(CodeUnits);
     std::set<std::vector<UChar32>> contractions;
     std::set<std::vector<UChar32>> prefixed;
-    // The collator's lists and its reading of each code unit take a while; side by side
-    // where there are cores for it.
+    // The collator's lists and its reading of each code unit take a while: side by side,
+    // the reading in two halves, where there are cores for it.
     const auto gather = [&](std::size_t part) {
-        if (part == 1) {
+        if (part == 0) {
             contractions = ContextStrings(collator, false);
             prefixed = ContextStrings(collator, true);
             return;
         }
         CollationElementReader reader(collator);
-        for (std::size_t c = 0; c < CodeUnits; ++c) {
+        for (std::size_t c = part == 1 ? 0 : CodeUnits / 2; c < CodeUnits / (part == 1 ? 2 : 1);
+             ++c) {
             if (!repertoire[c]) continue;
             const char16_t unit = static_cast<char16_t>(c);
             reader.Read(std::u16string_view(&unit, 1), plain[c]);
         }
     };
     if (UsableCores() > 1) {
-        RunParts(2, gather);
+        RunParts(3, gather);
     } else {
-        gather(0);
-        gather(1);
+        for (std::size_t part = 0; part < 3; ++part) gather(part);
     }
     for (std::size_t c = 0; c < CodeUnits; ++c) {
         if (repertoire[c]) kind_[c] = Plain;
