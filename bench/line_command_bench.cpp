@@ -36,8 +36,8 @@ void Sort(benchmark::State& state, KeyDistribution distribution, LineCommand com
 
 void Filter(benchmark::State& state, LineCommand command, int matchMode) {
     const std::string& document = Document(KeyDistribution::Distinct, 1000000);
-    // A hiragana pair: found in some keys, at their start or end in a few.
-    const std::u16string search = u"あい";
+    // One hiragana: in about one key in fourteen, at the start or end of about one in 700.
+    const std::u16string search = u"あ";
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             RunLineCommand(document, CaptionOf(KeyColumn), command, search, matchMode));

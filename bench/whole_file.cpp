@@ -1,7 +1,7 @@
 #include "bench/whole_file.h"
 
-#include <fstream>
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 
 namespace tavisk::bench {

@@ -22,9 +22,9 @@ page 932 form: a half-width character is one column, a full-width character two.
 A line shorter than N bytes has an empty key.
 
 Commands:
-  sort        sort the lines by key, Japanese order, case and width ignored;
-              empty keys first (last with --descending); lines with equal keys
-              come out in the same order as in the window
+  sort        sort the lines by key in Japanese order, ignoring case, width and
+              hiragana/katakana; empty keys first (last with --descending);
+              lines with equal keys come out in the same order as in the window
   extract     keep only the lines whose key matches TEXT
   delete      delete the lines whose key matches TEXT
 

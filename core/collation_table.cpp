@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
 #include "core/code_page_932.h"
 #include "core/collation_elements.h"
+#include "core/worker_threads.h"
 
 namespace tavisk {
 namespace {
@@ -40,13 +42,17 @@ std::vector<UChar32> CodePointsOf(const icu::UnicodeString& s) {
 
 // The strings that the collator reads as one unit: contractions, and (with prefixes) the
 // marks whose weights depend on the characters before them, written after those.
-icu::UnicodeSet ContextStrings(const KeyCollator& collator, bool withPrefixes) {
-    icu::UnicodeSet contractions;
+std::set<std::vector<UChar32>> ContextStrings(const KeyCollator& collator, bool withPrefixes) {
+    icu::UnicodeSet found;
     UErrorCode status = U_ZERO_ERROR;
-    ucol_getContractionsAndExpansions(collator.Icu().toUCollator(), contractions.toUSet(), nullptr,
+    ucol_getContractionsAndExpansions(collator.Icu().toUCollator(), found.toUSet(), nullptr,
                                       withPrefixes, &status);
     if (U_FAILURE(status)) throw std::runtime_error("the collator lists no contractions");
-    return contractions;
+    std::set<std::vector<UChar32>> strings;
+    for (icu::UnicodeSetIterator it(found); it.next();) {
+        if (it.isString()) strings.insert(CodePointsOf(it.getString()));
+    }
+    return strings;
 }
 
 bool SameElements(const CollationElement* a, const CollationElement* b, std::size_t count) {
@@ -74,29 +80,46 @@ std::u16string ComparisonCode(const std::vector<TableElement>& elements) {
 CollationTable::CollationTable(const KeyCollator& collator)
     : kind_(CodeUnits, Unknown), plain_(CodeUnits), unclear_(CodeUnits, false) {
     const std::vector<bool> repertoire = CodePageRepertoire();
-    CollationElementReader reader(collator);
     std::vector<std::vector<CollationElement>> plain(CodeUnits);
-    for (std::size_t c = 0; c < CodeUnits; ++c) {
-        if (!repertoire[c]) continue;
-        const char16_t unit = static_cast<char16_t>(c);
-        reader.Read(std::u16string_view(&unit, 1), plain[c]);
-        kind_[c] = Plain;
+    std::set<std::vector<UChar32>> contractions;
+    std::set<std::vector<UChar32>> prefixed;
+    // The collator's lists and its reading of each code unit take a while: side by side,
+    // the reading in two halves, where there are cores for it.
+    const auto gather = [&](std::size_t part) {
+        if (part == 0) {
+            contractions = ContextStrings(collator, false);
+            prefixed = ContextStrings(collator, true);
+            return;
+        }
+        CollationElementReader reader(collator);
+        for (std::size_t c = part == 1 ? 0 : CodeUnits / 2; c < CodeUnits / (part == 1 ? 2 : 1);
+             ++c) {
+            if (!repertoire[c]) continue;
+            const char16_t unit = static_cast<char16_t>(c);
+            reader.Read(std::u16string_view(&unit, 1), plain[c]);
+        }
+    };
+    if (UsableCores() > 1) {
+        RunParts(3, gather);
+    } else {
+        for (std::size_t part = 0; part < 3; ++part) gather(part);
     }
+    for (std::size_t c = 0; c < CodeUnits; ++c) {
+        if (repertoire[c]) kind_[c] = Plain;
+    }
+    CollationElementReader reader(collator);
 
     // A code unit that begins a contraction is weighed together with what follows it.
-    const icu::UnicodeSet contractions = ContextStrings(collator, false);
-    for (icu::UnicodeSetIterator it(contractions); it.next();) {
-        const UChar32 first = CodePointsOf(it.getString()).front();
+    for (const std::vector<UChar32>& contraction : contractions) {
+        const UChar32 first = contraction.front();
         if (first < static_cast<UChar32>(CodeUnits)) kind_[first] = Unknown;
     }
 
     // The marks weighed after the character before them: "previous mark" strings.
     std::map<std::uint32_t, std::vector<CollationElement>> afterPrevious;
-    icu::UnicodeSet prefixed = ContextStrings(collator, true);
-    prefixed.removeAll(contractions);
     std::vector<CollationElement> read;
-    for (icu::UnicodeSetIterator it(prefixed); it.next();) {
-        const std::vector<UChar32> points = CodePointsOf(it.getString());
+    for (const std::vector<UChar32>& points : prefixed) {
+        if (contractions.count(points) != 0) continue;
         const UChar32 mark = points.back();
         if (points.size() < 2 || mark >= static_cast<UChar32>(CodeUnits)) continue;
         if (kind_[mark] == Unknown) continue;

@@ -103,6 +103,38 @@ void RankByCollator(const std::vector<std::uint32_t>& which,
         rank, first, order);
 }
 
+// Sorts the items of one bucket (one first primary) by their codes. A large bucket is first
+// spread by its second primary, which leaves short runs for the comparison sort.
+class BucketSorter {
+public:
+    void Sort(std::span<Item> items) {
+        const auto byCode = [](const Item& x, const Item& y) { return x.code < y.code; };
+        if (items.size() < SpreadFrom) {
+            std::sort(items.begin(), items.end(), byCode);
+            return;
+        }
+        const auto second = [](const Item& i) { return (i.code >> 32) & 0xFFFF; };
+        start_.assign(0x10001, 0);
+        for (const Item& i : items) ++start_[second(i) + 1];
+        for (std::size_t d = 1; d < start_.size(); ++d) start_[d] += start_[d - 1];
+        spread_.resize(items.size());
+        for (const Item& i : items) spread_[start_[second(i)]++] = i;
+        std::copy(spread_.begin(), spread_.end(), items.begin());
+        // start_[d] now is where the items of second primary d end.
+        for (std::size_t d = 0, from = 0; d < 0x10000; from = start_[d++]) {
+            if (start_[d] - from > 1) {
+                std::sort(items.begin() + static_cast<std::ptrdiff_t>(from),
+                          items.begin() + static_cast<std::ptrdiff_t>(start_[d]), byCode);
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t SpreadFrom = 4096;
+    std::vector<std::uint32_t> start_;
+    std::vector<Item> spread_;
+};
+
 // Ranks the keys of groups whose prefix codes are equal.
 class TieRanker {
 public:
@@ -254,11 +286,16 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
 
 }  // namespace
 
-std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys) {
+std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
+                                    std::size_t threads) {
+    // Empty keys (a column beyond every line) need no collation at all.
+    if (std::all_of(keys.begin(), keys.end(), [](std::u16string_view k) { return k.empty(); })) {
+        return std::vector<std::uint32_t>(keys.size(), 0);
+    }
     const CollationTable& table = KeyCollationTable();
     const KeyCollator collator;
     const std::size_t n = keys.size();
-    const std::size_t parts = PartsFor(n, KeysPerPart);
+    const std::size_t parts = threads > 0 ? threads : PartsFor(n, KeysPerPart);
     const auto partBegin = [&](std::size_t part) { return n * part / parts; };
 
     // Prefix codes, and how many keys of each part fall in each bucket.
@@ -310,12 +347,13 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys) {
     std::vector<std::vector<std::uint32_t>> representatives(parts);
     RunParts(parts, [&](std::size_t part) {
         TieRanker ties(keys, table, collator, ranks);
+        BucketSorter sorter;
         std::vector<std::uint32_t>& firstOfRank = representatives[part];
         std::uint32_t next = 0;
         for (std::size_t b = firstBucket[part]; b < firstBucket[part + 1]; ++b) {
             const auto begin = items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]);
             const auto end = items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]);
-            std::sort(begin, end, [](const Item& x, const Item& y) { return x.code < y.code; });
+            sorter.Sort({begin, end});
             for (auto run = begin; run != end;) {
                 auto runEnd = run + 1;
                 while (runEnd != end && runEnd->code == run->code) ++runEnd;

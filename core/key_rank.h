@@ -8,7 +8,9 @@
 
 namespace tavisk {
 
-// ranks[i] orders as keys[i] does under KeyCollator. The empty key has rank 0.
-std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys);
+// ranks[i] orders as keys[i] does under KeyCollator. The empty key has rank 0. The work is
+// split over `threads` threads (0: as many as pay).
+std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
+                                    std::size_t threads = 0);
 
 }  // namespace tavisk

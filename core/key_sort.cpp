@@ -29,7 +29,11 @@ void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t 
 
     const auto first = static_cast<std::size_t>(sp);
     const std::span<const std::u16string_view> keys(table.Keys.data() + first, last - first + 1);
-    const std::vector<std::uint32_t> order = PartitionOrder(RankKeys(keys), tp < 0 ? -1 : 1);
+    // With any tp but -1 and +1 no comparison gives tp, so the steps never move an element
+    // left of a pivot: they treat every key as equal.
+    const bool ordered = tp == -1 || tp == 1;
+    const std::vector<std::uint32_t> order = PartitionOrder(
+        ordered ? RankKeys(keys) : std::vector<std::uint32_t>(keys.size()), ordered ? tp : -1);
     // Lines and keys move at once when there are cores for both.
     const auto arrange = [&](std::size_t which) {
         Arrange(which == 0 ? table.Lines : table.Keys, first, order);

@@ -75,10 +75,21 @@ void SparseRange::Set(std::int64_t slot, PartitionElement element) {
             high_[leaf] = std::max(high_[leaf], RankOf(element));
         }
     }
-    for (std::size_t node = leaf / 2; node >= 1; node /= 2) Renew(node);
+    changed_.push_back(leaf);
 }
 
 void SparseRange::Clear(std::int64_t slot) { Set(slot, Gap); }
+
+void SparseRange::Commit() {
+    // Level by level up to the root, each changed node once.
+    while (!changed_.empty() && changed_.front() > 1) {
+        for (std::size_t& node : changed_) node /= 2;
+        std::sort(changed_.begin(), changed_.end());
+        changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+        for (const std::size_t node : changed_) Renew(node);
+    }
+    changed_.clear();
+}
 
 std::int64_t SparseRange::SlotAt(std::int64_t offset) const {
     std::size_t node = 1;
@@ -183,6 +194,7 @@ bool SparseRange::LeftPartSmall(std::int64_t limit, PartitionElement* a, Partiti
             Set(c.slot, c.element);
         }
     }
+    Commit();
     small = {sp_, sp_ + k - 1};
     sp_ += k + 1;
     return true;
@@ -217,6 +229,7 @@ bool SparseRange::RightPartSmall(std::int64_t limit, PartitionElement* a, Partit
     // went right), and the last element moved left at place 0.
     for (const Found& f : found_) Clear(f.slot);
     if (RankOf(first_) < rank) Set(middleSlot_, first_);
+    Commit();
     if (k > 0) {
         const std::int64_t last = SlotAt(k);
         Set(firstSlot_, slots_[static_cast<std::size_t>(last)]);
@@ -224,6 +237,7 @@ bool SparseRange::RightPartSmall(std::int64_t limit, PartitionElement* a, Partit
     } else {
         Clear(firstSlot_);
     }
+    Commit();
     small = {j + 1, ep_};
     ep_ = j - 1;
     return true;

@@ -70,8 +70,10 @@ private:
                      std::int64_t limit);
 
     std::int64_t SlotAt(std::int64_t offset) const;  // the slot of the element at `offset`
+    // Set and Clear change a slot and its block; Commit then brings the tree above up to date.
     void Set(std::int64_t slot, PartitionElement element);
     void Clear(std::int64_t slot);
+    void Commit();
     void RenewBlock(std::size_t block);
     void Renew(std::size_t node);
 
@@ -79,7 +81,7 @@ private:
     // leaves from leaves_) that holds the number of elements below each node and their lowest
     // and highest rank. A block is scanned whole, which costs less than reaching its slots
     // through more levels of the tree.
-    static constexpr std::size_t BlockSlots = 64;
+    static constexpr std::size_t BlockSlots = 32;
 
     std::int64_t sp_, ep_;
     std::size_t slotCount_;
@@ -94,6 +96,7 @@ private:
     std::int64_t firstSlot_ = 0, middleSlot_ = 0;
     std::vector<Found> found_;
     std::vector<Cell> cells_;
+    std::vector<std::size_t> changed_;  // leaves changed since the last Commit
 };
 
 }  // namespace tavisk

@@ -358,6 +358,10 @@ TEST_F(CliTest, ProgressLineOnlyOnATerminalForALargeInput) {
     EXPECT_NE(shown.find("\rtavisk-lines: sorting"), std::string::npos) << shown;
     EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;  // the line is erased at the end
     EXPECT_EQ(ReadBytes(InWork("out.txt")).size(), large.size());
+
+    const CliRun piped = Run({"sort", "-c", "10", "-o", InWork("out.txt"), InWork("large.txt")});
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_EQ(piped.err, "");
 }
 
 }  // namespace

@@ -17,9 +17,10 @@ namespace {
 
 // Ranks must order the keys exactly as the collator does. Sorting the keys by rank and asking
 // the collator about every pair of neighbours proves it for every pair.
-void ExpectRanksFollowTheCollator(const std::vector<std::u16string>& texts) {
+void ExpectRanksFollowTheCollator(const std::vector<std::u16string>& texts,
+                                  std::size_t threads = 0) {
     const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
-    const std::vector<std::uint32_t> ranks = RankKeys(keys);
+    const std::vector<std::uint32_t> ranks = RankKeys(keys, threads);
     ASSERT_EQ(ranks.size(), keys.size());
     std::vector<std::size_t> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
@@ -94,6 +95,8 @@ TEST(KeyRank, RandomKeysOfLookAlikesRankAsTheCollatorSays) {
         std::vector<std::u16string> texts;
         for (int i = 0; i < 3000; ++i) texts.push_back(LookAlikeText(random, maxPieces));
         ExpectRanksFollowTheCollator(texts);
+        // Split between threads, each ranking its own run of first primaries.
+        ExpectRanksFollowTheCollator(texts, 3);
     }
 }
 

@@ -96,6 +96,12 @@ TEST(KeySort, QuickSortTouchesOnlyItsRange) {
     EXPECT_EQ(table.Keys, (std::vector<std::u16string_view>{u"d", u"b", u"c", u"a"}));
 }
 
+TEST(KeySort, ADirectionThatNoComparisonGivesMovesNothingLeft) {
+    LineTable table = TableOf({u"w", u"x", u"y", u"z"}, {u"d", u"a", u"c", u"b"});
+    QuickSort(table, 0, 3, 2);
+    EXPECT_EQ(LinesOf(table), (std::vector<std::u16string>{u"x", u"y", u"w", u"z"}));
+}
+
 TEST(KeySort, ManyEqualKeysSortWithoutFailure) {
     const std::size_t count = 100000;
     std::vector<std::u16string> lines;
