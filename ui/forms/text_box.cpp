@@ -39,11 +39,7 @@ QString WithCrLfBreaks(const QString& text) {
 }  // namespace
 
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
-    // Text in a fixed-pitch font wants no shaping (no ligatures, no kerning), and shaping is
-    // most of what Qt's layout of a long line costs.
-    QFont font = FixedPitchFont();
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    setFont(font);
+    setFont(FixedPitchFont());
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
