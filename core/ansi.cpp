@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/code_page_932.h"
+#include "core/fresh_memory.h"
 
 namespace tavisk {
 
@@ -92,7 +93,8 @@ void AppendDecoded(std::string_view bytes, std::u16string& text) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t count = bytes.size();
     text.reserve(text.size() + count);  // never more code units than bytes
-    char16_t slice[SliceSize + 8];      // a step may run up to 8 units past the slice
+    AdviseLargePagesForReserve(text);
+    char16_t slice[SliceSize + 8];  // a step may run up to 8 units past the slice
     for (std::size_t i = 0; i < count;) {
         char16_t* out = slice;
         i = DecodeSlice(table, in, i, std::min(i + SliceSize, count), count, out);
@@ -104,7 +106,8 @@ void AppendAnsiForm(std::u16string_view text, std::string& bytes, std::size_t* i
     const CodePage932& table = CodePage932Table();
     const std::size_t count = text.size();
     bytes.reserve(bytes.size() + 2 * count);  // never more than two bytes a code unit
-    char slice[2 * SliceSize + 16];           // two bytes a unit, and a step may run past the slice
+    AdviseLargePagesForReserve(bytes);
+    char slice[2 * SliceSize + 16];  // two bytes a unit, and a step may run past the slice
     std::size_t notExact = 0;
     for (std::size_t i = 0; i < count;) {
         char* out = slice;

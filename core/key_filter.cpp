@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "core/fresh_memory.h"
+
 namespace tavisk {
 namespace {
 
@@ -64,6 +66,7 @@ bool KeyMatches(std::u16string_view key, std::u16string_view searchText, int mat
 void KeepLines(LineTable& table, std::u16string_view searchText, int matchMode, bool keepMatching) {
     std::vector<std::u16string_view> kept;
     kept.reserve(table.Keys.size() + 1);
+    AdviseLargePagesForReserve(kept);
     for (std::size_t i = 0; i < table.Keys.size(); ++i) {
         if (!IsKnownMode(matchMode) ||
             KeyMatches(table.Keys[i], searchText, matchMode) == keepMatching) {

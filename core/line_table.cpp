@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/code_page_932.h"
+#include "core/fresh_memory.h"
 
 namespace tavisk {
 namespace {
@@ -152,6 +153,8 @@ LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption)
         static_cast<std::size_t>(std::count(document.begin(), document.end(), u'\n')) + 1;
     table.Lines.reserve(pieces);
     table.Keys.reserve(pieces);
+    AdviseLargePagesForReserve(table.Lines);
+    AdviseLargePagesForReserve(table.Keys);
     const char16_t* const end = document.data() + document.size();
     std::vector<PendingView> pending;
     std::string bytes;
@@ -172,6 +175,7 @@ std::u16string JoinLineTable(LineTable& table) {
     for (const std::u16string_view line : table.Lines) length += line.size() + LineBreak.size();
     std::u16string text;
     text.reserve(length);
+    AdviseLargePagesForReserve(text);
     for (std::size_t i = 0; i < table.Lines.size(); ++i) {
         if (i > 0) text += LineBreak;
         text += table.Lines[i];

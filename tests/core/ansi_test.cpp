@@ -131,9 +131,10 @@ TEST(AnsiCodec, EncodingUsesBestFitsAndQuestionMarksAndCountsThem) {
     }
 }
 
+// Long enough that the codec's buffers are backed by large pages.
 TEST(AnsiCodec, LongTextsComeBackWhole) {
     std::u16string text;
-    for (int i = 0; text.size() < 50000; ++i) {
+    for (int i = 0; text.size() < 3000000; ++i) {
         text += i % 7 == 0 ? u"abcdefghij" : (i % 2 == 0 ? u"漢ｱ" : u"字");
     }
     const std::string bytes = EncodeAnsi(text);
