@@ -58,8 +58,6 @@ protected:
     // A point of the window's free surface, away from every control.
     static constexpr QPoint FreeSurface{300, 10};
 
-    void RightPressOnFreeSurface() { QTest::mousePress(window, Qt::RightButton, {}, FreeSurface); }
-
     // The window's place when it was closed, as the settings file holds it.
     static QString StoredPosition() {
         return mod_RGN_UserFunction::GetIniValue(QStringLiteral("Data"), QStringLiteral("XPOS1")) +

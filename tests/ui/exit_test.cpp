@@ -7,9 +7,8 @@ namespace tavisk {
 namespace {
 
 void ChooseEnd(QWidget& window, QPoint freeSurface) {
-    ASSERT_TRUE(WhilePopupOpen(
-        [&] { QTest::mousePress(window.windowHandle(), Qt::RightButton, {}, freeSurface); },
-        [](QMenu& popup) {
+    ASSERT_TRUE(
+        PressOpeningPopup(window.windowHandle(), freeSurface, Qt::RightButton, [](QMenu& popup) {
             auto& menu = *qobject_cast<frmMenu*>(forms::FindOpenForm(QStringLiteral("frmMenu")));
             Pick(popup, menu.mend);
         }));

@@ -22,16 +22,13 @@ bool PressOpensPopup(QWidget& target, QPoint at, Qt::MouseButton button,
     QWidget* window = target.window();
     const QPoint inWindow = target.mapTo(window, at);
     bool opened = false;
-    WhilePopupOpen(
-        [&] { QTest::mousePress(window->windowHandle(), button, {}, inWindow); },
-        [&](QMenu& popup) {
-            opened = IsMenuFormsPopup(popup);
-            if (opened && items)
-                for (QAction* item : popup.actions())
-                    items->append(item->isSeparator() ? QStringLiteral("-") : item->text());
-            popup.close();
-        });
-    QTest::mouseRelease(window->windowHandle(), button, {}, inWindow);
+    PressOpeningPopup(window->windowHandle(), inWindow, button, [&](QMenu& popup) {
+        opened = IsMenuFormsPopup(popup);
+        if (opened && items)
+            for (QAction* item : popup.actions())
+                items->append(item->isSeparator() ? QStringLiteral("-") : item->text());
+        popup.close();
+    });
     return opened;
 }
 

@@ -96,9 +96,8 @@ using VersionDialogFromMenu = ExitTest;
 // Opens the version dialog from the popup menu and runs `inside` while it is up.
 void WithVersionDialog(QWidget& window, QPoint freeSurface,
                        const std::function<void(frm_Version&)>& inside) {
-    ASSERT_TRUE(WhilePopupOpen(
-        [&] { QTest::mousePress(window.windowHandle(), Qt::RightButton, {}, freeSurface); },
-        [&](QMenu& popup) {
+    ASSERT_TRUE(
+        PressOpeningPopup(window.windowHandle(), freeSurface, Qt::RightButton, [&](QMenu& popup) {
             auto& menu = *qobject_cast<frmMenu*>(forms::FindOpenForm(QStringLiteral("frmMenu")));
             const bool shown = WhileModalOpen([&] { Pick(popup, menu.mver); },
                                               [&](QWidget& modal) {
@@ -108,7 +107,6 @@ void WithVersionDialog(QWidget& window, QPoint freeSurface,
                                               });
             EXPECT_TRUE(shown);
         }));
-    QTest::mouseRelease(window.windowHandle(), Qt::RightButton, {}, freeSurface);
 }
 
 TEST_F(VersionDialogFromMenu, OpensCentredAndModalAndEnterClosesIt) {
@@ -153,11 +151,8 @@ TEST_F(VersionDialogFromMenu, IsMadeAfreshEachTime) {
 
 TEST_F(VersionDialogFromMenu, KeepsTheMainWindowFromInputWhileOpen) {
     WithVersionDialog(*window, FreeSurface, [&](frm_Version& dialog) {
-        const bool popup = WhilePopupOpen(
-            [&] { QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, FreeSurface); },
-            [](QMenu& menu) { menu.close(); });
-        EXPECT_FALSE(popup);
-        QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, FreeSurface);
+        EXPECT_FALSE(PressOpeningPopup(window->windowHandle(), FreeSurface, Qt::RightButton,
+                                       [](QMenu& menu) { menu.close(); }));
         dialog.close();
     });
 }

@@ -18,8 +18,12 @@ QFont FontOf(const QStringList& families) {
 }  // namespace
 
 QFont FixedPitchFont() {
-    return FontOf({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
-                   QStringLiteral("IPAGothic")});
+    QFont font = FontOf({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
+                         QStringLiteral("IPAGothic")});
+    // Fixed-pitch cells want no shaping (no ligatures, no kerning), and shaping is most of
+    // what Qt's layout of a long line costs.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
 }
 
 QFont DefaultFormFont() {

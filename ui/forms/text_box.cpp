@@ -1,5 +1,6 @@
 #include "ui/forms/text_box.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -11,6 +12,7 @@
 
 #include "ui/forms/fonts.h"
 #include "ui/forms/sunken_border.h"
+#include "ui/forms/text_marks.h"
 
 namespace tavisk::forms {
 
@@ -18,71 +20,10 @@ namespace {
 
 constexpr char16_t Cr = u'\r';
 constexpr char16_t Lf = u'\n';
-constexpr char16_t ParagraphSeparator = u'\u2029';  // what toRawText gives for a block break
 
-// The document character a mark stands for is kept in its character format.
-constexpr int MarkUnitProperty = QTextFormat::UserProperty + 1;
-
-// The escape of a byte that is no character of code page 932: U+DC00 + byte.
-bool IsByteEscape(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
-
-// A mark is one half-width cell of the fixed-pitch font, like the one byte it stands for.
-QChar MarkGlyph(char16_t unit) {
-    if (unit == Cr) return QChar(u'\u21E6');          // ⇦ back to the line start
-    if (unit == Lf) return QChar(u'\u21E9');          // ⇩ down one line
-    if (IsByteEscape(unit)) return QChar(u'\u00BF');  // ¿ a byte that is no character
-    return QChar(u'\u00A4');  // ¤ any other character Qt would break a line at
-}
-
-bool IsMarkGlyph(QChar c) {
-    return c == MarkGlyph(Cr) || c == MarkGlyph(Lf) || c == MarkGlyph(0xDC80) || c == MarkGlyph(0);
-}
-
-// Characters that QTextCursor::insertText turns into a block break.
-bool BreaksBlock(char16_t unit) {
-    return unit == Cr || unit == Lf || unit == ParagraphSeparator || unit == u'\uFDD0' ||
-           unit == u'\uFDD1';
-}
-
-// Whether text[i] is shown as a mark (the caller has passed over every CR LF already): a
-// character that breaks a block, or a byte escape, which on its own has no glyph. A low
-// surrogate after a high one is half of an ordinary character.
-bool TakesMark(const QString& text, qsizetype i) {
-    const char16_t unit = text[i].unicode();
-    return BreaksBlock(unit) || (IsByteEscape(unit) && (i == 0 || !text[i - 1].isHighSurrogate()));
-}
-
-QTextCharFormat MarkFormat(char16_t unit) {
-    QTextCharFormat format;
-    format.setProperty(MarkUnitProperty, static_cast<int>(unit));
-    format.setForeground(IsByteEscape(unit) ? QColor(192, 0, 0) : QColor(0, 0, 255));
-    return format;
-}
-
-// Whether any character of the text is shown as a mark.
-bool NeedsMarks(const QString& text) {
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (text[i] == QChar(Cr) && i + 1 < n && text[i + 1] == QChar(Lf)) {
-            ++i;
-        } else if (TakesMark(text, i)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// CR LF as the single '\n' that Qt reads as a block break.
-QString WithLfBreaks(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (text[i] == QChar(Cr) && i + 1 < n && text[i + 1] == QChar(Lf)) continue;
-        out += text[i];
-    }
-    return out;
-}
+// The line length from which a line keeps its shaped glyphs; they take some 30 bytes a
+// character, so short lines, most lines, do without.
+constexpr int GlyphsKeptFromLength = 2000;
 
 // LF alone as CR LF, for text in the line break convention of this platform's programs.
 QString WithCrLfBreaks(const QString& text) {
@@ -109,100 +50,77 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
     document()->setDocumentMargin(0);
     setTabStopDistance(8 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!settingText_) emit Change();
+        if (!quiet_) emit Change();
     });
+    connect(document(), &QTextDocument::contentsChange, this, &TextBox::ContentsChange);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this,
-            &TextBox::KeepMarkFormatOutOfTyping);
+            &TextBox::KeepGlyphFormatOutOfTyping);
 }
 
-QString TextBox::Text() const { return FromRawText(document()->toRawText(), 0); }
+void TextBox::ContentsChange(int position, int /*charsRemoved*/, int charsAdded) {
+    ++revision_;
+    // Qt lays a line out (shapes its glyphs) and then drops the glyphs; every caret move,
+    // cursor blink and paint shapes the whole line again. On a long line (a file whose lines
+    // end in LF alone is one line) that makes every moment slow, so a long line keeps them.
+    // Qt lays out the changed lines after this signal, so the flag holds for that layout.
+    const QTextBlock last = document()->findBlock(position + charsAdded);
+    for (QTextBlock block = document()->findBlock(position); block.isValid();
+         block = block.next()) {
+        if (block.length() > GlyphsKeptFromLength) block.layout()->setCacheEnabled(true);
+        if (block == last) break;
+    }
+}
+
+QString TextBox::Text() const {
+    return ToDocumentText(*document(), document()->toRawText(), 0, document()->blockCount() - 1);
+}
 
 void TextBox::SetText(const QString& text) {
-    settingText_ = true;
-    if (NeedsMarks(text)) {
-        QTextDocument* doc = document();
-        doc->setUndoRedoEnabled(false);
-        doc->clear();
-        QTextCursor cursor(doc);
-        InsertDocumentText(cursor, text);
-        doc->setUndoRedoEnabled(true);
-        setTextCursor(QTextCursor(doc));
-    } else {
-        setPlainText(WithLfBreaks(text));  // the fast way in, and it clears the undo stack too
-    }
-    settingText_ = false;
+    quiet_ = true;
+    setPlainText(QString());  // clears the undo stack too
+    QTextDocument* doc = document();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    InsertDocumentText(cursor, text);
+    doc->setUndoRedoEnabled(true);
+    setTextCursor(QTextCursor(doc));
+    quiet_ = false;
     emit Change();
 }
 
 void TextBox::InsertDocumentText(QTextCursor& cursor, const QString& text) {
-    // Runs of ordinary text go in as one piece each, CR LF turned into the '\n' that makes a
-    // block break; each character that takes a mark goes in as its mark.
+    // The text goes in as one piece in the ordinary format, in place of any selection; then
+    // the few glyphs that need it get their format. Inside the edit block setting the cursor
+    // lays nothing out, and the whole is one step of Qt's undo.
+    const DisplayText display = ToDisplayText(text);
     cursor.beginEditBlock();
-    QString run;
-    run.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit == Cr && i + 1 < n && text[i + 1] == QChar(Lf)) {
-            run += QChar(Lf);
-            ++i;
-        } else if (TakesMark(text, i)) {
-            if (!run.isEmpty()) cursor.insertText(run, QTextCharFormat());
-            run.clear();
-            cursor.insertText(QString(MarkGlyph(unit)), MarkFormat(unit));
-        } else {
-            run += QChar(unit);
-        }
+    cursor.insertText(display.text, QTextCharFormat());
+    const int end = cursor.position();
+    const int start = end - static_cast<int>(display.text.size());
+    for (const FormattedGlyph& glyph : display.formatted) {
+        cursor.setPosition(start + static_cast<int>(glyph.offset));
+        cursor.setPosition(start + static_cast<int>(glyph.offset) + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(GlyphFormat(glyph.unit));
     }
-    if (!run.isEmpty()) cursor.insertText(run, QTextCharFormat());
+    cursor.setPosition(end);
     cursor.endEditBlock();
 }
 
 QString TextBox::DocumentText(int from, int to) const {
     // Block by block: a text cursor would lay out every line it is set into.
     QString raw;
+    qsizetype breaks = 0;
     for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
         if (block.position() > to) break;
-        if (block.position() > from) raw += QChar(ParagraphSeparator);
+        if (block.position() > from) {
+            raw += QChar(u'\u2029');
+            ++breaks;
+        }
         const int start = std::max(from, block.position()) - block.position();
         const int end = std::min(to, block.position() + block.length() - 1) - block.position();
-        raw += block.text().mid(start, end - start);
+        raw += QStringView(block.text()).mid(start, end - start);
     }
-    return FromRawText(raw, from);
-}
-
-QString TextBox::FromRawText(const QString& raw, int position) const {
-    // Block breaks become CR LF; a mark's glyph becomes the character it stands for, which
-    // its format holds (the same glyph typed as text has no such format). The glyphs are
-    // met in rising order, so the fragment that holds one is found by walking on.
-    QString text;
-    text.reserve(raw.size() + document()->blockCount());
-    QTextBlock block;
-    QTextBlock::iterator fragment;
-    const auto formatAt = [&](int at) {
-        if (!block.isValid() || !block.contains(at)) {
-            block = document()->findBlock(at);
-            fragment = block.begin();
-        }
-        while (!fragment.atEnd() &&
-               fragment.fragment().position() + fragment.fragment().length() <= at)
-            ++fragment;
-        return fragment.atEnd() ? QTextCharFormat() : fragment.fragment().charFormat();
-    };
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw[i];
-        if (c == QChar(ParagraphSeparator)) {
-            text += QChar(Cr);
-            text += QChar(Lf);
-        } else if (IsMarkGlyph(c)) {
-            const QTextCharFormat format = formatAt(position + static_cast<int>(i));
-            const auto unit = static_cast<char16_t>(format.intProperty(MarkUnitProperty));
-            text += format.hasProperty(MarkUnitProperty) && MarkGlyph(unit) == c ? QChar(unit) : c;
-        } else {
-            text += c;
-        }
-    }
-    return text;
+    return ToDocumentText(*document(), raw, from, breaks);
 }
 
 qint64 TextBox::SelStart() const {
@@ -236,8 +154,16 @@ int TextBox::SelStartLine() const {
 }
 
 QString TextBox::SelStartLineHead() const {
+    // The tick of the window reads this every 50 ms; on a long line (a file whose lines end
+    // in LF alone is a single line) the line's document text is made once per change.
     const int position = textCursor().selectionStart();
-    return DocumentText(document()->findBlock(position).position(), position);
+    const QTextBlock block = document()->findBlock(position);
+    if (block.blockNumber() != keptLineBlock_ || revision_ != keptRevision_) {
+        keptLine_ = DocumentText(block.position(), block.position() + block.length() - 1);
+        keptLineBlock_ = block.blockNumber();
+        keptRevision_ = revision_;
+    }
+    return keptLine_.left(position - block.position());
 }
 
 int TextBox::HScrollPos() const { return horizontalScrollBar()->value(); }
@@ -260,7 +186,15 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
         QPlainTextEdit::keyPressEvent(&plainEnter);
         return;
     }
+    const quint64 revision = revision_;
     QPlainTextEdit::keyPressEvent(event);
+    FormatTypedLookAlikes(event->text(), revision);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    const quint64 revision = revision_;
+    QPlainTextEdit::inputMethodEvent(event);
+    FormatTypedLookAlikes(event->commitString(), revision);
 }
 
 bool TextBox::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
@@ -284,10 +218,31 @@ QMimeData* TextBox::createMimeDataFromSelection() const {
     return data;
 }
 
-void TextBox::KeepMarkFormatOutOfTyping() {
-    // Typing next to a mark would take over the mark's format; what is typed is ordinary text.
+void TextBox::FormatTypedLookAlikes(const QString& typed, quint64 revisionBefore) {
+    // A typed ⇦ or ⇩ is text: without its format it would read as a lone CR or LF. Typing
+    // puts the text before the caret; the format joins the typing's step of Qt's undo.
+    if (revision_ == revisionBefore || !std::any_of(typed.begin(), typed.end(), IsMarkLookAlike))
+        return;
     QTextCursor cursor = textCursor();
-    if (cursor.hasSelection() || !cursor.charFormat().hasProperty(MarkUnitProperty)) return;
+    const int start = cursor.position() - static_cast<int>(typed.size());
+    if (start < 0) return;
+    quiet_ = true;
+    cursor.joinPreviousEditBlock();
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const int position = start + static_cast<int>(i);
+        if (!IsMarkLookAlike(typed[i]) || document()->characterAt(position) != typed[i]) continue;
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(GlyphFormat(typed[i].unicode()));
+    }
+    cursor.endEditBlock();
+    quiet_ = false;
+}
+
+void TextBox::KeepGlyphFormatOutOfTyping() {
+    // Typing next to a formatted glyph would take over its format; what is typed is text.
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() || !HasGlyphFormat(cursor.charFormat())) return;
     setCurrentCharFormat(QTextCharFormat());
 }
 

@@ -3,8 +3,8 @@
 //
 // CR LF is a line break (a block break of the QTextDocument). Every other character that Qt
 // would turn into a block break, a lone CR or LF above all, is kept as a visible mark: a
-// character of its line, given back unchanged. Counts are in UTF-16 units of the document
-// text, where a CR LF counts 2.
+// character of its line, given back unchanged (text_marks.h). Counts are in UTF-16 units of
+// the document text, where a CR LF counts 2.
 //
 // The window uses only the members declared here (and the widget's place, size and focus),
 // so that a text view of our own can take QPlainTextEdit's place later.
@@ -26,7 +26,8 @@ public:
     void SetSelStart(qint64 start);  // places the caret there, nothing selected
 
     // The line of the selection start (0-based: the CR LF pairs before it) and that line's
-    // text before it. Both cost time in the line's length only, never the document's.
+    // text before it. Neither costs time in the document's size; the line's text is kept
+    // until the next change, so reading it again costs no more than copying the head.
     int SelStartLine() const;
     QString SelStartLineHead() const;
 
@@ -38,17 +39,23 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    void ContentsChange(int position, int charsRemoved, int charsAdded);
     void InsertDocumentText(QTextCursor& cursor, const QString& text);
     QString DocumentText(int from, int to) const;  // document positions, to exclusive
-    QString FromRawText(const QString& raw, int position) const;  // raw text from position
-    void KeepMarkFormatOutOfTyping();
+    void FormatTypedLookAlikes(const QString& typed, quint64 revisionBefore);
+    void KeepGlyphFormatOutOfTyping();
 
-    bool settingText_ = false;
+    bool quiet_ = false;              // no Change while set: SetText raises its own once
+    quint64 revision_ = 0;            // counts the document's changes
+    mutable int keptLineBlock_ = -1;  // the block whose document text is kept, at keptRevision_
+    mutable quint64 keptRevision_ = 0;
+    mutable QString keptLine_;
 };
 
 }  // namespace tavisk::forms
