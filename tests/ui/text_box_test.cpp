@@ -171,6 +171,41 @@ TEST(TextBox, HasTheLookThatLinesTheTextUpWithTheRuler) {
     EXPECT_EQ(metrics.horizontalAdvance(QString(QChar(u'\u00BF'))), 6) << "a byte escape's mark";
 }
 
+TEST(TextBox, ALongLineLooksLikeTheSameTextOnAShortLine) {
+    // A long line is drawn from the glyphs in view: it must look exactly as Qt draws a line.
+    const QString start = QString::fromUtf16(u"ab\u21E9あい漢字ｱｲ\nxy\xDC80z ").repeated(12);
+    struct Case {
+        const char* name;
+        int scroll;
+        int selectionStart;
+        int selectionEnd;
+    };
+    const Case cases[] = {
+        {"from the start", 0, 0, 0},
+        {"scrolled right", 333, 0, 0},
+        {"with a selection in view", 40, 10, 30},
+        {"with a selection reaching out of view", 0, 20, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextBox shortLine;
+        TextBox longLine;
+        shortLine.SetText(start + QStringLiteral("\r\nnext line\r\n"));
+        longLine.SetText(start + QString(3000, QLatin1Char('w')) +
+                         QStringLiteral("\r\nnext line\r\n"));
+        for (TextBox* box : {&shortLine, &longLine}) {
+            box->resize(300, 80);
+            QTextCursor cursor = box->textCursor();
+            cursor.setPosition(c.selectionStart);
+            cursor.setPosition(c.selectionEnd, QTextCursor::KeepAnchor);
+            box->setTextCursor(cursor);
+            box->horizontalScrollBar()->setValue(c.scroll);
+        }
+        const QImage shortImage = shortLine.viewport()->grab().toImage();
+        EXPECT_EQ(longLine.viewport()->grab().toImage(), shortImage);
+    }
+}
+
 TEST(TextBox, ReportsTheHorizontalScrollPositionInPixels) {
     TextBox box;
     box.resize(200, 100);
