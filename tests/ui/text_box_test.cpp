@@ -137,7 +137,7 @@ TEST(TextBox, UndoAndRedoKeepMarksAndTypedLookAlikesApart) {
     const Case cases[] = {
         {"a lone LF comes back as a lone LF", u"a\nb", 1},
         {"a lone CR comes back as a lone CR", u"a\rb", 1},
-        {"a byte escape comes back as itself", u"a\xDC81b", 1},
+        {"a byte escape comes back as itself", u"a\xDC81" u"b", 1},
         {"a ⇩ that is text comes back as text", u"a\u21E9b", 1},
     };
     for (const Case& c : cases) {
