@@ -145,12 +145,3 @@ BENCHMARK(BM_TypeOneCharacter)->Apply(Sizes)->Iterations(3)->Repetitions(3);
 
 }  // namespace
 }  // namespace tavisk
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

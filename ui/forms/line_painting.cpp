@@ -37,9 +37,12 @@ void PaintLongLine(QPainter& painter, const QTextBlock& block, const QPointF& bl
                    const QRect& clip, const QAbstractTextDocumentLayout::PaintContext& context) {
     const QTextLine line = block.layout()->lineAt(0);
     const QPointF origin = blockOrigin + block.layout()->position();
-    // The characters in view, one more on either side for a glyph that reaches into it.
+    // The characters in view, one more on either side for a glyph that reaches into it. A
+    // character takes a pixel at least: Qt's layout counts in 26.6 fixed point, and on a line
+    // wider than 2^25 pixels its positions run over.
     const int from = std::max(line.xToCursor(clip.left() - origin.x()) - 1, 0);
-    const int to = std::min(line.xToCursor(clip.right() + 1 - origin.x()) + 1, block.length() - 1);
+    const int to = std::min({line.xToCursor(clip.right() + 1 - origin.x()) + 1,
+                             from + clip.width() + 2, block.length() - 1});
     // Fragment by fragment, each in its own colour.
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
