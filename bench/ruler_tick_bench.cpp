@@ -3,7 +3,6 @@
 // not grow with the document.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QString>
 #include <QTest>
 #include <memory>
@@ -61,12 +60,3 @@ BENCHMARK(BM_TickMillionLinesCaretOnLastLine)
 
 }  // namespace
 }  // namespace tavisk
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

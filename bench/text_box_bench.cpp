@@ -88,6 +88,16 @@ void BM_TickReads(benchmark::State& state) {
     }
 }
 
+// Painting the box whole, as after scrolling, and painting only the caret at the start, as
+// its blinking does every half second.
+void BM_Paint(benchmark::State& state) {
+    forms::TextBox& box = Box();
+    SetTextAndWait(box, Document(LinesOf(state), BreakOf(state)));
+    const bool caretOnly = state.range(2) != 0;
+    const QRect area = caretOnly ? box.cursorRect() : box.viewport()->rect();
+    for (auto _ : state) box.viewport()->repaint(area);
+}
+
 // A whole tick of the window: caret indicator and ruler.
 void BM_WindowTick(benchmark::State& state) {
     static FrmMain* window = [] {
@@ -124,17 +134,14 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BM_SetText)->Apply(Sizes)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_Text)->Apply(Sizes)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_TickReads)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Paint)
+    ->ArgsProduct({{10'000, 100'000}, {LfAlone, CrLf}, {0, 1}})
+    ->ArgNames({"lines", "lf_alone", "caret_only"})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_WindowTick)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TypeOneCharacter)->Apply(Sizes)->Iterations(3)->Repetitions(3);
 
 }  // namespace
 }  // namespace tavisk
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

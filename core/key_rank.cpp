@@ -139,18 +139,18 @@ private:
 class TieRanker {
 public:
     TieRanker(std::span<const std::u16string_view> keys, const CollationTable& table,
-              const KeyCollator& collator, std::vector<std::uint32_t>& ranks)
-        : keys_(keys), table_(table), collator_(collator), ranks_(ranks) {}
+              const KeyCollator& collator)
+        : keys_(keys), table_(table), collator_(collator) {}
 
-    // Gives the keys of `items` their ranks from `next` on, appends a key of each rank to
-    // `representatives` and returns the number of ranks used. The keys' primaries before the
-    // `level`-th code are known to be equal.
+    // Gives the items their ranks (in place of their codes) from `next` on, appends a key of each
+    // rank to `representatives` and returns the number of ranks used. The keys' primaries before
+    // the `level`-th code are known to be equal.
     std::uint32_t Rank(std::span<Item> items, std::uint32_t next,
                        std::vector<std::uint32_t>& representatives, std::size_t level = 1) {
         const std::u16string_view first = keys_[items.front().key];
         if (std::all_of(items.begin(), items.end(),
                         [&](const Item& i) { return keys_[i.key] == first; })) {
-            for (const Item& i : items) ranks_[i.key] = next;
+            for (Item& i : items) i.code = next;
             representatives.push_back(items.front().key);
             return 1;
         }
@@ -164,7 +164,7 @@ public:
                 auto runEnd = run + 1;
                 while (runEnd != items.end() && runEnd->code == run->code) ++runEnd;
                 if (runEnd - run == 1) {
-                    ranks_[run->key] = next + used++;
+                    run->code = next + used++;
                     representatives.push_back(run->key);
                 } else {
                     used += Rank({run, runEnd}, next + used, representatives, level + 1);
@@ -190,7 +190,7 @@ public:
         for (const std::uint32_t f : firstOfRank_) representatives.push_back(texts_[f]);
         for (std::size_t k = 0, t = 0; k < items.size(); ++k) {
             if (k > 0 && (!large || keys_[items[k].key] != keys_[texts_[t]])) ++t;
-            ranks_[items[k].key] = next + rankOfText_[t];
+            items[k].code = next + rankOfText_[t];
         }
         return static_cast<std::uint32_t>(firstOfRank_.size());
     }
@@ -232,7 +232,6 @@ private:
     std::span<const std::u16string_view> keys_;
     const CollationTable& table_;
     const KeyCollator& collator_;
-    std::vector<std::uint32_t>& ranks_;
     std::vector<std::uint32_t> texts_;  // a key of each different text of a group
     std::u16string codes_;
     std::u16string secondaries_;
@@ -337,7 +336,8 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
         }
     });
 
-    // Each part ranks a run of whole buckets from 0; then the runs move up past each other.
+    // Each part ranks a run of whole buckets from 0, each item's rank taking the place of its
+    // code; then the runs move up past each other into the ranks of the keys.
     std::vector<std::size_t> firstBucket(parts + 1, Buckets);
     for (std::size_t part = 0, b = 0; part < parts; ++part) {
         firstBucket[part] = b;
@@ -346,7 +346,7 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
     std::vector<std::uint32_t> ranks(n, 0);
     std::vector<std::vector<std::uint32_t>> representatives(parts);
     RunParts(parts, [&](std::size_t part) {
-        TieRanker ties(keys, table, collator, ranks);
+        TieRanker ties(keys, table, collator);
         BucketSorter sorter;
         std::vector<std::uint32_t>& firstOfRank = representatives[part];
         std::uint32_t next = 0;
@@ -358,7 +358,7 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
                 auto runEnd = run + 1;
                 while (runEnd != end && runEnd->code == run->code) ++runEnd;
                 if (runEnd - run == 1) {
-                    ranks[run->key] = next++;
+                    run->code = next++;
                     firstOfRank.push_back(run->key);
                 } else {
                     next += ties.Rank({run, runEnd}, next, firstOfRank);
@@ -374,7 +374,7 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
             base += static_cast<std::uint32_t>(representatives[p].size());
         for (std::size_t k = bucketStart[firstBucket[part]]; k < bucketStart[firstBucket[part + 1]];
              ++k) {
-            ranks[items[k].key] += base;
+            ranks[items[k].key] = base + static_cast<std::uint32_t>(items[k].code);
         }
     });
 

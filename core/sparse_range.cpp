@@ -206,20 +206,25 @@ bool SparseRange::RightPartSmall(std::int64_t limit, PartitionElement* a, Partit
     const std::int64_t k = Size() - 1 - static_cast<std::int64_t>(found_.size());
     const std::int64_t j = sp_ + k;
     // Behind the elements moved left, the others wait in a queue: each element moved left
-    // sends the queue's first to its end.
+    // sends the queue's first to its end. Turning the queue costs its length each time; when
+    // that would add up to more than scanning the range, the scan does the step instead.
     std::vector<PartitionElement> queue;
     queue.reserve(found_.size());
     std::int64_t previous = 0;
+    std::int64_t turned = 0;
     const auto passLeftElements = [&](std::int64_t count) {
         if (queue.empty()) return;
         const auto turn =
             static_cast<std::ptrdiff_t>(count % static_cast<std::int64_t>(queue.size()));
+        if (turn == 0) return;
         std::rotate(queue.begin(), queue.begin() + turn, queue.end());
+        turned += static_cast<std::int64_t>(queue.size());
     };
     for (const Found& f : found_) {
         passLeftElements(f.offset - previous - 1);
         queue.push_back(f.element);
         previous = f.offset;
+        if (turned > Size()) return false;
     }
     passLeftElements(Size() - 1 - previous);
     std::copy(queue.begin(), queue.end(), a + j + 1);

@@ -128,6 +128,53 @@ TEST(TextBox, TypingBesideALoneBreakTypesOrdinaryText) {
     EXPECT_EQ(box.Text().toStdU16String(), std::u16string(u"a\rb\u21E6"));
 }
 
+TEST(TextBox, UndoAndRedoKeepMarksAndTypedLookAlikesApart) {
+    struct Case {
+        const char* name;
+        std::u16string_view text;
+        qint64 deleteAt;  // the character deleted, then brought back by undo
+    };
+    const Case cases[] = {
+        {"a lone LF comes back as a lone LF", u"a\nb", 1},
+        {"a lone CR comes back as a lone CR", u"a\rb", 1},
+        {"a byte escape comes back as itself", u"a\xDC81" u"b", 1},
+        {"a ⇩ that is text comes back as text", u"a\u21E9b", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextBox box;
+        box.SetText(Units(c.text));
+        box.SetSelStart(c.deleteAt);
+        QTest::keyClick(&box, Qt::Key_Delete);
+        EXPECT_EQ(box.Text().size(), qsizetype(c.text.size()) - 1);
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(box.Text().toStdU16String(), std::u16string(c.text)) << "undo";
+        QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(box.Text().toStdU16String(), std::u16string(c.text)) << "redo and undo";
+    }
+    TextBox typed;
+    TypeText(&typed, QString::fromUtf16(u"x\u21E9\u21E6"));
+    QTest::keyClick(&typed, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&typed, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(typed.Text().toStdU16String(), std::u16string(u"x\u21E9\u21E6"))
+        << "typed look-alikes stay text through undo and redo";
+}
+
+TEST(TextBox, TheCaretLineHeadFollowsEveryChange) {
+    TextBox box;
+    box.SetText(QString::fromUtf16(u"ab\ncd\r\nef"));
+    box.SetSelStart(4);
+    EXPECT_EQ(box.SelStartLineHead().toStdU16String(), u"ab\nc");
+    TypeText(&box, QStringLiteral("X"));
+    EXPECT_EQ(box.SelStartLineHead().toStdU16String(), u"ab\ncX") << "after typing";
+    box.SetSelStart(1);
+    EXPECT_EQ(box.SelStartLineHead(), QStringLiteral("a")) << "after a caret move";
+    box.SetText(QStringLiteral("12345"));
+    box.SetSelStart(3);
+    EXPECT_EQ(box.SelStartLineHead(), QStringLiteral("123")) << "after a new text";
+}
+
 TEST(TextBox, CopyAndPasteKeepTheDocumentText) {
     struct Case {
         const char* name;
@@ -137,6 +184,8 @@ TEST(TextBox, CopyAndPasteKeepTheDocumentText) {
     const Case cases[] = {
         {"CR LF and a lone CR as they are", QStringLiteral("x\r\ny\rz"),
          QStringLiteral("x\r\ny\rz")},
+        {"mark look-alikes as text", QString::fromUtf16(u"\u21E9\u21E6\r"),
+         QString::fromUtf16(u"\u21E9\u21E6\r")},
         {"LF alone, as other programs here end lines, is a line break", QStringLiteral("x\ny\n"),
          QStringLiteral("x\r\ny\r\n")},
     };
@@ -169,6 +218,41 @@ TEST(TextBox, HasTheLookThatLinesTheTextUpWithTheRuler) {
     EXPECT_EQ(metrics.horizontalAdvance(QString(QChar(u'\u21E6'))), 6) << "a lone CR's mark";
     EXPECT_EQ(metrics.horizontalAdvance(QString(QChar(u'\u21E9'))), 6) << "a lone LF's mark";
     EXPECT_EQ(metrics.horizontalAdvance(QString(QChar(u'\u00BF'))), 6) << "a byte escape's mark";
+}
+
+TEST(TextBox, ALongLineLooksLikeTheSameTextOnAShortLine) {
+    // A long line is drawn from the glyphs in view: it must look exactly as Qt draws a line.
+    const QString start = QString::fromUtf16(u"ab\u21E9あい漢字ｱｲ\nxy\xDC80z ").repeated(12);
+    struct Case {
+        const char* name;
+        int scroll;
+        int selectionStart;
+        int selectionEnd;
+    };
+    const Case cases[] = {
+        {"from the start", 0, 0, 0},
+        {"scrolled right", 333, 0, 0},
+        {"with a selection in view", 40, 10, 30},
+        {"with a selection reaching out of view", 0, 20, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextBox shortLine;
+        TextBox longLine;
+        shortLine.SetText(start + QStringLiteral("\r\nnext line\r\n"));
+        longLine.SetText(start + QString(3000, QLatin1Char('w')) +
+                         QStringLiteral("\r\nnext line\r\n"));
+        for (TextBox* box : {&shortLine, &longLine}) {
+            box->resize(300, 80);
+            QTextCursor cursor = box->textCursor();
+            cursor.setPosition(c.selectionStart);
+            cursor.setPosition(c.selectionEnd, QTextCursor::KeepAnchor);
+            box->setTextCursor(cursor);
+            box->horizontalScrollBar()->setValue(c.scroll);
+        }
+        const QImage shortImage = shortLine.viewport()->grab().toImage();
+        EXPECT_EQ(longLine.viewport()->grab().toImage(), shortImage);
+    }
 }
 
 TEST(TextBox, ReportsTheHorizontalScrollPositionInPixels) {

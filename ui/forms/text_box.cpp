@@ -3,14 +3,17 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/forms/fonts.h"
+#include "ui/forms/line_painting.h"
 #include "ui/forms/sunken_border.h"
 #include "ui/forms/text_marks.h"
 
@@ -20,10 +23,6 @@ namespace {
 
 constexpr char16_t Cr = u'\r';
 constexpr char16_t Lf = u'\n';
-
-// The line length from which a line keeps its shaped glyphs; they take some 30 bytes a
-// character, so short lines, most lines, do without.
-constexpr int GlyphsKeptFromLength = 2000;
 
 // LF alone as CR LF, for text in the line break convention of this platform's programs.
 QString WithCrLfBreaks(const QString& text) {
@@ -66,7 +65,7 @@ void TextBox::ContentsChange(int position, int /*charsRemoved*/, int charsAdded)
     const QTextBlock last = document()->findBlock(position + charsAdded);
     for (QTextBlock block = document()->findBlock(position); block.isValid();
          block = block.next()) {
-        if (block.length() > GlyphsKeptFromLength) block.layout()->setCacheEnabled(true);
+        if (IsLongLine(block)) block.layout()->setCacheEnabled(true);
         if (block == last) break;
     }
 }
@@ -167,6 +166,43 @@ QString TextBox::SelStartLineHead() const {
 }
 
 int TextBox::HScrollPos() const { return horizontalScrollBar()->value(); }
+
+void TextBox::paintEvent(QPaintEvent* event) {
+    // Bands of the area without a long line are painted by QPlainTextEdit; each band with a
+    // long line in view here, whole lines at a time.
+    const QRect area = event->rect();
+    const QPointF offset = contentOffset();
+    int bandTop = area.top();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF line = blockBoundingGeometry(block).translated(offset);
+        if (line.top() > area.bottom()) break;
+        if (!IsLongLine(block) || line.bottom() < area.top()) continue;
+        const int top = std::max(static_cast<int>(std::floor(line.top())), area.top());
+        if (top > bandTop) PaintBand(area, bandTop, top - 1);
+        // Every row of the long line, the rows it shares with its neighbours included.
+        const int bottom = std::min(static_cast<int>(std::ceil(line.bottom())), area.bottom());
+        PaintLongLineBand(QRect(area.left(), top, area.width(), bottom - top + 1), offset);
+        bandTop = bottom + 1;
+    }
+    if (bandTop <= area.bottom()) PaintBand(area, bandTop, area.bottom());
+}
+
+void TextBox::PaintBand(const QRect& area, int top, int bottom) {
+    QPaintEvent band(QRect(area.left(), top, area.width(), bottom - top + 1));
+    QPlainTextEdit::paintEvent(&band);
+}
+
+void TextBox::PaintLongLineBand(const QRect& band, const QPointF& offset) {
+    QPainter painter(viewport());
+    painter.setClipRect(band);
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF line = blockBoundingGeometry(block).translated(offset);
+        if (line.top() > band.bottom()) break;
+        if (line.bottom() < band.top()) continue;
+        PaintLine(painter, block, line.topLeft(), band, context, cursorWidth());
+    }
+}
 
 bool TextBox::event(QEvent* event) {
     const bool handled = QPlainTextEdit::event(event);

@@ -38,6 +38,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -46,6 +47,8 @@ protected:
 
 private:
     void ContentsChange(int position, int charsRemoved, int charsAdded);
+    void PaintBand(const QRect& area, int top, int bottom);
+    void PaintLongLineBand(const QRect& band, const QPointF& offset);
     void InsertDocumentText(QTextCursor& cursor, const QString& text);
     QString DocumentText(int from, int to) const;  // document positions, to exclusive
     void FormatTypedLookAlikes(const QString& typed, quint64 revisionBefore);
