@@ -2,8 +2,6 @@
 
 #include <bit>
 
-#include "core/fresh_memory.h"
-
 namespace tavisk {
 namespace {
 
@@ -62,19 +60,19 @@ bool KeyMatches(std::u16string_view key, std::u16string_view searchText, int mat
 
 // Keeps the lines whose key matches (or does not), in their order, followed by the empty
 // element that the join expects. A mode that is none of the four keeps every line, so that a
-// mistyped mode never empties the document.
+// mistyped mode never empties the document. The kept lines move up in place: no line is
+// written before it has been read.
 void KeepLines(LineTable& table, std::u16string_view searchText, int matchMode, bool keepMatching) {
-    std::vector<std::u16string_view> kept;
-    kept.reserve(table.Keys.size() + 1);
-    AdviseLargePagesForReserve(kept);
+    std::vector<std::u16string_view>& lines = table.Lines;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < table.Keys.size(); ++i) {
         if (!IsKnownMode(matchMode) ||
             KeyMatches(table.Keys[i], searchText, matchMode) == keepMatching) {
-            kept.push_back(table.Lines[i]);
+            lines[kept++] = lines[i];
         }
     }
-    kept.emplace_back();
-    table.Lines = std::move(kept);
+    lines.resize(kept);
+    lines.emplace_back();
 }
 
 }  // namespace

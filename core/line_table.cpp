@@ -1,6 +1,7 @@
 #include "core/line_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "core/code_page_932.h"
@@ -29,6 +30,62 @@ std::int32_t ParseColumn(std::u16string_view caption) {
 }
 
 bool IsLineBreakAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
+
+// Eight code units compared at once: a million lines of sixty characters are mostly scanned
+// eight units a step.
+using EightUnits = std::uint16_t __attribute__((vector_size(16)));
+
+EightUnits EightAt(const char16_t* p) {
+    EightUnits units;
+    std::memcpy(&units, p, sizeof units);
+    return units;
+}
+
+bool AnyLane(EightUnits lanes) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// The number of LFs in the text.
+std::size_t CountLineFeeds(std::u16string_view text) {
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    std::size_t count = 0;
+    while (end - p >= 8) {
+        // Each lane counts up to 0xFFFF LFs before it is added up.
+        EightUnits lanes{};
+        for (int steps = 0; steps < 0xFFFF && end - p >= 8; ++steps, p += 8) {
+            lanes -= EightAt(p) == u'\n';  // a true lane is all ones: minus -1
+        }
+        for (int lane = 0; lane < 8; ++lane) count += lanes[lane];
+    }
+    return count + static_cast<std::size_t>(std::count(p, end, u'\n'));
+}
+
+// The CR LF that ends the line from p on (the text ends with one before `end`), with the
+// traits of every unit before it ORed into `traits`.
+const char16_t* FindLineBreak(const CodePage932& codePage, const char16_t* p, const char16_t* end,
+                              std::uint8_t& traits) {
+    std::uint8_t found = 0;
+    while (end - p > 8) {  // eight units and the one after them, for the look at p[1]
+        if (!AnyLane(EightAt(p) == u'\r')) {
+            for (int k = 0; k < 8; ++k) found |= codePage.traits[p[k]];
+            p += 8;
+            continue;
+        }
+        for (const char16_t* const block = p + 8; p != block; ++p) {
+            if (IsLineBreakAt(p)) {
+                traits |= found;
+                return p;
+            }
+            found |= codePage.traits[*p];
+        }
+    }
+    for (; !IsLineBreakAt(p); ++p) found |= codePage.traits[*p];
+    traits |= found;
+    return p;
+}
 
 // A view that points into LineTableText::Other, set once that text has stopped growing.
 struct PendingView {
@@ -94,8 +151,8 @@ void AppendShiftedKey(const CodePage932& codePage, unsigned char trail, std::u16
 // the rest of the line as it stands. Otherwise the rest of the line, from the character that
 // the column falls in, goes through its ANSI form (in `bytes`) and back. Keys that are not
 // part of the line go into `other`.
-const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::int32_t column,
-                          LineTable& table, std::u16string& other,
+const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, const char16_t* end,
+                          std::int32_t column, LineTable& table, std::u16string& other,
                           std::vector<PendingView>& pending, std::string& bytes) {
     const char16_t* const lineStart = p;
     const std::int64_t skipped = std::int64_t{column} - 1;
@@ -112,7 +169,7 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, std::i
     }
     const char16_t* const keyStart = p;
     std::uint8_t traits = 0;
-    for (; !IsLineBreakAt(p); ++p) traits |= codePage.traits[*p];
+    p = FindLineBreak(codePage, p, end, traits);
     table.Lines.emplace_back(lineStart, p);
 
     const bool restIsStable = (traits & TraitUnstable) == 0;
@@ -149,17 +206,20 @@ LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption)
     const std::u16string_view document = storage->Document;
 
     // Every CR LF has an LF, so this bounds the number of pieces.
-    const auto pieces =
-        static_cast<std::size_t>(std::count(document.begin(), document.end(), u'\n')) + 1;
+    const std::size_t pieces = CountLineFeeds(document) + 1;
     table.Lines.reserve(pieces);
     table.Keys.reserve(pieces);
     AdviseLargePagesForReserve(table.Lines);
     AdviseLargePagesForReserve(table.Keys);
+    // The keys that are not part of the document are rarely longer than their lines: room for
+    // them all, so that the keys are copied once, into pages that are touched only as they fill.
+    storage->Other.reserve(document.size());
+    AdviseLargePagesForReserve(storage->Other);
     const char16_t* const end = document.data() + document.size();
     std::vector<PendingView> pending;
     std::string bytes;
     for (const char16_t* p = document.data(); p != end;) {
-        p = SplitLine(codePage, p, column, table, storage->Other, pending, bytes);
+        p = SplitLine(codePage, p, end, column, table, storage->Other, pending, bytes);
     }
     PointViews(storage->Other, pending);
     // The text ends with CR LF, so the remainder behind the last one is the empty string; it

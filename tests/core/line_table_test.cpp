@@ -118,24 +118,64 @@ TEST(LineTable, LongLinesAndHighColumnsGetTheirWholeKey) {
 }
 
 // Every key is the line cut by MidByte from the column to the end, also around characters
-// whose ANSI form reads back as something else or runs into the byte after it.
+// whose ANSI form reads back as something else or runs into the byte after it, wherever they
+// stand in a long line, and with lone CRs anywhere in the line.
 TEST(LineTable, KeysAreTheMidByteCutOfTheirLine) {
-    const std::u16string pieces[] = {u"a",      u"ｱ",          u"漢",     u"ア",     u"亜",
-                                     u"\u301C", u"\uFEFF",     u"\xDC82", u"\xDC80", u"\xDCB1",
-                                     u"\xDC41", u"\U0001F600", u"\xD800"};
+    const std::u16string pieces[] = {u"a",      u"ｱ",      u"漢",     u"ア",         u"亜",
+                                     u"\u301C", u"\uFEFF", u"\xDC82", u"\xDC80",     u"\xDCB1",
+                                     u"\xDC41", u"\r",     u"\n",     u"\U0001F600", u"\xD800"};
     std::mt19937 random(7);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
-    std::uniform_int_distribution<int> length(0, 8);
-    for (int round = 0; round < 2000; ++round) {
-        std::u16string line;
-        for (int n = length(random); n > 0; --n) line += pieces[piece(random)];
+    std::uniform_int_distribution<int> length(0, 30);
+    std::bernoulli_distribution plain(0.7);  // most lines without any of the odd characters
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::u16string> lines(8);
+        std::u16string document;
+        for (std::u16string& line : lines) {
+            const bool plainLine = plain(random);
+            for (int n = length(random); n > 0; --n) {
+                const std::u16string& next = pieces[plainLine ? 2 : piece(random)];
+                if (line.ends_with(u'\r') && next == u"\n") continue;  // a break, not a piece
+                line += next;
+            }
+            if (line.ends_with(u'\r')) line += u'a';  // a CR would join the break after it
+            document += line + u"\r\n";
+        }
         for (int column = 1; column <= 12; ++column) {
             const std::string digits = std::to_string(column);
             const LineTable table =
-                BuildLineTable(line, std::u16string(digits.begin(), digits.end()));
-            const std::u16string cut = MidByte(line, column, ByteLength(line) - (column - 1));
-            ASSERT_EQ(table.Keys, Views{cut})
-                << "column " << column << " of a line of " << line.size() << " units";
+                BuildLineTable(document, std::u16string(digits.begin(), digits.end()));
+            std::vector<std::u16string> keys;
+            for (const std::u16string& line : lines) {
+                keys.push_back(MidByte(line, column, ByteLength(line) - (column - 1)));
+            }
+            ASSERT_EQ(table.Keys, Views(keys.begin(), keys.end())) << "column " << column;
+        }
+    }
+}
+
+// One character whose ANSI form does not read back as itself, at any place of a long line,
+// makes its key go through the ANSI form.
+TEST(LineTable, OneOddCharacterAnywhereInALongLineShapesItsKey) {
+    for (const char16_t odd : {u'\xDC82', u'\uFEFF', u'\u301C'}) {
+        for (std::size_t place = 0; place < 40; ++place) {
+            std::u16string line(40, u'漢');
+            line[place] = odd;
+            const LineTable table = BuildLineTable(line + u"\r\nb\r\n", u"4");
+            ASSERT_EQ(table.Keys[0], MidByte(line, 4, ByteLength(line) - 3))
+                << std::hex << int(odd) << ' ' << std::dec << place;
+        }
+    }
+}
+
+// The lines are found wherever their breaks stand, in lines of every length.
+TEST(LineTable, LinesOfEveryLengthAreSplitAtTheirBreaks) {
+    for (std::size_t first = 0; first < 40; ++first) {
+        for (std::size_t second = 0; second < 20; ++second) {
+            const std::u16string a(first, u'a');
+            const std::u16string b = std::u16string(second, u'漢') + u"\r";
+            const LineTable table = BuildLineTable(a + u"\r\n" + b + u"\r\n", u"1");
+            ASSERT_EQ(table.Lines, (Views{a, b, u""})) << first << ' ' << second;
         }
     }
 }
