@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/line_command.h"
+
 namespace tavisk::bench {
 
-enum class LineCommand { SortAscending, SortDescending, ExtractMatches, DeleteMatches };
-
-std::string RunLineCommand(std::string_view document, std::u16string_view columnCaption,
-                           LineCommand command, std::u16string_view searchText = {},
-                           int matchMode = 0);
+std::string RunLineCommandOnBytes(std::string_view document, std::u16string_view columnCaption,
+                                  LineCommand command, std::u16string_view searchText = {},
+                                  int matchMode = MatchContains);
 
 }  // namespace tavisk::bench

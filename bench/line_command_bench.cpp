@@ -29,7 +29,7 @@ void Sort(benchmark::State& state, KeyDistribution distribution, LineCommand com
     const std::string& document = Document(distribution, lines);
     const std::u16string caption = CaptionOf(ColumnFor(distribution));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RunLineCommand(document, caption, command));
+        benchmark::DoNotOptimize(RunLineCommandOnBytes(document, caption, command));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
 }
@@ -40,7 +40,7 @@ void Filter(benchmark::State& state, LineCommand command, int matchMode) {
     const std::u16string search = u"あ";
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            RunLineCommand(document, CaptionOf(KeyColumn), command, search, matchMode));
+            RunLineCommandOnBytes(document, CaptionOf(KeyColumn), command, search, matchMode));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "bench/whole_file.h"
 
 int main(int argc, char** argv) {
+    using namespace tavisk;
     using namespace tavisk::bench;
     if (argc != 4 && argc != 5) {
         std::cerr << "usage: sort_file INPUT OUTPUT COLUMN [descending]\n";
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
                                     ? LineCommand::SortDescending
                                     : LineCommand::SortAscending;
     try {
-        WriteWholeFile(argv[2], RunLineCommand(ReadWholeFile(argv[1]), column, command));
+        WriteWholeFile(argv[2], RunLineCommandOnBytes(ReadWholeFile(argv[1]), column, command));
     } catch (const std::exception& e) {
         std::cerr << "sort_file: " << e.what() << "\n";
         return 1;

@@ -1,32 +1,46 @@
 #include "cli/line_command.h"
 
-#include "core/key_filter.h"
-#include "core/key_sort.h"
-#include "core/line_table.h"
+#include "core/line_command.h"
 
 namespace tavisk {
 
-std::u16string RunLineCommand(std::u16string text, const CliOptions& options,
-                              std::u16string_view searchText, Progress& progress) {
-    progress.Show("splitting lines");
-    const std::string column = std::to_string(options.column);
-    LineTable table = BuildLineTable(std::move(text), std::u16string(column.begin(), column.end()));
+namespace {
+
+LineCommand EngineCommand(const CliOptions& options) {
     switch (options.command) {
-        case LineCommandKind::Sort:
-            progress.Show("sorting");
-            options.descending ? SortDescending(table) : SortAscending(table);
-            break;
         case LineCommandKind::Extract:
-            progress.Show("filtering");
-            ExtractMatches(table, searchText, options.matchMode);
-            break;
+            return LineCommand::ExtractMatches;
         case LineCommandKind::Delete:
-            progress.Show("filtering");
-            DeleteMatches(table, searchText, options.matchMode);
+            return LineCommand::DeleteMatches;
+        case LineCommandKind::Sort:
             break;
     }
-    progress.Show("joining lines");
-    return JoinLineTable(table);
+    return options.descending ? LineCommand::SortDescending : LineCommand::SortAscending;
+}
+
+std::string_view StepName(LineCommandStep step) {
+    switch (step) {
+        case LineCommandStep::Splitting:
+            return "splitting lines";
+        case LineCommandStep::Sorting:
+            return "sorting";
+        case LineCommandStep::Filtering:
+            return "filtering";
+        case LineCommandStep::Joining:
+            break;
+    }
+    return "joining lines";
+}
+
+}  // namespace
+
+std::u16string RunCliCommand(std::u16string text, const CliOptions& options,
+                             std::u16string_view searchText, Progress& progress) {
+    // The column goes to the engine as the window's column label holds it: decimal text.
+    const std::string column = std::to_string(options.column);
+    return RunLineCommand(std::move(text), std::u16string(column.begin(), column.end()),
+                          EngineCommand(options), searchText, options.matchMode,
+                          [&progress](LineCommandStep step) { progress.Show(StepName(step)); });
 }
 
 }  // namespace tavisk

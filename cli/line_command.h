@@ -1,6 +1,6 @@
 #pragma once
-// One line command on a whole text, made of the same engine steps as the window's toolbar
-// command: build the line table, one operation, join.
+// The command the options ask for, run on a whole text by the engine's RunLineCommand, with
+// its steps shown on the progress line.
 #include <string>
 
 #include "cli/options.h"
@@ -9,7 +9,7 @@
 namespace tavisk {
 
 // `text` is moved into the line table; the result is the joined text.
-std::u16string RunLineCommand(std::u16string text, const CliOptions& options,
-                              std::u16string_view searchText, Progress& progress);
+std::u16string RunCliCommand(std::u16string text, const CliOptions& options,
+                             std::u16string_view searchText, Progress& progress);
 
 }  // namespace tavisk

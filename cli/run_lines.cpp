@@ -54,7 +54,7 @@ void RunLines(const CliOptions& options) {
     Progress progress;
 
     const std::u16string result =
-        RunLineCommand(ReadDocument(input, progress), options, searchText, progress);
+        RunCliCommand(ReadDocument(input, progress), options, searchText, progress);
     if (output.IsTerminal()) progress.Finish();
     WriteDocument(result, output, progress);
     progress.Show("saving");

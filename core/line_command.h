@@ -1,0 +1,25 @@
+#pragma once
+// One line command on a whole text, in the toolbar's order: build the line table at a column,
+// sort or filter it, join it back. The window and the command-line tool give the same result
+// for the same text because both come down to these steps.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/key_filter.h"
+
+namespace tavisk {
+
+enum class LineCommand { SortAscending, SortDescending, ExtractMatches, DeleteMatches };
+
+// The steps of a command, for a caller that shows progress.
+enum class LineCommandStep { Splitting, Sorting, Filtering, Joining };
+
+// `text` is moved into the line table; the result is the joined text. The search text and the
+// match mode are used by the two filters only.
+std::u16string RunLineCommand(std::u16string text, std::u16string_view columnCaption,
+                              LineCommand command, std::u16string_view searchText = {},
+                              int matchMode = MatchContains,
+                              const std::function<void(LineCommandStep)>& onStep = {});
+
+}  // namespace tavisk
