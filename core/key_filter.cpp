@@ -1,6 +1,6 @@
 #include "core/key_filter.h"
 
-#include <bit>
+#include "core/eight_units.h"
 
 namespace tavisk {
 namespace {
@@ -8,28 +8,27 @@ namespace {
 bool IsKnownMode(int matchMode) { return matchMode >= MatchContains && matchMode <= MatchExact; }
 
 // Whether `text` occurs in `key`. The first and the last code unit of `text` are compared at
-// eight places at once, without branches, and only where both agree is the whole compared: in
-// a long document a plain search would mispredict a branch at each place that shares the
-// first unit.
+// eight places at once, and only where both agree is the whole compared: in a long document a
+// plain search would stop at each place that shares the first unit.
 bool Occurs(std::u16string_view text, std::u16string_view key) {
     if (text.empty()) return true;
     if (text.size() > key.size()) return false;
     const std::size_t places = key.size() - text.size() + 1;
     const char16_t first = text.front();
     const char16_t last = text.back();
+    const char16_t* const firsts = key.data();
     const char16_t* const lasts = key.data() + text.size() - 1;
     const auto matchesAt = [&](std::size_t place) {
-        return key.substr(place, text.size()) == text;
+        return firsts[place] == first && lasts[place] == last &&
+               key.substr(place, text.size()) == text;
     };
     std::size_t place = 0;
     for (; place + 8 <= places; place += 8) {
-        unsigned candidates = 0;
-        for (unsigned k = 0; k < 8; ++k) {
-            candidates |=
-                static_cast<unsigned>((key[place + k] == first) & (lasts[place + k] == last)) << k;
-        }
-        for (; candidates != 0; candidates &= candidates - 1) {
-            if (matchesAt(place + static_cast<unsigned>(std::countr_zero(candidates)))) return true;
+        const EightUnits candidates =
+            (EightAt(firsts + place) == first) & (EightAt(lasts + place) == last);
+        if (!AnyLane(candidates)) continue;
+        for (std::size_t k = 0; k < 8; ++k) {
+            if (candidates[k] != 0 && matchesAt(place + k)) return true;
         }
     }
     for (; place < places; ++place) {

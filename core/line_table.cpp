@@ -1,10 +1,10 @@
 #include "core/line_table.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 #include "core/code_page_932.h"
+#include "core/eight_units.h"
 #include "core/fresh_memory.h"
 
 namespace tavisk {
@@ -30,22 +30,6 @@ std::int32_t ParseColumn(std::u16string_view caption) {
 }
 
 bool IsLineBreakAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
-
-// Eight code units compared at once: a million lines of sixty characters are mostly scanned
-// eight units a step.
-using EightUnits = std::uint16_t __attribute__((vector_size(16)));
-
-EightUnits EightAt(const char16_t* p) {
-    EightUnits units;
-    std::memcpy(&units, p, sizeof units);
-    return units;
-}
-
-bool AnyLane(EightUnits lanes) {
-    std::uint64_t halves[2];
-    std::memcpy(halves, &lanes, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
-}
 
 // The number of LFs in the text.
 std::size_t CountLineFeeds(std::u16string_view text) {
