@@ -1,10 +1,15 @@
 #include "core/ansi.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "core/code_page_932.h"
 #include "core/fresh_memory.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavisk {
 
@@ -14,45 +19,92 @@ namespace {
 // so that of a large text only the pages of the result are touched, and only once.
 constexpr std::size_t SliceSize = 8192;
 
+// Which of the 64 bytes from `in` on lie in the lead ranges: every lead byte, and maybe a few
+// bytes that begin no pair (see CodePage932::leadRanges), which DecodeSixtyFour turns back.
+std::uint64_t LeadBytes(const CodePage932& table, const unsigned char* in) {
+#if defined(__SSE2__)
+    // A byte b is in the range first..last when b - first, wrapping, is at most last - first:
+    // when that much taken from it (stopping at 0) leaves 0.
+    const auto inRange = [&](__m128i bytes, std::array<std::uint8_t, 2> range) {
+        if (range[0] > range[1]) return _mm_setzero_si128();
+        const __m128i from = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(range[0])));
+        const __m128i span = _mm_set1_epi8(static_cast<char>(range[1] - range[0]));
+        return _mm_cmpeq_epi8(_mm_subs_epu8(from, span), _mm_setzero_si128());
+    };
+    std::uint64_t leads = 0;
+    for (unsigned k = 0; k < 64; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+        const __m128i lead =
+            _mm_or_si128(inRange(bytes, table.leadRanges[0]), inRange(bytes, table.leadRanges[1]));
+        leads |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(lead))} << k;
+    }
+    return leads;
+#else
+    std::uint64_t leads = 0;
+    for (unsigned k = 0; k < 64; ++k) leads |= std::uint64_t{table.leadRow[in[k]] != 0} << k;
+    return leads;
+#endif
+}
+
+// Which of the 64 bytes from `in` on begin a pair, for a run of bytes that begins at the start
+// of a character, assuming that every lead byte is completed by the byte after it. Bytes that
+// could begin a pair come in runs; in a run, the first byte begins a pair, the second ends it,
+// the third begins one again, and so on.
+std::uint64_t PairStarts(const CodePage932& table, const unsigned char* in) {
+    const std::uint64_t leads = LeadBytes(table, in);  // bytes that could begin a pair
+    constexpr std::uint64_t Even = 0x5555555555555555u;
+    const std::uint64_t runStarts = leads & ~(leads << 1);
+    // Adding a run's first bit carries through the run and clears it: the runs that start at
+    // an even place are the bits that the addition of their starts clears.
+    const std::uint64_t evenRuns = leads & ~(leads + (runStarts & Even));
+    const std::uint64_t oddRuns = leads & ~evenRuns;
+    return (evenRuns & Even) | (oddRuns & ~Even);
+}
+
+// Decodes the 64 bytes from `in` on (and the byte after them when the last one begins a pair),
+// which begin with a character. Where the characters begin is known for all 64 bytes before
+// the first is looked up, so no lookup waits for the one before it. Returns the number of bytes
+// read, or 0, having written nothing that counts, when a lead byte is not completed by the byte
+// after it.
+std::size_t DecodeSixtyFour(const CodePage932& table, const unsigned char* in, char16_t*& out) {
+    const char16_t* units = table.units.data();
+    const std::uint32_t* leadRow = table.leadRow.data();
+    const std::uint64_t pairs = PairStarts(table, in);
+    std::uint64_t starts = ~(pairs << 1);  // every byte that does not end a pair
+    char16_t* o = out;
+    bool complete = true;
+    for (; starts != 0; starts &= starts - 1) {
+        const auto k = static_cast<unsigned>(std::countr_zero(starts));
+        const std::uint32_t isPair = (pairs >> k) & 1;
+        // A byte on its own has no lead row: it is looked up by itself.
+        const char16_t unit = units[leadRow[in[k]] + in[k + isPair]];
+        *o++ = unit;
+        complete &= unit != 0 || isPair == 0;
+    }
+    if (!complete) return 0;
+    out = o;
+    return 64 + (pairs >> 63);
+}
+
 // Decodes the characters that begin at the bytes from..to-1 (reading on to `count` for the
 // last one) and returns where the next character begins. A byte that begins no character
 // comes out as its escape, and the byte after a lead byte that it cannot complete is read again
-// on its own: both are in the table.
-//
-// Two characters a step, and the step's length comes from the small table of lead bytes
-// alone, which stays in the fastest cache: the lookups of the characters themselves then
-// never hold up the next step. Where a lead byte's pair is not a character after all, the
-// step is taken again one character at a time.
+// on its own: both are in the table. Where 64 bytes hold such a lead byte, they are read one
+// character at a time.
 std::size_t DecodeSlice(const CodePage932& table, const unsigned char* in, std::size_t from,
                         std::size_t to, std::size_t count, char16_t*& out) {
     const std::uint32_t* decoded = table.decoded.data();
-    const std::uint8_t* length = table.leadLength.data();
     const auto at = [&](std::size_t i) { return decoded[in[i] << 8 | in[i + 1]]; };
-    const auto pick = [](bool second, std::uint32_t a, std::uint32_t b) {
-        return a ^ ((a ^ b) & (0u - std::uint32_t{second}));  // no branch: a mixed text would
-    };                                                        // mispredict it
     std::size_t i = from;
-    while (i < to && i + 3 < count) {
-        if (i + 8 <= count && EightAreAscii(in + i)) {
-            std::copy_n(in + i, 8, out);
-            i += 8;
-            out += 8;
+    while (i < to && i + 64 < count) {
+        const std::size_t read = DecodeSixtyFour(table, in + i, out);
+        if (read != 0) {
+            i += read;
             continue;
         }
-        const std::uint32_t firstLength = length[in[i]];
-        const bool firstIsPair = firstLength == 2;
-        const std::uint32_t secondLength = pick(firstIsPair, length[in[i + 1]], length[in[i + 2]]);
-        const std::uint32_t first = at(i);
-        const std::uint32_t second = pick(firstIsPair, at(i + 1), at(i + 2));
-        if (DecodedBytes(first) != firstLength || DecodedBytes(second) != secondLength) {
-            *out++ = DecodedUnit(first);
-            i += DecodedBytes(first);
-            continue;
+        for (const std::size_t stop = i + 64; i < stop; i += DecodedBytes(at(i))) {
+            *out++ = DecodedUnit(at(i));
         }
-        out[0] = DecodedUnit(first);
-        out[1] = DecodedUnit(second);
-        out += 2;
-        i += firstLength + secondLength;
     }
     for (; i < to && i + 1 < count; i += DecodedBytes(at(i))) *out++ = DecodedUnit(at(i));
     if (i < to) *out++ = DecodedUnit(decoded[in[i++] << 8]);  // the last byte, on its own

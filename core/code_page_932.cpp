@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -102,6 +103,47 @@ void FillEncoding(CodePage932& table) {
     }
 }
 
+// The lead bytes, split into two ranges at the widest gap between them.
+void FillLeadRanges(CodePage932& table) {
+    constexpr std::array<std::uint8_t, 2> Empty = {0xFF, 0x00};
+    table.leadRanges = {Empty, Empty};
+    std::vector<std::uint8_t> leads;
+    for (int b = 0; b <= 0xFF; ++b) {
+        if (table.leadLength[b] == 2) leads.push_back(static_cast<std::uint8_t>(b));
+    }
+    if (leads.empty()) return;
+    std::size_t split = leads.size() - 1;  // the last lead byte of the first range
+    for (std::size_t i = 0; i + 1 < leads.size(); ++i) {
+        if (split == leads.size() - 1 || leads[i + 1] - leads[i] > leads[split + 1] - leads[split])
+            split = i;
+    }
+    table.leadRanges[0] = {leads.front(), leads[split]};
+    if (split + 1 < leads.size()) table.leadRanges[1] = {leads[split + 1], leads.back()};
+}
+
+bool InLeadRanges(const CodePage932& table, int b) {
+    return std::any_of(table.leadRanges.begin(), table.leadRanges.end(),
+                       [b](const auto& range) { return range[0] <= b && b <= range[1]; });
+}
+
+void FillUnits(CodePage932& table) {
+    table.units.assign(256, 0);
+    const auto noPairs = static_cast<std::uint32_t>(table.units.size());
+    table.units.resize(table.units.size() + 256, 0);
+    for (int b0 = 0; b0 <= 0xFF; ++b0) {
+        if (table.leadLength[b0] != 2) {
+            table.units[b0] = DecodedUnit(table.decoded[b0 << 8]);
+            if (InLeadRanges(table, b0)) table.leadRow[b0] = noPairs;
+            continue;
+        }
+        table.leadRow[b0] = static_cast<std::uint32_t>(table.units.size());
+        for (int b1 = 0; b1 <= 0xFF; ++b1) {
+            const std::uint32_t pair = table.decoded[b0 << 8 | b1];
+            table.units.push_back(DecodedBytes(pair) == 2 ? DecodedUnit(pair) : u'\0');
+        }
+    }
+}
+
 }  // namespace
 
 const CodePage932& CodePage932Table() {
@@ -112,6 +154,8 @@ const CodePage932& CodePage932Table() {
         for (std::size_t pair = 0; pair < built->decoded.size(); ++pair) {
             if (DecodedBytes(built->decoded[pair]) == 2) built->leadLength[pair >> 8] = 2;
         }
+        FillLeadRanges(*built);
+        FillUnits(*built);
         FillEncoding(*built);
         return built;
     }();

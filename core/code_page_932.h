@@ -26,6 +26,17 @@ struct CodePage932 {
     std::vector<std::uint32_t> decoded;
     // 2 for a lead byte (one that begins some pair of the table), else 1.
     std::array<std::uint8_t, 256> leadLength{};
+    // The same characters, small enough to stay in the fastest cache: at units[b] what the
+    // byte b that is no lead byte gives on its own, and at units[leadRow[b0] + b1] what the
+    // lead byte b0 gives with b1, 0 when the two bytes are no character. leadRow is 0 for a
+    // byte outside leadRanges, and the row of a byte inside them that is no lead byte holds
+    // only 0.
+    std::vector<char16_t> units;
+    std::array<std::uint32_t, 256> leadRow{};
+    // Two ranges of bytes, first and last, that hold every lead byte (and the few bytes between
+    // them that begin no pair), so that lead bytes can be found sixteen bytes at once. A range
+    // whose first byte is above its last is empty.
+    std::array<std::array<std::uint8_t, 2>, 2> leadRanges{};
 
     // The form of every code unit: its bytes in order (the second one unused when the form is
     // one byte), "?" when it has none. A surrogate pair is one character without a form: its

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "core/code_page_932.h"
 
 namespace tavisk {
 namespace {
@@ -151,6 +155,48 @@ TEST(AnsiCodec, CharactersComeBackWholeAtEveryOffsetOfALongText) {
         std::size_t inexact = 0;
         EXPECT_EQ(EncodeAnsi(beyondBmp, &inexact), std::string(before, 'a') + "?b");
         EXPECT_EQ(inexact, 1u);
+    }
+}
+
+// Bytes read one character at a time, as the table gives them: the reading that the codec's
+// faster steps over many bytes at once must give.
+std::u16string DecodeOneByOne(std::string_view bytes) {
+    const CodePage932& table = CodePage932Table();
+    std::u16string text;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto byte = [&](std::size_t at) {
+            return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0u;
+        };
+        const std::uint32_t decoded = table.decoded[byte(i) << 8 | byte(i + 1)];
+        text += DecodedUnit(decoded);
+        i += DecodedBytes(decoded);
+    }
+    return text;
+}
+
+// Long runs of lead bytes, pairs that are no character, lead bytes without pairs, bytes that
+// begin nothing, and pairs across every place of a long text.
+TEST(AnsiCodec, LongByteRunsDecodeAsOneCharacterAtATime) {
+    const std::vector<std::string> pieces = {
+        "a",           Bytes({0x88, 0x9F}), Bytes({0x82, 0xA0}), Bytes({0xE0, 0x40}),
+        Bytes({0xB1}), Bytes({0x81}),       Bytes({0x9F}),       Bytes({0xFC}),
+        Bytes({0x85}), Bytes({0xEB}),       Bytes({0x80}),       Bytes({0xA0}),
+        Bytes({0xFD}), Bytes({0x40}),       Bytes({0x7F}),       Bytes({0xF0, 0x40})};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 200);
+    std::bernoulli_distribution plain(0.5);  // only characters, or anything
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const bool plainText = plain(random);
+        for (int n = length(random); n > 0; --n)
+            bytes += pieces[piece(random) % (plainText ? 5 : 16)];
+        ASSERT_EQ(DecodeAnsi(bytes), DecodeOneByOne(bytes)) << "round " << round;
+    }
+    for (std::size_t before = 0; before < 140; ++before) {
+        const std::string bytes =
+            std::string(before, 'a') + Bytes({0x8A, 0xBF, 0x85, 0x40}) + std::string(70, '\x82');
+        ASSERT_EQ(DecodeAnsi(bytes), DecodeOneByOne(bytes)) << "after " << before;
     }
 }
 
