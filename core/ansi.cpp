@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/code_page_932.h"
+#include "core/eight_units.h"
 #include "core/fresh_memory.h"
 
 #if defined(__SSE2__)
@@ -112,15 +113,31 @@ std::size_t DecodeSlice(const CodePage932& table, const unsigned char* in, std::
 }
 
 // Encodes the code units from..to-1 (or a few more, up to 8) and returns where it stopped.
+// Eight units a step, without branches on the kind of character (mixed text would mispredict
+// them), where the eight hold no high surrogate.
 std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_t from,
                         std::size_t to, std::size_t count, char*& out, std::size_t& notExact) {
+    const auto encodeOne = [&](char16_t c) {
+        const std::uint8_t traits = table.traits[c];
+        std::copy_n(table.form[c].data(), 2, out);
+        out += FormBytes(traits);
+        notExact += (traits & TraitInexact) != 0;
+    };
     std::size_t i = from;
     while (i < to) {
-        if (i + 8 <= count && EightAreAscii(in + i)) {
-            std::copy_n(in + i, 8, out);
-            i += 8;
-            out += 8;
-            continue;
+        if (i + 8 <= count) {
+            const EightUnits units = EightAt(in + i);
+            if (!AnyLane(units & 0xFF80)) {
+                std::copy_n(in + i, 8, out);
+                i += 8;
+                out += 8;
+                continue;
+            }
+            if (!AnyLane((units & 0xFC00) == 0xD800)) {
+                for (int k = 0; k < 8; ++k) encodeOne(in[i + k]);
+                i += 8;
+                continue;
+            }
         }
         if (IsSurrogatePairAt(in + i, in + count)) {
             *out++ = SubstituteByte;
@@ -128,12 +145,7 @@ std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_
             i += 2;
             continue;
         }
-        // Without branches on the kind of character: mixed text would mispredict them.
-        const char16_t c = in[i++];
-        const std::uint8_t traits = table.traits[c];
-        std::copy_n(table.form[c].data(), 2, out);
-        out += FormBytes(traits);
-        notExact += (traits & TraitInexact) != 0;
+        encodeOne(in[i++]);
     }
     return i;
 }

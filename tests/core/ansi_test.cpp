@@ -200,6 +200,32 @@ TEST(AnsiCodec, LongByteRunsDecodeAsOneCharacterAtATime) {
     }
 }
 
+// Every character of a long text is written as it is on its own, with surrogates, paired or
+// alone, best fits and characters without a form at every place among ASCII or full-width
+// characters.
+TEST(AnsiCodec, LongTextsEncodeAsOneCharacterAtATime) {
+    const std::u16string odd[] = {u"\U0001F600", u"\xD800", u"\xDC00", u"\xDC82", u"\u301C",
+                                  u"\uFEFF",     u"ｱ",      u"a",      u"\u00A5", u"\u00E9"};
+    for (const std::u16string& piece : odd) {
+        for (std::size_t place = 0; place < 48; ++place) {
+            std::u16string text = std::u16string(24, u'漢') + std::u16string(24, u'a');
+            text.replace(place, 1, piece);
+            std::string expected;
+            std::size_t expectedInexact = 0;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                const std::size_t length = i == place ? piece.size() : 1;
+                std::size_t inexact = 0;
+                expected += EncodeAnsi(std::u16string_view(text).substr(i, length), &inexact);
+                expectedInexact += inexact;
+                i += length - 1;
+            }
+            std::size_t inexact = 0;
+            ASSERT_EQ(EncodeAnsi(text, &inexact), expected) << "place " << place;
+            ASSERT_EQ(inexact, expectedInexact) << "place " << place;
+        }
+    }
+}
+
 TEST(AnsiCodec, ByteLengthCountsTheBytesOfTheAnsiForm) {
     EXPECT_EQ(ByteLength(u""), 0);
     EXPECT_EQ(ByteLength(u"aあb"), 4);
