@@ -1,14 +1,20 @@
 #include "bench/line_command.h"
 
 #include "core/ansi.h"
+#include "core/ansi_line_command.h"
 
 namespace tavisk::bench {
 
-std::string RunLineCommandOnBytes(std::string_view document, std::u16string_view columnCaption,
-                                  LineCommand command, std::u16string_view searchText,
-                                  int matchMode) {
-    return EncodeAnsi(
-        RunLineCommand(DecodeAnsi(document), columnCaption, command, searchText, matchMode));
+std::string RunLineCommandOnBytes(std::string document, CommandPath path,
+                                  std::u16string_view columnCaption, LineCommand command,
+                                  std::u16string_view searchText, int matchMode) {
+    if (path == CommandPath::Ansi) {
+        return RunLineCommandOnAnsi(std::move(document), columnCaption, command, searchText,
+                                    matchMode);
+    }
+    std::u16string text = DecodeAnsi(document);
+    document = std::string();  // freed before the line table is built, as the window does
+    return EncodeAnsi(RunLineCommand(std::move(text), columnCaption, command, searchText, matchMode));
 }
 
 }  // namespace tavisk::bench

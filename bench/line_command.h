@@ -1,6 +1,5 @@
 #pragma once
-// One line command on a document, bytes in to bytes out, as the window runs it: decode,
-// build the line table, sort or filter it, join it, encode.
+// One line command on a document, bytes in to bytes out, by either of the engine's two ways.
 #include <string>
 #include <string_view>
 
@@ -8,8 +7,14 @@
 
 namespace tavisk::bench {
 
-std::string RunLineCommandOnBytes(std::string_view document, std::u16string_view columnCaption,
-                                  LineCommand command, std::u16string_view searchText = {},
+enum class CommandPath {
+    Ansi,  // on the bytes themselves, as the command-line tool runs it
+    Text,  // decode, the command on the text, encode: as the window opens, runs and saves it
+};
+
+std::string RunLineCommandOnBytes(std::string document, CommandPath path,
+                                  std::u16string_view columnCaption, LineCommand command,
+                                  std::u16string_view searchText = {},
                                   int matchMode = MatchContains);
 
 }  // namespace tavisk::bench

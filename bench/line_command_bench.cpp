@@ -1,4 +1,6 @@
-// Whole line commands, bytes in to bytes out, on generated documents.
+// Whole line commands, bytes in to bytes out, on generated documents, by both ways: on the
+// bytes (Ansi/..., as the command-line tool runs them) and on the decoded text (Text/..., as
+// the window opens, runs and saves).
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -24,38 +26,45 @@ std::u16string CaptionOf(std::int32_t column) {
     return caption;
 }
 
-void Sort(benchmark::State& state, KeyDistribution distribution, LineCommand command) {
-    const auto lines = static_cast<std::size_t>(state.range(0));
-    const std::string& document = Document(distribution, lines);
-    const std::u16string caption = CaptionOf(ColumnFor(distribution));
+// The command takes its own copy of the document, as it takes the bytes it has read; the copy
+// is not timed.
+void Run(benchmark::State& state, const std::string& document, CommandPath path,
+         std::u16string_view caption, LineCommand command, std::u16string_view search = {},
+         int matchMode = MatchContains) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RunLineCommandOnBytes(document, caption, command));
+        state.PauseTiming();
+        std::string bytes = document;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            RunLineCommandOnBytes(std::move(bytes), path, caption, command, search, matchMode));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
 }
 
-void Filter(benchmark::State& state, LineCommand command, int matchMode) {
-    const std::string& document = Document(KeyDistribution::Distinct, 1000000);
+void Sort(benchmark::State& state, CommandPath path, KeyDistribution distribution,
+          LineCommand command) {
+    const auto lines = static_cast<std::size_t>(state.range(0));
+    Run(state, Document(distribution, lines), path, CaptionOf(ColumnFor(distribution)), command);
+}
+
+void Filter(benchmark::State& state, CommandPath path, LineCommand command, int matchMode) {
     // One hiragana: in about one key in fourteen, at the start or end of about one in 700.
-    const std::u16string search = u"あ";
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            RunLineCommandOnBytes(document, CaptionOf(KeyColumn), command, search, matchMode));
-    }
+    Run(state, Document(KeyDistribution::Distinct, 1000000), path, CaptionOf(KeyColumn), command,
+        u"あ", matchMode);
 }
 
 constexpr KeyDistribution Distributions[] = {
     KeyDistribution::Distinct, KeyDistribution::Sixteen,  KeyDistribution::AllEqual,
     KeyDistribution::Sorted,   KeyDistribution::Reversed, KeyDistribution::SortedHalves};
 
-const bool Registered = [] {
+void RegisterPath(CommandPath path, const std::string& prefix) {
     for (const KeyDistribution d : Distributions) {
         for (const auto& [name, command] :
              {std::pair{"SortAscending", LineCommand::SortAscending},
               std::pair{"SortDescending", LineCommand::SortDescending}}) {
             auto* b = benchmark::RegisterBenchmark(
-                (std::string(name) + "/" + std::string(NameOf(d))).c_str(),
-                [d, command = command](benchmark::State& s) { Sort(s, d, command); });
+                (prefix + name + "/" + std::string(NameOf(d))).c_str(),
+                [path, d, command = command](benchmark::State& s) { Sort(s, path, d, command); });
             b->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
             if (d == KeyDistribution::SortedHalves) b->Arg(100000);
         }
@@ -66,12 +75,19 @@ const bool Registered = [] {
              {std::pair{"ExtractMatches", LineCommand::ExtractMatches},
               std::pair{"DeleteMatches", LineCommand::DeleteMatches}}) {
             benchmark::RegisterBenchmark(
-                (std::string(name) + "/" + modes[mode]).c_str(),
-                [mode, command = command](benchmark::State& s) { Filter(s, command, mode); })
+                (prefix + name + "/" + modes[mode]).c_str(),
+                [path, mode, command = command](benchmark::State& s) {
+                    Filter(s, path, command, mode);
+                })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
     }
+}
+
+const bool Registered = [] {
+    RegisterPath(CommandPath::Ansi, "Ansi/");
+    RegisterPath(CommandPath::Text, "Text/");
     return true;
 }();
 

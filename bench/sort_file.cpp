@@ -1,5 +1,6 @@
 // Sorts the lines of a code page 932 file by the text from a byte column, as the window's
-// sort command does: sort_file INPUT OUTPUT COLUMN [descending]
+// sort command does, working on the bytes as the command-line tool does:
+// sort_file INPUT OUTPUT COLUMN [descending]
 #include <exception>
 #include <iostream>
 #include <string>
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
                                     ? LineCommand::SortDescending
                                     : LineCommand::SortAscending;
     try {
-        WriteWholeFile(argv[2], RunLineCommandOnBytes(ReadWholeFile(argv[1]), column, command));
+        WriteWholeFile(argv[2], RunLineCommandOnBytes(ReadWholeFile(argv[1]), CommandPath::Ansi, column,
+                                                         command));
     } catch (const std::exception& e) {
         std::cerr << "sort_file: " << e.what() << "\n";
         return 1;

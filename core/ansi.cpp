@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t SliceSize = 8192;
 
 // Which of the 64 bytes from `in` on lie in the lead ranges: every lead byte, and maybe a few
-// bytes that begin no pair (see CodePage932::leadRanges), which DecodeSixtyFour turns back.
+// bytes that begin no pair (see CodePage932::leadRanges), which DecodeBlock turns back.
 std::uint64_t LeadBytes(const CodePage932& table, const unsigned char* in) {
 #if defined(__SSE2__)
     // A byte b is in the range first..last when b - first, wrapping, is at most last - first:
@@ -62,16 +62,20 @@ std::uint64_t PairStarts(const CodePage932& table, const unsigned char* in) {
     return (evenRuns & Even) | (oddRuns & ~Even);
 }
 
-// Decodes the 64 bytes from `in` on (and the byte after them when the last one begins a pair),
-// which begin with a character. Where the characters begin is known for all 64 bytes before
-// the first is looked up, so no lookup waits for the one before it. Returns the number of bytes
-// read, or 0, having written nothing that counts, when a lead byte is not completed by the byte
-// after it.
-std::size_t DecodeSixtyFour(const CodePage932& table, const unsigned char* in, char16_t*& out) {
+// Decodes the `count` bytes (at most 64) from `in` on, which begin with a character, and for a
+// block of 64 the byte after them when the last one begins a pair; the bytes up to 64 are read
+// even when `count` is less. Where the characters begin is known for the whole block before
+// the first is looked up, so no lookup waits for the one before it. Returns the number of
+// bytes read, or 0, having written nothing that counts, when a lead byte is not completed by
+// the byte after it, or when a shorter block ends with a byte that could begin a pair.
+std::size_t DecodeBlock(const CodePage932& table, const unsigned char* in, std::size_t count,
+                        char16_t*& out) {
     const char16_t* units = table.units.data();
     const std::uint32_t* leadRow = table.leadRow.data();
-    const std::uint64_t pairs = PairStarts(table, in);
-    std::uint64_t starts = ~(pairs << 1);  // every byte that does not end a pair
+    const std::uint64_t inBlock = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    const std::uint64_t pairs = PairStarts(table, in) & inBlock;
+    if (count < 64 && (pairs >> (count - 1)) != 0) return 0;
+    std::uint64_t starts = ~(pairs << 1) & inBlock;  // every byte that does not end a pair
     char16_t* o = out;
     bool complete = true;
     for (; starts != 0; starts &= starts - 1) {
@@ -84,7 +88,7 @@ std::size_t DecodeSixtyFour(const CodePage932& table, const unsigned char* in, c
     }
     if (!complete) return 0;
     out = o;
-    return 64 + (pairs >> 63);
+    return count + (pairs >> 63);
 }
 
 // Decodes the characters that begin at the bytes from..to-1 (reading on to `count` for the
@@ -98,7 +102,7 @@ std::size_t DecodeSlice(const CodePage932& table, const unsigned char* in, std::
     const auto at = [&](std::size_t i) { return decoded[in[i] << 8 | in[i + 1]]; };
     std::size_t i = from;
     while (i < to && i + 64 < count) {
-        const std::size_t read = DecodeSixtyFour(table, in + i, out);
+        const std::size_t read = DecodeBlock(table, in + i, 64, out);
         if (read != 0) {
             i += read;
             continue;
@@ -164,6 +168,32 @@ void AppendDecoded(std::string_view bytes, std::u16string& text) {
         i = DecodeSlice(table, in, i, std::min(i + SliceSize, count), count, out);
         text.append(slice, static_cast<std::size_t>(out - slice));
     }
+}
+
+char16_t* DecodeInto(std::string_view bytes, std::size_t readable, char16_t* out) {
+    const CodePage932& table = CodePage932Table();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t count = bytes.size();
+    const std::uint32_t* decoded = table.decoded.data();
+    for (std::size_t i = 0; i < count;) {
+        // A block of 64 needs the byte after it to be part of the text; a shorter one, at the
+        // end, needs 64 readable bytes and the one after them.
+        const std::size_t block = std::min<std::size_t>(count - i, 64);
+        if (block == 64 ? i + 64 < count : i + 65 <= readable) {
+            const std::size_t read = DecodeBlock(table, in + i, block, out);
+            if (read != 0) {
+                i += read;
+                continue;
+            }
+        }
+        for (const std::size_t stop = i + block; i < stop;) {
+            // The last byte is read on its own.
+            const std::uint32_t unit = decoded[in[i] << 8 | (i + 1 < count ? in[i + 1] : 0)];
+            *out++ = DecodedUnit(unit);
+            i += DecodedBytes(unit);
+        }
+    }
+    return out;
 }
 
 void AppendAnsiForm(std::u16string_view text, std::string& bytes, std::size_t* inexact) {

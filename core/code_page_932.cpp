@@ -144,6 +144,21 @@ void FillUnits(CodePage932& table) {
     }
 }
 
+void FillDuplicateLeads(CodePage932& table) {
+    for (int b0 = 0; b0 <= 0xFF; ++b0) {
+        for (int b1 = 0; b1 <= 0xFF; ++b1) {
+            const std::uint32_t pair = table.decoded[b0 << 8 | b1];
+            if (DecodedBytes(pair) != 2) continue;
+            const std::array<char, 2>& form = table.form[DecodedUnit(pair)];
+            if (static_cast<unsigned char>(form[0]) != b0 ||
+                static_cast<unsigned char>(form[1]) != b1) {
+                table.duplicateLeads.push_back(static_cast<std::uint8_t>(b0));
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 const CodePage932& CodePage932Table() {
@@ -157,6 +172,7 @@ const CodePage932& CodePage932Table() {
         FillLeadRanges(*built);
         FillUnits(*built);
         FillEncoding(*built);
+        FillDuplicateLeads(*built);
         return built;
     }();
     return *table;

@@ -44,6 +44,11 @@ struct CodePage932 {
     // pair as one (see IsSurrogatePairAt).
     std::array<std::array<char, 2>, 0x10000> form{};
     std::array<std::uint8_t, 0x10000> traits{};
+
+    // The lead bytes, ascending, of the pairs whose character is written as another pair: the
+    // duplicate codes (NEC-selected IBM extensions and the like). Bytes without any of them
+    // are written back as they are when decoded.
+    std::vector<std::uint8_t> duplicateLeads;
 };
 
 // The tables, built on first use (thread-safe).
@@ -52,6 +57,12 @@ const CodePage932& CodePage932Table();
 // DecodeAnsi and EncodeAnsi, appending to what `text` or `bytes` already holds.
 void AppendDecoded(std::string_view bytes, std::u16string& text);
 void AppendAnsiForm(std::u16string_view text, std::string& bytes, std::size_t* inexact = nullptr);
+
+// DecodeAnsi into `out`, which has room for bytes.size() code units (never more are written);
+// returns the end of what it wrote. `readable` (at least bytes.size()) bytes from bytes.data()
+// on may be read, though only bytes.size() are decoded: with 65 or more, a short text is
+// decoded as one block instead of one character at a time.
+char16_t* DecodeInto(std::string_view bytes, std::size_t readable, char16_t* out);
 
 inline constexpr char16_t EscapeBase = 0xDC00;  // a byte b that begins no character: EscapeBase+b
 inline constexpr char SubstituteByte = '?';     // the form of a character that has none

@@ -5,8 +5,6 @@
 namespace tavisk {
 namespace {
 
-bool IsKnownMode(int matchMode) { return matchMode >= MatchContains && matchMode <= MatchExact; }
-
 // Whether `text` occurs in `key`. The first and the last code unit of `text` are compared at
 // eight places at once, and only where both agree is the whole compared: in a long document a
 // plain search would stop at each place that shares the first unit.
@@ -57,16 +55,14 @@ bool KeyMatches(std::u16string_view key, std::u16string_view searchText, int mat
     }
 }
 
-// Keeps the lines whose key matches (or does not), in their order, followed by the empty
-// element that the join expects. A mode that is none of the four keeps every line, so that a
-// mistyped mode never empties the document. The kept lines move up in place: no line is
-// written before it has been read.
+// Keeps the lines that FilterKeepsKey keeps, in their order, followed by the empty element
+// that the join expects. The kept lines move up in place: no line is written before it has
+// been read.
 void KeepLines(LineTable& table, std::u16string_view searchText, int matchMode, bool keepMatching) {
     std::vector<std::u16string_view>& lines = table.Lines;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < table.Keys.size(); ++i) {
-        if (!IsKnownMode(matchMode) ||
-            KeyMatches(table.Keys[i], searchText, matchMode) == keepMatching) {
+        if (FilterKeepsKey(table.Keys[i], searchText, matchMode, keepMatching)) {
             lines[kept++] = lines[i];
         }
     }
@@ -82,6 +78,12 @@ void ExtractMatches(LineTable& table, std::u16string_view searchText, int matchM
 
 void DeleteMatches(LineTable& table, std::u16string_view searchText, int matchMode) {
     KeepLines(table, searchText, matchMode, false);
+}
+
+bool FilterKeepsKey(std::u16string_view key, std::u16string_view searchText, int matchMode,
+                    bool keepMatching) {
+    const bool knownMode = matchMode >= MatchContains && matchMode <= MatchExact;
+    return !knownMode || KeyMatches(key, searchText, matchMode) == keepMatching;
 }
 
 }  // namespace tavisk

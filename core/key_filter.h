@@ -18,4 +18,10 @@ enum MatchMode : int {
 void ExtractMatches(LineTable& table, std::u16string_view searchText, int matchMode);
 void DeleteMatches(LineTable& table, std::u16string_view searchText, int matchMode);
 
+// Whether a filter keeps the line of this key: ExtractMatches (keepMatching) keeps the lines
+// whose key matches, DeleteMatches the others. A mode that is none of the four keeps every
+// line, so that a mistyped mode never empties the document.
+bool FilterKeepsKey(std::u16string_view key, std::u16string_view searchText, int matchMode,
+                    bool keepMatching);
+
 }  // namespace tavisk

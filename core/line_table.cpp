@@ -1,9 +1,9 @@
 #include "core/line_table.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "core/code_page_932.h"
+#include "core/column_caption.h"
 #include "core/eight_units.h"
 #include "core/fresh_memory.h"
 
@@ -11,23 +11,6 @@ namespace tavisk {
 namespace {
 
 constexpr std::u16string_view LineBreak = u"\r\n";
-
-// The column that the caption names. It holds ASCII digits, optionally between spaces; any
-// other caption ("", "0", "-3", "+3", "2.5", "abc") names column 1. A number beyond the 32-bit
-// range stands for the largest column, which lies beyond every line just as the number does.
-std::int32_t ParseColumn(std::u16string_view caption) {
-    const auto notSpace = [](char16_t c) { return c != u' '; };
-    const auto first = std::find_if(caption.begin(), caption.end(), notSpace);
-    const auto last = std::find_if(caption.rbegin(), caption.rend(), notSpace).base();
-    if (first >= last) return 1;
-    std::int64_t column = 0;
-    for (auto it = first; it != last; ++it) {
-        if (*it < u'0' || *it > u'9') return 1;
-        column = std::min<std::int64_t>(column * 10 + (*it - u'0'),
-                                        std::numeric_limits<std::int32_t>::max());
-    }
-    return column >= 1 ? static_cast<std::int32_t>(column) : 1;
-}
 
 bool IsLineBreakAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
 
@@ -181,7 +164,7 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, const 
 
 LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption) {
     const CodePage932& codePage = CodePage932Table();
-    const std::int32_t column = ParseColumn(columnCaption);
+    const std::int32_t column = ColumnOfCaption(columnCaption);
     LineTable table;
     table.BreakAdded = !text.ends_with(LineBreak);
     if (table.BreakAdded) text += LineBreak;

@@ -200,6 +200,20 @@ TEST(AnsiCodec, LongByteRunsDecodeAsOneCharacterAtATime) {
     }
 }
 
+// A text decoded inside a longer buffer ends where it ends: the bytes after it, which may be
+// read, never complete its last character, at every length up to and past one block.
+TEST(AnsiCodec, DecodingInsideABufferStopsAtTheEndOfTheText) {
+    for (std::size_t before = 0; before < 140; ++before) {
+        const std::string text = std::string(before, 'a') + Bytes({0x88, 0x9F, 0x82});
+        const std::string buffer = text + Bytes({0xA0}) + std::string(80, 'z');
+        std::u16string decoded(text.size(), u'\0');
+        char16_t* const end = DecodeInto(std::string_view(buffer).substr(0, text.size()),
+                                         buffer.size(), decoded.data());
+        decoded.resize(static_cast<std::size_t>(end - decoded.data()));
+        ASSERT_EQ(decoded, DecodeAnsi(text)) << "after " << before;
+    }
+}
+
 // Every character of a long text is written as it is on its own, with surrogates, paired or
 // alone, best fits and characters without a form at every place among ASCII or full-width
 // characters.

@@ -1,0 +1,211 @@
+#include "core/ansi_line_command.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <span>
+#include <vector>
+
+#include "core/ansi_lines.h"
+#include "core/code_page_932.h"
+#include "core/column_caption.h"
+#include "core/fresh_memory.h"
+#include "core/key_filter.h"
+#include "core/key_rank.h"
+#include "core/partition_order.h"
+#include "core/worker_threads.h"
+
+namespace tavisk {
+namespace {
+
+constexpr std::string_view LineBreak = "\r\n";
+
+// The document with its lines, each worked on where it stands.
+struct Document {
+    std::string& bytes;
+    const AnsiLines& split;
+    std::int32_t column;
+
+    std::string_view Line(std::size_t i) const {
+        return std::string_view(bytes).substr(split.lines[i].start, split.lines[i].length);
+    }
+    // The line's bytes in their encoded form, which it is given first.
+    std::string_view EncodedLine(std::size_t i) const {
+        WriteInEncodedForm(bytes.data() + split.lines[i].start, split.lines[i].length);
+        return Line(i);
+    }
+    // Decodes the key of the line into `out` (room for its bytes); returns its end.
+    char16_t* DecodeKey(std::string_view line, char16_t* out) const {
+        const std::string_view key = KeyBytesOf(line, column);
+        if (key.empty()) return out;
+        const auto readable = static_cast<std::size_t>(bytes.data() + bytes.size() - key.data());
+        return DecodeInto(key, readable, out);
+    }
+    // Every line ends with CR LF, but for the last one when the document had none.
+    bool EndsWithBreak(std::size_t i) const {
+        return !split.breakAdded || i + 1 != split.lines.size();
+    }
+};
+
+// Line indexes first..last-1 for each part of the work.
+struct LineRange {
+    std::size_t first;
+    std::size_t last;
+};
+
+std::vector<LineRange> PartsOfLines(std::size_t lines, const AnsiCommandTuning& tuning) {
+    const std::size_t parts = PartsFor(lines, tuning.linesPerPart);
+    std::vector<LineRange> ranges;
+    for (std::size_t p = 0; p < parts; ++p) ranges.push_back({lines * p / parts, lines * (p + 1) / parts});
+    return ranges;
+}
+
+// Every line's key, decoded into storage of each part's own.
+struct Keys {
+    std::vector<std::u16string_view> views;
+    std::vector<std::unique_ptr<char16_t[]>> storage;
+};
+
+Keys DecodeKeys(const Document& document, const std::vector<LineRange>& parts) {
+    Keys keys;
+    keys.views.resize(document.split.lines.size());
+    keys.storage.resize(parts.size());
+    RunParts(parts.size(), [&](std::size_t part) {
+        const LineRange range = parts[part];
+        std::size_t units = 0;  // a key has no more code units than bytes
+        for (std::size_t i = range.first; i < range.last; ++i) {
+            units += KeyBytesOf(document.Line(i), document.column).size();
+        }
+        keys.storage[part] = std::make_unique_for_overwrite<char16_t[]>(units);
+        AdviseLargePages(keys.storage[part].get(), units * sizeof(char16_t));
+        char16_t* out = keys.storage[part].get();
+        for (std::size_t i = range.first; i < range.last; ++i) {
+            char16_t* const end = document.DecodeKey(document.EncodedLine(i), out);
+            keys.views[i] = std::u16string_view(out, static_cast<std::size_t>(end - out));
+            out = end;
+        }
+    });
+    return keys;
+}
+
+std::string Sorted(Document document, std::int32_t tp, const AnsiCommandTuning& tuning,
+                   const std::function<void(LineCommandStep)>& step) {
+    const std::size_t count = document.split.lines.size();
+    std::vector<LineRange> parts = PartsOfLines(count, tuning);
+    std::vector<std::uint32_t> order(count);
+    {
+        const Keys keys = DecodeKeys(document, parts);
+        step(LineCommandStep::Sorting);
+        if (count >= 2) {
+            order = PartitionOrder(RankKeys(keys.views), tp);
+        } else {
+            std::iota(order.begin(), order.end(), 0u);
+        }
+    }
+
+    step(LineCommandStep::Joining);
+    // Where each part of the result begins, then every part written at once.
+    const auto lengthAt = [&](std::size_t k) {
+        return document.split.lines[order[k]].length +
+               (document.EndsWithBreak(k) ? LineBreak.size() : 0);
+    };
+    std::vector<std::size_t> partStarts(parts.size() + 1, 0);
+    RunParts(parts.size(), [&](std::size_t part) {
+        for (std::size_t k = parts[part].first; k < parts[part].last; ++k) {
+            partStarts[part + 1] += lengthAt(k);
+        }
+    });
+    std::partial_sum(partStarts.begin(), partStarts.end(), partStarts.begin());
+    std::string result;
+    result.reserve(partStarts.back());
+    AdviseLargePagesForReserve(result);
+    result.resize(partStarts.back());
+    RunParts(parts.size(), [&](std::size_t part) {
+        char* out = result.data() + partStarts[part];
+        for (std::size_t k = parts[part].first; k < parts[part].last; ++k) {
+            const std::string_view line = document.Line(order[k]);
+            out = std::copy(line.begin(), line.end(), out);
+            if (document.EndsWithBreak(k)) out = std::copy(LineBreak.begin(), LineBreak.end(), out);
+        }
+    });
+    return result;
+}
+
+std::string Filtered(Document document, std::u16string_view searchText, int matchMode,
+                     bool keepMatching, const AnsiCommandTuning& tuning,
+                     const std::function<void(LineCommandStep)>& step) {
+    const std::size_t count = document.split.lines.size();
+    const std::vector<LineRange> parts = PartsOfLines(count, tuning);
+    step(LineCommandStep::Filtering);
+    // Each part moves its kept lines up to where its first line began: no line is written
+    // before it has been read.
+    std::vector<std::size_t> partEnds(parts.size());
+    bool lastLineKept = false;  // written only by the part that holds the last line
+    RunParts(parts.size(), [&](std::size_t part) {
+        const LineRange range = parts[part];
+        char* const base = document.bytes.data();
+        std::size_t written = document.split.lines[range.first].start;
+        std::vector<char16_t> key;
+        for (std::size_t i = range.first; i < range.last; ++i) {
+            const std::string_view line = document.EncodedLine(i);
+            key.resize(std::max(key.size(), line.size()));
+            const char16_t* const end = document.DecodeKey(line, key.data());
+            const bool kept = FilterKeepsKey(
+                std::u16string_view(key.data(), static_cast<std::size_t>(end - key.data())),
+                searchText, matchMode, keepMatching);
+            if (!kept) continue;
+            std::memmove(base + written, line.data(), line.size());
+            written += line.size();
+            if (document.EndsWithBreak(i)) {
+                std::memcpy(base + written, LineBreak.data(), LineBreak.size());
+                written += LineBreak.size();
+            }
+            if (i + 1 == count) lastLineKept = true;
+        }
+        partEnds[part] = written;
+    });
+
+    step(LineCommandStep::Joining);
+    std::size_t length = 0;
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        const std::size_t start = document.split.lines[parts[part].first].start;
+        std::memmove(document.bytes.data() + length, document.bytes.data() + start,
+                     partEnds[part] - start);
+        length += partEnds[part] - start;
+    }
+    // The join ends every kept line with CR LF and then takes off the one that the split
+    // appended: that of the last kept line, when the document's last line is not among them.
+    if (document.split.breakAdded && !lastLineKept && length >= LineBreak.size()) {
+        length -= LineBreak.size();
+    }
+    document.bytes.resize(length);
+    return std::move(document.bytes);
+}
+
+}  // namespace
+
+std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
+                                 LineCommand command, std::u16string_view searchText,
+                                 int matchMode, const std::function<void(LineCommandStep)>& onStep,
+                                 const AnsiCommandTuning& tuning) {
+    const auto step = [&](LineCommandStep s) {
+        if (onStep) onStep(s);
+    };
+    step(LineCommandStep::Splitting);
+    const AnsiLines split = SplitAnsiLines(document);
+    const Document lines{document, split, ColumnOfCaption(columnCaption)};
+    switch (command) {
+        case LineCommand::SortAscending:
+            return Sorted(lines, -1, tuning, step);
+        case LineCommand::SortDescending:
+            return Sorted(lines, 1, tuning, step);
+        case LineCommand::ExtractMatches:
+            return Filtered(lines, searchText, matchMode, true, tuning, step);
+        case LineCommand::DeleteMatches:
+            break;
+    }
+    return Filtered(lines, searchText, matchMode, false, tuning, step);
+}
+
+}  // namespace tavisk
