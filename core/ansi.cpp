@@ -154,7 +154,111 @@ std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_
     return i;
 }
 
+// Which bytes can begin a duplicate code, compared sixteen at a time: there are four in code
+// page 932. A table with more has every byte looked up on its own.
+struct DuplicateLeads {
+    static constexpr std::size_t Compared = 4;
+    std::array<std::uint8_t, Compared> leads{};
+    bool fewEnough = false;
+    std::array<bool, 256> isLead{};
+
+    explicit DuplicateLeads(const CodePage932& table) {
+        fewEnough = table.duplicateLeads.size() <= Compared;
+        // Fewer leads repeat the first; none at all compare with LF, which begins no pair.
+        for (std::size_t k = 0; k < Compared; ++k) {
+            leads[k] = table.duplicateLeads.empty()
+                           ? '\n'
+                           : table.duplicateLeads[k < table.duplicateLeads.size() ? k : 0];
+        }
+        for (const std::uint8_t lead : table.duplicateLeads) isLead[lead] = true;
+    }
+
+    // Which of the 64 bytes from `in` on are such leads.
+    std::uint64_t In64(const unsigned char* in) const {
+        std::uint64_t found = 0;
+#if defined(__SSE2__)
+        if (fewEnough) {
+            for (unsigned k = 0; k < 64; k += 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+                __m128i any = _mm_setzero_si128();
+                for (const std::uint8_t lead : leads) {
+                    any = _mm_or_si128(any,
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(lead))));
+                }
+                found |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(any))} << k;
+            }
+            return found;
+        }
+#endif
+        for (unsigned k = 0; k < 64; ++k) found |= std::uint64_t{isLead[in[k]]} << k;
+        return found;
+    }
+
+    // Whether any of the `count` bytes from `in` on is such a lead; `readable` bytes may be read.
+    bool AnyIn(const unsigned char* in, std::size_t count, std::size_t readable) const {
+        std::size_t i = 0;
+        for (; i < count && i + 64 <= readable; i += 64) {
+            const std::size_t left = count - i;
+            const std::uint64_t inRange = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+            if ((In64(in + i) & inRange) != 0) return true;
+        }
+        return std::any_of(in + std::min(i, count), in + count, [&](unsigned char b) { return isLead[b]; });
+    }
+};
+
+// Writes the pair at `in` in the form of its character.
+void WritePairInEncodedForm(const CodePage932& table, unsigned char* in) {
+    const std::array<char, 2>& form = table.form[DecodedUnit(table.decoded[in[0] << 8 | in[1]])];
+    in[0] = static_cast<unsigned char>(form[0]);
+    in[1] = static_cast<unsigned char>(form[1]);
+}
+
+// WriteInEncodedForm for the `count` bytes (at most 64) from `in` on, which begin with a
+// character, as DecodeBlock reads them: returns the bytes read, or 0, having changed
+// nothing, where DecodeBlock would return 0. Only the pairs whose lead byte is a duplicate
+// lead are rewritten; the others are their own form.
+std::size_t WriteBlockInEncodedForm(const CodePage932& table, const DuplicateLeads& duplicates,
+                                    unsigned char* in, std::size_t count) {
+    const std::uint64_t inBlock = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    const std::uint64_t pairs = PairStarts(table, in) & inBlock;
+    if (count < 64 && (pairs >> (count - 1)) != 0) return 0;
+    const char16_t* units = table.units.data();
+    for (std::uint64_t p = pairs; p != 0; p &= p - 1) {
+        const auto k = static_cast<unsigned>(std::countr_zero(p));
+        if (units[table.leadRow[in[k]] + in[k + 1]] == 0) return 0;
+    }
+    for (std::uint64_t p = pairs & duplicates.In64(in); p != 0; p &= p - 1) {
+        WritePairInEncodedForm(table, in + std::countr_zero(p));
+    }
+    return count + (pairs >> 63);
+}
+
 }  // namespace
+
+void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable) {
+    const CodePage932& table = CodePage932Table();
+    static const DuplicateLeads duplicates(table);
+    auto* in = reinterpret_cast<unsigned char*>(bytes);
+    std::size_t i = 0;
+    // Bytes without a duplicate lead are their own form, however they are read.
+    while (i < length && duplicates.AnyIn(in + i, length - i, readable - i)) {
+        const std::size_t block = std::min<std::size_t>(length - i, 64);
+        if (block == 64 ? i + 64 < length : i + 65 <= readable) {
+            const std::size_t read = WriteBlockInEncodedForm(table, duplicates, in + i, block);
+            if (read != 0) {
+                i += read;
+                continue;
+            }
+        }
+        // One character at a time to the end of the block; the last byte is one on its own.
+        for (const std::size_t stop = i + block; i < stop;) {
+            const bool pair =
+                i + 1 < length && DecodedBytes(table.decoded[in[i] << 8 | in[i + 1]]) == 2;
+            if (pair) WritePairInEncodedForm(table, in + i);
+            i += pair ? 2 : 1;
+        }
+    }
+}
 
 void AppendDecoded(std::string_view bytes, std::u16string& text) {
     const CodePage932& table = CodePage932Table();

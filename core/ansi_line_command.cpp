@@ -32,7 +32,8 @@ struct Document {
     }
     // The line's bytes in their encoded form, which it is given first.
     std::string_view EncodedLine(std::size_t i) const {
-        WriteInEncodedForm(bytes.data() + split.lines[i].start, split.lines[i].length);
+        const AnsiLine& line = split.lines[i];
+        WriteInEncodedForm(bytes.data() + line.start, line.length, bytes.size() - line.start);
         return Line(i);
     }
     // Decodes the key of the line into `out` (room for its bytes); returns its end.

@@ -23,11 +23,6 @@ struct AnsiLines {
 
 AnsiLines SplitAnsiLines(std::string_view document);
 
-// Rewrites every duplicate code of the line as the pair that EncodeAnsi writes for its
-// character. The line's bytes are then what decoding and encoding them gives, no longer and
-// no shorter.
-void WriteInEncodedForm(char* line, std::size_t length);
-
 // The key of a line whose bytes are in their encoded form: its bytes from the byte column on,
 // which decoded on their own are what BuildLineTable cuts from the decoded line.
 inline std::string_view KeyBytesOf(std::string_view line, std::int32_t column) {

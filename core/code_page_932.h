@@ -64,6 +64,12 @@ void AppendAnsiForm(std::u16string_view text, std::string& bytes, std::size_t* i
 // decoded as one block instead of one character at a time.
 char16_t* DecodeInto(std::string_view bytes, std::size_t readable, char16_t* out);
 
+// Rewrites every duplicate code of the `length` bytes from `bytes` on as the pair that
+// EncodeAnsi writes for its character: the bytes are then what decoding and encoding them
+// gives, no longer and no shorter. `readable` bytes (at least `length`) from `bytes` on may
+// be read, which lets the bytes be read 64 at a time up to the end.
+void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable);
+
 inline constexpr char16_t EscapeBase = 0xDC00;  // a byte b that begins no character: EscapeBase+b
 inline constexpr char SubstituteByte = '?';     // the form of a character that has none
 
