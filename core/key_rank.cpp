@@ -1,6 +1,7 @@
 #include "core/key_rank.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <string>
 
@@ -18,6 +19,22 @@ struct Item {
     std::uint64_t code;
     std::uint32_t key;
 };
+
+// Items of equal codes stay in the order of their keys, which is the order of the keys in
+// memory: a group of a million copies of a few keys is then read front to back, not at random.
+bool CodeThenKeyLess(const Item& x, const Item& y) {
+    return x.code < y.code || (x.code == y.code && x.key < y.key);
+}
+
+// Whether two keys are the same text, and an order that puts copies of one text side by side:
+// by bytes, many times faster than comparing code unit by code unit.
+bool SameText(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+bool ByBytesLess(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return a.size() < b.size();
+    return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) < 0;
+}
 
 constexpr int PrimariesPerCode = 4;
 constexpr std::size_t Buckets = 0x10000;  // by the first primary
@@ -108,7 +125,7 @@ void RankByCollator(const std::vector<std::uint32_t>& which,
 class BucketSorter {
 public:
     void Sort(std::span<Item> items) {
-        const auto byCode = [](const Item& x, const Item& y) { return x.code < y.code; };
+        const auto byCode = CodeThenKeyLess;
         if (items.size() < SpreadFrom) {
             std::sort(items.begin(), items.end(), byCode);
             return;
@@ -149,7 +166,7 @@ public:
                        std::vector<std::uint32_t>& representatives, std::size_t level = 1) {
         const std::u16string_view first = keys_[items.front().key];
         if (std::all_of(items.begin(), items.end(),
-                        [&](const Item& i) { return keys_[i.key] == first; })) {
+                        [&](const Item& i) { return SameText(keys_[i.key], first); })) {
             for (Item& i : items) i.code = next;
             representatives.push_back(items.front().key);
             return 1;
@@ -157,8 +174,7 @@ public:
         // While the primaries last, the next few of them split the group.
         const bool primariesLeft = (items.front().code & 0xFFFF) != 0;
         if (level < CodeLevels && primariesLeft && Recode(items, level)) {
-            std::sort(items.begin(), items.end(),
-                      [](const Item& x, const Item& y) { return x.code < y.code; });
+            std::sort(items.begin(), items.end(), CodeThenKeyLess);
             std::uint32_t used = 0;
             for (auto run = items.begin(); run != items.end();) {
                 auto runEnd = run + 1;
@@ -178,18 +194,20 @@ public:
         const bool large = items.size() > 32;
         if (large) {
             std::sort(items.begin(), items.end(),
-                      [&](const Item& a, const Item& b) { return keys_[a.key] < keys_[b.key]; });
+                      [&](const Item& a, const Item& b) {
+                          return ByBytesLess(keys_[a.key], keys_[b.key]);
+                      });
         }
         texts_.clear();
         for (const Item& i : items) {
-            if (!large || texts_.empty() || keys_[texts_.back()] != keys_[i.key]) {
+            if (!large || texts_.empty() || !SameText(keys_[texts_.back()], keys_[i.key])) {
                 texts_.push_back(i.key);
             }
         }
         RankTexts();
         for (const std::uint32_t f : firstOfRank_) representatives.push_back(texts_[f]);
         for (std::size_t k = 0, t = 0; k < items.size(); ++k) {
-            if (k > 0 && (!large || keys_[items[k].key] != keys_[texts_[t]])) ++t;
+            if (k > 0 && (!large || !SameText(keys_[items[k].key], keys_[texts_[t]]))) ++t;
             items[k].code = next + rankOfText_[t];
         }
         return static_cast<std::uint32_t>(firstOfRank_.size());
