@@ -1,16 +1,17 @@
 // Sorts the lines of a code page 932 file by the text from a byte column, as the window's
-// sort command does, working on the bytes as the command-line tool does:
-// sort_file INPUT OUTPUT COLUMN [descending]
+// sort command does, working on the bytes and writing the result piece by piece as the
+// command-line tool does: sort_file INPUT OUTPUT COLUMN [descending]
 #include <exception>
+#include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
-#include "bench/line_command.h"
 #include "bench/whole_file.h"
+#include "core/ansi_line_command.h"
 
 int main(int argc, char** argv) {
     using namespace tavisk;
-    using namespace tavisk::bench;
     if (argc != 4 && argc != 5) {
         std::cerr << "usage: sort_file INPUT OUTPUT COLUMN [descending]\n";
         return 2;
@@ -21,8 +22,14 @@ int main(int argc, char** argv) {
                                     ? LineCommand::SortDescending
                                     : LineCommand::SortAscending;
     try {
-        WriteWholeFile(argv[2], RunLineCommandOnBytes(ReadWholeFile(argv[1]), CommandPath::Ansi, column,
-                                                         command));
+        std::string document = bench::ReadWholeFile(argv[1]);
+        std::ofstream out(argv[2], std::ios::binary);
+        WriteLineCommandOnAnsi(std::move(document), column, command, {}, MatchContains,
+                               [&out](std::string_view piece) {
+                                   out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                               });
+        out.close();
+        if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
     } catch (const std::exception& e) {
         std::cerr << "sort_file: " << e.what() << "\n";
         return 1;

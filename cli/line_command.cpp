@@ -1,6 +1,6 @@
 #include "cli/line_command.h"
 
-#include "core/line_command.h"
+#include "core/ansi_line_command.h"
 
 namespace tavisk {
 
@@ -34,13 +34,14 @@ std::string_view StepName(LineCommandStep step) {
 
 }  // namespace
 
-std::u16string RunCliCommand(std::u16string text, const CliOptions& options,
-                             std::u16string_view searchText, Progress& progress) {
+void RunCliCommand(std::string document, const CliOptions& options,
+                   std::u16string_view searchText, Progress& progress,
+                   const std::function<void(std::string_view)>& write) {
     // The column goes to the engine as the window's column label holds it: decimal text.
     const std::string column = std::to_string(options.column);
-    return RunLineCommand(std::move(text), std::u16string(column.begin(), column.end()),
-                          EngineCommand(options), searchText, options.matchMode,
-                          [&progress](LineCommandStep step) { progress.Show(StepName(step)); });
+    WriteLineCommandOnAnsi(std::move(document), std::u16string(column.begin(), column.end()),
+                           EngineCommand(options), searchText, options.matchMode, write,
+                           [&progress](LineCommandStep step) { progress.Show(StepName(step)); });
 }
 
 }  // namespace tavisk

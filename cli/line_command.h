@@ -1,15 +1,18 @@
 #pragma once
-// The command the options ask for, run on a whole text by the engine's RunLineCommand, with
-// its steps shown on the progress line.
+// The command the options ask for, run by the engine on the document's bytes, with its steps
+// shown on the progress line.
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "cli/options.h"
 #include "cli/progress.h"
 
 namespace tavisk {
 
-// `text` is moved into the line table; the result is the joined text.
-std::u16string RunCliCommand(std::u16string text, const CliOptions& options,
-                             std::u16string_view searchText, Progress& progress);
+// `document` is worked on in place; the result goes to `write` in pieces, in order.
+void RunCliCommand(std::string document, const CliOptions& options,
+                   std::u16string_view searchText, Progress& progress,
+                   const std::function<void(std::string_view)>& write);
 
 }  // namespace tavisk

@@ -90,13 +90,13 @@ Keys DecodeKeys(const Document& document, const std::vector<LineRange>& parts) {
     return keys;
 }
 
-std::string Sorted(Document document, std::int32_t tp, const AnsiCommandTuning& tuning,
-                   const std::function<void(LineCommandStep)>& step) {
+void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tuning,
+                 const std::function<void(std::string_view)>& write,
+                 const std::function<void(LineCommandStep)>& step) {
     const std::size_t count = document.split.lines.size();
-    std::vector<LineRange> parts = PartsOfLines(count, tuning);
     std::vector<std::uint32_t> order(count);
     {
-        const Keys keys = DecodeKeys(document, parts);
+        const Keys keys = DecodeKeys(document, PartsOfLines(count, tuning));
         step(LineCommandStep::Sorting);
         if (count >= 2) {
             order = PartitionOrder(RankKeys(keys.views), tp);
@@ -106,36 +106,31 @@ std::string Sorted(Document document, std::int32_t tp, const AnsiCommandTuning& 
     }
 
     step(LineCommandStep::Joining);
-    // Where each part of the result begins, then every part written at once.
-    const auto lengthAt = [&](std::size_t k) {
-        return document.split.lines[order[k]].length +
-               (document.EndsWithBreak(k) ? LineBreak.size() : 0);
+    const std::size_t pieceSize = std::max<std::size_t>(tuning.pieceSize, 1);
+    std::string piece;
+    piece.reserve(pieceSize);
+    const auto append = [&](std::string_view bytes) {
+        while (!bytes.empty()) {
+            const std::size_t room = std::min(pieceSize - piece.size(), bytes.size());
+            piece.append(bytes.substr(0, room));
+            bytes.remove_prefix(room);
+            if (piece.size() == pieceSize) {
+                write(piece);
+                piece.clear();
+            }
+        }
     };
-    std::vector<std::size_t> partStarts(parts.size() + 1, 0);
-    RunParts(parts.size(), [&](std::size_t part) {
-        for (std::size_t k = parts[part].first; k < parts[part].last; ++k) {
-            partStarts[part + 1] += lengthAt(k);
-        }
-    });
-    std::partial_sum(partStarts.begin(), partStarts.end(), partStarts.begin());
-    std::string result;
-    result.reserve(partStarts.back());
-    AdviseLargePagesForReserve(result);
-    result.resize(partStarts.back());
-    RunParts(parts.size(), [&](std::size_t part) {
-        char* out = result.data() + partStarts[part];
-        for (std::size_t k = parts[part].first; k < parts[part].last; ++k) {
-            const std::string_view line = document.Line(order[k]);
-            out = std::copy(line.begin(), line.end(), out);
-            if (document.EndsWithBreak(k)) out = std::copy(LineBreak.begin(), LineBreak.end(), out);
-        }
-    });
-    return result;
+    for (std::size_t k = 0; k < count; ++k) {
+        append(document.Line(order[k]));
+        if (document.EndsWithBreak(k)) append(LineBreak);
+    }
+    if (!piece.empty()) write(piece);
 }
 
-std::string Filtered(Document document, std::u16string_view searchText, int matchMode,
-                     bool keepMatching, const AnsiCommandTuning& tuning,
-                     const std::function<void(LineCommandStep)>& step) {
+// Moves the kept lines to the front of the document and returns the length they take.
+std::size_t FilterInPlace(Document document, std::u16string_view searchText, int matchMode,
+                          bool keepMatching, const AnsiCommandTuning& tuning,
+                          const std::function<void(LineCommandStep)>& step) {
     const std::size_t count = document.split.lines.size();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
     step(LineCommandStep::Filtering);
@@ -180,16 +175,20 @@ std::string Filtered(Document document, std::u16string_view searchText, int matc
     if (document.split.breakAdded && !lastLineKept && length >= LineBreak.size()) {
         length -= LineBreak.size();
     }
-    document.bytes.resize(length);
-    return std::move(document.bytes);
+    return length;
 }
 
-}  // namespace
+// The command's result: a filter's in the document's storage, a sort's handed to `write`.
+struct Outcome {
+    bool filtered = false;
+    std::size_t filteredLength = 0;
+};
 
-std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
-                                 LineCommand command, std::u16string_view searchText,
-                                 int matchMode, const std::function<void(LineCommandStep)>& onStep,
-                                 const AnsiCommandTuning& tuning) {
+Outcome RunCommand(std::string& document, std::u16string_view columnCaption, LineCommand command,
+                   std::u16string_view searchText, int matchMode,
+                   const std::function<void(std::string_view)>& writeSorted,
+                   const std::function<void(LineCommandStep)>& onStep,
+                   const AnsiCommandTuning& tuning) {
     const auto step = [&](LineCommandStep s) {
         if (onStep) onStep(s);
     };
@@ -198,15 +197,50 @@ std::string RunLineCommandOnAnsi(std::string document, std::u16string_view colum
     const Document lines{document, split, ColumnOfCaption(columnCaption)};
     switch (command) {
         case LineCommand::SortAscending:
-            return Sorted(lines, -1, tuning, step);
+            WriteSorted(lines, -1, tuning, writeSorted, step);
+            return {};
         case LineCommand::SortDescending:
-            return Sorted(lines, 1, tuning, step);
+            WriteSorted(lines, 1, tuning, writeSorted, step);
+            return {};
         case LineCommand::ExtractMatches:
-            return Filtered(lines, searchText, matchMode, true, tuning, step);
+            return {true, FilterInPlace(lines, searchText, matchMode, true, tuning, step)};
         case LineCommand::DeleteMatches:
             break;
     }
-    return Filtered(lines, searchText, matchMode, false, tuning, step);
+    return {true, FilterInPlace(lines, searchText, matchMode, false, tuning, step)};
+}
+
+}  // namespace
+
+void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
+                            LineCommand command, std::u16string_view searchText, int matchMode,
+                            const std::function<void(std::string_view)>& write,
+                            const std::function<void(LineCommandStep)>& onStep,
+                            const AnsiCommandTuning& tuning) {
+    const Outcome outcome = RunCommand(document, columnCaption, command, searchText, matchMode,
+                                       write, onStep, tuning);
+    if (outcome.filtered && outcome.filteredLength > 0) {
+        write(std::string_view(document).substr(0, outcome.filteredLength));
+    }
+}
+
+std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
+                                 LineCommand command, std::u16string_view searchText,
+                                 int matchMode, const std::function<void(LineCommandStep)>& onStep,
+                                 const AnsiCommandTuning& tuning) {
+    std::string sorted;
+    const auto gather = [&](std::string_view piece) {
+        if (sorted.empty()) {
+            sorted.reserve(document.size());  // a sort's result is as long as the document
+            AdviseLargePagesForReserve(sorted);
+        }
+        sorted += piece;
+    };
+    const Outcome outcome = RunCommand(document, columnCaption, command, searchText, matchMode,
+                                       gather, onStep, tuning);
+    if (!outcome.filtered) return sorted;
+    document.resize(outcome.filteredLength);
+    return document;
 }
 
 }  // namespace tavisk

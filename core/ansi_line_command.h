@@ -15,9 +15,19 @@ namespace tavisk {
 // How the work is done; the result never depends on it.
 struct AnsiCommandTuning {
     std::size_t linesPerPart = 100000;  // the fewest lines worth a thread of their own
+    std::size_t pieceSize = std::size_t{1} << 20;  // of a sort's result, handed on at once
 };
 
-// `document` is worked on in place; a filter's result is returned in its storage.
+// Hands the result to `write` in pieces, in order. A sort's result is gathered a piece at a
+// time, so that it is never held whole beside the document; a filter's is one piece, in the
+// document's own storage (`document` is worked on in place).
+void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
+                            LineCommand command, std::u16string_view searchText, int matchMode,
+                            const std::function<void(std::string_view)>& write,
+                            const std::function<void(LineCommandStep)>& onStep = {},
+                            const AnsiCommandTuning& tuning = {});
+
+// The result whole.
 std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
                                  LineCommand command, std::u16string_view searchText = {},
                                  int matchMode = MatchContains,

@@ -42,8 +42,18 @@ void ExpectSameAsOnTheText(const std::string& bytes, std::u16string_view caption
     for (const Command& c : EveryCommand()) {
         SCOPED_TRACE(testing::Message() << c.name << " mode " << c.mode << " search of "
                                         << c.search.size() << " units");
+        const std::string expected = OnTheText(bytes, caption, c);
         ASSERT_EQ(RunLineCommandOnAnsi(bytes, caption, c.command, c.search, c.mode, {}, tuning),
-                  OnTheText(bytes, caption, c));
+                  expected);
+        std::string written;
+        WriteLineCommandOnAnsi(
+            bytes, caption, c.command, c.search, c.mode,
+            [&](std::string_view piece) {
+                EXPECT_FALSE(piece.empty());
+                written += piece;
+            },
+            {}, tuning);
+        ASSERT_EQ(written, expected);
     }
 }
 
@@ -92,7 +102,7 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesForRandomDocuments
         }
         const char16_t* caption = captions[round % std::size(captions)];
         SCOPED_TRACE(testing::Message() << "round " << round);
-        ExpectSameAsOnTheText(bytes, caption, AnsiCommandTuning{7});
+        ExpectSameAsOnTheText(bytes, caption, AnsiCommandTuning{7, 5});
     }
 }
 
