@@ -1,6 +1,7 @@
 #include "core/partition_order.h"
 
 #include <algorithm>
+#include <span>
 #include <condition_variable>
 #include <mutex>
 #include <utility>
@@ -168,11 +169,35 @@ void SortAscending(Element* a, std::int64_t size, const PartitionTuning& tuning)
     RunParts(threads, [&](std::size_t) { SortRanges(a, tuned, shared); });
 }
 
+// The order of ranks that are all different and fill lowest..lowest + size - 1: the steps sort,
+// and with no two ranks equal there is one sorted order, each element at its rank's place.
+// Empty when two ranks are equal.
+std::vector<std::uint32_t> DistinctOrder(std::span<const std::uint32_t> ranks,
+                                         std::uint32_t lowest, std::int32_t tp) {
+    constexpr std::uint32_t Empty = ~std::uint32_t{0};
+    std::vector<std::uint32_t> order(ranks.size(), Empty);
+    const std::size_t last = ranks.size() - 1;
+    for (std::size_t i = 0; i < ranks.size(); ++i) {
+        const std::size_t place = ranks[i] - lowest;
+        std::uint32_t& slot = order[tp > 0 ? last - place : place];
+        if (slot != Empty) return {};
+        slot = static_cast<std::uint32_t>(i);
+    }
+    return order;
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, std::int32_t tp,
                                           const PartitionTuning& tuning) {
     const std::uint32_t highest = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
+    const std::uint32_t lowest = ranks.empty() ? 0 : *std::min_element(ranks.begin(), ranks.end());
+    const auto size = static_cast<std::int64_t>(ranks.size());
+    if (size >= std::max<std::int64_t>(tuning.distinctFrom, 1) &&
+        std::int64_t{highest} - lowest + 1 == size) {
+        std::vector<std::uint32_t> order = DistinctOrder(ranks, lowest, tp);
+        if (!order.empty()) return order;
+    }
     std::vector<Element> elements(ranks.size());
     for (std::size_t i = 0; i < ranks.size(); ++i) {
         // Descending order is ascending order of the mirrored ranks.

@@ -16,6 +16,9 @@ struct PartitionTuning {
     // Threads (0: as many as pay) and the smallest range one hands to another.
     std::size_t threads = 0;
     std::int64_t shareFrom = 20000;
+    // Ranks that are all different, n of them from some r to r + n - 1 (as RankKeys gives a
+    // table of different keys), are put straight in their order from this many on.
+    std::int64_t distinctFrom = 2;
 };
 
 // order[k] is the index into `ranks` of the element that the partition sort puts at place k.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -23,9 +24,21 @@ std::vector<std::uint32_t> ReferenceOrder(std::vector<std::uint32_t> ranks, std:
 }
 
 // Rank sequences that lead the partition steps into their hard shapes: runs of equal ranks,
-// sorted and reversed runs, and two sorted halves one after the other.
+// sorted and reversed runs, and two sorted halves one after the other; the last two shapes
+// hold every rank from 1 to size once, as the ranks of different keys do.
+constexpr int Shapes = 14;
 std::vector<std::uint32_t> Shaped(int shape, std::size_t size, std::mt19937& random) {
     std::vector<std::uint32_t> ranks(size);
+    if (shape >= 12) {
+        std::iota(ranks.begin(), ranks.end(), 1u);
+        std::shuffle(ranks.begin(), ranks.end(), random);
+        const auto half = ranks.begin() + static_cast<std::ptrdiff_t>(size / 2);
+        if (shape == 13) {
+            std::sort(ranks.begin(), half);
+            std::sort(half, ranks.end());
+        }
+        return ranks;
+    }
     const std::uint32_t distinct = 1u + random() % (shape % 2 == 0 ? 4u : 100000u);
     for (auto& r : ranks) r = static_cast<std::uint32_t>(random() % distinct);
     const auto half = ranks.begin() + static_cast<std::ptrdiff_t>(size / 2);
@@ -60,16 +73,18 @@ TEST(PartitionOrder, MatchesTheStepsOnShapedRanks) {
     std::mt19937 random(7);
     const std::size_t sizes[] = {0, 1, 2, 3, 4, 5, 7, 16, 33, 100, 257, 1000, 3000};
     for (const std::size_t size : sizes) {
-        for (int shape = 0; shape < 12; ++shape) {
+        for (int shape = 0; shape < Shapes; ++shape) {
             const std::vector<std::uint32_t> ranks = Shaped(shape, size, random);
             for (const std::int32_t tp : {-1, 1}) {
                 const std::vector<std::uint32_t> expected = ReferenceOrder(ranks, tp);
                 ASSERT_EQ(PartitionOrder(ranks, tp), expected)
                     << "size " << size << " shape " << shape << " tp " << tp;
                 // The way around lopsided partitions taken as often as it can be, and ranges
-                // handed between threads.
+                // handed between threads, also where every rank differs.
+                constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::max();
                 for (const PartitionTuning tuning :
-                     {PartitionTuning{3, 2}, PartitionTuning{5, 8}}) {
+                     {PartitionTuning{3, 2}, PartitionTuning{5, 8}, PartitionTuning{3, 2, 0, 20000, Never},
+                      PartitionTuning{5, 8, 0, 20000, Never}}) {
                     ASSERT_EQ(PartitionOrder(ranks, tp, tuning), expected)
                         << "size " << size << " shape " << shape << " tp " << tp << " sparse from "
                         << tuning.sparseFrom;
