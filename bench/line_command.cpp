@@ -14,7 +14,8 @@ std::string RunLineCommandOnBytes(std::string document, CommandPath path,
     }
     std::u16string text = DecodeAnsi(document);
     document = std::string();  // freed before the line table is built, as the window does
-    return EncodeAnsi(RunLineCommand(std::move(text), columnCaption, command, searchText, matchMode));
+    return EncodeAnsi(
+        RunLineCommand(std::move(text), columnCaption, command, searchText, matchMode));
 }
 
 }  // namespace tavisk::bench

@@ -74,11 +74,10 @@ void RegisterPath(CommandPath path, const std::string& prefix) {
         for (const auto& [name, command] :
              {std::pair{"ExtractMatches", LineCommand::ExtractMatches},
               std::pair{"DeleteMatches", LineCommand::DeleteMatches}}) {
-            benchmark::RegisterBenchmark(
-                (prefix + name + "/" + modes[mode]).c_str(),
-                [path, mode, command = command](benchmark::State& s) {
-                    Filter(s, path, command, mode);
-                })
+            benchmark::RegisterBenchmark((prefix + name + "/" + modes[mode]).c_str(),
+                                         [path, mode, command = command](benchmark::State& s) {
+                                             Filter(s, path, command, mode);
+                                         })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }

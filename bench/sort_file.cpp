@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         std::ofstream out(argv[2], std::ios::binary);
         WriteLineCommandOnAnsi(std::move(document), column, command, {}, MatchContains,
                                [&out](std::string_view piece) {
-                                   out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                                   out.write(piece.data(),
+                                             static_cast<std::streamsize>(piece.size()));
                                });
         out.close();
         if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);

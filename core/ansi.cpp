@@ -156,54 +156,50 @@ std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_
 
 // Which bytes can begin a duplicate code, compared sixteen at a time: there are four in code
 // page 932. A table with more has every byte looked up on its own.
-struct DuplicateLeads {
-    static constexpr std::size_t Compared = 4;
-    std::array<std::uint8_t, Compared> leads{};
-    bool fewEnough = false;
-    std::array<bool, 256> isLead{};
-
+class DuplicateLeads {
+public:
     explicit DuplicateLeads(const CodePage932& table) {
-        fewEnough = table.duplicateLeads.size() <= Compared;
+        const std::vector<std::uint8_t>& leads = table.duplicateLeads;
+        fewEnough_ = leads.size() <= Compared;
+        for (const std::uint8_t lead : leads) isLead_[lead] = true;
+#if defined(__SSE2__)
         // Fewer leads repeat the first; none at all compare with LF, which begins no pair.
         for (std::size_t k = 0; k < Compared; ++k) {
-            leads[k] = table.duplicateLeads.empty()
-                           ? '\n'
-                           : table.duplicateLeads[k < table.duplicateLeads.size() ? k : 0];
+            const std::uint8_t lead = leads.empty() ? '\n' : leads[k < leads.size() ? k : 0];
+            splats_[k] = _mm_set1_epi8(static_cast<char>(lead));
         }
-        for (const std::uint8_t lead : table.duplicateLeads) isLead[lead] = true;
+#endif
     }
 
     // Which of the 64 bytes from `in` on are such leads.
     std::uint64_t In64(const unsigned char* in) const {
         std::uint64_t found = 0;
 #if defined(__SSE2__)
-        if (fewEnough) {
+        if (fewEnough_) {
             for (unsigned k = 0; k < 64; k += 16) {
                 const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
-                __m128i any = _mm_setzero_si128();
-                for (const std::uint8_t lead : leads) {
-                    any = _mm_or_si128(any,
-                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(lead))));
-                }
+                const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, splats_[0]),
+                                                              _mm_cmpeq_epi8(bytes, splats_[1])),
+                                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, splats_[2]),
+                                                              _mm_cmpeq_epi8(bytes, splats_[3])));
                 found |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(any))} << k;
             }
             return found;
         }
 #endif
-        for (unsigned k = 0; k < 64; ++k) found |= std::uint64_t{isLead[in[k]]} << k;
+        for (unsigned k = 0; k < 64; ++k) found |= std::uint64_t{isLead_[in[k]]} << k;
         return found;
     }
 
-    // Whether any of the `count` bytes from `in` on is such a lead; `readable` bytes may be read.
-    bool AnyIn(const unsigned char* in, std::size_t count, std::size_t readable) const {
-        std::size_t i = 0;
-        for (; i < count && i + 64 <= readable; i += 64) {
-            const std::size_t left = count - i;
-            const std::uint64_t inRange = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
-            if ((In64(in + i) & inRange) != 0) return true;
-        }
-        return std::any_of(in + std::min(i, count), in + count, [&](unsigned char b) { return isLead[b]; });
-    }
+    bool IsLead(unsigned char byte) const { return isLead_[byte]; }
+
+private:
+    static constexpr std::size_t Compared = 4;
+    bool fewEnough_ = false;
+    std::array<bool, 256> isLead_{};
+#if defined(__SSE2__)
+    __m128i splats_[Compared] = {};
+#endif
 };
 
 // Writes the pair at `in` in the form of its character.
@@ -213,21 +209,28 @@ void WritePairInEncodedForm(const CodePage932& table, unsigned char* in) {
     in[1] = static_cast<unsigned char>(form[1]);
 }
 
+std::uint64_t LowBits(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
 // WriteInEncodedForm for the `count` bytes (at most 64) from `in` on, which begin with a
-// character, as DecodeBlock reads them: returns the bytes read, or 0, having changed
-// nothing, where DecodeBlock would return 0. Only the pairs whose lead byte is a duplicate
-// lead are rewritten; the others are their own form.
-std::size_t WriteBlockInEncodedForm(const CodePage932& table, const DuplicateLeads& duplicates,
-                                    unsigned char* in, std::size_t count) {
-    const std::uint64_t inBlock = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-    const std::uint64_t pairs = PairStarts(table, in) & inBlock;
+// character, as DecodeBlock reads them, where `leads` marks the duplicate leads among them.
+// Only pairs that begin with one are rewritten; every other pair is its own form. Returns
+// the bytes read, or 0, having changed nothing, when a lead byte is not completed by the byte
+// after it: from there on the reading is another. In the `last` block of the bytes only the
+// lead bytes before the last duplicate lead matter.
+std::size_t WriteBlockInEncodedForm(const CodePage932& table, unsigned char* in, std::size_t count,
+                                    std::uint64_t leads, bool last) {
+    const std::uint64_t pairs = PairStarts(table, in) & LowBits(count);
     if (count < 64 && (pairs >> (count - 1)) != 0) return 0;
+    const std::uint64_t checked =
+        last ? LowBits(64 - static_cast<std::size_t>(std::countl_zero(leads))) : ~std::uint64_t{0};
     const char16_t* units = table.units.data();
-    for (std::uint64_t p = pairs; p != 0; p &= p - 1) {
+    for (std::uint64_t p = pairs & checked; p != 0; p &= p - 1) {
         const auto k = static_cast<unsigned>(std::countr_zero(p));
         if (units[table.leadRow[in[k]] + in[k + 1]] == 0) return 0;
     }
-    for (std::uint64_t p = pairs & duplicates.In64(in); p != 0; p &= p - 1) {
+    for (std::uint64_t p = pairs & leads; p != 0; p &= p - 1) {
         WritePairInEncodedForm(table, in + std::countr_zero(p));
     }
     return count + (pairs >> 63);
@@ -239,12 +242,16 @@ void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable) {
     const CodePage932& table = CodePage932Table();
     static const DuplicateLeads duplicates(table);
     auto* in = reinterpret_cast<unsigned char*>(bytes);
-    std::size_t i = 0;
-    // Bytes without a duplicate lead are their own form, however they are read.
-    while (i < length && duplicates.AnyIn(in + i, length - i, readable - i)) {
+    for (std::size_t i = 0; i < length;) {
         const std::size_t block = std::min<std::size_t>(length - i, 64);
-        if (block == 64 ? i + 64 < length : i + 65 <= readable) {
-            const std::size_t read = WriteBlockInEncodedForm(table, duplicates, in + i, block);
+        // 64 bytes and the one after them may be read.
+        if (i + 65 <= readable) {
+            const bool last = i + block == length;
+            const std::uint64_t leads = duplicates.In64(in + i) & LowBits(block);
+            // Without a duplicate lead the bytes are their own form however they are read:
+            // the last block needs no reading then.
+            if (leads == 0 && last) return;
+            const std::size_t read = WriteBlockInEncodedForm(table, in + i, block, leads, last);
             if (read != 0) {
                 i += read;
                 continue;
@@ -254,7 +261,7 @@ void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable) {
         for (const std::size_t stop = i + block; i < stop;) {
             const bool pair =
                 i + 1 < length && DecodedBytes(table.decoded[in[i] << 8 | in[i + 1]]) == 2;
-            if (pair) WritePairInEncodedForm(table, in + i);
+            if (pair && duplicates.IsLead(in[i])) WritePairInEncodedForm(table, in + i);
             i += pair ? 2 : 1;
         }
     }

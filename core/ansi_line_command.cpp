@@ -58,7 +58,8 @@ struct LineRange {
 std::vector<LineRange> PartsOfLines(std::size_t lines, const AnsiCommandTuning& tuning) {
     const std::size_t parts = PartsFor(lines, tuning.linesPerPart);
     std::vector<LineRange> ranges;
-    for (std::size_t p = 0; p < parts; ++p) ranges.push_back({lines * p / parts, lines * (p + 1) / parts});
+    for (std::size_t p = 0; p < parts; ++p)
+        ranges.push_back({lines * p / parts, lines * (p + 1) / parts});
     return ranges;
 }
 
@@ -217,16 +218,16 @@ void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCapt
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep,
                             const AnsiCommandTuning& tuning) {
-    const Outcome outcome = RunCommand(document, columnCaption, command, searchText, matchMode,
-                                       write, onStep, tuning);
+    const Outcome outcome =
+        RunCommand(document, columnCaption, command, searchText, matchMode, write, onStep, tuning);
     if (outcome.filtered && outcome.filteredLength > 0) {
         write(std::string_view(document).substr(0, outcome.filteredLength));
     }
 }
 
 std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
-                                 LineCommand command, std::u16string_view searchText,
-                                 int matchMode, const std::function<void(LineCommandStep)>& onStep,
+                                 LineCommand command, std::u16string_view searchText, int matchMode,
+                                 const std::function<void(LineCommandStep)>& onStep,
                                  const AnsiCommandTuning& tuning) {
     std::string sorted;
     const auto gather = [&](std::string_view piece) {
@@ -236,8 +237,8 @@ std::string RunLineCommandOnAnsi(std::string document, std::u16string_view colum
         }
         sorted += piece;
     };
-    const Outcome outcome = RunCommand(document, columnCaption, command, searchText, matchMode,
-                                       gather, onStep, tuning);
+    const Outcome outcome =
+        RunCommand(document, columnCaption, command, searchText, matchMode, gather, onStep, tuning);
     if (!outcome.filtered) return sorted;
     document.resize(outcome.filteredLength);
     return document;

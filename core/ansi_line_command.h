@@ -14,7 +14,7 @@ namespace tavisk {
 
 // How the work is done; the result never depends on it.
 struct AnsiCommandTuning {
-    std::size_t linesPerPart = 100000;  // the fewest lines worth a thread of their own
+    std::size_t linesPerPart = 100000;             // the fewest lines worth a thread of their own
     std::size_t pieceSize = std::size_t{1} << 20;  // of a sort's result, handed on at once
 };
 

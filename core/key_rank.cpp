@@ -29,7 +29,8 @@ bool CodeThenKeyLess(const Item& x, const Item& y) {
 // Whether two keys are the same text, and an order that puts copies of one text side by side:
 // by bytes, many times faster than comparing code unit by code unit.
 bool SameText(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 bool ByBytesLess(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return a.size() < b.size();
@@ -193,10 +194,9 @@ public:
         // weighed once; a small group is weighed key by key.
         const bool large = items.size() > 32;
         if (large) {
-            std::sort(items.begin(), items.end(),
-                      [&](const Item& a, const Item& b) {
-                          return ByBytesLess(keys_[a.key], keys_[b.key]);
-                      });
+            std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+                return ByBytesLess(keys_[a.key], keys_[b.key]);
+            });
         }
         texts_.clear();
         for (const Item& i : items) {

@@ -1,9 +1,9 @@
 #include "core/partition_order.h"
 
 #include <algorithm>
-#include <span>
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <utility>
 
 #include "core/partition_element.h"
@@ -172,8 +172,8 @@ void SortAscending(Element* a, std::int64_t size, const PartitionTuning& tuning)
 // The order of ranks that are all different and fill lowest..lowest + size - 1: the steps sort,
 // and with no two ranks equal there is one sorted order, each element at its rank's place.
 // Empty when two ranks are equal.
-std::vector<std::uint32_t> DistinctOrder(std::span<const std::uint32_t> ranks,
-                                         std::uint32_t lowest, std::int32_t tp) {
+std::vector<std::uint32_t> DistinctOrder(std::span<const std::uint32_t> ranks, std::uint32_t lowest,
+                                         std::int32_t tp) {
     constexpr std::uint32_t Empty = ~std::uint32_t{0};
     std::vector<std::uint32_t> order(ranks.size(), Empty);
     const std::size_t last = ranks.size() - 1;

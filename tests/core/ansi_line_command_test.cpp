@@ -70,10 +70,18 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGives) {
         {"two final breaks", "b\r\na\r\n\r\n", u"1"},
         {"lone CR and LF stay in their lines", "b\rx\r\na\nz\r\n", u"1"},
         {"lead byte before CR", "\x82\r\na\x82\r\n\x82", u"2"},
-        {"column on a trail byte", "\x88\x9f\x82\xa0\r\n\x82\xa0" "a\r\n", u"2"},
+        {"column on a trail byte",
+         "\x88\x9f\x82\xa0\r\n\x82\xa0"
+         "a\r\n",
+         u"2"},
         {"duplicate codes in their other form", "\xed\x40\x87\x90\r\n\xfa\x5c\x81\xe0\r\n", u"1"},
         {"column on the trail byte of a duplicate code", "x\xed\x40\r\nx\xfa\x5c\r\n", u"3"},
         {"bytes that begin no character", "\x80\xa0\xfd\r\n\x81\x7f\r\n\x85\x40\r\n", u"1"},
+        // 88 81 is no character: 81 is read with the 87 after it, and 87 90 is no pair here.
+        {"lead byte left alone at the end of 64 bytes",
+         std::string(62, 'a') + "\x88\x81\x87\x90"
+                                "b\r\n",
+         u"1"},
         {"column beyond every line", "b\r\na\r\n", u"99"},
         {"caption that is no number", "b\r\na\r\n", u"x"},
     };
@@ -88,9 +96,32 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGives) {
 // parts small enough to put several on the threads.
 TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesForRandomDocuments) {
     const char* const pieces[] = {
-        "a", "b", "A", " ", "\r\n", "\r\n", "\r\n", "\r", "\n", "\x82\xa0", "\x82\xa2",
-        "\x88\x9f", "\xb1", "\xed\x40", "\xfa\x5c", "\x87\x90", "\x81\xe0", "\xfa\x54", "\x80",
-        "\xa0", "\xfd", "\x81", "\x81\x7f", "\x85\x40", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+        "a",
+        "b",
+        "A",
+        " ",
+        "\r\n",
+        "\r\n",
+        "\r\n",
+        "\r",
+        "\n",
+        "\x82\xa0",
+        "\x82\xa2",
+        "\x88\x9f",
+        "\xb1",
+        "\xed\x40",
+        "\xfa\x5c",
+        "\x87\x90",
+        "\x81\xe0",
+        "\xfa\x54",
+        "\x80",
+        "\xa0",
+        "\xfd",
+        "\x81",
+        "\x81\x7f",
+        "\x85\x40",
+        "\x88\x81",
+        "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
         "\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0"};
     const char16_t* const captions[] = {u"1", u"2", u"3", u"6", u"40", u"1000"};
     std::mt19937 random(7);
@@ -98,7 +129,8 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesForRandomDocuments
         std::string bytes;
         const int length = std::uniform_int_distribution<int>(0, 400)(random);
         for (int i = 0; i < length; ++i) {
-            bytes += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+            bytes += pieces[std::uniform_int_distribution<std::size_t>(
+                0, std::size(pieces) - 1)(random)];
         }
         const char16_t* caption = captions[round % std::size(captions)];
         SCOPED_TRACE(testing::Message() << "round " << round);

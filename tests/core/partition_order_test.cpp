@@ -82,9 +82,9 @@ TEST(PartitionOrder, MatchesTheStepsOnShapedRanks) {
                 // The way around lopsided partitions taken as often as it can be, and ranges
                 // handed between threads, also where every rank differs.
                 constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::max();
-                for (const PartitionTuning tuning :
-                     {PartitionTuning{3, 2}, PartitionTuning{5, 8}, PartitionTuning{3, 2, 0, 20000, Never},
-                      PartitionTuning{5, 8, 0, 20000, Never}}) {
+                for (const PartitionTuning tuning : {PartitionTuning{3, 2}, PartitionTuning{5, 8},
+                                                     PartitionTuning{3, 2, 0, 20000, Never},
+                                                     PartitionTuning{5, 8, 0, 20000, Never}}) {
                     ASSERT_EQ(PartitionOrder(ranks, tp, tuning), expected)
                         << "size " << size << " shape " << shape << " tp " << tp << " sparse from "
                         << tuning.sparseFrom;
