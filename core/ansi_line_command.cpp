@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <numeric>
 #include <span>
@@ -9,6 +10,7 @@
 
 #include "core/ansi_lines.h"
 #include "core/code_page_932.h"
+#include "core/collation_table.h"
 #include "core/column_caption.h"
 #include "core/fresh_memory.h"
 #include "core/key_filter.h"
@@ -91,13 +93,90 @@ Keys DecodeKeys(const Document& document, const std::vector<LineRange>& parts) {
     return keys;
 }
 
+// Where the lines of a piece are read from, some lines ahead of the copy: the lines lie all
+// over the document, and each would otherwise wait for memory.
+void PrefetchLine(const Document& document, const std::vector<std::uint32_t>& order,
+                  std::size_t k) {
+#if defined(__GNUC__)
+    constexpr std::size_t EntryAhead = 32;  // the line's place in the table, further ahead
+    constexpr std::size_t BytesAhead = 16;  // its bytes, once that has arrived
+    if (k + EntryAhead < order.size())
+        __builtin_prefetch(&document.split.lines[order[k + EntryAhead]]);
+    if (k + BytesAhead < order.size()) {
+        __builtin_prefetch(document.bytes.data() +
+                           document.split.lines[order[k + BytesAhead]].start);
+    }
+#else
+    (void)document, (void)order, (void)k;
+#endif
+}
+
+// Gathers the lines order[from..to) into `piece`, each followed by CR LF but the last line of
+// a document without a final break.
+void GatherPiece(const Document& document, const std::vector<std::uint32_t>& order,
+                 std::size_t from, std::size_t to, std::string& piece) {
+    const auto breakAfter = [&](std::size_t k) {
+        return document.EndsWithBreak(k) ? LineBreak.size() : 0;
+    };
+    std::size_t length = 0;
+    for (std::size_t k = from; k < to; ++k) {
+        length += document.split.lines[order[k]].length + breakAfter(k);
+    }
+    piece.resize(length);
+    char* out = piece.data();
+    for (std::size_t k = from; k < to; ++k) {
+        PrefetchLine(document, order, k);
+        const AnsiLine& line = document.split.lines[order[k]];
+        out = std::copy_n(document.bytes.data() + line.start, line.length, out);
+        out = std::copy_n(LineBreak.data(), breakAfter(k), out);
+    }
+}
+
+// Hands the lines on in the given order, a piece of tuning.linesPerPiece lines at a time.
+// Where there is a core for it, the next piece is gathered while this one is written.
+void WriteInOrder(const Document& document, const std::vector<std::uint32_t>& order,
+                  const AnsiCommandTuning& tuning,
+                  const std::function<void(std::string_view)>& write) {
+    const std::size_t perPiece = std::max<std::size_t>(tuning.linesPerPiece, 1);
+    const std::size_t count = order.size();
+    std::string pieces[2];
+    const auto gather = [&](std::size_t piece) {
+        const std::size_t from = piece * perPiece;
+        GatherPiece(document, order, from, std::min(from + perPiece, count), pieces[piece % 2]);
+    };
+    const std::size_t pieceCount = (count + perPiece - 1) / perPiece;
+    const bool aside = pieceCount > 1 && UsableCores() > 1;
+    std::future<void> next;
+    if (aside) next = std::async(std::launch::async, gather, 0);
+    for (std::size_t piece = 0; piece < pieceCount; ++piece) {
+        if (aside) {
+            next.get();
+            if (piece + 1 < pieceCount) next = std::async(std::launch::async, gather, piece + 1);
+        } else {
+            gather(piece);
+        }
+        if (!pieces[piece % 2].empty()) write(pieces[piece % 2]);
+    }
+}
+
 void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tuning,
                  const std::function<void(std::string_view)>& write,
                  const std::function<void(LineCommandStep)>& step) {
     const std::size_t count = document.split.lines.size();
+    // The collation table takes a while to build. Where there is a core for it, and a key to
+    // weigh, it is built while the keys are decoded.
+    const bool anyKey = std::any_of(
+        document.split.lines.begin(), document.split.lines.end(), [&](const AnsiLine& line) {
+            return line.length >= static_cast<std::size_t>(document.column);
+        });
+    std::future<void> collationTable;
+    if (anyKey && count >= 2 && UsableCores() > 1) {
+        collationTable = std::async(std::launch::async, [] { KeyCollationTable(); });
+    }
     std::vector<std::uint32_t> order(count);
     {
         const Keys keys = DecodeKeys(document, PartsOfLines(count, tuning));
+        if (collationTable.valid()) collationTable.get();
         step(LineCommandStep::Sorting);
         if (count >= 2) {
             order = PartitionOrder(RankKeys(keys.views), tp);
@@ -107,25 +186,7 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
     }
 
     step(LineCommandStep::Joining);
-    const std::size_t pieceSize = std::max<std::size_t>(tuning.pieceSize, 1);
-    std::string piece;
-    piece.reserve(pieceSize);
-    const auto append = [&](std::string_view bytes) {
-        while (!bytes.empty()) {
-            const std::size_t room = std::min(pieceSize - piece.size(), bytes.size());
-            piece.append(bytes.substr(0, room));
-            bytes.remove_prefix(room);
-            if (piece.size() == pieceSize) {
-                write(piece);
-                piece.clear();
-            }
-        }
-    };
-    for (std::size_t k = 0; k < count; ++k) {
-        append(document.Line(order[k]));
-        if (document.EndsWithBreak(k)) append(LineBreak);
-    }
-    if (!piece.empty()) write(piece);
+    WriteInOrder(document, order, tuning, write);
 }
 
 // Moves the kept lines to the front of the document and returns the length they take.

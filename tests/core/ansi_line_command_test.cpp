@@ -134,7 +134,7 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesForRandomDocuments
         }
         const char16_t* caption = captions[round % std::size(captions)];
         SCOPED_TRACE(testing::Message() << "round " << round);
-        ExpectSameAsOnTheText(bytes, caption, AnsiCommandTuning{7, 5});
+        ExpectSameAsOnTheText(bytes, caption, AnsiCommandTuning{7, 3});
     }
 }
 
