@@ -32,18 +32,24 @@ struct Document {
     std::string_view Line(std::size_t i) const {
         return std::string_view(bytes).substr(split.lines[i].start, split.lines[i].length);
     }
-    // The line's bytes in their encoded form, which it is given first.
-    std::string_view EncodedLine(std::size_t i) const {
+    // Where the bytes of the lines first..last-1 end: a part of the work reads no byte
+    // beyond, where another part may be writing.
+    std::size_t EndOfLines(std::size_t last) const {
+        return last < split.lines.size() ? split.lines[last].start : bytes.size();
+    }
+    // The line's bytes in their encoded form, which it is given first. Bytes up to `end` may
+    // be read.
+    std::string_view EncodedLine(std::size_t i, std::size_t end) const {
         const AnsiLine& line = split.lines[i];
-        WriteInEncodedForm(bytes.data() + line.start, line.length, bytes.size() - line.start);
+        WriteInEncodedForm(bytes.data() + line.start, line.length, end - line.start);
         return Line(i);
     }
-    // Decodes the key of the line into `out` (room for its bytes); returns its end.
-    char16_t* DecodeKey(std::string_view line, char16_t* out) const {
+    // Decodes the key of the line into `out` (room for its bytes); returns its end. Bytes up
+    // to `end` may be read.
+    char16_t* DecodeKey(std::string_view line, char16_t* out, std::size_t end) const {
         const std::string_view key = KeyBytesOf(line, column);
         if (key.empty()) return out;
-        const auto readable = static_cast<std::size_t>(bytes.data() + bytes.size() - key.data());
-        return DecodeInto(key, readable, out);
+        return DecodeInto(key, end - static_cast<std::size_t>(key.data() - bytes.data()), out);
     }
     // Every line ends with CR LF, but for the last one when the document had none.
     bool EndsWithBreak(std::size_t i) const {
@@ -77,6 +83,7 @@ Keys DecodeKeys(const Document& document, const std::vector<LineRange>& parts) {
     keys.storage.resize(parts.size());
     RunParts(parts.size(), [&](std::size_t part) {
         const LineRange range = parts[part];
+        const std::size_t partEnd = document.EndOfLines(range.last);
         std::size_t units = 0;  // a key has no more code units than bytes
         for (std::size_t i = range.first; i < range.last; ++i) {
             units += KeyBytesOf(document.Line(i), document.column).size();
@@ -85,7 +92,8 @@ Keys DecodeKeys(const Document& document, const std::vector<LineRange>& parts) {
         AdviseLargePages(keys.storage[part].get(), units * sizeof(char16_t));
         char16_t* out = keys.storage[part].get();
         for (std::size_t i = range.first; i < range.last; ++i) {
-            char16_t* const end = document.DecodeKey(document.EncodedLine(i), out);
+            char16_t* const end =
+                document.DecodeKey(document.EncodedLine(i, partEnd), out, partEnd);
             keys.views[i] = std::u16string_view(out, static_cast<std::size_t>(end - out));
             out = end;
         }
@@ -202,13 +210,14 @@ std::size_t FilterInPlace(Document document, std::u16string_view searchText, int
     bool lastLineKept = false;  // written only by the part that holds the last line
     RunParts(parts.size(), [&](std::size_t part) {
         const LineRange range = parts[part];
+        const std::size_t partEnd = document.EndOfLines(range.last);
         char* const base = document.bytes.data();
         std::size_t written = document.split.lines[range.first].start;
         std::vector<char16_t> key;
         for (std::size_t i = range.first; i < range.last; ++i) {
-            const std::string_view line = document.EncodedLine(i);
+            const std::string_view line = document.EncodedLine(i, partEnd);
             key.resize(std::max(key.size(), line.size()));
-            const char16_t* const end = document.DecodeKey(line, key.data());
+            const char16_t* const end = document.DecodeKey(line, key.data(), partEnd);
             const bool kept = FilterKeepsKey(
                 std::u16string_view(key.data(), static_cast<std::size_t>(end - key.data())),
                 searchText, matchMode, keepMatching);
