@@ -5,7 +5,6 @@
 #include <future>
 #include <memory>
 #include <numeric>
-#include <span>
 #include <vector>
 
 #include "core/ansi_lines.h"
@@ -51,7 +50,8 @@ struct Document {
         if (key.empty()) return out;
         return DecodeInto(key, end - static_cast<std::size_t>(key.data() - bytes.data()), out);
     }
-    // Every line ends with CR LF, but for the last one when the document had none.
+    // The i-th line of the document, or of a sort's result, is followed by CR LF: all but the
+    // last one of a document that did not end with one.
     bool EndsWithBreak(std::size_t i) const {
         return !split.breakAdded || i + 1 != split.lines.size();
     }

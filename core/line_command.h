@@ -1,7 +1,7 @@
 #pragma once
 // One line command on a whole text, in the toolbar's order: build the line table at a column,
-// sort or filter it, join it back. The window and the command-line tool give the same result
-// for the same text because both come down to these steps.
+// sort or filter it, join it back. The command-line tool runs the same commands on a file's
+// bytes (ansi_line_command.h), with the result these steps give on the decoded text.
 #include <functional>
 #include <string>
 #include <string_view>
