@@ -30,28 +30,29 @@ std::size_t CountLineFeeds(std::u16string_view text) {
     return count + static_cast<std::size_t>(std::count(p, end, u'\n'));
 }
 
-// The CR LF that ends the line from p on (the text ends with one before `end`), with the
-// traits of every unit before it ORed into `traits`.
-const char16_t* FindLineBreak(const CodePage932& codePage, const char16_t* p, const char16_t* end,
-                              std::uint8_t& traits) {
-    std::uint8_t found = 0;
+// The CR LF that ends the line from p on (the text ends with one before `end`).
+const char16_t* FindLineBreak(const char16_t* p, const char16_t* end) {
     while (end - p > 8) {  // eight units and the one after them, for the look at p[1]
         if (!AnyLane(EightAt(p) == u'\r')) {
-            for (int k = 0; k < 8; ++k) found |= codePage.traits[p[k]];
             p += 8;
             continue;
         }
         for (const char16_t* const block = p + 8; p != block; ++p) {
-            if (IsLineBreakAt(p)) {
-                traits |= found;
-                return p;
-            }
-            found |= codePage.traits[*p];
+            if (IsLineBreakAt(p)) return p;
         }
     }
-    for (; !IsLineBreakAt(p); ++p) found |= codePage.traits[*p];
-    traits |= found;
+    while (!IsLineBreakAt(p)) ++p;
     return p;
+}
+
+// The traits of the units from..to-1 ORed together.
+std::uint8_t TraitsOf(const CodePage932& codePage, const char16_t* from, const char16_t* to) {
+    std::uint8_t traits = 0;
+    for (; to - from >= 8; from += 8) {
+        for (int k = 0; k < 8; ++k) traits |= codePage.traits[from[k]];
+    }
+    for (; from != to; ++from) traits |= codePage.traits[*from];
+    return traits;
 }
 
 // A view that points into LineTableText::Other, set once that text has stopped growing.
@@ -122,22 +123,27 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, const 
                           std::int32_t column, LineTable& table, std::u16string& other,
                           std::vector<PendingView>& pending, std::string& bytes) {
     const char16_t* const lineStart = p;
+    const char16_t* const lineEnd = FindLineBreak(p, end);
+    table.Lines.emplace_back(lineStart, lineEnd);
     const std::int64_t skipped = std::int64_t{column} - 1;
+    // No unit is written in more than two bytes: the line ends before a column beyond those.
+    if (2 * (lineEnd - lineStart) <= skipped) {
+        table.Keys.emplace_back();
+        return lineEnd + LineBreak.size();
+    }
     const char16_t* lastChar = p;  // where the last character before the column begins
     std::int64_t bytesBeforeLastChar = 0;
     std::int64_t bytesBeforeP = 0;
-    while (bytesBeforeP < skipped && !IsLineBreakAt(p)) {
+    while (bytesBeforeP < skipped && p != lineEnd) {
         lastChar = p;
         bytesBeforeLastChar = bytesBeforeP;
-        // A line break follows every line, so p + 2 bounds the look at p[1].
-        const bool pair = IsSurrogatePairAt(p, p + 2);
+        const bool pair = IsSurrogatePairAt(p, lineEnd);
         bytesBeforeP += pair ? 1 : FormBytes(codePage.traits[*p]);
         p += pair ? 2 : 1;
     }
     const char16_t* const keyStart = p;
-    std::uint8_t traits = 0;
-    p = FindLineBreak(codePage, p, end, traits);
-    table.Lines.emplace_back(lineStart, p);
+    p = lineEnd;
+    const std::uint8_t traits = TraitsOf(codePage, keyStart, lineEnd);
 
     const bool restIsStable = (traits & TraitUnstable) == 0;
     if (bytesBeforeP < skipped) {
