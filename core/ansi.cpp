@@ -62,6 +62,11 @@ std::uint64_t PairStarts(const CodePage932& table, const unsigned char* in) {
     return (evenRuns & Even) | (oddRuns & ~Even);
 }
 
+// The lowest `count` bits (at most 64).
+std::uint64_t LowBits(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
 // Decodes the `count` bytes (at most 64) from `in` on, which begin with a character, and for a
 // block of 64 the byte after them when the last one begins a pair; the bytes up to 64 are read
 // even when `count` is less. Where the characters begin is known for the whole block before
@@ -72,7 +77,7 @@ std::size_t DecodeBlock(const CodePage932& table, const unsigned char* in, std::
                         char16_t*& out) {
     const char16_t* units = table.units.data();
     const std::uint32_t* leadRow = table.leadRow.data();
-    const std::uint64_t inBlock = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    const std::uint64_t inBlock = LowBits(count);
     const std::uint64_t pairs = PairStarts(table, in) & inBlock;
     if (count < 64 && (pairs >> (count - 1)) != 0) return 0;
     std::uint64_t starts = ~(pairs << 1) & inBlock;  // every byte that does not end a pair
@@ -207,10 +212,6 @@ void WritePairInEncodedForm(const CodePage932& table, unsigned char* in) {
     const std::array<char, 2>& form = table.form[DecodedUnit(table.decoded[in[0] << 8 | in[1]])];
     in[0] = static_cast<unsigned char>(form[0]);
     in[1] = static_cast<unsigned char>(form[1]);
-}
-
-std::uint64_t LowBits(std::size_t count) {
-    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
 // WriteInEncodedForm for the `count` bytes (at most 64) from `in` on, which begin with a
