@@ -20,8 +20,6 @@
 namespace tavisk {
 namespace {
 
-constexpr std::string_view LineBreak = "\r\n";
-
 // The document with its lines, each worked on where it stands.
 struct Document {
     std::string& bytes;
@@ -124,7 +122,7 @@ void PrefetchLine(const Document& document, const std::vector<std::uint32_t>& or
 void GatherPiece(const Document& document, const std::vector<std::uint32_t>& order,
                  std::size_t from, std::size_t to, std::string& piece) {
     const auto breakAfter = [&](std::size_t k) {
-        return document.EndsWithBreak(k) ? LineBreak.size() : 0;
+        return document.EndsWithBreak(k) ? AnsiLineBreak.size() : 0;
     };
     std::size_t length = 0;
     for (std::size_t k = from; k < to; ++k) {
@@ -136,7 +134,7 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
         PrefetchLine(document, order, k);
         const AnsiLine& line = document.split.lines[order[k]];
         out = std::copy_n(document.bytes.data() + line.start, line.length, out);
-        out = std::copy_n(LineBreak.data(), breakAfter(k), out);
+        out = std::copy_n(AnsiLineBreak.data(), breakAfter(k), out);
     }
 }
 
@@ -225,8 +223,8 @@ std::size_t FilterInPlace(Document document, std::u16string_view searchText, int
             std::memmove(base + written, line.data(), line.size());
             written += line.size();
             if (document.EndsWithBreak(i)) {
-                std::memcpy(base + written, LineBreak.data(), LineBreak.size());
-                written += LineBreak.size();
+                std::memcpy(base + written, AnsiLineBreak.data(), AnsiLineBreak.size());
+                written += AnsiLineBreak.size();
             }
             if (i + 1 == count) lastLineKept = true;
         }
@@ -243,8 +241,8 @@ std::size_t FilterInPlace(Document document, std::u16string_view searchText, int
     }
     // The join ends every kept line with CR LF and then takes off the one that the split
     // appended: that of the last kept line, when the document's last line is not among them.
-    if (document.split.breakAdded && !lastLineKept && length >= LineBreak.size()) {
-        length -= LineBreak.size();
+    if (document.split.breakAdded && !lastLineKept && length >= AnsiLineBreak.size()) {
+        length -= AnsiLineBreak.size();
     }
     return length;
 }

@@ -5,11 +5,6 @@
 #include "core/fresh_memory.h"
 
 namespace tavisk {
-namespace {
-
-constexpr std::string_view LineBreak = "\r\n";
-
-}  // namespace
 
 AnsiLines SplitAnsiLines(std::string_view document) {
     AnsiLines split;
@@ -26,10 +21,10 @@ AnsiLines SplitAnsiLines(std::string_view document) {
         if (p == end || *p != '\n') continue;
         const auto at = static_cast<std::size_t>(cr - data);
         split.lines.push_back({lineStart, at - lineStart});
-        lineStart = at + LineBreak.size();
+        lineStart = at + AnsiLineBreak.size();
         ++p;
     }
-    split.breakAdded = !document.ends_with(LineBreak);
+    split.breakAdded = !document.ends_with(AnsiLineBreak);
     if (split.breakAdded) split.lines.push_back({lineStart, document.size() - lineStart});
     return split;
 }

@@ -9,6 +9,8 @@
 
 namespace tavisk {
 
+inline constexpr std::string_view AnsiLineBreak = "\r\n";
+
 struct AnsiLine {
     std::size_t start;   // in the document
     std::size_t length;  // without its CR LF

@@ -126,11 +126,12 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, const 
     const char16_t* const lineEnd = FindLineBreak(p, end);
     table.Lines.emplace_back(lineStart, lineEnd);
     const std::int64_t skipped = std::int64_t{column} - 1;
-    // No unit is written in more than two bytes: the line ends before a column beyond those.
-    if (2 * (lineEnd - lineStart) <= skipped) {
+    const auto noKey = [&] {
         table.Keys.emplace_back();
         return lineEnd + LineBreak.size();
-    }
+    };
+    // No unit is written in more than two bytes: the line ends before a column beyond those.
+    if (2 * (lineEnd - lineStart) <= skipped) return noKey();
     const char16_t* lastChar = p;  // where the last character before the column begins
     std::int64_t bytesBeforeLastChar = 0;
     std::int64_t bytesBeforeP = 0;
@@ -141,29 +142,26 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, const 
         bytesBeforeP += pair ? 1 : FormBytes(codePage.traits[*p]);
         p += pair ? 2 : 1;
     }
-    const char16_t* const keyStart = p;
-    p = lineEnd;
-    const std::uint8_t traits = TraitsOf(codePage, keyStart, lineEnd);
+    if (bytesBeforeP < skipped) return noKey();  // the line ends before the column
 
-    const bool restIsStable = (traits & TraitUnstable) == 0;
-    if (bytesBeforeP < skipped) {
-        table.Keys.emplace_back();  // the line ends before the column
-    } else if (bytesBeforeP == skipped && restIsStable) {
-        table.Keys.emplace_back(keyStart, p);
+    const std::u16string_view rest(p, static_cast<std::size_t>(lineEnd - p));
+    const bool restIsStable = (TraitsOf(codePage, p, lineEnd) & TraitUnstable) == 0;
+    if (bytesBeforeP == skipped && restIsStable) {
+        table.Keys.push_back(rest);
     } else if (bytesBeforeP == skipped + 1 && restIsStable) {
         // The column falls on the second byte of the two-byte form of *lastChar.
         const auto trail = static_cast<unsigned char>(codePage.form[*lastChar][1]);
         const std::size_t start = other.size();
-        AppendShiftedKey(codePage, trail, std::u16string_view(keyStart, p), other);
+        AppendShiftedKey(codePage, trail, rest, other);
         EndPiece(start, other, table.Keys, pending);
     } else {
         bytes.clear();
-        AppendAnsiForm(std::u16string_view(lastChar, p), bytes);
+        AppendAnsiForm(std::u16string_view(lastChar, lineEnd), bytes);
         const std::size_t start = other.size();
         AppendDecoded(std::string_view(bytes).substr(skipped - bytesBeforeLastChar), other);
         EndPiece(start, other, table.Keys, pending);
     }
-    return p + LineBreak.size();
+    return lineEnd + LineBreak.size();
 }
 
 }  // namespace
