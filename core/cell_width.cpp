@@ -1,0 +1,22 @@
+#include "core/cell_width.h"
+
+#include <unicode/uchar.h>
+
+#include "core/code_page_932.h"
+
+namespace tavisk {
+
+int CellsOf(char32_t c, CellRule rule) {
+    if (c < 0x80) return 1;
+    const CodePage932& table = CodePage932Table();
+    const bool inBasicPlane = c <= 0xFFFF;
+    const std::uint8_t traits = inBasicPlane ? table.traits[c] : TraitInexact;
+    if (rule == CellRule::CodePage932 || (traits & TraitInexact) == 0) {
+        return inBasicPlane ? FormBytes(traits) : 1;  // beyond U+FFFF: one "?"
+    }
+    const auto width = static_cast<UEastAsianWidth>(
+        u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH));
+    return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
+}
+
+}  // namespace tavisk
