@@ -10,8 +10,10 @@
 
 namespace tavisk {
 
-// `document` is worked on in place; the result goes to `write` in pieces, in order.
-void RunCliCommand(std::string document, const CliOptions& options, std::u16string_view searchText,
-                   Progress& progress, const std::function<void(std::string_view)>& write);
+// `document`, in the given form, is worked on in place; the result goes to `write` in pieces,
+// in order, in the same form.
+void RunCliCommand(std::string document, const DocumentForm& form, const CliOptions& options,
+                   std::u16string_view searchText, Progress& progress,
+                   const std::function<void(std::string_view)>& write);
 
 }  // namespace tavisk

@@ -35,9 +35,12 @@ void RunLines(const CliOptions& options) {
     OutputFile output(options.outputPath);
     Progress progress;
 
+    std::string document = ReadDocument(input, progress);
+    const DocumentForm form = DetectDocumentForm(document, options.encoding, options.lineBreak);
+    if (form.encoding == TextEncoding::CodePage932) CheckSearchTextForCodePage932(searchText);
     // A result on the terminal must not mix with the progress line.
     const bool onTerminal = output.IsTerminal();
-    RunCliCommand(ReadDocument(input, progress), options, searchText, progress,
+    RunCliCommand(std::move(document), form, options, searchText, progress,
                   [&](std::string_view piece) {
                       if (onTerminal) progress.Finish();
                       progress.Show("writing");

@@ -15,6 +15,7 @@
 #include "core/key_filter.h"
 #include "core/key_rank.h"
 #include "core/partition_order.h"
+#include "core/utf8.h"
 #include "core/worker_threads.h"
 
 namespace tavisk {
@@ -25,6 +26,9 @@ struct Document {
     std::string& bytes;
     const AnsiLines& split;
     std::int32_t column;
+    TextEncoding encoding;
+    std::string_view lineBreak;
+    std::size_t textStart;  // the bytes before it, a byte-order mark, stay in front
 
     std::string_view Line(std::size_t i) const {
         return std::string_view(bytes).substr(split.lines[i].start, split.lines[i].length);
@@ -35,21 +39,28 @@ struct Document {
         return last < split.lines.size() ? split.lines[last].start : bytes.size();
     }
     // The line's bytes in their encoded form, which it is given first. Bytes up to `end` may
-    // be read.
+    // be read. UTF-8 bytes are in that form already: decoding and encoding give them back.
     std::string_view EncodedLine(std::size_t i, std::size_t end) const {
         const AnsiLine& line = split.lines[i];
-        WriteInEncodedForm(bytes.data() + line.start, line.length, end - line.start);
+        if (encoding == TextEncoding::CodePage932) {
+            WriteInEncodedForm(bytes.data() + line.start, line.length, end - line.start);
+        }
         return Line(i);
+    }
+    std::string_view KeyBytes(std::string_view line) const {
+        return encoding == TextEncoding::Utf8 ? Utf8KeyBytesOf(line, column)
+                                              : KeyBytesOf(line, column);
     }
     // Decodes the key of the line into `out` (room for its bytes); returns its end. Bytes up
     // to `end` may be read.
     char16_t* DecodeKey(std::string_view line, char16_t* out, std::size_t end) const {
-        const std::string_view key = KeyBytesOf(line, column);
+        const std::string_view key = KeyBytes(line);
         if (key.empty()) return out;
+        if (encoding == TextEncoding::Utf8) return DecodeUtf8Into(key, out);
         return DecodeInto(key, end - static_cast<std::size_t>(key.data() - bytes.data()), out);
     }
-    // The i-th line of the document, or of a sort's result, is followed by CR LF: all but the
-    // last one of a document that did not end with one.
+    // The i-th line of the document, or of a sort's result, is followed by the break: all but
+    // the last one of a document that did not end with one.
     bool EndsWithBreak(std::size_t i) const {
         return !split.breakAdded || i + 1 != split.lines.size();
     }
@@ -84,7 +95,7 @@ Keys DecodeKeys(const Document& document, const std::vector<LineRange>& parts) {
         const std::size_t partEnd = document.EndOfLines(range.last);
         std::size_t units = 0;  // a key has no more code units than bytes
         for (std::size_t i = range.first; i < range.last; ++i) {
-            units += KeyBytesOf(document.Line(i), document.column).size();
+            units += document.KeyBytes(document.Line(i)).size();
         }
         keys.storage[part] = std::make_unique_for_overwrite<char16_t[]>(units);
         AdviseLargePages(keys.storage[part].get(), units * sizeof(char16_t));
@@ -117,12 +128,12 @@ void PrefetchLine(const Document& document, const std::vector<std::uint32_t>& or
 #endif
 }
 
-// Gathers the lines order[from..to) into `piece`, each followed by CR LF but the last line of
-// a document without a final break.
+// Gathers the lines order[from..to) into `piece`, each followed by the break but the last line
+// of a document without a final break.
 void GatherPiece(const Document& document, const std::vector<std::uint32_t>& order,
                  std::size_t from, std::size_t to, std::string& piece) {
     const auto breakAfter = [&](std::size_t k) {
-        return document.EndsWithBreak(k) ? AnsiLineBreak.size() : 0;
+        return document.EndsWithBreak(k) ? document.lineBreak.size() : 0;
     };
     std::size_t length = 0;
     for (std::size_t k = from; k < to; ++k) {
@@ -134,7 +145,7 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
         PrefetchLine(document, order, k);
         const AnsiLine& line = document.split.lines[order[k]];
         out = std::copy_n(document.bytes.data() + line.start, line.length, out);
-        out = std::copy_n(AnsiLineBreak.data(), breakAfter(k), out);
+        out = std::copy_n(document.lineBreak.data(), breakAfter(k), out);
     }
 }
 
@@ -192,6 +203,8 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
     }
 
     step(LineCommandStep::Joining);
+    if (document.textStart > 0)
+        write(std::string_view(document.bytes).substr(0, document.textStart));
     WriteInOrder(document, order, tuning, write);
 }
 
@@ -223,8 +236,8 @@ std::size_t FilterInPlace(Document document, std::u16string_view searchText, int
             std::memmove(base + written, line.data(), line.size());
             written += line.size();
             if (document.EndsWithBreak(i)) {
-                std::memcpy(base + written, AnsiLineBreak.data(), AnsiLineBreak.size());
-                written += AnsiLineBreak.size();
+                std::memcpy(base + written, document.lineBreak.data(), document.lineBreak.size());
+                written += document.lineBreak.size();
             }
             if (i + 1 == count) lastLineKept = true;
         }
@@ -232,17 +245,18 @@ std::size_t FilterInPlace(Document document, std::u16string_view searchText, int
     });
 
     step(LineCommandStep::Joining);
-    std::size_t length = 0;
+    std::size_t length = document.textStart;
     for (std::size_t part = 0; part < parts.size(); ++part) {
         const std::size_t start = document.split.lines[parts[part].first].start;
         std::memmove(document.bytes.data() + length, document.bytes.data() + start,
                      partEnds[part] - start);
         length += partEnds[part] - start;
     }
-    // The join ends every kept line with CR LF and then takes off the one that the split
+    // The join ends every kept line with the break and then takes off the one that the split
     // appended: that of the last kept line, when the document's last line is not among them.
-    if (document.split.breakAdded && !lastLineKept && length >= AnsiLineBreak.size()) {
-        length -= AnsiLineBreak.size();
+    if (document.split.breakAdded && !lastLineKept &&
+        length - document.textStart >= document.lineBreak.size()) {
+        length -= document.lineBreak.size();
     }
     return length;
 }
@@ -257,13 +271,19 @@ Outcome RunCommand(std::string& document, std::u16string_view columnCaption, Lin
                    std::u16string_view searchText, int matchMode,
                    const std::function<void(std::string_view)>& writeSorted,
                    const std::function<void(LineCommandStep)>& onStep,
-                   const AnsiCommandTuning& tuning) {
+                   const AnsiCommandTuning& tuning, const DocumentForm& form) {
     const auto step = [&](LineCommandStep s) {
         if (onStep) onStep(s);
     };
     step(LineCommandStep::Splitting);
-    const AnsiLines split = SplitAnsiLines(document);
-    const Document lines{document, split, ColumnOfCaption(columnCaption)};
+    const std::size_t textStart = PreambleSize(form);
+    const AnsiLines split = SplitAnsiLines(document, form.lineBreak, textStart);
+    const Document lines{document,
+                         split,
+                         ColumnOfCaption(columnCaption),
+                         form.encoding,
+                         LineBreakBytes(form.lineBreak),
+                         textStart};
     switch (command) {
         case LineCommand::SortAscending:
             WriteSorted(lines, -1, tuning, writeSorted, step);
@@ -285,9 +305,9 @@ void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCapt
                             LineCommand command, std::u16string_view searchText, int matchMode,
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep,
-                            const AnsiCommandTuning& tuning) {
-    const Outcome outcome =
-        RunCommand(document, columnCaption, command, searchText, matchMode, write, onStep, tuning);
+                            const AnsiCommandTuning& tuning, const DocumentForm& form) {
+    const Outcome outcome = RunCommand(document, columnCaption, command, searchText, matchMode,
+                                       write, onStep, tuning, form);
     if (outcome.filtered && outcome.filteredLength > 0) {
         write(std::string_view(document).substr(0, outcome.filteredLength));
     }
@@ -296,7 +316,7 @@ void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCapt
 std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
                                  LineCommand command, std::u16string_view searchText, int matchMode,
                                  const std::function<void(LineCommandStep)>& onStep,
-                                 const AnsiCommandTuning& tuning) {
+                                 const AnsiCommandTuning& tuning, const DocumentForm& form) {
     std::string sorted;
     const auto gather = [&](std::string_view piece) {
         if (sorted.empty()) {
@@ -305,8 +325,8 @@ std::string RunLineCommandOnAnsi(std::string document, std::u16string_view colum
         }
         sorted += piece;
     };
-    const Outcome outcome =
-        RunCommand(document, columnCaption, command, searchText, matchMode, gather, onStep, tuning);
+    const Outcome outcome = RunCommand(document, columnCaption, command, searchText, matchMode,
+                                       gather, onStep, tuning, form);
     if (!outcome.filtered) return sorted;
     document.resize(outcome.filteredLength);
     return document;

@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include "core/ansi.h"
 #include "core/code_page_932.h"
 
 namespace tavisk {
@@ -10,13 +11,26 @@ int CellsOf(char32_t c, CellRule rule) {
     if (c < 0x80) return 1;
     const CodePage932& table = CodePage932Table();
     const bool inBasicPlane = c <= 0xFFFF;
-    const std::uint8_t traits = inBasicPlane ? table.traits[c] : TraitInexact;
+    const std::uint8_t traits =
+        inBasicPlane ? table.traits[c] : static_cast<std::uint8_t>(TraitInexact);
     if (rule == CellRule::CodePage932 || (traits & TraitInexact) == 0) {
         return inBasicPlane ? FormBytes(traits) : 1;  // beyond U+FFFF: one "?"
     }
     const auto width = static_cast<UEastAsianWidth>(
         u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH));
     return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
+}
+
+std::int64_t CellsOfText(std::u16string_view text, CellRule rule) {
+    if (rule == CellRule::CodePage932) return ByteLength(text);
+    std::int64_t cells = 0;
+    const char16_t* const end = text.data() + text.size();
+    for (const char16_t* p = text.data(); p != end;) {
+        int units = 1;
+        cells += CellsOf(CodePointAt(p, end, units), rule);
+        p += units;
+    }
+    return cells;
 }
 
 }  // namespace tavisk

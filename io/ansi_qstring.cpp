@@ -7,9 +7,16 @@ namespace tavisk {
 QString FromAnsi(std::string_view bytes) { return QString::fromStdU16String(DecodeAnsi(bytes)); }
 
 std::string ToAnsi(QStringView text, std::size_t* inexact) {
-    return EncodeAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                          static_cast<std::size_t>(text.size())),
-                      inexact);
+    return EncodeAnsi(Utf16View(text), inexact);
+}
+
+DocumentText FromDocumentBytes(std::string_view bytes) {
+    const DocumentForm form = DetectDocumentForm(bytes);
+    return {QString::fromStdU16String(DecodeDocument(bytes, form)), form};
+}
+
+std::string ToDocumentBytes(QStringView text, const DocumentForm& form, std::size_t* inexact) {
+    return EncodeDocument(Utf16View(text), form, inexact);
 }
 
 std::string AnsiPrefix(QStringView text, std::size_t maxBytes) {

@@ -5,16 +5,13 @@
 #include <QString>
 #include <string_view>
 
-#include "core/ansi.h"
+#include "core/cell_width.h"
+#include "io/ansi_qstring.h"
 #include "ui/frm_main.h"
 
 namespace tavisk {
 
 namespace {
-
-std::u16string_view Utf16View(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
 
 // The column right-aligned in four places, then the line. A column of five digits or more is
 // shown whole: cut to four digits it would name another column.
@@ -27,9 +24,20 @@ QString CaretCaption(std::int32_t column, std::int32_t line) {
 
 void FrmMain::UpdateCaretPosition() {
     // The selection start is the caret when nothing is selected, and the left end of any
-    // selection, whichever way it was made. A lone CR or LF is a byte of its line.
-    CaretColumn = ByteLength(Utf16View(Text1->SelStartLineHead())) + 1;
-    CaretLine = Text1->SelStartLine() + 1;
+    // selection, whichever way it was made. In a CR LF document a lone CR or LF is a cell of
+    // its line. The box's lines end at CR LF unless it is told the document's break; in an LF
+    // document whose lines it does not split, the head holds the earlier lines too.
+    const QString head = Text1->SelStartLineHead();
+    QStringView line = head;
+    std::int32_t earlierLines = 0;
+    if (CurrentDocumentForm.lineBreak == LineBreak::Lf) {
+        earlierLines = static_cast<std::int32_t>(head.count(u'\n'));
+        line = line.sliced(head.lastIndexOf(u'\n') + 1);
+    }
+    CaretColumn = static_cast<std::int32_t>(
+                      CellsOfText(Utf16View(line), LayoutOf(CurrentDocumentForm).cells)) +
+                  1;
+    CaretLine = Text1->SelStartLine() + earlierLines + 1;
     // The scroll bar's position is read as a signed 16-bit value, as the ruler expects it.
     HScrollPos = static_cast<std::int16_t>(Text1->HScrollPos() & 0xFFFF);
     Label3->SetCaption(CaretCaption(CaretColumn, CaretLine));
