@@ -2,7 +2,8 @@
 # Times the sort command (bench/sort_file: bytes in, decode, build, sort, join, encode, bytes
 # out) against GNU sort's byte-order sort of the same generated file, both pinned to the same
 # cores, and prints the medians and the ratio engine / GNU for each key distribution; then
-# the same for tavisk-lines sort, with its peak memory against the file's size.
+# the same for tavisk-lines sort, with its peak memory against the file's size, and on the
+# same text in UTF-8 with LF line ends.
 #
 #   bench/compare.sh [BUILD_DIR]     environment: LINES (1000000), RUNS (5), CORES ("0 0,1")
 #
@@ -82,3 +83,16 @@ for cores in $cores_list; do
 done
 printf 'file: %d lines, %.1f MB; peak memory should stay at most 6x the size\n' "$lines" \
     "$(awk -v s="$size" 'BEGIN { print s / 1048576 }')"
+
+# The same text in UTF-8 with LF line ends, where the tool's columns are cells and GNU's
+# -k1.COLUMN counts bytes: the yardstick is GNU's byte sort of the same file.
+file="$work/distinct-utf8-lf.txt"
+column=$("$build/bench/make_document" distinct "$lines" 1 "$file" utf8-lf)
+echo
+printf '%-28s %-5s %10s %10s %7s\n' "command (UTF-8, LF)" cores "ms" "GNU ms" ratio
+for cores in $cores_list; do
+    ms=$(median_ms taskset -c "$cores" "$cli" sort -c "$column" "$file")
+    gnu=$(median_ms taskset -c "$cores" env LC_ALL=C sort -s -t $'\x01' -k1."$column" "$file")
+    awk -v c="tavisk-lines sort -c $column" -v k="$cores" -v e="$ms" -v g="$gnu" 'BEGIN {
+        printf "%-28s %-5s %10d %10d %7.2f\n", c, k, e, g, (g > 0 ? e / g : 0) }'
+done

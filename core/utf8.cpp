@@ -12,15 +12,11 @@ constexpr std::uint64_t HighBits = 0x8080808080808080u;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// The length (1 to 4) of the well-formed sequence at p, of which `available` bytes may be
-// read, with its code point in `c`; 0 when none begins there. The ranges of the second byte
-// leave out overlong forms, surrogates and code points beyond U+10FFFF.
-int SequenceAt(const unsigned char* p, std::size_t available, char32_t& c) {
+// The length (2 to 4) of the well-formed sequence at p, as SequenceAt: every lead byte. The
+// ranges of the second byte leave out overlong forms, surrogates and code points beyond
+// U+10FFFF.
+int LongSequenceAt(const unsigned char* p, std::size_t available, char32_t& c) {
     const unsigned char lead = p[0];
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
-    }
     int length = 0;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
@@ -47,6 +43,26 @@ int SequenceAt(const unsigned char* p, std::size_t available, char32_t& c) {
     return length;
 }
 
+// The length (1 to 4) of the well-formed sequence at p, of which `available` bytes may be
+// read, with its code point in `c`; 0 when none begins there. ASCII and the three-byte
+// characters of Japanese text (U+0800 to U+FFFF but the surrogates) are read inline.
+inline int SequenceAt(const unsigned char* p, std::size_t available, char32_t& c) {
+    const unsigned lead = p[0];
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    }
+    if ((lead & 0xF0) == 0xE0 && available >= 3 && IsContinuation(p[1]) && IsContinuation(p[2])) {
+        const char32_t code = (lead & 0x0F) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+        if (code >= 0x800 && (code & 0xF800) != 0xD800) {
+            c = code;
+            return 3;
+        }
+        return 0;
+    }
+    return LongSequenceAt(p, available, c);
+}
+
 bool EightAscii(const unsigned char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
@@ -54,7 +70,7 @@ bool EightAscii(const unsigned char* p) {
 }
 
 // The character at p, or the escape of its first byte; returns the bytes it takes.
-int CharacterAt(const unsigned char* p, std::size_t available, char32_t& c) {
+inline int CharacterAt(const unsigned char* p, std::size_t available, char32_t& c) {
     const int length = SequenceAt(p, available, c);
     if (length != 0) return length;
     c = 0xDC00 + p[0];
