@@ -276,7 +276,7 @@ Outcome RunCommand(std::string& document, std::u16string_view columnCaption, Lin
         if (onStep) onStep(s);
     };
     step(LineCommandStep::Splitting);
-    const std::size_t textStart = PreambleSize(form);
+    const std::size_t textStart = PreambleSize(document, form);
     const AnsiLines split = SplitAnsiLines(document, form.lineBreak, textStart);
     const Document lines{document,
                          split,

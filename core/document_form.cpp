@@ -24,8 +24,9 @@ DocumentForm DetectDocumentForm(std::string_view bytes, std::optional<TextEncodi
     return form;
 }
 
-std::size_t PreambleSize(const DocumentForm& form) {
-    return form.byteOrderMark ? Utf8ByteOrderMark.size() : 0;
+std::size_t PreambleSize(std::string_view bytes, const DocumentForm& form) {
+    return form.byteOrderMark && bytes.starts_with(Utf8ByteOrderMark) ? Utf8ByteOrderMark.size()
+                                                                      : 0;
 }
 
 LineLayout LayoutOf(const DocumentForm& form) {
@@ -35,10 +36,7 @@ LineLayout LayoutOf(const DocumentForm& form) {
 
 std::u16string DecodeDocument(std::string_view bytes, const DocumentForm& form) {
     if (form.encoding == TextEncoding::CodePage932) return DecodeAnsi(bytes);
-    if (form.byteOrderMark && bytes.starts_with(Utf8ByteOrderMark)) {
-        bytes.remove_prefix(Utf8ByteOrderMark.size());
-    }
-    return DecodeUtf8(bytes);
+    return DecodeUtf8(bytes.substr(PreambleSize(bytes, form)));
 }
 
 std::string EncodeDocument(std::u16string_view text, const DocumentForm& form,

@@ -33,8 +33,9 @@ DocumentForm DetectDocumentForm(std::string_view bytes,
                                 std::optional<TextEncoding> encoding = std::nullopt,
                                 std::optional<LineBreak> lineBreak = std::nullopt);
 
-// The number of bytes at the start of a file in this form that are not text: the mark.
-std::size_t PreambleSize(const DocumentForm& form);
+// The number of bytes at the start of a file's bytes that are not text: the mark, where the
+// form has one and the bytes begin with it.
+std::size_t PreambleSize(std::string_view bytes, const DocumentForm& form);
 
 LineLayout LayoutOf(const DocumentForm& form);
 

@@ -57,8 +57,15 @@ TEST(DocumentForm, ByteOrderMarkIsNoPartOfTheText) {
               u"a");
     EXPECT_EQ(DecodeDocument("\xEF\xBB\xBF", MarkedUtf8CrLf), u"");
     EXPECT_EQ(EncodeDocument(u"", MarkedUtf8CrLf), "\xEF\xBB\xBF");
-    EXPECT_EQ(PreambleSize(MarkedUtf8CrLf), 3u);
-    EXPECT_EQ(PreambleSize(Utf8CrLf), 0u);
+    EXPECT_EQ(PreambleSize("\xEF\xBB\xBF"
+                           "a",
+                           MarkedUtf8CrLf),
+              3u);
+    EXPECT_EQ(PreambleSize("\xEF\xBB\xBF"
+                           "a",
+                           Utf8CrLf),
+              0u);
+    EXPECT_EQ(PreambleSize("a", MarkedUtf8CrLf), 0u) << "no mark to skip";
 }
 
 TEST(DocumentForm, PureAsciiReadsTheSameEitherWay) {
