@@ -18,13 +18,7 @@ void NameTheProgram() {
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVISK_VERSION));
 }
 
-// The file to open, if one is named. --help and --version print to standard output and end the
-// program, a bad option prints its message to standard error and ends it with status 1. This
-// runs before any window exists, so it works without a display too.
-std::optional<QString> FileArgument(int argc, char** argv) {
-    QCoreApplication arguments(argc, argv);
-    NameTheProgram();
-    QCommandLineParser parser;
+void DescribeCommandLine(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
         "Sorts, extracts or deletes the lines of a text file by the text from a byte column."));
     parser.addHelpOption();
@@ -32,7 +26,27 @@ std::optional<QString> FileArgument(int argc, char** argv) {
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The text file to open in the window."),
                                  QStringLiteral("[FILE]"));
-    parser.process(arguments);
+}
+
+// --help and --version print to standard output and end the program before any window
+// system is needed, so they work without a display too.
+void AnswerHelpAndVersion(int argc, char** argv) {
+    const QCoreApplication arguments(argc, argv);
+    NameTheProgram();
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    // Qt's own options (-platform, -style and the like) are not known yet: errors wait.
+    parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+}
+
+// The file to open, if one is named, from the arguments that Qt left over. A bad option or a
+// second file prints its message to standard error and ends the program with status 1.
+std::optional<QString> FileArgument(const QApplication& app) {
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.process(app);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
         std::fputs("tavisk: give one FILE at most\n", stderr);
@@ -46,9 +60,10 @@ std::optional<QString> FileArgument(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<QString> file = FileArgument(argc, argv);
+    AnswerHelpAndVersion(argc, argv);
     QApplication app(argc, argv);
     NameTheProgram();
+    const std::optional<QString> file = FileArgument(app);
     // The program speaks Japanese whatever the system's language, so Qt's own texts (the
     // buttons and labels of the file dialogs, the message boxes) do too, where Qt's Japanese
     // translation is installed.
