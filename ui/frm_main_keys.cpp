@@ -1,6 +1,9 @@
 // The keyboard: a shortcut for every toolbar command, keys that move the column marker, and the
 // popup menu on the Menu key or Shift+F10.
 //
+// Shift+Tab from the text box (or Tab from the mode box) gives the marker the focus; there the
+// arrow keys move it and the Menu key opens the popup menu. A click never focuses it.
+//
 // A command's shortcut runs what a press and a release of its button run, the focus going to
 // Text1 at the end; while the button is disabled it does nothing, as the button takes no
 // press then. The text box's own editing keys (Ctrl+Z and Ctrl+Y among them) stay its own.
@@ -86,6 +89,7 @@ void FrmMain::CreateShortcuts() {
                                  keys.front().toString(QKeySequence::NativeText) +
                                  QStringLiteral(")"));
     }
+    Picture2->setFocusPolicy(Qt::TabFocus);
     connect(WindowShortcut({MarkerLeftKey}, this), &QShortcut::activated, this,
             [this] { MoveMarkerBy(-1); });
     connect(WindowShortcut({MarkerRightKey}, this), &QShortcut::activated, this,
@@ -127,6 +131,12 @@ void FrmMain::keyPressEvent(QKeyEvent* event) {
     if (IsPopupMenuKey(*event) && !HasOwnEditMenu(QApplication::focusWidget(), Text1)) {
         event->accept();
         return ShowPopupMenuFromKeyboard();
+    }
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (Picture2->hasFocus() && plain &&
+        (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        event->accept();
+        return MoveMarkerBy(event->key() == Qt::Key_Left ? -1 : 1);
     }
     Form::keyPressEvent(event);
 }

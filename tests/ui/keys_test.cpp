@@ -144,6 +144,25 @@ TEST_F(KeysTest, ColumnKeysMoveTheMarkerAsADragLeavesIt) {
     EXPECT_EQ(window->Text1->Text(), "abcde") << "the keys type nothing";
 }
 
+TEST_F(KeysTest, ShiftTabFromTheTextGivesTheMarkerTheFocusAndArrowsMoveIt) {
+    window->Text1->setFocus();
+    QTest::keyClick(window->Text1, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(window->Picture2->hasFocus());
+    QTest::keyClick(window->Picture2, Qt::Key_Right);
+    QTest::keyClick(window->Picture2, Qt::Key_Right);
+    QTest::keyClick(window->Picture2, Qt::Key_Left);
+    EXPECT_EQ(window->Label2->Caption(), "2");
+    EXPECT_EQ(window->Picture2->x(), 6);
+    QTest::keyClick(window->Picture2, Qt::Key_Tab);
+    EXPECT_TRUE(window->Text1->hasFocus()) << "Tab goes on to the text";
+}
+
+TEST_F(KeysTest, AClickOnTheMarkerLeavesTheFocusWhereItWas) {
+    window->Text1->setFocus();
+    QTest::mouseClick(window->Picture2, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(window->Text1->hasFocus());
+}
+
 TEST_F(KeysTest, TheSortUsesTheColumnChosenFromTheKeyboard) {
     window->Text1->SetText(QStringLiteral("ab\r\nba"));
     Press(QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
@@ -199,8 +218,11 @@ TEST_F(PopupMenuKeysTest, MenuKeyAndShiftF10OpenThePopupAwayFromTheEditingContro
     EXPECT_FALSE(KeyOpensPopup(window->Text1, shiftF10));
     window->Combo1->setFocus();
     EXPECT_FALSE(KeyOpensPopup(QApplication::focusWidget(), shiftF10));
-    QApplication::focusWidget()->clearFocus();
-    EXPECT_TRUE(KeyOpensPopup(window, menuKey));
+    window->Picture2->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(KeyOpensPopup(window->Picture2, menuKey)) << "on the marker";
+    EXPECT_TRUE(KeyOpensPopup(window->Picture2, shiftF10));
+    window->Picture2->clearFocus();
+    EXPECT_TRUE(KeyOpensPopup(window, menuKey)) << "with the focus nowhere";
     EXPECT_TRUE(KeyOpensPopup(window, shiftF10));
     EXPECT_EQ(ended, 0);
 }
