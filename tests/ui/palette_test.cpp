@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "ui/forms/end_program.h"
 #include "ui/frm_main.h"
@@ -29,27 +30,29 @@ double Contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// A dark desktop palette in the manner of the usual dark colour schemes.
 QPalette DarkPalette() {
-    QPalette dark;
     const QColor face(53, 53, 53), field(42, 42, 42), text(240, 240, 240);
-    dark.setColor(QPalette::Window, face);
-    dark.setColor(QPalette::WindowText, text);
-    dark.setColor(QPalette::Base, field);
-    dark.setColor(QPalette::AlternateBase, face);
-    dark.setColor(QPalette::Text, text);
-    dark.setColor(QPalette::Button, face);
-    dark.setColor(QPalette::ButtonText, text);
-    dark.setColor(QPalette::Light, QColor(90, 90, 90));
-    dark.setColor(QPalette::Dark, QColor(20, 20, 20));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, Qt::black);
+    const std::pair<QPalette::ColorRole, QColor> roles[] = {
+        {QPalette::Window, face},
+        {QPalette::WindowText, text},
+        {QPalette::Base, field},
+        {QPalette::AlternateBase, face},
+        {QPalette::Text, text},
+        {QPalette::Button, face},
+        {QPalette::ButtonText, text},
+        {QPalette::Light, QColor(90, 90, 90)},
+        {QPalette::Dark, QColor(20, 20, 20)},
+        {QPalette::Highlight, QColor(42, 130, 218)},
+        {QPalette::HighlightedText, Qt::black},
+    };
+    QPalette dark;
+    for (const auto& [role, color] : roles) dark.setColor(role, color);
     return dark;
 }
 
-QPalette LightPalette() {
-    QPalette light(QColor(239, 239, 239));
-    return light;
-}
+// A light one, built from its button colour as Qt does for the desktops it knows.
+QPalette LightPalette() { return QPalette(QColor(239, 239, 239)); }
 
 struct Caption {
     QString name;
