@@ -33,7 +33,7 @@ void RunLines(const CliOptions& options) {
                                           : SearchTextFromArgument(options.searchText);
     InputFile input(options.inputPath);
     OutputFile output(options.outputPath);
-    Progress progress;
+    Progress progress(!options.quiet);
 
     std::string document = ReadDocument(input, progress);
     const DocumentForm form = DetectDocumentForm(document, options.encoding, options.lineBreak);
