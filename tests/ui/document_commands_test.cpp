@@ -82,7 +82,8 @@ TEST_F(DocumentCommandsTest, OpenThenSaveGivesTheFileBackByteForByte) {
         std::string bytes;
     } cases[] = {
         {"CR LF", "b\r\na\r\n"},
-        {"LF alone stays a character of its line", "b\na\n"},
+        {"LF line ends", "b\na\n"},
+        {"LF alone in a CR LF file stays a character of its line", "b\na\r\n"},
         {"no final break", "b\r\na"},
         {"lone CR", "b\ra"},
         {"empty file", ""},
