@@ -128,6 +128,7 @@ protected:
 private:
     void CreateControls();
     void ConnectEvents();
+    void RunCommandSteps(int index);
 };
 
 }  // namespace tavisk

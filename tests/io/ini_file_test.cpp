@@ -1,8 +1,11 @@
 #include "io/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <optional>
 #include <string>
@@ -10,6 +13,7 @@
 #include "io/ansi_qstring.h"
 #include "io/document_file.h"
 #include "tests/io/qstring_printer.h"
+#include "tests/io/special_files.h"
 
 namespace tavisk {
 namespace {
@@ -145,6 +149,35 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNotReplaced) {
     ASSERT_TRUE(QDir().mkpath(Path()));  // a folder where the file would be
     EXPECT_NE(WriteIniString(Path(), "Data", "XPOS1", "1"), "");
     EXPECT_TRUE(QFileInfo(Path()).isDir());
+}
+
+// A FIFO would keep the reader waiting for a writer, a device may be endless: such a settings
+// file reads as missing, and a write leaves it as it is.
+TEST_F(IniFileTest, ASettingsFileThatIsNoRegularFileReadsAsMissingAndIsNeverWritten) {
+    struct {
+        const char* name;
+        bool fifo;
+    } cases[] = {{"a FIFO", true}, {"a link to the zero device", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path());
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo(QFile::encodeName(Path()).constData(), 0644), 0);
+        } else {
+            ASSERT_TRUE(QFile::link("/dev/zero", Path()));
+        }
+        const FifoRelease release(Path().toStdString());
+        {
+            const AddressSpaceCap cap(256 << 20);
+            EXPECT_EQ(Read("Data", "XPOS1"), "");
+            EXPECT_NE(WriteIniString(Path(), "Data", "XPOS1", "1"), "");
+        }
+        EXPECT_FALSE(release.Released()) << "the settings file was opened as a FIFO";
+        struct stat node {};
+        ASSERT_EQ(lstat(QFile::encodeName(Path()).constData(), &node), 0);
+        EXPECT_EQ(S_ISFIFO(node.st_mode), c.fifo);
+        EXPECT_EQ(S_ISLNK(node.st_mode), !c.fifo);
+    }
 }
 
 }  // namespace

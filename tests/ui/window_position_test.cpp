@@ -1,6 +1,7 @@
 // The window's position kept in the settings file beside the program: restored while the window
 // loads, stored when it closes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include "io/document_file.h"
 #include "io/settings_path.h"
+#include "tests/io/special_files.h"
 #include "ui/forms/end_program.h"
 #include "ui/frm_main.h"
 
@@ -72,6 +74,39 @@ TEST_F(WindowPositionTest, LoadPlacesTheWindowFromTheSettingsOrCentresIt) {
         const FrmMain window;
         EXPECT_EQ(window.LeftTwips(), c.position.first);
         EXPECT_EQ(window.TopTwips(), c.position.second);
+    }
+}
+
+// A FIFO standing as the settings file would keep the window from ever appearing, and a link to
+// an endless device would take all memory: the window starts as without a settings file, and
+// closing it leaves what stands there as it was.
+TEST_F(WindowPositionTest, ASettingsFileThatIsNoRegularFileIsTreatedAsMissing) {
+    const QByteArray path = QFile::encodeName(SettingsFilePath());
+    struct {
+        const char* name;
+        bool fifo;
+    } cases[] = {{"a FIFO", true}, {"a link to the zero device", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(SettingsFilePath());
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo(path.constData(), 0644), 0);
+        } else {
+            ASSERT_TRUE(QFile::link("/dev/zero", SettingsFilePath()));
+        }
+        const FifoRelease release(path.toStdString());
+        {
+            const AddressSpaceCap cap(256 << 20);
+            auto* window = new FrmMain;
+            EXPECT_EQ(window->LeftTwips(), 2730) << "centred";
+            window->show();
+            Close(window);
+        }
+        EXPECT_FALSE(release.Released()) << "the settings file was opened as a FIFO";
+        struct stat node {};
+        ASSERT_EQ(lstat(path.constData(), &node), 0);
+        EXPECT_EQ(S_ISFIFO(node.st_mode), c.fifo);
+        EXPECT_EQ(S_ISLNK(node.st_mode), !c.fifo);
     }
 }
 
