@@ -119,25 +119,33 @@ TEST_F(DocumentFileTest, OnlyARegularFileIsRead) {
     EXPECT_FALSE(release.Released()) << "the read waited for a writer of the FIFO";
 }
 
-TEST_F(DocumentFileTest, AFileLargerThanTheTextBoxCanHoldIsRefusedUnread) {
-    const QString path = PathOf("huge.txt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(MaxFileSize + 1));  // sparse: no disk space taken
-    file.close();
-    const AddressSpaceCap cap(256 << 20);
-    const FileBytes read = ReadWholeFile(path);
-    EXPECT_EQ(read.failure, "larger than the 2,147,483,647 bytes that can be opened");
-    EXPECT_EQ(read.bytes, "");
-}
-
-TEST_F(DocumentFileTest, MemoryRunningOutIsAReasonNotAnEnd) {
-    const QString path = PathOf("large.txt");
-    Put(path, std::string(64 << 20, 'a'));
-    const AddressSpaceCap cap(16 << 20);
-    const FileBytes read = ReadWholeFile(path);
-    EXPECT_EQ(read.failure, "not enough memory");
-    EXPECT_EQ(read.bytes, "");
+// Larger than the text box can hold, or than memory allows: a reason, never an end.
+TEST_F(DocumentFileTest, AFileTooLargeToHoldIsRefused) {
+    const QString huge = PathOf("huge.txt");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(MaxFileSize + 1));  // sparse: no disk space taken
+    }
+    const QString large = PathOf("large.txt");
+    Put(large, std::string(64 << 20, 'a'));
+    struct {
+        const char* name;
+        QString path;
+        std::size_t headroom;  // address space left to the read
+        QString reason;
+    } cases[] = {
+        {"larger than the text box can hold, refused unread", huge, 256 << 20,
+         "larger than the 2,147,483,647 bytes that can be opened"},
+        {"larger than memory allows", large, 16 << 20, "not enough memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AddressSpaceCap cap(c.headroom);
+        const FileBytes read = ReadWholeFile(c.path);
+        EXPECT_EQ(read.failure, c.reason);
+        EXPECT_EQ(read.bytes, "");
+    }
 }
 
 TEST_F(DocumentFileTest, WriteNeverReplacesWhatIsNotARegularFile) {

@@ -1,10 +1,8 @@
 #include "io/ini_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <optional>
@@ -154,29 +152,18 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNotReplaced) {
 // A FIFO would keep the reader waiting for a writer, a device may be endless: such a settings
 // file reads as missing, and a write leaves it as it is.
 TEST_F(IniFileTest, ASettingsFileThatIsNoRegularFileReadsAsMissingAndIsNeverWritten) {
-    struct {
-        const char* name;
-        bool fifo;
-    } cases[] = {{"a FIFO", true}, {"a link to the zero device", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(Path());
-        if (c.fifo) {
-            ASSERT_EQ(mkfifo(QFile::encodeName(Path()).constData(), 0644), 0);
-        } else {
-            ASSERT_TRUE(QFile::link("/dev/zero", Path()));
-        }
-        const FifoRelease release(Path().toStdString());
+    const std::string path = Path().toStdString();
+    for (const NotARegularFile& kind : kNotRegularFiles) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(kind.MakeAt(path));
+        const FifoRelease release(path);
         {
             const AddressSpaceCap cap(256 << 20);
             EXPECT_EQ(Read("Data", "XPOS1"), "");
             EXPECT_NE(WriteIniString(Path(), "Data", "XPOS1", "1"), "");
         }
         EXPECT_FALSE(release.Released()) << "the settings file was opened as a FIFO";
-        struct stat node {};
-        ASSERT_EQ(lstat(QFile::encodeName(Path()).constData(), &node), 0);
-        EXPECT_EQ(S_ISFIFO(node.st_mode), c.fifo);
-        EXPECT_EQ(S_ISLNK(node.st_mode), !c.fifo);
+        EXPECT_TRUE(kind.StandsAt(path));
     }
 }
 

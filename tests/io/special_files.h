@@ -3,10 +3,12 @@
 // writer is released after a while, and a read without end runs out of memory soon. A test that
 // meets either fails instead of hanging or taking the machine's memory.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -47,5 +49,27 @@ private:
     std::atomic<bool> released_{false};
     std::thread thread_;
 };
+
+// Two things that may stand where a file is expected: a FIFO, which keeps a reader waiting for
+// a writer, and a link to the zero device, which reads without end.
+struct NotARegularFile {
+    const char* name;
+    bool fifo;  // else the link
+
+    // Puts it at `path`, in place of what was there. True when that worked.
+    bool MakeAt(const std::string& path) const {
+        std::remove(path.c_str());
+        return fifo ? mkfifo(path.c_str(), 0644) == 0 : symlink("/dev/zero", path.c_str()) == 0;
+    }
+    // It still stands at `path`, not replaced by a file.
+    bool StandsAt(const std::string& path) const {
+        struct stat node {};
+        return lstat(path.c_str(), &node) == 0 &&
+               (fifo ? S_ISFIFO(node.st_mode) : S_ISLNK(node.st_mode));
+    }
+};
+
+inline constexpr NotARegularFile kNotRegularFiles[] = {{"a FIFO", true},
+                                                       {"a link to the zero device", false}};
 
 }  // namespace tavisk

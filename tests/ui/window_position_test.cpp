@@ -1,7 +1,6 @@
 // The window's position kept in the settings file beside the program: restored while the window
 // loads, stored when it closes.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -81,20 +80,11 @@ TEST_F(WindowPositionTest, LoadPlacesTheWindowFromTheSettingsOrCentresIt) {
 // an endless device would take all memory: the window starts as without a settings file, and
 // closing it leaves what stands there as it was.
 TEST_F(WindowPositionTest, ASettingsFileThatIsNoRegularFileIsTreatedAsMissing) {
-    const QByteArray path = QFile::encodeName(SettingsFilePath());
-    struct {
-        const char* name;
-        bool fifo;
-    } cases[] = {{"a FIFO", true}, {"a link to the zero device", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(SettingsFilePath());
-        if (c.fifo) {
-            ASSERT_EQ(mkfifo(path.constData(), 0644), 0);
-        } else {
-            ASSERT_TRUE(QFile::link("/dev/zero", SettingsFilePath()));
-        }
-        const FifoRelease release(path.toStdString());
+    const std::string path = QFile::encodeName(SettingsFilePath()).toStdString();
+    for (const NotARegularFile& kind : kNotRegularFiles) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(kind.MakeAt(path));
+        const FifoRelease release(path);
         {
             const AddressSpaceCap cap(256 << 20);
             auto* window = new FrmMain;
@@ -103,10 +93,7 @@ TEST_F(WindowPositionTest, ASettingsFileThatIsNoRegularFileIsTreatedAsMissing) {
             Close(window);
         }
         EXPECT_FALSE(release.Released()) << "the settings file was opened as a FIFO";
-        struct stat node {};
-        ASSERT_EQ(lstat(path.constData(), &node), 0);
-        EXPECT_EQ(S_ISFIFO(node.st_mode), c.fifo);
-        EXPECT_EQ(S_ISLNK(node.st_mode), !c.fifo);
+        EXPECT_TRUE(kind.StandsAt(path));
     }
 }
 
