@@ -554,7 +554,7 @@ TEST_F(CliTest, HelpDocumentsEveryCommandAndOption) {
         for (const char* part :
              {"sort ", "extract ", "delete ", "-c, --column N", "--descending", "-m, --mode MODE",
               "contains", "prefix", "suffix", "exact", "-o, --output OUT", "--version",
-              "standard input", "50 MB", "Exit status"}) {
+              "standard input", "50 MB", "Exit status", "SIGKILL", "/dev/stdout"}) {
             EXPECT_NE(run.out.find(part), std::string::npos) << part;
         }
     }

@@ -313,6 +313,22 @@ TEST_F(DocumentCommandsTest, FailedSaveIsReportedAndLeavesFileAndCurrentFileName
     EXPECT_EQ(window->Text1->Text(), "old new");
 }
 
+// The atomic replace would put a file in place of a FIFO, and writing into one would wait for
+// a reader: saving there is refused, and the FIFO stays.
+TEST_F(DocumentCommandsTest, SavingOntoAFifoIsRefused) {
+    const QString fifo = PathOf("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const FifoRelease release(fifo.toStdString());
+    Type("text");
+    SaveAs(fifo);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(fifo)) << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].endsWith("\n\nnot a regular file")) << failures[0].toStdString();
+    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_TRUE(kNotRegularFiles[0].StandsAt(fifo.toStdString()));
+    EXPECT_FALSE(release.Released());
+}
+
 TEST_F(DocumentCommandsTest, CharactersWithoutAShiftJisFormAreWrittenOnlyAfterOk) {
     const QString file = PathOf("lossy.txt");
     const QString text = QStringLiteral("a☃b😀c");
