@@ -55,6 +55,10 @@ bool WriteDocument(QWidget* owner, const QString& text, const QString& path) {
 void FrmMain::OpenDocument() {
     const QString path = mod_OpenSaveFile::ShowOpenDialog(this, BuildFilterList(), QString());
     if (path.isEmpty()) return;
+    ReadDocumentFile(path);
+}
+
+void FrmMain::ReadDocumentFile(const QString& path) {
     // Only a regular file is read, and only one the text box can hold (ReadWholeFile); memory
     // that runs out while it is read or decoded ends the command before the text box is
     // touched.

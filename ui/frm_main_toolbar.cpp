@@ -68,8 +68,7 @@ void FrmMain::RunCommandSteps(int index) {
         case 0:
             TakeSnapshot();
             OpenDocument();
-            if (!CurrentFileName.isEmpty()) SetButtonEnabled(2, true);
-            return;
+            return EnableOverwriteWhenNamed();
         case 1:
             return SaveDocumentAs();
         case 2:
@@ -109,6 +108,10 @@ void FrmMain::RunCommandSteps(int index) {
         default:
             return;
     }
+}
+
+void FrmMain::EnableOverwriteWhenNamed() {
+    if (!CurrentFileName.isEmpty()) SetButtonEnabled(2, true);
 }
 
 void FrmMain::SetButtonEnabled(int index, bool enabled) {
