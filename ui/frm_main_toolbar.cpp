@@ -1,6 +1,7 @@
 // The toolbar: nine picture buttons that press, follow the pointer and run their command
 // when released over the button.
 #include <QTimer>
+#include <functional>
 #include <new>
 
 #include "io/message_box.h"
@@ -51,11 +52,15 @@ void FrmMain::PicButtonMouseUp(int index, int, int, float, float) {
     Text1->setFocus();
 }
 
+void FrmMain::RunCommand(int index) {
+    EndCommandWhenMemoryRunsOut([this, index] { RunCommandSteps(index); });
+}
+
 // Memory that runs out during a command ends the command, not the program. A command writes
 // Text1 only at its end, with the whole result in hand: until then the document is as it was.
-void FrmMain::RunCommand(int index) {
+void FrmMain::EndCommandWhenMemoryRunsOut(const std::function<void()>& command) {
     try {
-        RunCommandSteps(index);
+        command();
     } catch (const std::bad_alloc&) {
         Table = {};
         ShowFailureMessage(this,
