@@ -144,7 +144,7 @@ TEST_F(ToolbarTest, TheFocusGoesToText1AfterEveryRelease) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->Combo1->lineEdit()->setFocus();
+        Field(*window->Combo1)->setFocus();
         QTest::mousePress(&Button(c.index), Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseMove(&Button(c.index), c.releaseAt);
         QTest::mouseRelease(&Button(c.index), Qt::LeftButton, {}, c.releaseAt);
