@@ -215,6 +215,27 @@ TEST_F(RulerTest, TicksDuringADragLeaveTheMarkerWhereThePointerPutIt) {
     Release();
 }
 
+TEST_F(RulerTest, TheSecondPressOfADoubleClickStartsNoDrag) {
+    SetTextWidth(6300);
+    window->Timer1Timer();
+    QWindow* handle = window->windowHandle();
+    const QPoint grab = window->Picture2->mapTo(window.get(), QPoint(3, 3));
+    const QPoint threeColumnsOn = grab + QPoint(3 * PitchPixels, 0);
+    QTest::mouseClick(handle, Qt::LeftButton, {}, grab);
+    // QTest spaces its clicks apart; this press comes soon enough to make a double click.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    QTest::mousePress(handle, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(handle, threeColumnsOn);
+    EXPECT_FALSE(window->MarkerDragging);
+    EXPECT_EQ(Column(), QStringLiteral("1"));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, threeColumnsOn);
+
+    QTest::mousePress(handle, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(handle, threeColumnsOn);
+    EXPECT_EQ(Column(), QStringLiteral("4")) << "a press of its own drags";
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, threeColumnsOn);
+}
+
 TEST_F(RulerTest, TicksAndGuideStandOnTheTextsCellEdges) {
     // Byte columns of the line: a 1, あ 2-3, ｱ 4, 漢 5-6, 字 7-8, a 9, b 10, c 11.
     const QString line = QStringLiteral("aあｱ漢字abc");
