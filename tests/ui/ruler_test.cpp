@@ -215,6 +215,34 @@ TEST_F(RulerTest, TicksDuringADragLeaveTheMarkerWhereThePointerPutIt) {
     Release();
 }
 
+TEST_F(RulerTest, ALineWiderThan32767PixelsScrolledToItsEndKeepsTicksAndMarker) {
+    SetTextWidth(6300);
+    window->Text1->SetText(QString(7000, QLatin1Char('x')));  // 42000 pixels
+    window->Text1->setFocus();
+    QTest::keyClick(window->Text1, Qt::Key_End);
+    window->Timer1Timer();
+    const int scroll = window->Text1->HScrollPos();
+    ASSERT_GT(scroll, 32767);
+    EXPECT_EQ(window->HScrollPos, scroll);
+
+    const QImage strip = window->Picture1->Picture().toImage();
+    const int visible = window->Picture1->width() - 4;
+    for (int x = 0; x < visible; ++x)
+        ASSERT_EQ(Black(strip, x, 3), (x + scroll) % PitchPixels == 0) << "x " << x;
+
+    window->Label2->SetCaption(QStringLiteral("6990"));
+    window->Timer1Timer();
+    const int marker = window->Picture2->x();
+    ASSERT_GE(marker, 0) << "the marker stands over the strip";
+    ASSERT_LT(marker, visible);
+    Press(3);
+    MoveTo(3 + PitchPixels);
+    Release();
+    EXPECT_EQ(Column(), QStringLiteral("6991"));
+    window->Timer1Timer();
+    EXPECT_EQ(window->Picture2->x(), marker + PitchPixels);
+}
+
 TEST_F(RulerTest, TheSecondPressOfADoubleClickStartsNoDrag) {
     SetTextWidth(6300);
     window->Timer1Timer();
