@@ -164,9 +164,11 @@ void FrmMain::changeEvent(QEvent* event) {
 }
 
 void FrmMain::mousePressEvent(QMouseEvent* event) {
-    // A press that a control passes on to the window (the text box does so with the right
-    // button) is still a press on that control, not on the free surface.
-    if (childAt(event->position().toPoint())) return;
+    // A press that an enabled control passes on to the window (the text box does so with the
+    // right button) is still a press on that control, not on the free surface. A disabled
+    // control takes no mouse at all: where it stands, the press is on the free surface.
+    const QWidget* control = childAt(event->position().toPoint());
+    if (control && control->isEnabled()) return;
     FormMouseDown(forms::ButtonCodes(event->button()), forms::ShiftCodes(event->modifiers()),
                   static_cast<float>(event->position().x() * forms::TwipsPerPixelX()),
                   static_cast<float>(event->position().y() * forms::TwipsPerPixelY()));
