@@ -127,7 +127,9 @@ void FrmMain::FormLoad() {
 }
 
 void FrmMain::FormResize() {
-    forms::ResizeTwips(*Text1, OuterWidthTwips() - PixelsToTwipsX(8), forms::TwipsHeight(*Text1));
+    // The client area's width, whatever frame the window manager draws, so that the vertical
+    // scroll bar is always in full view.
+    forms::ResizeTwips(*Text1, ClientWidthTwips(), forms::TwipsHeight(*Text1));
     const float h = ClientHeightTwips() - forms::TwipsTop(*Text1);
     if (h > 0) forms::ResizeTwips(*Text1, forms::TwipsWidth(*Text1), h);
     forms::ResizeTwips(*Picture1, forms::TwipsWidth(*Text1), forms::TwipsHeight(*Picture1));
