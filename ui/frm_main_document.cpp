@@ -54,6 +54,10 @@ bool WriteDocument(QWidget* owner, const QString& text, const QString& path) {
 void FrmMain::OpenDocument() {
     const QString path = mod_OpenSaveFile::ShowOpenDialog(this, BuildFilterList(), QString());
     if (path.isEmpty()) return;
+    ReadDocumentFile(path);
+}
+
+void FrmMain::ReadDocumentFile(const QString& path) {
     FileBytes file;
     {
         forms::WaitCursor wait;

@@ -54,8 +54,7 @@ void FrmMain::RunCommand(int index) {
         case 0:
             TakeSnapshot();
             OpenDocument();
-            if (!CurrentFileName.isEmpty()) SetButtonEnabled(2, true);
-            return;
+            return EnableOverwriteWhenNamed();
         case 1:
             return SaveDocumentAs();
         case 2:
@@ -95,6 +94,10 @@ void FrmMain::RunCommand(int index) {
         default:
             return;
     }
+}
+
+void FrmMain::EnableOverwriteWhenNamed() {
+    if (!CurrentFileName.isEmpty()) SetButtonEnabled(2, true);
 }
 
 void FrmMain::SetButtonEnabled(int index, bool enabled) {

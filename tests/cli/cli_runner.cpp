@@ -85,7 +85,8 @@ CliRun RunCli(const std::vector<std::string>& args, const CliRunSetup& setup,
     return run;
 }
 
-std::string RunCliOnTerminal(const std::vector<std::string>& args, int* exitCode) {
+std::string RunCliOnTerminal(const std::vector<std::string>& args, int* exitCode,
+                             const char* term) {
     std::vector<char*> argv = ArgumentVector(args);
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -94,6 +95,7 @@ std::string RunCliOnTerminal(const std::vector<std::string>& args, int* exitCode
         const int nothing = open("/dev/null", O_RDWR);
         dup2(nothing, STDIN_FILENO);
         dup2(nothing, STDOUT_FILENO);
+        setenv("TERM", term, 1);
         execv(TAVISK_LINES_PATH, argv.data());
         _exit(127);
     }

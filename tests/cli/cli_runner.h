@@ -24,8 +24,9 @@ CliRun RunCli(const std::vector<std::string>& args, const CliRunSetup& setup,
               const std::filesystem::path& captureFolder);
 
 // Runs tavisk-lines with standard error on a pseudo-terminal (input and output /dev/null) and
-// returns everything shown on that terminal.
-std::string RunCliOnTerminal(const std::vector<std::string>& args, int* exitCode);
+// returns everything shown on that terminal, whose kind is `term` (the TERM of the run).
+std::string RunCliOnTerminal(const std::vector<std::string>& args, int* exitCode,
+                             const char* term = "xterm");
 
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);

@@ -334,7 +334,7 @@ TEST_F(CliTest, HelpDocumentsEveryCommandAndOption) {
         for (const char* part :
              {"sort ", "extract ", "delete ", "-c, --column N", "--descending", "-m, --mode MODE",
               "contains", "prefix", "suffix", "exact", "-o, --output OUT", "--version",
-              "standard input", "50 MB", "Exit status"}) {
+              "standard input", "50 MB", "-q, --quiet", "TERM=dumb", "Exit status"}) {
             EXPECT_NE(run.out.find(part), std::string::npos) << part;
         }
     }
@@ -362,6 +362,22 @@ TEST_F(CliTest, ProgressLineOnlyOnATerminalForALargeInput) {
     const CliRun piped = Run({"sort", "-c", "10", "-o", InWork("out.txt"), InWork("large.txt")});
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_EQ(piped.err, "");
+
+    const std::string dumb = RunCliOnTerminal(
+        {"sort", "-c", "10", "-o", InWork("out.txt"), InWork("large.txt")}, &exitCode, "dumb");
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(dumb.find("\rtavisk-lines: sorting"), std::string::npos) << dumb;
+    EXPECT_EQ(dumb.find('\x1b'), std::string::npos) << "no escape codes on a dumb terminal";
+    EXPECT_TRUE(dumb.ends_with(" \r")) << "the line is blanked out with spaces at the end";
+
+    for (const char* quiet : {"-q", "--quiet"}) {
+        EXPECT_EQ(RunCliOnTerminal(
+                      {"sort", quiet, "-c", "10", "-o", InWork("out.txt"), InWork("large.txt")},
+                      &exitCode),
+                  "")
+            << quiet;
+        EXPECT_EQ(exitCode, 0);
+    }
 }
 
 }  // namespace

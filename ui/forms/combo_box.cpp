@@ -68,6 +68,11 @@ void ComboBox::Clear() {
     listIndex_ = -1;
 }
 
+void ComboBox::SetAccessibleName(const QString& name) {
+    setAccessibleName(name);
+    box_->setAccessibleName(name);
+}
+
 void ComboBox::resizeEvent(QResizeEvent*) { box_->setGeometry(rect()); }
 
 }  // namespace tavisk::forms

@@ -30,6 +30,10 @@ public:
     void RemoveItem(int index);
     void Clear();  // the list and the text field
 
+    // The name for assistive tools, on the box and on the Qt combo box inside, which takes the
+    // focus and is what they read.
+    void SetAccessibleName(const QString& name);
+
 signals:
     // The user picked an entry: from the drop-down list with the pointer, with the arrow keys
     // or with the wheel. Leaving the field or pressing Enter picks nothing, also when the text
