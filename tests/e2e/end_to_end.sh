@@ -7,6 +7,7 @@
 # Usage: end_to_end.sh PROGRAM
 set -euo pipefail
 
+# shellcheck source=tests/e2e/x_session.sh
 source "$(dirname "$0")/x_session.sh"
 [ -n "${TAVISK_E2E_FOLDER:-}" ] || rerun_under_x "$0" "${1:?usage: end_to_end.sh PROGRAM}"
 
@@ -70,7 +71,7 @@ xdotool windowmove --sync "$main" 240 120
 sleep 0.3
 
 # "終了" from the popup menu of the free surface: the first item, the separator, the second.
-open_popup_menu 300 10
+open_popup_menu "$main" 300 10
 xdotool key Down Down Return
 for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && fail "the program did not end after \"終了\""

@@ -7,6 +7,7 @@
 # Usage: window_manager.sh PROGRAM
 set -euo pipefail
 
+# shellcheck source=tests/e2e/x_session.sh
 source "$(dirname "$0")/x_session.sh"
 [ -n "${TAVISK_E2E_FOLDER:-}" ] ||
     rerun_under_x "$0" "${1:?usage: window_manager.sh PROGRAM}" openbox xprop xwininfo import
@@ -48,9 +49,11 @@ text_box_reaches_the_right_edge() {
 
 # No settings file: the client area stands in the middle of the 1024 x 768 screen.
 read -r x y w h < <(client_geometry "$main")
-[ "$w" = 428 ] && [ "$h" = 211 ] || fail "the client area is $w x $h, not 428 x 211"
+if [ "$w" != 428 ] || [ "$h" != 211 ]; then fail "the client area is $w x $h, not 428 x 211"; fi
 dx=$((2 * x + w - 1024)) dy=$((2 * y + h - 768))
-[ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "the client area opened at $x,$y, not centred"
+if [ "${dx#-}" -gt 1 ] || [ "${dy#-}" -gt 1 ]; then
+    fail "the client area opened at $x,$y, not centred"
+fi
 
 text_box_reaches_the_right_edge "the first layout"
 xdotool windowsize --sync "$main" 500 260
@@ -58,7 +61,7 @@ sleep 0.5
 text_box_reaches_the_right_edge "after a resize"
 
 # The version dialog, from the popup menu; openbox offers to minimise it.
-open_popup_menu 300 10
+open_popup_menu "$main" 300 10
 xdotool key Down Return
 dialog=$(window_titled '^バージョン情報$') || fail "the version dialog did not open"
 sleep 0.5
@@ -69,8 +72,9 @@ state() { xprop -id "$1" WM_STATE | sed -n 's/.*window state: //p'; }
     fail "the version dialog was minimised alone and left the main window blocked"
 xdotool windowactivate "$main"
 sleep 1
-[ "$(state "$main")" = Normal ] && [ "$(state "$dialog")" = Normal ] ||
-    fail "restoring the main window left the dialog $(state "$dialog")"
+if [ "$(state "$main")" != Normal ] || [ "$(state "$dialog")" != Normal ]; then
+    fail "restoring the main window left it $(state "$main") and the dialog $(state "$dialog")"
+fi
 xdotool windowfocus --sync "$dialog" key Return
 window_gone '^バージョン情報$' || fail "Enter did not close the version dialog"
 echo "PASSED: centred, laid out to the client area's edge, the dialog minimised with the window"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end scripts, which source it: running a script again under a virtual X
 # server, with a copy of the program in a folder of its own (its settings file lives beside
 # it), and waiting for the program's windows there.
@@ -32,10 +33,10 @@ rerun_under_x() {
     exit
 }
 
-# Under the X server: into the program's folder, with Qt on X.
+# Under the X server: into the program's folder (kept in $folder), with Qt on X.
 enter_program_folder() {
     folder=$TAVISK_E2E_FOLDER
-    cd "$folder"
+    cd "$folder" || fail "no folder $folder"
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
 }
@@ -65,11 +66,11 @@ visible_windows() {
     xdotool search --onlyvisible --class '^tavisk$' 2>/dev/null | wc -l
 }
 
-# Opens the popup menu with a right press at a point of the main window's client area.
+# Opens the popup menu with a right press at a point (x, y) of a window's client area.
 open_popup_menu() {
-    local before
+    local window=$1 x=$2 y=$3 before
     before=$(visible_windows)
-    xdotool mousemove --window "$main" "$1" "$2" sleep 0.2 click 3
+    xdotool mousemove --window "$window" "$x" "$y" sleep 0.2 click 3
     for _ in $(seq 100); do [ "$(visible_windows)" -gt "$before" ] && break; sleep 0.1; done
     [ "$(visible_windows)" -gt "$before" ] || fail "no popup menu on a right-click"
     sleep 0.3
