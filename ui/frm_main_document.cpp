@@ -1,6 +1,7 @@
 // The document commands: open, save as, save over the current file. The file holds Text1's text
 // in the document's encoding (code page 932, or UTF-8 with its byte-order mark where the file
 // had one), line breaks as they are, with nothing else added.
+#include <new>
 #include <string>
 
 #include "io/ansi_qstring.h"
@@ -61,19 +62,28 @@ void FrmMain::OpenDocument() {
 }
 
 void FrmMain::ReadDocumentFile(const QString& path) {
-    FileBytes file;
+    // Only a regular file is read, and only one the text box can hold (ReadWholeFile); memory
+    // that runs out while it is read or decoded ends the command before the text box is
+    // touched.
+    DocumentText document;
+    QString failure;
     {
         forms::WaitCursor wait;
-        file = ReadWholeFile(path);
+        FileBytes file = ReadWholeFile(path);
+        failure = file.failure;
+        try {
+            if (failure.isEmpty()) document = FromDocumentBytes(file.bytes);
+        } catch (const std::bad_alloc&) {
+            failure = NotEnoughMemoryReason();
+        }
     }
-    if (!file.failure.isEmpty()) {
+    if (!failure.isEmpty()) {
         // The text stays as it was, and so does the current file: "上書き保存" must not write
         // anything over a file that could not be read.
-        ShowFailureMessage(this, CannotReadMessage(path, file.failure));
+        ShowFailureMessage(this, CannotReadMessage(path, failure));
         return;
     }
     forms::WaitCursor wait;
-    const DocumentText document = FromDocumentBytes(file.bytes);
     SetDocumentForm(document.form);
     WriteText1(document.text);
     CurrentFileName = path;
