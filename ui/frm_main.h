@@ -90,7 +90,7 @@ public:
     void Combo1Click();
     void AddSearchHistory();
     QString SearchText() const;
-    int MatchMode() const;
+    int SelectedMatchMode() const;
 
     // Line commands over the engine (frm_main_lines.cpp).
     void BuildLineTable();

@@ -140,11 +140,11 @@ TEST_F(SearchBoxesTest, TheModeBoxOffersFourModesAndTypingLeavesNoneSelected) {
     EXPECT_EQ(modes.ListIndex(), 0);
     EXPECT_EQ(modes.Text(), QStringLiteral("含む"));
     QTest::keyClick(Field(modes), Qt::Key_Down);
-    EXPECT_EQ(window->MatchMode(), 1);
+    EXPECT_EQ(window->SelectedMatchMode(), 1);
     TypeText(Field(modes), QStringLiteral("致"));
-    EXPECT_EQ(window->MatchMode(), -1);
+    EXPECT_EQ(window->SelectedMatchMode(), -1);
     QTest::keyClick(Field(modes), Qt::Key_Down);
-    EXPECT_EQ(window->MatchMode(), 2) << "a pick selects an entry again";
+    EXPECT_EQ(window->SelectedMatchMode(), 2) << "a pick selects an entry again";
 }
 
 TEST_F(SearchBoxesTest, OnlyAPickFromTheListIsRemembered) {
@@ -173,9 +173,9 @@ TEST_F(SearchBoxesTest, AModeTypedInFullIsNoPick) {
     Retype(*window->Combo2, QStringLiteral("前方一致"));
     QTest::mouseClick(window->Text1->viewport(), Qt::LeftButton);
     ASSERT_TRUE(window->Text1->hasFocus());
-    EXPECT_EQ(window->MatchMode(), -1);
+    EXPECT_EQ(window->SelectedMatchMode(), -1);
     Click(ExtractButton);
-    EXPECT_EQ(window->MatchMode(), -1);
+    EXPECT_EQ(window->SelectedMatchMode(), -1);
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("abc\r\nxyz")) << "mode -1 keeps every line";
 }
 
