@@ -6,11 +6,13 @@
 #include <array>
 #include <string_view>
 
+#include "ui/forms/system_colors.h"
+
 namespace tavisk {
 
 namespace {
 
-const QColor Face(0xD6, 0xD3, 0xCE);
+const QColor Face = forms::ButtonFaceColor();
 const QColor White(255, 255, 255);
 const QColor Grey(128, 128, 128);
 const QColor Black(0, 0, 0);
