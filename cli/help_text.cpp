@@ -60,8 +60,18 @@ When standard error is a terminal and the input is larger than 50 MB, a progress
 line is shown there, unless --quiet is given; under TERM=dumb it is written and
 erased without escape codes.
 
-Exit status: 0 done; 1 a file could not be read or written (then nothing is
-written and OUT is left as it was); 2 a bad command, option or value.
+When OUT is a regular file (or a link to one) or does not exist yet, the result
+is first written to a hidden file ".NAME.XXXXXX" beside it (NAME is OUT's name),
+which then replaces OUT and keeps OUT's permissions and owner. Ctrl-C, SIGTERM and
+SIGHUP remove the hidden file, and OUT stays as it was. SIGKILL (kill -9) cannot
+be caught: it, or a crash of the system, may leave the hidden file behind; OUT is
+still as it was then, and the hidden file can be deleted. Any other OUT (a device
+such as /dev/null, a FIFO, a socket) is written directly, as it stands;
+/dev/stdout and /dev/fd/N write into the descriptor the shell opened.
+
+Exit status: 0 done; 1 a file could not be read or written, or not enough memory
+(then a file OUT is left as it was); 2 a bad command, option or value. An
+interrupt ends the run with the signal's usual status (130 for Ctrl-C).
 
 Examples:
   tavisk-lines sort -c 10 -o orders.txt orders.txt

@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "core/line_table.h"
 #include "ui/button_images.h"
@@ -146,6 +147,8 @@ protected:
 private:
     void CreateControls();
     void ConnectEvents();
+    void RunCommandSteps(int index);
+    void EndCommandWhenMemoryRunsOut(const std::function<void()>& command);
     void ReadDocumentFile(const QString& path);  // the open command once its path is chosen
     void EnableOverwriteWhenNamed();             // the end of command 0
     void AcceptFileDrops();                      // frm_main_open_file.cpp

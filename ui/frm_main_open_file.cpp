@@ -35,9 +35,11 @@ void FrmMain::OpenFileArgument(const QString& path) {
 }
 
 void FrmMain::OpenDroppedFile(const QString& path) {
-    TakeSnapshot();
-    ReadDocumentFile(QFileInfo(path).absoluteFilePath());
-    EnableOverwriteWhenNamed();
+    EndCommandWhenMemoryRunsOut([&] {
+        TakeSnapshot();
+        ReadDocumentFile(QFileInfo(path).absoluteFilePath());
+        EnableOverwriteWhenNamed();
+    });
     Text1->setFocus();
 }
 
