@@ -9,8 +9,9 @@
 #     [NO_PRETTY_VALUES])        name parameterized rows by index, not by their values
 #
 # Every case becomes a ctest test of its own (gtest_discover_tests), so that `ctest -R` runs
-# one case; each carries the program's name as a label, so that `ctest -L <name>` runs them all. The cases are listed by running the program with --gtest_list_tests after each
-# link, so a test program must be able to list its cases without a display.
+# one case; each carries the program's name as a label, so that `ctest -L <name>` runs them
+# all. The cases are listed by running the program with --gtest_list_tests after each link,
+# so a test program must be able to list its cases without a display.
 include(GoogleTest)
 
 function(tavisk_add_test_executable name)
@@ -28,7 +29,9 @@ function(tavisk_add_test_executable name)
   if(arg_DEPENDS)
     add_dependencies(${name} ${arg_DEPENDS})
   endif()
-  set(options)
+  # Listing takes a fraction of a second, but a machine busy with a parallel build can stretch
+  # it past the default of 5 seconds.
+  set(options DISCOVERY_TIMEOUT 60)
   if(arg_NO_PRETTY_VALUES)
     list(APPEND options NO_PRETTY_VALUES)
   endif()
