@@ -1,4 +1,4 @@
-// The io and window tests run on real widgets, so they need a QApplication (offscreen under
+// The dialog and window tests run on real widgets, so they need a QApplication (offscreen under
 // ctest). Listing the cases, as the build does to hand each one to ctest, needs no screen.
 #include <gtest/gtest.h>
 
