@@ -13,7 +13,7 @@
 #include "io/dialog_seam.h"
 #include "io/document_file.h"
 #include "io/mod_open_save_file.h"
-#include "tests/io/special_files.h"
+#include "tests/io/non_regular_files.h"
 #include "tests/ui/frm_main_fixture.h"
 
 namespace tavisk {
