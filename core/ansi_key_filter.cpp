@@ -34,15 +34,29 @@ public:
     explicit OtherFormPairs(const CodePage932& table) {
         for (const std::uint8_t lead : table.duplicateLeads) {
             isLead_[lead] = true;
+            Lead trails{lead, 0xFF, 0x00};
             for (unsigned trail = 0; trail <= 0xFF; ++trail) {
                 const std::uint32_t pair = table.decoded[lead << 8 | trail];
                 if (DecodedBytes(pair) != 2) continue;
                 const std::array<char, 2>& form = table.form[DecodedUnit(pair)];
-                pairs_[lead << 8 | trail] = static_cast<unsigned char>(form[0]) != lead ||
-                                            static_cast<unsigned char>(form[1]) != trail;
+                const bool other = static_cast<unsigned char>(form[0]) != lead ||
+                                   static_cast<unsigned char>(form[1]) != trail;
+                pairs_[lead << 8 | trail] = other;
+                if (!other) continue;
+                trails.firstTrail = std::min<std::uint8_t>(trails.firstTrail, trail);
+                trails.lastTrail = std::max<std::uint8_t>(trails.lastTrail, trail);
             }
+            if (trails.firstTrail <= trails.lastTrail) leads_.push_back(trails);
         }
     }
+
+    // A lead byte and the range of the trail bytes that make such pairs with it.
+    struct Lead {
+        std::uint8_t lead;
+        std::uint8_t firstTrail;
+        std::uint8_t lastTrail;
+    };
+    const std::vector<Lead>& Leads() const { return leads_; }
     bool IsLead(unsigned char byte) const { return isLead_[byte]; }
     // Whether the two bytes from p on are such a pair, wherever they stand.
     bool At(const unsigned char* p) const { return pairs_[p[0] << 8 | p[1]]; }
@@ -50,18 +64,23 @@ public:
 private:
     std::bitset<256> isLead_;
     std::bitset<0x10000> pairs_;
+    std::vector<Lead> leads_;
 };
 
 // The places where a line may need its key decoded: where a search pattern may begin (its
 // first and last byte are there), and where a duplicate code's lead byte stands.
 class ByteEvents {
 public:
-    ByteEvents(const std::vector<std::string>& patterns, const std::vector<std::uint8_t>& leads)
-        : patterns_(patterns) {
-        for (const std::uint8_t lead : leads) isLead_[lead] = true;
+    ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs& otherForms)
+        : patterns_(patterns), otherForms_(otherForms) {
+        if (!otherForms.Leads().empty()) reach_ = 1;
         for (const std::string& pattern : patterns) reach_ = std::max(reach_, pattern.size() - 1);
 #if defined(__SSE2__)
-        for (const std::uint8_t lead : leads) leads_.push_back({_mm_set1_epi8(char(lead))});
+        for (const OtherFormPairs::Lead& lead : otherForms.Leads()) {
+            leads_.push_back({_mm_set1_epi8(static_cast<char>(lead.lead)),
+                              _mm_set1_epi8(static_cast<char>(lead.firstTrail)),
+                              _mm_set1_epi8(static_cast<char>(lead.lastTrail - lead.firstTrail))});
+        }
         for (const std::string& pattern : patterns) {
             ends_.push_back({_mm_set1_epi8(pattern.front()), _mm_set1_epi8(pattern.back()),
                              pattern.size() - 1});
@@ -79,8 +98,17 @@ public:
         for (unsigned k = 0; k < 64; k += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
             __m128i any = _mm_setzero_si128();
-            for (const Splat& lead : leads_)
-                any = _mm_or_si128(any, _mm_cmpeq_epi8(bytes, lead.bytes));
+            if (!leads_.empty()) {
+                // A trail byte t is in its range when t - first, wrapping, is at most the span.
+                const __m128i nexts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
+                for (const Lead& lead : leads_) {
+                    const __m128i fromFirst = _mm_sub_epi8(nexts, lead.firstTrail);
+                    const __m128i inRange =
+                        _mm_cmpeq_epi8(_mm_subs_epu8(fromFirst, lead.span), _mm_setzero_si128());
+                    any =
+                        _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(bytes, lead.lead), inRange));
+                }
+            }
             for (const Ends& ends : ends_) {
                 const __m128i lasts =
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + ends.lastAt));
@@ -97,7 +125,7 @@ public:
 
     // Whether p, before which `readable` bytes lie, is an event.
     bool At(const unsigned char* p, std::size_t readable) const {
-        if (isLead_[p[0]]) return true;
+        if (otherForms_.IsLead(p[0]) && readable >= 2 && otherForms_.At(p)) return true;
         return std::any_of(patterns_.begin(), patterns_.end(), [&](const std::string& pattern) {
             return pattern.size() <= readable && p[0] == static_cast<unsigned char>(pattern[0]) &&
                    p[pattern.size() - 1] == static_cast<unsigned char>(pattern.back());
@@ -106,7 +134,7 @@ public:
 
 private:
     const std::vector<std::string>& patterns_;
-    std::bitset<256> isLead_;
+    const OtherFormPairs& otherForms_;
     std::size_t reach_ = 0;
 #if defined(__SSE2__)
     struct Ends {
@@ -114,10 +142,12 @@ private:
         __m128i last;
         std::size_t lastAt;
     };
-    struct Splat {
-        __m128i bytes;
+    struct Lead {
+        __m128i lead;
+        __m128i firstTrail;
+        __m128i span;
     };
-    std::vector<Splat> leads_;
+    std::vector<Lead> leads_;
     std::vector<Ends> ends_;
 #endif
 };
@@ -213,7 +243,7 @@ public:
 
 private:
     void Scan() {
-        const ByteEvents events(work_.search.patterns, work_.table.duplicateLeads);
+        const ByteEvents events(work_.search.patterns, work_.otherForms);
         for (std::size_t i = from_; i < to_;) {
             const std::size_t places = std::min<std::size_t>(64, to_ - i);
             std::uint64_t found = 0;
@@ -262,6 +292,7 @@ private:
 
     // Whether the search text may stand in the key with its piece found at `at`.
     bool HitMayMatch(std::size_t at, std::size_t length) {
+        if (!MayBeKeyEdge(at, length)) return false;
         const LineSpan line = LineAt(at);
         const std::size_t keyStart = line.start + std::min(skipped_, size_);
         if (at < keyStart || at + length > line.end) return false;
@@ -280,6 +311,40 @@ private:
             default:
                 return before >= search.beforeMin && after >= search.afterMin;
         }
+    }
+
+    // Whether, for a mode that ties the search text to the start or the end of the key, a line
+    // can begin or end where the piece found at `at` puts it: a look at the bytes beside those
+    // places, before the line is looked for.
+    bool MayBeKeyEdge(std::size_t at, std::size_t length) const {
+        constexpr std::size_t MostPlaces = 16;
+        const SearchBytes& search = work_.search;
+        const int mode = work_.filter.matchMode;
+        if ((mode == MatchPrefix || mode == MatchExact) &&
+            search.beforeMax - search.beforeMin < MostPlaces) {
+            if (at < skipped_ + search.beforeMin) return false;
+            const std::size_t latest = at - skipped_ - search.beforeMin;
+            const std::size_t earliest = at - std::min(at, skipped_ + search.beforeMax);
+            bool any = false;
+            for (std::size_t start = earliest; start <= latest && !any; ++start) {
+                any = start == 0 ||
+                      (start >= breakSize_ && work_.document.compare(start - breakSize_, breakSize_,
+                                                                     work_.filter.lineBreak) == 0);
+            }
+            if (!any) return false;
+        }
+        if ((mode == MatchSuffix || mode == MatchExact) &&
+            search.afterMax - search.afterMin < MostPlaces) {
+            const std::size_t earliest = at + length + search.afterMin;
+            const std::size_t latest = std::min(size_, at + length + search.afterMax);
+            bool any = false;
+            for (std::size_t end = earliest; end <= latest && !any; ++end) {
+                any = end == size_ ||
+                      work_.document.compare(end, breakSize_, work_.filter.lineBreak) == 0;
+            }
+            if (!any) return false;
+        }
+        return true;
     }
 
     // The line that holds the byte at `at`, or whose break holds it. The lines from run_ on
