@@ -14,8 +14,8 @@
 #include "core/search_bytes.h"
 #include "core/worker_threads.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
 #endif
 
 namespace tavisk {
@@ -67,25 +67,28 @@ private:
     std::vector<Lead> leads_;
 };
 
+// Sixteen or thirty-two bytes compared at once; a comparison gives all ones where it holds.
+using Lanes16 = std::int8_t __attribute__((vector_size(16)));
+using Lanes32 = std::int8_t __attribute__((vector_size(32)));
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TAVISK_FILTER_X86 1
+#endif
+
 // The places where a line may need its key decoded: where a search pattern may begin (its
 // first and last byte are there), and where a duplicate code's lead byte stands.
 class ByteEvents {
 public:
     ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs& otherForms)
         : patterns_(patterns), otherForms_(otherForms) {
-        if (!otherForms.Leads().empty()) reach_ = 1;
-        for (const std::string& pattern : patterns) reach_ = std::max(reach_, pattern.size() - 1);
-#if defined(__SSE2__)
         for (const OtherFormPairs::Lead& lead : otherForms.Leads()) {
-            leads_.push_back({_mm_set1_epi8(static_cast<char>(lead.lead)),
-                              _mm_set1_epi8(static_cast<char>(lead.firstTrail)),
-                              _mm_set1_epi8(static_cast<char>(lead.lastTrail - lead.firstTrail))});
+            leads_.push_back(static_cast<std::int8_t>(lead.lead));
         }
         for (const std::string& pattern : patterns) {
-            ends_.push_back({_mm_set1_epi8(pattern.front()), _mm_set1_epi8(pattern.back()),
-                             pattern.size() - 1});
+            ends_.push_back({static_cast<std::int8_t>(pattern.front()),
+                             static_cast<std::int8_t>(pattern.back()), pattern.size() - 1});
+            reach_ = std::max(reach_, pattern.size() - 1);
         }
-#endif
     }
 
     // Bytes beyond the 64 places that In64 reads.
@@ -93,33 +96,22 @@ public:
 
     // Which of the 64 places from p on are events; p[0] .. p[63 + Reach()] are read.
     std::uint64_t In64(const unsigned char* p) const {
-        std::uint64_t events = 0;
-#if defined(__SSE2__)
-        for (unsigned k = 0; k < 64; k += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-            __m128i any = _mm_setzero_si128();
-            if (!leads_.empty()) {
-                // A trail byte t is in its range when t - first, wrapping, is at most the span.
-                const __m128i nexts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
-                for (const Lead& lead : leads_) {
-                    const __m128i fromFirst = _mm_sub_epi8(nexts, lead.firstTrail);
-                    const __m128i inRange =
-                        _mm_cmpeq_epi8(_mm_subs_epu8(fromFirst, lead.span), _mm_setzero_si128());
-                    any =
-                        _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(bytes, lead.lead), inRange));
-                }
-            }
-            for (const Ends& ends : ends_) {
-                const __m128i lasts =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + ends.lastAt));
-                any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(bytes, ends.first),
-                                                      _mm_cmpeq_epi8(lasts, ends.last)));
-            }
-            events |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(any))} << k;
-        }
-#else
-        for (unsigned k = 0; k < 64; ++k) events |= std::uint64_t{At(p + k, 64 + reach_ - k)} << k;
+#if defined(TAVISK_FILTER_X86)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide) return In64Wide(p);
 #endif
+        std::uint64_t events = 0;
+        for (unsigned k = 0; k < 64; k += 16) {
+            Lanes16 lanes;
+            LanesAt(p + k, lanes);
+#if defined(TAVISK_FILTER_X86)
+            const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(__m128i(lanes)));
+#else
+            std::uint16_t bits = 0;
+            for (unsigned lane = 0; lane < 16; ++lane) bits |= (lanes[lane] != 0) << lane;
+#endif
+            events |= std::uint64_t{bits} << k;
+        }
         return events;
     }
 
@@ -133,23 +125,43 @@ public:
     }
 
 private:
-    const std::vector<std::string>& patterns_;
-    const OtherFormPairs& otherForms_;
-    std::size_t reach_ = 0;
-#if defined(__SSE2__)
+    // The events among the bytes from p on, one lane a byte. Written once for both widths: the
+    // compiler gives each caller the instructions of its own width.
+    template <class Lanes>
+    [[gnu::always_inline]] void LanesAt(const unsigned char* p, Lanes& any) const {
+        Lanes bytes;
+        std::memcpy(&bytes, p, sizeof bytes);
+        any = Lanes{};
+        for (const std::int8_t lead : leads_) any |= bytes == lead;
+        for (const Ends& ends : ends_) {
+            Lanes lasts;
+            std::memcpy(&lasts, p + ends.lastAt, sizeof lasts);
+            any |= (bytes == ends.first) & (lasts == ends.last);
+        }
+    }
+
+#if defined(TAVISK_FILTER_X86)
+    [[gnu::target("avx2")]] std::uint64_t In64Wide(const unsigned char* p) const {
+        Lanes32 low;
+        Lanes32 high;
+        LanesAt(p, low);
+        LanesAt(p + 32, high);
+        return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(__m256i(high)))}
+                   << 32 |
+               static_cast<std::uint32_t>(_mm256_movemask_epi8(__m256i(low)));
+    }
+#endif
+
     struct Ends {
-        __m128i first;
-        __m128i last;
+        std::int8_t first;
+        std::int8_t last;
         std::size_t lastAt;
     };
-    struct Lead {
-        __m128i lead;
-        __m128i firstTrail;
-        __m128i span;
-    };
-    std::vector<Lead> leads_;
+    const std::vector<std::string>& patterns_;
+    const OtherFormPairs& otherForms_;
+    std::vector<std::int8_t> leads_;
     std::vector<Ends> ends_;
-#endif
+    std::size_t reach_ = 0;
 };
 
 // What every part of the work reads.

@@ -248,8 +248,10 @@ std::string RunLineCommandOnAnsi(std::string document, std::u16string_view colum
     std::string result;
     const std::size_t documentSize = document.size();
     const auto gather = [&](std::string_view piece) {
-        if (result.empty() && !IsFilter(command)) {
-            result.reserve(documentSize);  // a sort's result is as long as the document
+        if (result.empty()) {
+            // A sort's result is as long as the document, a filter's at most as long; pages
+            // that are not written are never touched.
+            result.reserve(documentSize);
             AdviseLargePagesForReserve(result);
         }
         result += piece;
