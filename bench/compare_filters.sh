@@ -7,7 +7,10 @@
 # when its output is /dev/null.
 #
 #   bench/compare_filters.sh [BUILD_DIR]   environment: LINES (1000000), RUNS (5),
-#                                          CORES ("0 0,1"), SEARCH (あ)
+#                                          CORES ("0 0,1"), SEARCH (あ), BEFORE_CLI
+#
+# BEFORE_CLI names the tavisk-lines of another build (an earlier commit), timed in the same
+# run: its medians and ratios stand beside this build's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -40,7 +43,10 @@ filter_median_ms() {
 file="$work/filter.txt"
 "$build/bench/make_document" distinct "$lines" 1 "$file" >/dev/null
 bytes=$(printf '%s' "$search" | iconv -f UTF-8 -t CP932)
-printf '%-8s %-9s %-6s %-5s %10s %10s %7s\n' command mode column cores "ms" "grep ms" ratio
+before=${BEFORE_CLI:-}
+header=(command mode column cores "ms" "grep ms" ratio "" "")
+[ -n "$before" ] && header[7]="before ms" && header[8]="before ratio"
+printf '%-8s %-9s %-6s %-5s %10s %10s %7s %10s %13s\n' "${header[@]}"
 for command in extract delete; do
     invert=()
     [ "$command" = delete ] && invert=(-v)
@@ -52,8 +58,15 @@ for command in extract delete; do
                 grep_ms=$(filter_median_ms taskset -c "$cores" env LC_ALL=C grep "${invert[@]}" \
                     -F "$bytes" "$file")
                 ratio=$(awk -v e="$ms" -v g="$grep_ms" 'BEGIN { printf "%.2f", (g > 0 ? e / g : 0) }')
-                printf '%-8s %-9s %-6s %-5s %10d %10d %7s\n' "$command" "$mode" "$column" \
-                    "$cores" "$ms" "$grep_ms" "$ratio"
+                earlier=("" "")
+                if [ -n "$before" ]; then
+                    earlier[0]=$(filter_median_ms taskset -c "$cores" "$before" "$command" \
+                        -c "$column" -m "$mode" "$search" "$file")
+                    earlier[1]=$(awk -v e="${earlier[0]}" -v g="$grep_ms" \
+                        'BEGIN { printf "%.2f", (g > 0 ? e / g : 0) }')
+                fi
+                printf '%-8s %-9s %-6s %-5s %10d %10d %7s %10s %13s\n' "$command" "$mode" \
+                    "$column" "$cores" "$ms" "$grep_ms" "$ratio" "${earlier[@]}"
             done
         done
     done

@@ -13,6 +13,7 @@
 #include "core/key_filter.h"
 #include "core/line_table.h"
 #include "core/search_bytes.h"
+#include "tests/core/stress_pieces.h"
 
 namespace tavisk {
 namespace {
@@ -111,35 +112,7 @@ TEST(AnsiKeyFilter, SearchBytesHoldEveryFormOfThePiece) {
 // Random documents of the characters that make a byte search go wrong, searched for texts cut
 // from their own keys, so that many lines match, and for a few fixed ones.
 TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeepsForRandomDocuments) {
-    const char* const pieces[] = {"a",
-                                  "b",
-                                  "A",
-                                  "\r\n",
-                                  "\r\n",
-                                  "\r\n",
-                                  "\r",
-                                  "\n",
-                                  "\x82\xa0",
-                                  "\x82\xa2",
-                                  "\x88\x9f",
-                                  "\x83\x41",
-                                  "\xb1",
-                                  "\xed\x40",
-                                  "\xfa\x5c",
-                                  "\x87\x90",
-                                  "\x81\xe0",
-                                  "\xfa\x54",
-                                  "\xee\xf9",
-                                  "\x81\xca",
-                                  "\x80",
-                                  "\xa0",
-                                  "\x81",
-                                  "\x82",
-                                  "\x84",
-                                  "\x88",
-                                  "\x81\x7f",
-                                  "\x9f\x82",
-                                  "aaaaaaaaaaaaaaaa"};
+    const auto& pieces = StressPieces;
     const char16_t* const captions[] = {u"1", u"2", u"3", u"5", u"10"};
     const std::u16string fixed[] = {u"", u"a", u"あ", u"纊", u"≒", u"￢", u"\xDC82", u"A"};
     std::mt19937 random(11);
