@@ -42,7 +42,7 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
     }
 
-    QLineEdit* SearchField() { return window->Combo1->lineEdit(); }
+    QLineEdit* SearchField() { return Field(*window->Combo1); }
 
     int openDialogs = 0, saveDialogs = 0;
 
@@ -191,6 +191,10 @@ TEST_F(KeysTest, TooltipsNameTheKeysAndEveryControlHasAnAccessibleName) {
     }
     EXPECT_EQ(QAccessible::queryAccessibleInterface(window->Label1)->text(QAccessible::Name),
               "対象先頭：");
+    for (forms::ComboBox* combo : {window->Combo1, window->Combo2}) {
+        EXPECT_EQ(combo->findChild<QComboBox*>()->accessibleName(), combo->accessibleName())
+            << "the box inside, which takes the focus, carries the name";
+    }
 }
 
 // The popup menu keys, where the program's end is recorded and the menu form cleared away.

@@ -45,10 +45,11 @@ private:
 };
 
 TEST_F(WindowPositionTest, LoadPlacesTheWindowFromTheSettingsOrCentresIt) {
-    // The offscreen screen is 800 x 800 pixels, the window 436 x 219 with its frame: the
-    // differences of 5460 and 8715 twips give 2730 and 4357, which is 290 pixels down.
+    // The offscreen screen is 800 x 800 pixels. Before the window is shown its frame is not
+    // known, so its client area of 428 x 211 pixels is centred: the differences of 5580 and
+    // 8835 twips give 2790 and 4417, which is 294 pixels down.
     ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(800, 800));
-    const std::pair<float, float> centred{2730, 4350};
+    const std::pair<float, float> centred{2790, 4410};
     struct {
         const char* name;
         std::optional<std::string> settings;
