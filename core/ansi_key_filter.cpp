@@ -398,6 +398,27 @@ private:
 
     // Keeps the lines from run_ up to `line` that delete keeps, and `line` when its key says
     // so; returns where the next line begins.
+    // Whether the filter keeps the line of these bytes in their encoded form (in encoded_).
+    // An empty search text is in every key but the empty one, and a mode that is none of the
+    // four keeps every line: no key needs decoding for those.
+    bool KeepsLine(std::string_view encoded) {
+        const AnsiFilter& filter = work_.filter;
+        const bool knownMode = filter.matchMode >= MatchContains && filter.matchMode <= MatchExact;
+        if (!knownMode) return true;
+        const std::string_view key = KeyBytesOf(encoded, filter.column);
+        if (filter.searchText.empty() && filter.matchMode != MatchExact) {
+            return key.empty() != filter.keepMatching;
+        }
+        units_.resize(std::max(units_.size(), key.size()));
+        const char16_t* const keyEnd =
+            key.empty()
+                ? units_.data()
+                : DecodeInto(key, encoded_.size() - (key.data() - encoded_.data()), units_.data());
+        return FilterKeepsKey(
+            std::u16string_view(units_.data(), static_cast<std::size_t>(keyEnd - units_.data())),
+            filter.searchText, filter.matchMode, filter.keepMatching);
+    }
+
     std::size_t Decide(LineSpan line) {
         if (!work_.filter.keepMatching) {
             kept_.Append(work_.document.substr(run_, line.start - run_));
@@ -409,15 +430,7 @@ private:
         encoded_[length] = '\0';  // which completes no pair, as the line's break does not
         WriteInEncodedForm(encoded_.data(), length, encoded_.size());
         const std::string_view encoded(encoded_.data(), length);
-        const std::string_view key = KeyBytesOf(encoded, work_.filter.column);
-        units_.resize(std::max(units_.size(), key.size()));
-        const char16_t* const keyEnd =
-            key.empty()
-                ? units_.data()
-                : DecodeInto(key, encoded_.size() - (key.data() - encoded_.data()), units_.data());
-        const bool keep = FilterKeepsKey(
-            std::u16string_view(units_.data(), static_cast<std::size_t>(keyEnd - units_.data())),
-            work_.filter.searchText, work_.filter.matchMode, work_.filter.keepMatching);
+        const bool keep = KeepsLine(encoded);
         const bool lastOfDocument = line.end == size_;
         if (keep) {
             kept_.Append(encoded);
