@@ -284,7 +284,7 @@ private:
                 pattern.size() <= size_ - at &&
                 std::memcmp(bytes_ + at, pattern.data(), pattern.size()) == 0 &&
                 HitMayMatch(at, pattern.size())) {
-                return Decide(LineAt(at));
+                return Decide(LineAt(at), at);
             }
         }
         return at + 1;
@@ -419,7 +419,26 @@ private:
             filter.searchText, filter.matchMode, filter.keepMatching);
     }
 
-    std::size_t Decide(LineSpan line) {
+    // Whether the key of `line` surely holds the search text, which a contains filter found at
+    // `at`, without decoding the key: the key begins a character of the line, and so does the
+    // one pattern at `at`, whose forms are then read as they stand. Encoding changes none of
+    // those characters: a duplicate code in its other form before `at` would have decided the
+    // line already, and one after the pattern changes at most the byte before it, which is a
+    // pair's trail byte or a byte that begins no pair.
+    bool SurelyHoldsAt(LineSpan line, std::size_t at) const {
+        if (work_.filter.matchMode != MatchContains || !work_.search.readWhereFound) return false;
+        const std::size_t keyStart = line.start + skipped_;
+        std::size_t i = keyStart;
+        while (i > line.start && work_.table.leadLength[bytes_[i - 1]] == 2) --i;
+        bool keyAligned = i == keyStart;
+        // Each character but the last of the line has the byte after it in the line.
+        for (; i < at; i += DecodedBytes(work_.table.decoded[bytes_[i] << 8 | bytes_[i + 1]])) {
+            keyAligned |= i == keyStart;
+        }
+        return (keyAligned || i == keyStart) && i == at;
+    }
+
+    std::size_t Decide(LineSpan line, std::size_t hit = std::string_view::npos) {
         if (!work_.filter.keepMatching) {
             kept_.Append(work_.document.substr(run_, line.start - run_));
         }
@@ -430,7 +449,9 @@ private:
         encoded_[length] = '\0';  // which completes no pair, as the line's break does not
         WriteInEncodedForm(encoded_.data(), length, encoded_.size());
         const std::string_view encoded(encoded_.data(), length);
-        const bool keep = KeepsLine(encoded);
+        const bool keep = hit != std::string_view::npos && SurelyHoldsAt(line, hit)
+                              ? work_.filter.keepMatching
+                              : KeepsLine(encoded);
         const bool lastOfDocument = line.end == size_;
         if (keep) {
             kept_.Append(encoded);

@@ -100,6 +100,15 @@ SearchBytes SearchBytesFor(std::u16string_view searchText) {
         }
         search.patterns = std::move(longer);
     }
+    const CodePage932& table = CodePage932Table();
+    search.readWhereFound =
+        piece.first == 0 && piece.end == searchText.size() &&
+        std::all_of(searchText.begin(), searchText.end(), [&](char16_t unit) {
+            const std::vector<std::string>& unitForms = forms.at(unit);
+            return unitForms.size() == 1 &&
+                   (unitForms[0].size() == 2 ||
+                    table.leadLength[static_cast<unsigned char>(unitForms[0][0])] == 1);
+        });
     for (std::size_t i = 0; i < searchText.size(); ++i) {
         if (i >= piece.first && i < piece.end) continue;
         const std::vector<std::string>& unitForms = forms.at(searchText[i]);

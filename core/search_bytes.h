@@ -18,6 +18,9 @@ struct SearchBytes {
     // before a byte that does not complete it, or the last byte of a key). Any key that holds
     // the search text holds one of them where the piece begins. Empty for an empty search text.
     std::vector<std::string> patterns;
+    // The piece is the whole search text, and each of its units has one form: a pair, or a byte
+    // that begins no pair. Where the one pattern begins a character, the text is read there.
+    bool readWhereFound = false;
     // The fewest and most bytes that the search text takes before the piece, and after it.
     std::size_t beforeMin = 0;
     std::size_t beforeMax = 0;
