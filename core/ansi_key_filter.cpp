@@ -431,10 +431,21 @@ private:
         std::size_t i = keyStart;
         while (i > line.start && work_.table.leadLength[bytes_[i - 1]] == 2) --i;
         bool keyAligned = i == keyStart;
+        // A lead byte's pair is taken as two bytes, the small table that says so kept in the
+        // fastest cache; whether each such pair is a character is checked beside, off the chain
+        // of steps, and a line with one that is not is decided on its decoded key instead.
         // Each character but the last of the line has the byte after it in the line.
-        for (; i < at; i += DecodedBytes(work_.table.decoded[bytes_[i] << 8 | bytes_[i + 1]])) {
+        const CodePage932& table = work_.table;
+        bool pairsAreCharacters = true;
+        while (i < at) {
             keyAligned |= i == keyStart;
+            const std::uint8_t length = table.leadLength[bytes_[i]];
+            if (length == 2) {
+                pairsAreCharacters &= table.units[table.leadRow[bytes_[i]] + bytes_[i + 1]] != 0;
+            }
+            i += length;
         }
+        if (!pairsAreCharacters) return false;
         return (keyAligned || i == keyStart) && i == at;
     }
 
