@@ -152,14 +152,34 @@ void FillDuplicateLeads(CodePage932& table) {
             const std::array<char, 2>& form = table.form[DecodedUnit(pair)];
             if (static_cast<unsigned char>(form[0]) != b0 ||
                 static_cast<unsigned char>(form[1]) != b1) {
-                table.duplicateLeads.push_back(static_cast<std::uint8_t>(b0));
-                break;
+                if (table.duplicateLeads.empty() || table.duplicateLeads.back() != b0)
+                    table.duplicateLeads.push_back(static_cast<std::uint8_t>(b0));
+                table.otherForms.push_back(
+                    {DecodedUnit(pair), {static_cast<char>(b0), static_cast<char>(b1)}});
             }
         }
     }
+    // They were found in the order of their bytes, which a stable sort keeps for each character.
+    std::stable_sort(table.otherForms.begin(), table.otherForms.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+bool Completes(const CodePage932& table, unsigned char lead, char byte) {
+    return DecodedBytes(table.decoded[lead << 8 | static_cast<unsigned char>(byte)]) == 2;
 }
 
 }  // namespace
+
+FormAfterLead FormAfterLoneLead(const CodePage932& table, unsigned char lead, char16_t c) {
+    const std::array<char, 2>& form = table.form[c];
+    if (!Completes(table, lead, form[0])) return {form, true};
+    const auto byUnit = [](const auto& other, char16_t unit) { return other.first < unit; };
+    for (auto other = std::lower_bound(table.otherForms.begin(), table.otherForms.end(), c, byUnit);
+         other != table.otherForms.end() && other->first == c; ++other) {
+        if (!Completes(table, lead, other->second[0])) return {other->second, true};
+    }
+    return {form, false};
+}
 
 const CodePage932& CodePage932Table() {
     static const std::unique_ptr<const CodePage932> table = [] {

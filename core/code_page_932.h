@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavisk {
@@ -49,6 +50,10 @@ struct CodePage932 {
     // duplicate codes (NEC-selected IBM extensions and the like). Bytes without any of them
     // are written back as they are when decoded.
     std::vector<std::uint8_t> duplicateLeads;
+    // The pairs of those characters other than their form, ascending by character and then by
+    // bytes: where the form would pair with a lead byte left alone before it, one of them is
+    // written instead (see FormAfterLoneLead).
+    std::vector<std::pair<char16_t, std::array<char, 2>>> otherForms;
 };
 
 // The tables, built on first use (thread-safe).
@@ -84,6 +89,25 @@ inline bool IsSurrogatePairAt(const char16_t* p, const char16_t* end) {
 
 inline char16_t DecodedUnit(std::uint32_t decoded) { return static_cast<char16_t>(decoded); }
 inline std::uint32_t DecodedBytes(std::uint32_t decoded) { return decoded >> 16; }
+
+// The lead byte that `c` stands for when it is the escape of one, else 0 (which is no lead
+// byte). Written on its own, such a byte is completed to a pair by a trail byte after it.
+inline unsigned char LoneLeadOf(const CodePage932& table, char16_t c) {
+    const auto byte = static_cast<unsigned>(c - EscapeBase);  // wraps for units below it
+    return byte >= 0x80 && byte <= 0xFF && table.leadLength[byte] == 2
+               ? static_cast<unsigned char>(byte)
+               : 0;
+}
+
+// How `c` is written right after the lead byte `lead` left alone: its form when that does not
+// begin with a byte that completes `lead`, else the first of its other pairs that does not
+// (the bytes a decoded character came from are always such a pair). `kept` is false when
+// there is none: the form is written, and reading it back there pairs it with `lead`.
+struct FormAfterLead {
+    std::array<char, 2> bytes;
+    bool kept;
+};
+FormAfterLead FormAfterLoneLead(const CodePage932& table, unsigned char lead, char16_t c);
 
 inline int FormBytes(std::uint8_t traits) { return 1 + (traits & TraitWide); }
 

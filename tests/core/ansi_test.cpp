@@ -216,7 +216,7 @@ TEST(AnsiCodec, DecodingInsideABufferStopsAtTheEndOfTheText) {
 
 // Every character of a long text is written as it is on its own, with surrogates, paired or
 // alone, best fits and characters without a form at every place among ASCII or full-width
-// characters.
+// characters. A character after the escape of a lead byte that it completes is not kept.
 TEST(AnsiCodec, LongTextsEncodeAsOneCharacterAtATime) {
     const std::u16string odd[] = {u"\U0001F600", u"\xD800", u"\xDC00", u"\xDC82", u"\u301C",
                                   u"\uFEFF",     u"ｱ",      u"a",      u"\u00A5", u"\u00E9"};
@@ -229,7 +229,14 @@ TEST(AnsiCodec, LongTextsEncodeAsOneCharacterAtATime) {
             for (std::size_t i = 0; i < text.size(); ++i) {
                 const std::size_t length = i == place ? piece.size() : 1;
                 std::size_t inexact = 0;
-                expected += EncodeAnsi(std::u16string_view(text).substr(i, length), &inexact);
+                const std::string form =
+                    EncodeAnsi(std::u16string_view(text).substr(i, length), &inexact);
+                const bool afterEscape = i > 0 && i - 1 == place && piece == u"\xDC82";
+                if (afterEscape && DecodeAnsi(expected.substr(expected.size() - 1) + form) !=
+                                       text.substr(i - 1, length + 1)) {
+                    inexact = 1;
+                }
+                expected += form;
                 expectedInexact += inexact;
                 i += length - 1;
             }

@@ -1,0 +1,132 @@
+// Reading what was written gives the text back, always: a lead byte kept as an escape is never
+// completed by the bytes written after it, on either way of writing (the text encoded, or the
+// bytes rewritten in their encoded form).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/ansi.h"
+#include "core/code_page_932.h"
+
+namespace tavisk {
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int value : values) bytes += static_cast<char>(value);
+    return bytes;
+}
+
+// Every pair of bytes that stands for a character which another pair stands for too.
+std::vector<std::string> PairsOfDuplicateCharacters() {
+    const CodePage932& table = CodePage932Table();
+    std::map<char16_t, std::vector<std::string>> pairsOf;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int trail = 0; trail <= 0xFF; ++trail) {
+            const std::uint32_t decoded = table.decoded[lead << 8 | trail];
+            if (DecodedBytes(decoded) == 2) {
+                pairsOf[DecodedUnit(decoded)].push_back(Bytes({lead, trail}));
+            }
+        }
+    }
+    std::vector<std::string> pairs;
+    for (const auto& [character, itsPairs] : pairsOf) {
+        if (itsPairs.size() > 1) pairs.insert(pairs.end(), itsPairs.begin(), itsPairs.end());
+    }
+    return pairs;
+}
+
+// The bytes rewritten in their encoded form, inside a buffer that may be read beyond them.
+std::string InEncodedForm(const std::string& bytes) {
+    std::string buffer = bytes + std::string(80, 'z');
+    WriteInEncodedForm(buffer.data(), bytes.size(), buffer.size());
+    return buffer.substr(0, bytes.size());
+}
+
+// Every byte from 0x80 on before every pair of a duplicate character, where the byte is left
+// alone wherever the pair's first byte does not complete it: at the start, where the text is
+// encoded eight units at a time, and where the bytes are read 64 at a time.
+TEST(AnsiRoundTrip, AnEscapedByteBeforeEveryDuplicatePairReadsBackAsItWas) {
+    const std::vector<std::string> pairs = PairsOfDuplicateCharacters();
+    ASSERT_EQ(pairs.size(), 398u + 396u);  // 398 codes of 396 characters written another way
+    int rewrittenAfterEscape = 0;
+    for (const std::size_t before : {0, 7, 63}) {
+        for (int escaped = 0x80; escaped <= 0xFF; ++escaped) {
+            for (const std::string& pair : pairs) {
+                const std::string bytes =
+                    std::string(before, 'a') + Bytes({escaped}) + pair + std::string(70, 'a');
+                const std::u16string text = DecodeAnsi(bytes);
+                std::size_t inexact = 99;
+                const std::string written = EncodeAnsi(text, &inexact);
+                const auto where = [&] {
+                    return testing::Message()
+                           << std::hex << escaped << ' ' << int(std::uint8_t(pair[0])) << ' '
+                           << int(std::uint8_t(pair[1])) << std::dec << " after " << before;
+                };
+                ASSERT_EQ(DecodeAnsi(written), text) << where();
+                ASSERT_EQ(inexact, 0u) << where();
+                ASSERT_EQ(InEncodedForm(bytes), written) << where();
+                const bool leftAlone = text[before] == EscapeBase + escaped &&
+                                       CodePage932Table().leadLength[escaped] == 2;
+                rewrittenAfterEscape +=
+                    before == 0 && leftAlone && EncodeAnsi(text.substr(1, 1)) != pair;
+            }
+        }
+    }
+    // Every lead byte left alone before every pair that is written in another form.
+    EXPECT_EQ(rewrittenAfterEscape, 2750);
+}
+
+TEST(AnsiRoundTrip, ACharacterAfterAnEscapedLeadByteIsKeptOrCounted) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::string bytes;
+        std::size_t inexact;
+    };
+    const Case cases[] = {
+        {"duplicate code keeps the pair that does not complete the lead byte", u"\xDCEE仼",
+         Bytes({0xEE, 0xED, 0x4E}), 0},
+        {"duplicate code keeps its preferred pair where that completes nothing", u"\xDC82仼",
+         Bytes({0x82, 0xFA, 0x6A}), 0},
+        {"ASCII letter that would complete it is counted",
+         u"\xDC81"
+         u"A",
+         Bytes({0x81, 'A'}), 1},
+        {"escape that would complete it is counted", u"\xDC81\xDC81", Bytes({0x81, 0x81}), 1},
+        {"full-width character whose first byte would complete it is counted", u"\xDC82漢",
+         Bytes({0x82, 0x8A, 0xBF}), 1},
+        {"best fit that would complete it is counted once", u"\xDC81\u00A5", Bytes({0x81, 0x5C}),
+         1},
+        {"byte that completes no lead byte", u"\xDC81 ", Bytes({0x81, ' '}), 0},
+        {"escape of a byte that begins nothing",
+         u"\xDC80"
+         u"A",
+         Bytes({0x80, 'A'}), 0},
+        {"second half of a character beyond U+FFFF is no escape",
+         u"\U00010081"
+         u"A",
+         "?A", 1},
+        {"after eight units", u"aaaaaaa\xDCEE仼", "aaaaaaa" + Bytes({0xEE, 0xED, 0x4E}), 0},
+        {"across the codec's slices", std::u16string(8191, u'a') + u"\xDCEE仼",
+         std::string(8191, 'a') + Bytes({0xEE, 0xED, 0x4E}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t inexact = 99;
+        EXPECT_EQ(EncodeAnsi(c.text, &inexact), c.bytes);
+        EXPECT_EQ(inexact, c.inexact);
+        EXPECT_EQ(DecodeAnsi(c.bytes) == c.text, c.inexact == 0);
+    }
+}
+
+TEST(AnsiRoundTrip, MidByteCutsTheFormThatKeepsTheText) {
+    // ⟨EE⟩仼 is written EE ED 4E: from column 3 on the key is "N".
+    EXPECT_EQ(MidByte(u"\xDCEE仼", 3, 1), u"N");
+    EXPECT_EQ(MidByte(u"\xDCEE仼", 2, 2), u"仼");
+}
+
+}  // namespace
+}  // namespace tavisk
