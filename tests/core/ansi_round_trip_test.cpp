@@ -9,15 +9,10 @@
 
 #include "core/ansi.h"
 #include "core/code_page_932.h"
+#include "tests/core/byte_string.h"
 
 namespace tavisk {
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string bytes;
-    for (int value : values) bytes += static_cast<char>(value);
-    return bytes;
-}
 
 // Every pair of bytes that stands for a character which another pair stands for too.
 std::vector<std::string> PairsOfDuplicateCharacters() {

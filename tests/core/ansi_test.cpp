@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "core/code_page_932.h"
+#include "tests/core/byte_string.h"
 
 namespace tavisk {
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string bytes;
-    for (int value : values) bytes += static_cast<char>(value);
-    return bytes;
-}
 
 TEST(AnsiCodec, EveryOneByteSequenceComesBackAsItWas) {
     for (int byte = 0; byte <= 0xFF; ++byte) {
