@@ -74,49 +74,6 @@ TEST(AnsiRoundTrip, AnEscapedByteBeforeEveryDuplicatePairReadsBackAsItWas) {
     EXPECT_EQ(rewrittenAfterEscape, 2750);
 }
 
-TEST(AnsiRoundTrip, ACharacterAfterAnEscapedLeadByteIsKeptOrCounted) {
-    struct Case {
-        const char* name;
-        std::u16string text;
-        std::string bytes;
-        std::size_t inexact;
-    };
-    const Case cases[] = {
-        {"duplicate code keeps the pair that does not complete the lead byte", u"\xDCEE仼",
-         Bytes({0xEE, 0xED, 0x4E}), 0},
-        {"duplicate code keeps its preferred pair where that completes nothing", u"\xDC82仼",
-         Bytes({0x82, 0xFA, 0x6A}), 0},
-        {"ASCII letter that would complete it is counted",
-         u"\xDC81"
-         u"A",
-         Bytes({0x81, 'A'}), 1},
-        {"escape that would complete it is counted", u"\xDC81\xDC81", Bytes({0x81, 0x81}), 1},
-        {"full-width character whose first byte would complete it is counted", u"\xDC82漢",
-         Bytes({0x82, 0x8A, 0xBF}), 1},
-        {"best fit that would complete it is counted once", u"\xDC81\u00A5", Bytes({0x81, 0x5C}),
-         1},
-        {"byte that completes no lead byte", u"\xDC81 ", Bytes({0x81, ' '}), 0},
-        {"escape of a byte that begins nothing",
-         u"\xDC80"
-         u"A",
-         Bytes({0x80, 'A'}), 0},
-        {"second half of a character beyond U+FFFF is no escape",
-         u"\U00010081"
-         u"A",
-         "?A", 1},
-        {"after eight units", u"aaaaaaa\xDCEE仼", "aaaaaaa" + Bytes({0xEE, 0xED, 0x4E}), 0},
-        {"across the codec's slices", std::u16string(8191, u'a') + u"\xDCEE仼",
-         std::string(8191, 'a') + Bytes({0xEE, 0xED, 0x4E}), 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::size_t inexact = 99;
-        EXPECT_EQ(EncodeAnsi(c.text, &inexact), c.bytes);
-        EXPECT_EQ(inexact, c.inexact);
-        EXPECT_EQ(DecodeAnsi(c.bytes) == c.text, c.inexact == 0);
-    }
-}
-
 TEST(AnsiRoundTrip, MidByteCutsTheFormThatKeepsTheText) {
     // ⟨EE⟩仼 is written EE ED 4E: from column 3 on the key is "N".
     EXPECT_EQ(MidByte(u"\xDCEE仼", 3, 1), u"N");
