@@ -124,10 +124,11 @@ std::size_t DecodeSlice(const CodePage932& table, const unsigned char* in, std::
 // Encodes the code units from..to-1 (or a few more, up to 8) and returns where it stopped.
 // Eight units a step, without branches on the kind of character (mixed text would mispredict
 // them), where the eight hold no surrogate and no escape, and follow no lead byte left alone.
-// `loneLead` carries that byte (see LoneLeadOf) from one slice to the next.
+// `leadBefore` carries that byte (see LoneLeadOf) from one slice to the next.
 std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_t from,
                         std::size_t to, std::size_t count, char*& out, std::size_t& notExact,
-                        unsigned char& loneLead) {
+                        unsigned char& leadBefore) {
+    unsigned char loneLead = leadBefore;  // a local, which the bytes written cannot alias
     const auto encodeOne = [&](char16_t c) {
         const std::uint8_t traits = table.traits[c];
         std::copy_n(table.form[c].data(), 2, out);
@@ -173,6 +174,7 @@ std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_
         }
         encodeInPlace(in[i++]);
     }
+    leadBefore = loneLead;
     return i;
 }
 

@@ -164,6 +164,7 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, const 
         AppendShiftedKey(codePage, trail, rest, other);
         EndPiece(start, other, table.Keys, pending);
     } else {
+        // The escape goes along: the byte it is written as decides the form of the next.
         if (FollowsLoneLead(codePage, lineStart, lastChar)) {
             --lastChar;
             --bytesBeforeLastChar;
