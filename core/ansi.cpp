@@ -121,10 +121,13 @@ std::size_t DecodeSlice(const CodePage932& table, const unsigned char* in, std::
     return i;
 }
 
-// Encodes the code units from..to-1 (or a few more, up to 8) and returns where it stopped.
+// Encodes the code units from..to-1 (or a few more, up to 9) and returns where it stopped.
 // Eight units a step, without branches on the kind of character (mixed text would mispredict
-// them), where the eight hold no surrogate and no escape, and follow no lead byte left alone.
-// `leadBefore` carries that byte (see LoneLeadOf) from one slice to the next.
+// them), where the eight hold no high surrogate. An escape of a lead byte is written as that
+// byte alone: where one is among the eight or before them, the step holds when no byte after
+// it completes it, as in text that was read from bytes; else the eight are written again one
+// at a time. `leadBefore` carries a lead byte left alone (see LoneLeadOf) from one slice to
+// the next.
 std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_t from,
                         std::size_t to, std::size_t count, char*& out, std::size_t& notExact,
                         unsigned char& leadBefore) {
@@ -134,6 +137,17 @@ std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_
         std::copy_n(table.form[c].data(), 2, out);
         out += FormBytes(traits);
         notExact += (traits & TraitInexact) != 0;
+        return traits;
+    };
+    // True when no unit of the eight from p on that `followers` marks (those written right
+    // after a lead byte left alone) completes that byte.
+    const auto noLeadCompleted = [&](const char16_t* p, unsigned followers) {
+        for (; followers != 0; followers &= followers - 1) {
+            const auto k = static_cast<unsigned>(std::countr_zero(followers));
+            const unsigned char lead = k == 0 ? loneLead : LoneLeadOf(table, p[k - 1]);
+            if (CompletesLead(table, lead, table.form[p[k]][0])) return false;
+        }
+        return true;
     };
     // One unit on its own: after a lead byte left alone its form may have to be another.
     const auto encodeInPlace = [&](char16_t c) {
@@ -148,31 +162,57 @@ std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_
         }
         loneLead = LoneLeadOf(table, c);
     };
+    // The eight from p on, where escapes of lead bytes are among them or before them: true,
+    // with loneLead set for the next ones, where none of those bytes is completed.
+    const auto encodeEightAfterLeads = [&](const char16_t* p) {
+        char* const start = out;
+        const std::size_t notExactBefore = notExact;
+        unsigned leads = 0;  // bit k: unit k is the escape of a lead byte
+        for (unsigned k = 0; k < 8; ++k) {
+            leads |= unsigned{(encodeOne(p[k]) & TraitLoneLead) != 0} << k;
+        }
+        if (noLeadCompleted(p, ((leads << 1) | unsigned{loneLead != 0}) & 0xFF)) {
+            loneLead = LoneLeadOf(table, p[7]);
+            return true;
+        }
+        out = start;
+        notExact = notExactBefore;
+        return false;
+    };
     std::size_t i = from;
     while (i < to) {
-        if (i + 8 <= count && loneLead == 0) {
+        if (i + 8 <= count) {
             const EightUnits units = EightAt(in + i);
-            if (!AnyLane(units & 0xFF80)) {
-                std::copy_n(in + i, 8, out);
-                i += 8;
-                out += 8;
-                continue;
+            if (loneLead == 0) {
+                if (!AnyLane(units & 0xFF80)) {
+                    std::copy_n(in + i, 8, out);
+                    i += 8;
+                    out += 8;
+                    continue;
+                }
+                // Escapes are low surrogates: one test keeps out both.
+                if (!AnyLane((units & 0xF800) == 0xD800)) {
+                    for (int k = 0; k < 8; ++k) encodeOne(in[i + k]);
+                    i += 8;
+                    continue;
+                }
             }
-            // Escapes are low surrogates: one test keeps out both.
-            if (!AnyLane((units & 0xF800) == 0xD800)) {
-                for (int k = 0; k < 8; ++k) encodeOne(in[i + k]);
+            if (!AnyLane((units & 0xFC00) == 0xD800) && encodeEightAfterLeads(in + i)) {
                 i += 8;
                 continue;
             }
         }
-        if (IsSurrogatePairAt(in + i, in + count)) {
-            *out++ = SubstituteByte;  // never a trail byte: it pairs with no lead byte
-            ++notExact;
-            loneLead = 0;
-            i += 2;
-            continue;
+        // Else these eight (or the last few) one at a time, without looking at them again.
+        for (const std::size_t stop = std::min(i + 8, count); i < stop;) {
+            if (IsSurrogatePairAt(in + i, in + count)) {
+                *out++ = SubstituteByte;  // never a trail byte: it pairs with no lead byte
+                ++notExact;
+                loneLead = 0;
+                i += 2;
+                continue;
+            }
+            encodeInPlace(in[i++]);
         }
-        encodeInPlace(in[i++]);
     }
     leadBefore = loneLead;
     return i;

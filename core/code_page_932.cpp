@@ -97,9 +97,9 @@ void FillEncoding(CodePage932& table) {
         const bool loneLead = !wide && table.leadLength[form] == 2;
         table.form[unit] =
             wide ? std::array{char(form >> 8), char(form & 0xFF)} : std::array{char(form), '\0'};
-        table.traits[unit] =
-            static_cast<std::uint8_t>((wide ? TraitWide : 0) | (exact ? 0 : TraitInexact) |
-                                      (exact && !loneLead ? 0 : TraitUnstable));
+        table.traits[unit] = static_cast<std::uint8_t>(
+            (wide ? TraitWide : 0) | (exact ? 0 : TraitInexact) |
+            (exact && !loneLead ? 0 : TraitUnstable) | (loneLead ? TraitLoneLead : 0));
     }
 }
 
@@ -164,19 +164,15 @@ void FillDuplicateLeads(CodePage932& table) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
-bool Completes(const CodePage932& table, unsigned char lead, char byte) {
-    return DecodedBytes(table.decoded[lead << 8 | static_cast<unsigned char>(byte)]) == 2;
-}
-
 }  // namespace
 
 FormAfterLead FormAfterLoneLead(const CodePage932& table, unsigned char lead, char16_t c) {
     const std::array<char, 2>& form = table.form[c];
-    if (!Completes(table, lead, form[0])) return {form, true};
+    if (!CompletesLead(table, lead, form[0])) return {form, true};
     const auto byUnit = [](const auto& other, char16_t unit) { return other.first < unit; };
     for (auto other = std::lower_bound(table.otherForms.begin(), table.otherForms.end(), c, byUnit);
          other != table.otherForms.end() && other->first == c; ++other) {
-        if (!Completes(table, lead, other->second[0])) return {other->second, true};
+        if (!CompletesLead(table, lead, other->second[0])) return {other->second, true};
     }
     return {form, false};
 }

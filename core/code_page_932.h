@@ -18,6 +18,9 @@ enum CodeUnitTrait : std::uint8_t {
     // Its form, read back, may give another character or run into what follows it: it has no
     // exact form, or its form is a lone lead byte that the next byte could complete.
     TraitUnstable = 4,
+    // It is the escape of a lead byte: written as that byte alone, which the next byte could
+    // complete (see LoneLeadOf).
+    TraitLoneLead = 8,
 };
 
 struct CodePage932 {
@@ -93,10 +96,13 @@ inline std::uint32_t DecodedBytes(std::uint32_t decoded) { return decoded >> 16;
 // The lead byte that `c` stands for when it is the escape of one, else 0 (which is no lead
 // byte). Written on its own, such a byte is completed to a pair by a trail byte after it.
 inline unsigned char LoneLeadOf(const CodePage932& table, char16_t c) {
-    const auto byte = static_cast<unsigned>(c - EscapeBase);  // wraps for units below it
-    return byte >= 0x80 && byte <= 0xFF && table.leadLength[byte] == 2
-               ? static_cast<unsigned char>(byte)
-               : 0;
+    return (table.traits[c] & TraitLoneLead) != 0 ? static_cast<unsigned char>(table.form[c][0])
+                                                  : 0;
+}
+
+// True when `byte`, written after the lead byte `lead`, completes it to a pair.
+inline bool CompletesLead(const CodePage932& table, unsigned char lead, char byte) {
+    return DecodedBytes(table.decoded[lead << 8 | static_cast<unsigned char>(byte)]) == 2;
 }
 
 // How `c` is written right after the lead byte `lead` left alone: its form when that does not
