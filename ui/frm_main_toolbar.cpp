@@ -1,7 +1,10 @@
 // The toolbar: nine picture buttons that press, follow the pointer and run their command
 // when released over the button.
 #include <QTimer>
+#include <functional>
+#include <new>
 
+#include "io/message_box.h"
 #include "ui/forms/wait_cursor.h"
 #include "ui/frm_main.h"
 
@@ -14,7 +17,7 @@ void FrmMain::InitToolbar() {
         PicButton_off[i]->hide();
         PicButton_on[i]->hide();
     }
-    for (int i = 2; i <= 4; ++i) {
+    for (int i = SaveButton; i <= NextButton; ++i) {  // the buttons with a disabled image
         PicButton[i]->SetPicture(PicButton_en[i]->Picture());
         PicButton_en[i]->hide();
         PicButton[i]->setEnabled(false);
@@ -50,15 +53,30 @@ void FrmMain::PicButtonMouseUp(int index, int, int, float, float) {
 }
 
 void FrmMain::RunCommand(int index) {
+    EndCommandWhenMemoryRunsOut([this, index] { RunCommandSteps(index); });
+}
+
+// Memory that runs out during a command ends the command, not the program. A command writes
+// Text1 only at its end, with the whole result in hand: until then the document is as it was.
+void FrmMain::EndCommandWhenMemoryRunsOut(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::bad_alloc&) {
+        Table = {};
+        ShowFailureMessage(this,
+                           QStringLiteral("メモリが足りないため、この操作を行えませんでした。"));
+    }
+}
+
+void FrmMain::RunCommandSteps(int index) {
     switch (index) {
-        case 0:
+        case OpenButton:
             TakeSnapshot();
             OpenDocument();
-            if (!CurrentFileName.isEmpty()) SetButtonEnabled(2, true);
-            return;
-        case 1:
+            return EnableOverwriteWhenNamed();
+        case SaveAsButton:
             return SaveDocumentAs();
-        case 2:
+        case SaveButton:
             return OverwriteDocument();
         default:
             break;
@@ -66,27 +84,27 @@ void FrmMain::RunCommand(int index) {
     // The history and line commands work on the whole document: a large one takes a while.
     const forms::WaitCursor wait;
     switch (index) {
-        case 3:
+        case PreviousButton:
             return ShowPrevious();
-        case 4:
+        case NextButton:
             return ShowNext();
-        case 5:
+        case SortAscendingButton:
             TakeSnapshot();
             BuildLineTable();
             SortAscending();
             return JoinLineTable();
-        case 6:
+        case SortDescendingButton:
             TakeSnapshot();
             BuildLineTable();
             SortDescending();
             return JoinLineTable();
-        case 7:
+        case ExtractButton:
             TakeSnapshot();
             AddSearchHistory();
             BuildLineTable();
             ExtractMatches();
             return JoinLineTable();
-        case 8:
+        case DeleteButton:
             TakeSnapshot();
             AddSearchHistory();
             BuildLineTable();
@@ -95,6 +113,10 @@ void FrmMain::RunCommand(int index) {
         default:
             return;
     }
+}
+
+void FrmMain::EnableOverwriteWhenNamed() {
+    if (!CurrentFileName.isEmpty()) SetButtonEnabled(SaveButton, true);
 }
 
 void FrmMain::SetButtonEnabled(int index, bool enabled) {

@@ -1,4 +1,6 @@
-// The document commands of buttons 0 to 2 on the real window, with the dialogs answered here.
+// The document commands "開く", "保存" and "上書き保存" on the real window, with the dialogs
+// answered here.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -11,6 +13,7 @@
 #include "io/dialog_seam.h"
 #include "io/document_file.h"
 #include "io/mod_open_save_file.h"
+#include "tests/io/non_regular_files.h"
 #include "tests/ui/frm_main_fixture.h"
 
 namespace tavisk {
@@ -57,11 +60,11 @@ protected:
 
     void Open(const QString& path) {
         openAnswer = path;
-        Click(0);
+        Click(OpenButton);
     }
     void SaveAs(const QString& path) {
         saveAnswer = path;
-        Click(1);
+        Click(SaveAsButton);
     }
 
     QString openAnswer, saveAnswer;
@@ -97,8 +100,8 @@ TEST_F(DocumentCommandsTest, OpenThenSaveGivesTheFileBackByteForByte) {
         Open(original);
         EXPECT_EQ(window->Text1->Text(), FromAnsi(c.bytes));
         EXPECT_EQ(window->CurrentFileName, original);
-        EXPECT_TRUE(Enabled(2));
-        Click(2);
+        EXPECT_TRUE(Enabled(SaveButton));
+        Click(SaveButton);
         EXPECT_EQ(Bytes(original), c.bytes) << "saved over itself";
         SaveAs(copy);
         EXPECT_EQ(Bytes(copy), c.bytes) << "saved under another name";
@@ -115,9 +118,9 @@ TEST_F(DocumentCommandsTest, CancelledOpenChangesNothingButTakesTheSnapshot) {
     EXPECT_EQ(openDialogs, 1);
     EXPECT_EQ(window->Text1->Text(), "typed");
     EXPECT_EQ(window->CurrentFileName, "");
-    EXPECT_FALSE(Enabled(2));
-    EXPECT_TRUE(Enabled(3));
-    EXPECT_FALSE(Enabled(4));
+    EXPECT_FALSE(Enabled(SaveButton));
+    EXPECT_TRUE(Enabled(PreviousButton));
+    EXPECT_FALSE(Enabled(NextButton));
 
     const QString file = PathOf("file.txt");
     Put(file, "from the file");
@@ -125,7 +128,7 @@ TEST_F(DocumentCommandsTest, CancelledOpenChangesNothingButTakesTheSnapshot) {
     Open("");
     EXPECT_EQ(window->Text1->Text(), "from the file");
     EXPECT_EQ(window->CurrentFileName, file);
-    EXPECT_TRUE(Enabled(2)) << "a document was opened before";
+    EXPECT_TRUE(Enabled(SaveButton)) << "a document was opened before";
 }
 
 TEST_F(DocumentCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
@@ -147,7 +150,7 @@ TEST_F(DocumentCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
         EXPECT_TRUE(failures[0].contains(ReadWholeFile(c.path).failure)) << "the system's reason";
         EXPECT_EQ(window->Text1->Text(), "keep");
         EXPECT_EQ(window->CurrentFileName, "");
-        EXPECT_FALSE(Enabled(2));
+        EXPECT_FALSE(Enabled(SaveButton));
     }
 
     // With a document open, "上書き保存" still writes to it, not to the unreadable path.
@@ -157,9 +160,91 @@ TEST_F(DocumentCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
     Open(PathOf("missing.txt"));
     EXPECT_EQ(window->CurrentFileName, opened);
     Type(" and changed");
-    Click(2);
+    Click(SaveButton);
     EXPECT_EQ(Bytes(opened), "opened and changed");
     EXPECT_FALSE(QFile::exists(PathOf("missing.txt")));
+}
+
+// A device may be endless, a FIFO waits for a writer, and a file may be larger than the text
+// box can hold: none of them is read, and none changes the document or the current file.
+TEST_F(DocumentCommandsTest, OpeningWhatCannotBeADocumentIsReportedAndChangesNothing) {
+    const QString fifo = PathOf("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", PathOf("link-to-zero")));
+    const QString huge = PathOf("huge.txt");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(MaxFileSize + 1));  // sparse: no disk space taken
+    }
+    struct {
+        const char* name;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"the zero device", "/dev/zero", "not a regular file"},
+        {"a link to the zero device", PathOf("link-to-zero"), "not a regular file"},
+        {"a FIFO without a writer", fifo, "not a regular file"},
+        {"larger than the text box can hold", huge,
+         "larger than the 2,147,483,647 bytes that can be opened"},
+    };
+    const QString opened = PathOf("opened.txt");
+    Put(opened, "opened");
+    Open(opened);
+    Type(" and typed");
+    const FifoRelease release(fifo.toStdString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures.clear();
+        {
+            const AddressSpaceCap cap(256 << 20);
+            Open(c.path);
+        }
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].contains(c.path)) << failures[0].toStdString();
+        EXPECT_TRUE(failures[0].endsWith("\n\n" + c.reason)) << failures[0].toStdString();
+        EXPECT_EQ(window->Text1->Text(), "opened and typed");
+        EXPECT_EQ(window->CurrentFileName, opened);
+    }
+    EXPECT_FALSE(release.Released()) << "the open waited for a writer of the FIFO";
+}
+
+// Memory that runs out while a file is read or a command works ends that command, and the
+// document stays as it was.
+TEST_F(DocumentCommandsTest, MemoryRunningOutDuringOpenKeepsTheDocument) {
+    const QString opened = PathOf("opened.txt");
+    Put(opened, "b\r\na\r\n");
+    Open(opened);
+    const QString large = PathOf("large.txt");
+    Put(large, std::string(32 << 20, 'a'));  // as text, twice that
+    {
+        const AddressSpaceCap cap(48 << 20);
+        Open(large);
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(large)) << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].endsWith("\n\nnot enough memory")) << failures[0].toStdString();
+    EXPECT_EQ(window->Text1->Text(), "b\r\na\r\n");
+    EXPECT_EQ(window->CurrentFileName, opened);
+}
+
+TEST_F(DocumentCommandsTest, MemoryRunningOutDuringACommandKeepsTheDocument) {
+    QString text;
+    for (int i = 0; i < 200'000; ++i)
+        text += QStringLiteral("line %1 of the text\r\n").arg(i % 977);
+    window->Text1->SetText(text);
+    const std::size_t textBytes = static_cast<std::size_t>(text.size()) * 2;
+    {
+        const AddressSpaceCap cap(textBytes * 3 / 2);
+        Click(SortAscendingButton);
+    }
+    EXPECT_EQ(failures, QStringList{"メモリが足りないため、この操作を行えませんでした。"});
+    EXPECT_EQ(window->Text1->Text(), text);
+
+    failures.clear();
+    Click(SortAscendingButton);  // with the memory back, the command works
+    EXPECT_EQ(failures, QStringList());
+    EXPECT_TRUE(window->Text1->Text().startsWith("line 0 of the text\r\nline 0 of"));
 }
 
 TEST_F(DocumentCommandsTest, FileWithoutReadPermissionIsReported) {
@@ -191,7 +276,7 @@ TEST_F(DocumentCommandsTest, SaveDialogStartsFromTheCurrentFile) {
     SaveAs(second);
     EXPECT_EQ(window->CurrentFileName, second);
     Type(" again");
-    Click(2);
+    Click(SaveButton);
     EXPECT_EQ(Bytes(second), "first edited again");
     EXPECT_EQ(Bytes(first), "first");
 }
@@ -201,7 +286,7 @@ TEST_F(DocumentCommandsTest, SavingUnderANewNameDoesNotEnableOverwrite) {
     SaveAs(PathOf("new.txt"));
     EXPECT_EQ(Bytes(PathOf("new.txt")), "text");
     EXPECT_EQ(window->CurrentFileName, PathOf("new.txt"));
-    EXPECT_FALSE(Enabled(2));
+    EXPECT_FALSE(Enabled(SaveButton));
 }
 
 TEST_F(DocumentCommandsTest, FailedSaveIsReportedAndLeavesFileAndCurrentFileName) {
@@ -221,12 +306,28 @@ TEST_F(DocumentCommandsTest, FailedSaveIsReportedAndLeavesFileAndCurrentFileName
     // The file's folder gives way to a plain file: writing over the current file fails too.
     ASSERT_TRUE(QDir().rename(PathOf("sub"), PathOf("moved")));
     Put(PathOf("sub"), "");
-    Click(2);
+    Click(SaveButton);
     ASSERT_EQ(failures.size(), 2);
     EXPECT_TRUE(failures[1].contains(opened)) << failures[1].toStdString();
     EXPECT_EQ(window->CurrentFileName, opened);
     EXPECT_EQ(Bytes(PathOf("moved/opened.txt")), "old");
     EXPECT_EQ(window->Text1->Text(), "old new");
+}
+
+// The atomic replace would put a file in place of a FIFO, and writing into one would wait for
+// a reader: saving there is refused, and the FIFO stays.
+TEST_F(DocumentCommandsTest, SavingOntoAFifoIsRefused) {
+    const QString fifo = PathOf("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const FifoRelease release(fifo.toStdString());
+    Type("text");
+    SaveAs(fifo);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(fifo)) << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].endsWith("\n\nnot a regular file")) << failures[0].toStdString();
+    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_TRUE(kNotRegularFiles[0].StandsAt(fifo.toStdString()));
+    EXPECT_FALSE(release.Released());
 }
 
 TEST_F(DocumentCommandsTest, CharactersWithoutAShiftJisFormAreWrittenOnlyAfterOk) {
