@@ -96,3 +96,6 @@ for cores in $cores_list; do
     awk -v c="tavisk-lines sort -c $column" -v k="$cores" -v e="$ms" -v g="$gnu" 'BEGIN {
         printf "%-28s %-5s %10d %10d %7.2f\n", c, k, e, g, (g > 0 ? e / g : 0) }'
 done
+# The filters against grep, on a file of their own.
+echo
+"$root/bench/compare_filters.sh" "$build"

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <vector>
 
+#include "core/ansi_key_filter.h"
 #include "core/ansi_lines.h"
 #include "core/code_page_932.h"
 #include "core/collation_table.h"
@@ -208,13 +209,14 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
     WriteInOrder(document, order, tuning, write);
 }
 
-// Moves the kept lines to the front of the document and returns the length they take.
-std::size_t FilterInPlace(Document document, std::u16string_view searchText, int matchMode,
-                          bool keepMatching, const AnsiCommandTuning& tuning,
-                          const std::function<void(LineCommandStep)>& step) {
+// A UTF-8 document's filter: moves the kept lines to the front of the document (after its
+// byte-order mark) and returns the length they take, the mark included. Each key is decoded
+// and matched; UTF-8 bytes need no encoded form.
+std::size_t FilterUtf8InPlace(Document document, std::u16string_view searchText, int matchMode,
+                              bool keepMatching, const AnsiCommandTuning& tuning,
+                              const std::function<void(LineCommandStep)>& step) {
     const std::size_t count = document.split.lines.size();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
-    step(LineCommandStep::Filtering);
     // Each part moves its kept lines up to where its first line began: no line is written
     // before it has been read.
     std::vector<std::size_t> partEnds(parts.size());
@@ -261,20 +263,11 @@ std::size_t FilterInPlace(Document document, std::u16string_view searchText, int
     return length;
 }
 
-// The command's result: a filter's in the document's storage, a sort's handed to `write`.
-struct Outcome {
-    bool filtered = false;
-    std::size_t filteredLength = 0;
-};
-
-Outcome RunCommand(std::string& document, std::u16string_view columnCaption, LineCommand command,
-                   std::u16string_view searchText, int matchMode,
-                   const std::function<void(std::string_view)>& writeSorted,
-                   const std::function<void(LineCommandStep)>& onStep,
-                   const AnsiCommandTuning& tuning, const DocumentForm& form) {
-    const auto step = [&](LineCommandStep s) {
-        if (onStep) onStep(s);
-    };
+// A sort's result, handed to `write`.
+void WriteSortedLines(std::string& document, std::u16string_view columnCaption, LineCommand command,
+                      const std::function<void(std::string_view)>& write,
+                      const std::function<void(LineCommandStep)>& step,
+                      const AnsiCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
     const std::size_t textStart = PreambleSize(document, form);
     const AnsiLines split = SplitAnsiLines(document, form.lineBreak, textStart);
@@ -284,19 +277,41 @@ Outcome RunCommand(std::string& document, std::u16string_view columnCaption, Lin
                          form.encoding,
                          LineBreakBytes(form.lineBreak),
                          textStart};
-    switch (command) {
-        case LineCommand::SortAscending:
-            WriteSorted(lines, -1, tuning, writeSorted, step);
-            return {};
-        case LineCommand::SortDescending:
-            WriteSorted(lines, 1, tuning, writeSorted, step);
-            return {};
-        case LineCommand::ExtractMatches:
-            return {true, FilterInPlace(lines, searchText, matchMode, true, tuning, step)};
-        case LineCommand::DeleteMatches:
-            break;
+    WriteSorted(lines, command == LineCommand::SortDescending ? 1 : -1, tuning, write, step);
+}
+
+bool IsFilter(LineCommand command) {
+    return command == LineCommand::ExtractMatches || command == LineCommand::DeleteMatches;
+}
+
+// A filter's result, handed to `write`. A part of the work is about linesPerPart lines of 64
+// bytes.
+void WriteFilteredLines(std::string& document, std::u16string_view columnCaption,
+                        LineCommand command, std::u16string_view searchText, int matchMode,
+                        const std::function<void(std::string_view)>& write,
+                        const std::function<void(LineCommandStep)>& step,
+                        const AnsiCommandTuning& tuning, const DocumentForm& form) {
+    const bool keepMatching = command == LineCommand::ExtractMatches;
+    if (form.encoding == TextEncoding::Utf8) {
+        step(LineCommandStep::Splitting);
+        const std::size_t textStart = PreambleSize(document, form);
+        const AnsiLines split = SplitAnsiLines(document, form.lineBreak, textStart);
+        const Document lines{document,
+                             split,
+                             ColumnOfCaption(columnCaption),
+                             form.encoding,
+                             LineBreakBytes(form.lineBreak),
+                             textStart};
+        step(LineCommandStep::Filtering);
+        const std::size_t length =
+            FilterUtf8InPlace(lines, searchText, matchMode, keepMatching, tuning, step);
+        if (length > 0) write(std::string_view(document).substr(0, length));
+        return;
     }
-    return {true, FilterInPlace(lines, searchText, matchMode, false, tuning, step)};
+    step(LineCommandStep::Filtering);
+    const AnsiFilter filter{LineBreakBytes(form.lineBreak), ColumnOfCaption(columnCaption),
+                            searchText, matchMode, keepMatching};
+    WriteFilteredAnsi(document, filter, tuning.linesPerPart * 64, write);
 }
 
 }  // namespace
@@ -306,10 +321,14 @@ void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCapt
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep,
                             const AnsiCommandTuning& tuning, const DocumentForm& form) {
-    const Outcome outcome = RunCommand(document, columnCaption, command, searchText, matchMode,
-                                       write, onStep, tuning, form);
-    if (outcome.filtered && outcome.filteredLength > 0) {
-        write(std::string_view(document).substr(0, outcome.filteredLength));
+    const auto step = [&](LineCommandStep s) {
+        if (onStep) onStep(s);
+    };
+    if (IsFilter(command)) {
+        WriteFilteredLines(document, columnCaption, command, searchText, matchMode, write, step,
+                           tuning, form);
+    } else {
+        WriteSortedLines(document, columnCaption, command, write, step, tuning, form);
     }
 }
 
@@ -317,19 +336,20 @@ std::string RunLineCommandOnAnsi(std::string document, std::u16string_view colum
                                  LineCommand command, std::u16string_view searchText, int matchMode,
                                  const std::function<void(LineCommandStep)>& onStep,
                                  const AnsiCommandTuning& tuning, const DocumentForm& form) {
-    std::string sorted;
+    std::string result;
+    const std::size_t documentSize = document.size();
     const auto gather = [&](std::string_view piece) {
-        if (sorted.empty()) {
-            sorted.reserve(document.size());  // a sort's result is as long as the document
-            AdviseLargePagesForReserve(sorted);
+        if (result.empty()) {
+            // A sort's result is as long as the document, a filter's at most as long; pages
+            // that are not written are never touched.
+            result.reserve(documentSize);
+            AdviseLargePagesForReserve(result);
         }
-        sorted += piece;
+        result += piece;
     };
-    const Outcome outcome = RunCommand(document, columnCaption, command, searchText, matchMode,
-                                       gather, onStep, tuning, form);
-    if (!outcome.filtered) return sorted;
-    document.resize(outcome.filteredLength);
-    return document;
+    WriteLineCommandOnAnsi(std::move(document), columnCaption, command, searchText, matchMode,
+                           gather, onStep, tuning, form);
+    return result;
 }
 
 }  // namespace tavisk
