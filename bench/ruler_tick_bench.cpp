@@ -29,7 +29,7 @@ std::unique_ptr<FrmMain> WindowWith(const QString& text) {
     window->show();
     (void)QTest::qWaitForWindowExposed(window.get());
     window->Text1->SetText(text);
-    window->Text1->moveCursor(QTextCursor::End);
+    window->Text1->SetSelStart(text.size());
     return window;
 }
 

@@ -1,6 +1,8 @@
 // The caret indicator Label3: the caret's byte column and line, refreshed by the window's timer.
 #include <QScrollBar>
 
+#include "tests/ui/text_box_parts.h"
+
 #include "tests/ui/frm_main_fixture.h"
 
 namespace tavisk {
@@ -51,18 +53,18 @@ TEST_F(CaretTest, ShowsTheByteColumnAndTheLineOfTheSelectionStart) {
         window->Text1->SetSelStart(c.caret);
         const Qt::Key arrow = c.shiftArrows > 0 ? Qt::Key_Right : Qt::Key_Left;
         for (int i = 0; i < std::abs(c.shiftArrows); ++i)
-            QTest::keyClick(window->Text1, arrow, Qt::ShiftModifier);
+            QTest::keyClick(window->Text1->Widget(), arrow, Qt::ShiftModifier);
         ExpectIndicator(c.shown);
     }
 }
 
 TEST_F(CaretTest, FollowsTheCaretAsTheUserTypes) {
-    window->Text1->setFocus();
+    window->Text1->SetFocus();
     Type(QStringLiteral("漢字\nab"));
     ExpectIndicator(QStringLiteral("   3:2"));
-    QTest::keyClick(window->Text1, Qt::Key_Up);
+    QTest::keyClick(window->Text1->Widget(), Qt::Key_Up);
     ExpectIndicator(QStringLiteral("   3:1"));
-    QTest::keyClick(window->Text1, Qt::Key_End);
+    QTest::keyClick(window->Text1->Widget(), Qt::Key_End);
     ExpectIndicator(QStringLiteral("   5:1"));
 }
 
@@ -70,8 +72,8 @@ TEST_F(CaretTest, ReadsTheScrollPositionAsSixteenBitsWithSign) {
     window->Text1->SetText(QString(7000, u'x'));  // 42000 pixels wide
     for (int scroll : {0, 21, 32767, 33000}) {
         SCOPED_TRACE(scroll);
-        window->Text1->horizontalScrollBar()->setValue(scroll);
-        ASSERT_EQ(window->Text1->horizontalScrollBar()->value(), scroll);
+        HorizontalScrollBar(*window->Text1)->setValue(scroll);
+        ASSERT_EQ(HorizontalScrollBar(*window->Text1)->value(), scroll);
         window->Timer1Timer();
         EXPECT_EQ(window->HScrollPos, static_cast<std::int16_t>(scroll));
     }

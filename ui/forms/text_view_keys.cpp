@@ -1,0 +1,181 @@
+// The text view's keyboard: the standard editing shortcuts, moving the caret (Shift extends
+// the selection), and typing.
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
+
+#include "ui/forms/text_view.h"
+
+namespace tavisk::forms {
+
+namespace {
+
+// Word boundaries are looked for this far around the caret, so that a long line costs no
+// more than a short one.
+constexpr qsizetype WordWindow = 256;
+
+bool IsTypedText(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control) return false;
+    return true;
+}
+
+}  // namespace
+
+void TextView::keyPressEvent(QKeyEvent* event) {
+    if (HandleShortcut(event) || HandleNavigation(event) || HandleEditing(event)) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+bool TextView::HandleShortcut(QKeyEvent* event) {
+    const bool redoKey = event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier;
+    if (event == QKeySequence::Undo) {
+        Undo();
+    } else if (event == QKeySequence::Redo || redoKey) {
+        Redo();
+    } else if (event == QKeySequence::Copy) {
+        Copy();
+    } else if (event == QKeySequence::Cut) {
+        Cut();
+    } else if (event == QKeySequence::Paste) {
+        Paste();
+    } else if (event == QKeySequence::SelectAll) {
+        SelectAll();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TextView::HandleNavigation(QKeyEvent* event) {
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const qsizetype line = model_.LineOf(caret_);
+    switch (event->key()) {
+        case Qt::Key_Left:
+            if (control)
+                MoveCaret(WordStartBefore(caret_), extend);
+            else if (!extend && caret_ != anchor_)
+                MoveCaret(SelectionStart(), false);
+            else
+                MoveCaret(PreviousPlace(caret_), extend);
+            return true;
+        case Qt::Key_Right:
+            if (control)
+                MoveCaret(WordEndAfter(caret_), extend);
+            else if (!extend && caret_ != anchor_)
+                MoveCaret(SelectionEnd(), false);
+            else
+                MoveCaret(NextPlace(caret_), extend);
+            return true;
+        case Qt::Key_Up:
+            MoveVertically(-1, extend);
+            return true;
+        case Qt::Key_Down:
+            MoveVertically(1, extend);
+            return true;
+        case Qt::Key_PageUp:
+            MoveVertically(-VisibleLines(), extend);
+            return true;
+        case Qt::Key_PageDown:
+            MoveVertically(VisibleLines(), extend);
+            return true;
+        case Qt::Key_Home:
+            MoveCaret(control ? 0 : model_.LineStart(line), extend);
+            return true;
+        case Qt::Key_End:
+            MoveCaret(control ? model_.Length() : model_.LineEnd(line), extend);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TextView::MoveVertically(qsizetype lines, bool extend) {
+    const qsizetype line = model_.LineOf(caret_);
+    const std::int64_t column = wantedColumn_ >= 0 ? wantedColumn_ : model_.ColumnOf(caret_);
+    const qsizetype target = std::clamp<qsizetype>(line + lines, 0, model_.LineCount() - 1);
+    qsizetype position;
+    if (target == line)
+        position = lines < 0 ? model_.LineStart(line) : model_.LineEnd(line);
+    else
+        position = model_.PositionAtColumn(target, column);
+    if (std::abs(lines) > 1) {
+        QScrollBar* vertical = verticalScrollBar();
+        vertical->setValue(vertical->value() + static_cast<int>(target - line));
+    }
+    MoveCaret(position, extend);
+    wantedColumn_ = target == line ? -1 : column;
+}
+
+bool TextView::HandleEditing(QKeyEvent* event) {
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+        case Qt::Key_Backspace:
+            if (caret_ == anchor_)
+                anchor_ = control ? WordStartBefore(caret_) : PreviousPlace(caret_);
+            DeleteSelection();
+            return true;
+        case Qt::Key_Delete:
+            if (event->modifiers() & Qt::ShiftModifier) {
+                Cut();
+                return true;
+            }
+            if (caret_ == anchor_) anchor_ = control ? WordEndAfter(caret_) : NextPlace(caret_);
+            DeleteSelection();
+            return true;
+        case Qt::Key_Insert:
+            if (event->modifiers() == Qt::ControlModifier) Copy();
+            if (event->modifiers() == Qt::ShiftModifier) Paste();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // With or without Shift, Enter puts in the document's line break.
+            ReplaceSelection(
+                QString::fromStdU16String(std::u16string(LineBreakText(model_.Break()))));
+            return true;
+        case Qt::Key_Tab:
+            ReplaceSelection(QStringLiteral("\t"), EditKind::Typing);
+            return true;
+        default:
+            break;
+    }
+    const bool commandKey = control || (event->modifiers() & Qt::MetaModifier);
+    if (commandKey || !IsTypedText(event->text())) return false;
+    ReplaceSelection(event->text(), EditKind::Typing);
+    return true;
+}
+
+qsizetype TextView::WordStartBefore(qsizetype position) const {
+    const qsizetype line = model_.LineOf(position);
+    const qsizetype lineStart = model_.LineStart(line);
+    if (position == lineStart) return PreviousPlace(position);
+    const qsizetype from = std::max(lineStart, position - WordWindow);
+    const QString text = model_.Mid(from, position);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    finder.toEnd();
+    // Back to the start of the word before the caret, over the spaces after it.
+    for (qsizetype at = finder.toPreviousBoundary(); at > 0; at = finder.toPreviousBoundary())
+        if (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem) return from + at;
+    return from;
+}
+
+qsizetype TextView::WordEndAfter(qsizetype position) const {
+    const qsizetype line = model_.LineOf(position);
+    const qsizetype lineEnd = model_.LineEnd(line);
+    if (position == lineEnd) return NextPlace(position);
+    const qsizetype to = std::min(lineEnd, position + WordWindow);
+    const QString text = model_.Mid(position, to);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    // On to the start of the next word, over the spaces after this one.
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size();
+         at = finder.toNextBoundary())
+        if (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem) return position + at;
+    return to;
+}
+
+}  // namespace tavisk::forms
