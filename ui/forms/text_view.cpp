@@ -104,8 +104,10 @@ QString TextView::LineHeadBeforeSelection() const {
 // Editing.
 
 void TextView::ReplaceSelection(const QString& text, EditKind kind) {
-    const qsizetype from = SelectionStart();
-    const qsizetype to = SelectionEnd();
+    ReplaceRange(SelectionStart(), SelectionEnd(), text, kind);
+}
+
+void TextView::ReplaceRange(qsizetype from, qsizetype to, const QString& text, EditKind kind) {
     if (from == to && text.isEmpty()) return;
     undo_.Record({from, model_.Mid(from, to), text, anchor_, caret_}, kind == EditKind::Typing);
     Apply(from, to, text, from + text.size());

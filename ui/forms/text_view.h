@@ -86,6 +86,7 @@ private:
 
     // Editing (text_view.cpp).
     void ReplaceSelection(const QString& text, EditKind kind = EditKind::Other);
+    void ReplaceRange(qsizetype from, qsizetype to, const QString& text, EditKind kind);
     void Apply(qsizetype from, qsizetype to, const QString& text, qsizetype caretAfter);
     void TextChanged();
     void InsertFromMimeData(const QMimeData* data, qsizetype at);

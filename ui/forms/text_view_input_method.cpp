@@ -8,13 +8,16 @@
 namespace tavisk::forms {
 
 void TextView::inputMethodEvent(QInputMethodEvent* event) {
-    if (event->replacementLength() > 0 && caret_ == anchor_) {
-        // The input method takes back units around the caret before it commits.
-        anchor_ = Placed(caret_ + event->replacementStart());
-        caret_ = Placed(anchor_ + event->replacementLength());
+    qsizetype from = SelectionStart();
+    qsizetype to = SelectionEnd();
+    if (event->replacementLength() > 0) {
+        // The input method takes back units around the caret before it commits, whatever
+        // they are: half of a line break too.
+        from = std::clamp<qsizetype>(caret_ + event->replacementStart(), 0, model_.Length());
+        to = std::clamp<qsizetype>(from + event->replacementLength(), from, model_.Length());
     }
-    if (!event->commitString().isEmpty() || event->replacementLength() > 0)
-        ReplaceSelection(event->commitString(), EditKind::Typing);
+    if (!event->commitString().isEmpty() || from != to)
+        ReplaceRange(from, to, event->commitString(), EditKind::Typing);
     preedit_ = event->preeditString();
     preeditCursor_ = static_cast<int>(preedit_.size());
     for (const QInputMethodEvent::Attribute& attribute : event->attributes())
