@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -164,6 +165,30 @@ TEST_F(TextViewTest, UndoAndRedoTakeTypingBackAsOneStep) {
     box.SetText(QStringLiteral("new"));
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(box.Text(), QStringLiteral("new")) << "a text set anew has nothing to undo";
+}
+
+TEST_F(TextViewTest, EditingKeysGoToTheBoxBeforeTheWindowsShortcuts) {
+    QAction undoShortcut(Widget());
+    undoShortcut.setShortcut(QKeySequence::Undo);
+    Widget()->addAction(&undoShortcut);
+    QSignalSpy triggered(&undoShortcut, &QAction::triggered);
+    box.SetText(QString());
+    TypeText(Widget(), QStringLiteral("ab"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), QString());
+    EXPECT_EQ(triggered.count(), 0);
+}
+
+TEST_F(TextViewTest, TheCaretBlinks) {
+    box.SetText(QStringLiteral("    "));
+    box.SetSelStart(2);
+    const auto caretDrawn = [&] {
+        const QImage image = View()->grab().toImage();
+        return image.pixelColor(12, LineHeight() / 2) != image.pixelColor(14, LineHeight() / 2);
+    };
+    ASSERT_TRUE(caretDrawn());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !caretDrawn(); }, 3000)) << "it goes out";
+    EXPECT_TRUE(QTest::qWaitFor(caretDrawn, 3000)) << "and comes back";
 }
 
 TEST_F(TextViewTest, CutTakesTheSelectionToTheClipboard) {

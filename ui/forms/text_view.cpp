@@ -333,6 +333,14 @@ qsizetype TextView::PositionAt(const QPoint& point) const {
 }
 
 bool TextView::event(QEvent* event) {
+    // The keys of editing belong to the text box before any shortcut of the window.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsEditingKey(key)) {
+            event->accept();
+            return true;
+        }
+    }
     // Tab is text here, not a move of the focus.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -106,6 +106,7 @@ private:
     int LineTop(qsizetype line) const;
 
     // Keyboard (text_view_keys.cpp).
+    static bool IsEditingKey(QKeyEvent* event);  // a key that keyPressEvent takes
     bool HandleShortcut(QKeyEvent* event);
     bool HandleNavigation(QKeyEvent* event);
     bool HandleEditing(QKeyEvent* event);

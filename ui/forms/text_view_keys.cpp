@@ -23,6 +23,23 @@ bool IsTypedText(const QString& text) {
 
 }  // namespace
 
+bool TextView::IsEditingKey(QKeyEvent* event) {
+    static const QKeySequence::StandardKey editing[] = {
+        QKeySequence::Undo, QKeySequence::Redo,  QKeySequence::Copy,
+        QKeySequence::Cut,  QKeySequence::Paste, QKeySequence::SelectAll};
+    for (QKeySequence::StandardKey key : editing)
+        if (event == key) return true;
+    if (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier) return true;
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return (modifiers == Qt::NoModifier && IsTypedText(event->text())) ||
+           ((modifiers & ~Qt::ControlModifier) == Qt::NoModifier &&
+            (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right ||
+             event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
+             event->key() == Qt::Key_Home || event->key() == Qt::Key_End ||
+             event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete));
+}
+
 void TextView::keyPressEvent(QKeyEvent* event) {
     if (HandleShortcut(event) || HandleNavigation(event) || HandleEditing(event)) {
         event->accept();
