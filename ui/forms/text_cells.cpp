@@ -2,13 +2,6 @@
 
 namespace tavisk::forms {
 
-namespace {
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-}  // namespace
-
 const CellTable& CellTable::For(CellRule rule) {
     static const CellTable codePage932(CellRule::CodePage932);
     static const CellTable utf8(CellRule::Utf8);

@@ -13,6 +13,9 @@ namespace tavisk::forms {
 
 inline constexpr int TabCells = 8;
 
+inline bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+inline bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 class CellTable {
 public:
     static const CellTable& For(CellRule rule);

@@ -13,9 +13,6 @@ constexpr std::size_t LongLinesKept = 4;
 // Past this many pieces the text is gathered into one again: finding a piece stays quick.
 constexpr std::size_t MostPieces = 4096;
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 const char16_t* UnitsOf(const QString& text) {
     return reinterpret_cast<const char16_t*>(text.constData());
 }

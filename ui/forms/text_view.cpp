@@ -18,9 +18,6 @@ namespace tavisk::forms {
 
 namespace {
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // LF alone as CR LF, for text in the line break convention of this platform's programs.
 QString WithCrLfBreaks(const QString& text) {
     QString out;

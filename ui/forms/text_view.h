@@ -110,8 +110,8 @@ private:
     bool HandleShortcut(QKeyEvent* event);
     bool HandleNavigation(QKeyEvent* event);
     bool HandleEditing(QKeyEvent* event);
-    qsizetype WordStartBefore(qsizetype position) const;
-    qsizetype WordEndAfter(qsizetype position) const;
+    qsizetype PreviousWordPlace(qsizetype position) const;  // Ctrl+Left
+    qsizetype NextWordPlace(qsizetype position) const;      // Ctrl+Right
     void MoveVertically(qsizetype lines, bool extend);
 
     // Mouse (text_view_mouse.cpp).

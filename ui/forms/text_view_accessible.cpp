@@ -1,9 +1,9 @@
 #include "ui/forms/text_view_accessible.h"
 
 #include <QAccessibleWidget>
-#include <QTextBoundaryFinder>
 
 #include "ui/forms/text_view.h"
+#include "ui/forms/text_words.h"
 
 namespace tavisk::forms {
 
@@ -76,15 +76,9 @@ public:
             from = offset;
             to = std::min<qsizetype>(offset + 1, model.Length());
         } else if (type == QAccessible::WordBoundary) {
-            const QString lineText = model.Mid(from, model.LineEnd(line));
-            QTextBoundaryFinder finder(QTextBoundaryFinder::Word, lineText);
-            finder.setPosition(offset - from);
-            const qsizetype word =
-                finder.isAtBoundary() ? offset - from : finder.toPreviousBoundary();
-            finder.setPosition(offset - from);
-            const qsizetype wordEnd = finder.toNextBoundary();
-            to = from + (wordEnd < 0 ? lineText.size() : wordEnd);
-            from += std::max<qsizetype>(word, 0);
+            const WordSpan word = WordAround(model, offset);
+            from = word.start;
+            to = word.end;
         } else if (type == QAccessible::NoBoundary) {
             from = 0;
             to = model.Length();

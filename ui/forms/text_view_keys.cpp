@@ -2,17 +2,13 @@
 // the selection), and typing.
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QTextBoundaryFinder>
 
 #include "ui/forms/text_view.h"
+#include "ui/forms/text_words.h"
 
 namespace tavisk::forms {
 
 namespace {
-
-// Word boundaries are looked for this far around the caret, so that a long line costs no
-// more than a short one.
-constexpr qsizetype WordWindow = 256;
 
 bool IsTypedText(const QString& text) {
     if (text.isEmpty()) return false;
@@ -75,7 +71,7 @@ bool TextView::HandleNavigation(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Left:
             if (control)
-                MoveCaret(WordStartBefore(caret_), extend);
+                MoveCaret(PreviousWordPlace(caret_), extend);
             else if (!extend && caret_ != anchor_)
                 MoveCaret(SelectionStart(), false);
             else
@@ -83,7 +79,7 @@ bool TextView::HandleNavigation(QKeyEvent* event) {
             return true;
         case Qt::Key_Right:
             if (control)
-                MoveCaret(WordEndAfter(caret_), extend);
+                MoveCaret(NextWordPlace(caret_), extend);
             else if (!extend && caret_ != anchor_)
                 MoveCaret(SelectionEnd(), false);
             else
@@ -134,7 +130,7 @@ bool TextView::HandleEditing(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Backspace:
             if (caret_ == anchor_)
-                anchor_ = control ? WordStartBefore(caret_) : PreviousPlace(caret_);
+                anchor_ = control ? PreviousWordPlace(caret_) : PreviousPlace(caret_);
             DeleteSelection();
             return true;
         case Qt::Key_Delete:
@@ -142,7 +138,7 @@ bool TextView::HandleEditing(QKeyEvent* event) {
                 Cut();
                 return true;
             }
-            if (caret_ == anchor_) anchor_ = control ? WordEndAfter(caret_) : NextPlace(caret_);
+            if (caret_ == anchor_) anchor_ = control ? NextWordPlace(caret_) : NextPlace(caret_);
             DeleteSelection();
             return true;
         case Qt::Key_Insert:
@@ -167,32 +163,14 @@ bool TextView::HandleEditing(QKeyEvent* event) {
     return true;
 }
 
-qsizetype TextView::WordStartBefore(qsizetype position) const {
-    const qsizetype line = model_.LineOf(position);
-    const qsizetype lineStart = model_.LineStart(line);
-    if (position == lineStart) return PreviousPlace(position);
-    const qsizetype from = std::max(lineStart, position - WordWindow);
-    const QString text = model_.Mid(from, position);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-    finder.toEnd();
-    // Back to the start of the word before the caret, over the spaces after it.
-    for (qsizetype at = finder.toPreviousBoundary(); at > 0; at = finder.toPreviousBoundary())
-        if (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem) return from + at;
-    return from;
+qsizetype TextView::PreviousWordPlace(qsizetype position) const {
+    const qsizetype lineStart = model_.LineStart(model_.LineOf(position));
+    return position == lineStart ? PreviousPlace(position) : WordStartBefore(model_, position);
 }
 
-qsizetype TextView::WordEndAfter(qsizetype position) const {
-    const qsizetype line = model_.LineOf(position);
-    const qsizetype lineEnd = model_.LineEnd(line);
-    if (position == lineEnd) return NextPlace(position);
-    const qsizetype to = std::min(lineEnd, position + WordWindow);
-    const QString text = model_.Mid(position, to);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-    // On to the start of the next word, over the spaces after this one.
-    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size();
-         at = finder.toNextBoundary())
-        if (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem) return position + at;
-    return to;
+qsizetype TextView::NextWordPlace(qsizetype position) const {
+    const qsizetype lineEnd = model_.LineEnd(model_.LineOf(position));
+    return position == lineEnd ? NextPlace(position) : WordStartAfter(model_, position);
 }
 
 }  // namespace tavisk::forms

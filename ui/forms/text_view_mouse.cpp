@@ -9,16 +9,15 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QTextBoundaryFinder>
 
 #include "ui/forms/text_view.h"
+#include "ui/forms/text_words.h"
 
 namespace tavisk::forms {
 
 namespace {
 
 constexpr int AutoScrollInterval = 50;  // ms
-constexpr qsizetype WordWindow = 256;
 
 // Qt's own texts of a text box's edit menu, translated as Qt translates them.
 QString EditMenuText(const char* text, QKeySequence::StandardKey key = QKeySequence::UnknownKey) {
@@ -88,18 +87,8 @@ void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TextView::SelectWordAt(qsizetype position) {
-    const qsizetype line = model_.LineOf(position);
-    const qsizetype from = std::max(model_.LineStart(line), position - WordWindow);
-    const qsizetype to = std::min(model_.LineEnd(line), position + WordWindow);
-    const QString text = model_.Mid(from, to);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-    finder.setPosition(position - from);
-    qsizetype start = finder.isAtBoundary() ? position - from : finder.toPreviousBoundary();
-    finder.setPosition(position - from);
-    qsizetype end = finder.toNextBoundary();
-    if (start < 0) start = 0;
-    if (end < 0) end = text.size();
-    Select(from + start, from + end);
+    const WordSpan word = WordAround(model_, position);
+    Select(word.start, word.end);
     EnsureCaretVisible();
 }
 

@@ -14,9 +14,6 @@ namespace tavisk::forms {
 
 namespace {
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // The characters of one line in sight, by the colour they are drawn in.
 enum Ink { TextInk, SelectedInk, BreakInk, EscapeInk, InkCount };
 
