@@ -42,6 +42,9 @@ FrmMain::FrmMain() : Form(QStringLiteral("FrmMain")) {
     CreateControls();
     ConnectEvents();
     FormLoad();
+    AcceptFileDrops();
+    NameControls();
+    CreateShortcuts();
 }
 
 void FrmMain::CreateControls() {
@@ -127,7 +130,9 @@ void FrmMain::FormLoad() {
 }
 
 void FrmMain::FormResize() {
-    forms::ResizeTwips(*Text1, OuterWidthTwips() - PixelsToTwipsX(8), forms::TwipsHeight(*Text1));
+    // The client area's width, whatever frame the window manager draws, so that the vertical
+    // scroll bar is always in full view.
+    forms::ResizeTwips(*Text1, ClientWidthTwips(), forms::TwipsHeight(*Text1));
     const float h = ClientHeightTwips() - forms::TwipsTop(*Text1);
     if (h > 0) forms::ResizeTwips(*Text1, forms::TwipsWidth(*Text1), h);
     forms::ResizeTwips(*Picture1, forms::TwipsWidth(*Text1), forms::TwipsHeight(*Picture1));
@@ -164,9 +169,11 @@ void FrmMain::changeEvent(QEvent* event) {
 }
 
 void FrmMain::mousePressEvent(QMouseEvent* event) {
-    // A press that a control passes on to the window (the text box does so with the right
-    // button) is still a press on that control, not on the free surface.
-    if (childAt(event->position().toPoint())) return;
+    // A press that an enabled control passes on to the window (the text box does so with the
+    // right button) is still a press on that control, not on the free surface. A disabled
+    // control takes no mouse at all: where it stands, the press is on the free surface.
+    const QWidget* control = childAt(event->position().toPoint());
+    if (control && control->isEnabled()) return;
     FormMouseDown(forms::ButtonCodes(event->button()), forms::ShiftCodes(event->modifiers()),
                   static_cast<float>(event->position().x() * forms::TwipsPerPixelX()),
                   static_cast<float>(event->position().y() * forms::TwipsPerPixelY()));

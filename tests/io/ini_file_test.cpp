@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "io/ansi_qstring.h"
 #include "io/document_file.h"
 #include "tests/io/qstring_printer.h"
+#include "tests/io/special_files.h"
 
 namespace tavisk {
 namespace {
@@ -60,6 +62,16 @@ TEST_F(IniFileTest, Reads) {
          "日本", "キー", "\x83\x41"},
         {"full-width katakana trail bytes are not folded as letters", "[Data]\r\n\x83\x41=1\r\n",
          "Data", "チ", ""},
+        {"a value in double quotes reads without them", "[Data]\r\nXPOS1=\"1500\"\r\n", "Data",
+         "XPOS1", "1500"},
+        {"a value in single quotes reads without them", "[Data]\r\nXPOS1='1500'\r\n", "Data",
+         "XPOS1", "1500"},
+        {"blanks inside the quotes stay", "[Data]\r\nK= \" a b \" \r\n", "Data", "K", " a b "},
+        {"a pair of quotes alone reads empty", "[Data]\r\nK=\"\"\r\n", "Data", "K", ""},
+        {"only the outer pair goes", "[Data]\r\nK=\"a\"b\"\r\n", "Data", "K", "a\"b"},
+        {"an unmatched quote stays", "[Data]\r\nK=\"1500\r\n", "Data", "K", "\"1500"},
+        {"quotes of two kinds stay", "[Data]\r\nK=\"1500'\r\n", "Data", "K", "\"1500'"},
+        {"a lone quote stays", "[Data]\r\nK=\"\r\n", "Data", "K", "\""},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +157,24 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNotReplaced) {
     ASSERT_TRUE(QDir().mkpath(Path()));  // a folder where the file would be
     EXPECT_NE(WriteIniString(Path(), "Data", "XPOS1", "1"), "");
     EXPECT_TRUE(QFileInfo(Path()).isDir());
+}
+
+// A FIFO would keep the reader waiting for a writer, a device may be endless: such a settings
+// file reads as missing, and a write leaves it as it is.
+TEST_F(IniFileTest, ASettingsFileThatIsNoRegularFileReadsAsMissingAndIsNeverWritten) {
+    const std::string path = Path().toStdString();
+    for (const NotARegularFile& kind : kNotRegularFiles) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(kind.MakeAt(path));
+        const FifoRelease release(path);
+        {
+            const AddressSpaceCap cap(256 << 20);
+            EXPECT_EQ(Read("Data", "XPOS1"), "");
+            EXPECT_NE(WriteIniString(Path(), "Data", "XPOS1", "1"), "");
+        }
+        EXPECT_FALSE(release.Released()) << "the settings file was opened as a FIFO";
+        EXPECT_TRUE(kind.StandsAt(path));
+    }
 }
 
 }  // namespace

@@ -37,11 +37,10 @@ TEST_F(CommandsTest, LineCommandsWorkOnTheTypedText) {
         window->Text1->SetText(QString());
         Type(QString::fromUtf8(c.typed));
         window->Label2->SetCaption(QString::fromUtf8(c.column));
-        window->Combo1->lineEdit()->clear();
+        Field(*window->Combo1)->clear();
         TypeSearch(QString::fromUtf8(c.search));
         window->Combo2->SetListIndex(0);
-        for (int i = 0; i < c.modeSteps; ++i)
-            QTest::keyClick(window->Combo2->lineEdit(), Qt::Key_Down);
+        for (int i = 0; i < c.modeSteps; ++i) QTest::keyClick(Field(*window->Combo2), Qt::Key_Down);
         Click(c.button);
         EXPECT_EQ(window->Text1->Text(), QString::fromUtf8(c.result));
     }
@@ -50,7 +49,7 @@ TEST_F(CommandsTest, LineCommandsWorkOnTheTypedText) {
 TEST_F(CommandsTest, ATypedModeKeepsEveryLine) {
     Type(QStringLiteral("abc\nxyz"));
     TypeSearch(QStringLiteral("ab"));
-    QTest::keyClicks(window->Combo2->lineEdit(), QStringLiteral("?"));
+    QTest::keyClicks(Field(*window->Combo2), QStringLiteral("?"));
     Click(7);
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("abc\r\nxyz"));
     Click(8);

@@ -75,6 +75,20 @@ TEST_F(PopupMenuTest, RightPressOnAControlGoesToTheControl) {
     }
 }
 
+TEST_F(PopupMenuTest, RightPressOnADisabledButtonOpensTheMenu) {
+    // A disabled control passes the mouse on to its form, whose free surface it then is.
+    for (int index : {2, 3, 4}) {
+        SCOPED_TRACE(index);
+        ASSERT_FALSE(window->PicButton[index]->isEnabled());
+        EXPECT_TRUE(PressOpensPopup(*window->PicButton[index], {10, 10}, Qt::RightButton));
+        EXPECT_FALSE(PressOpensPopup(*window->PicButton[index], {10, 10}, Qt::LeftButton));
+    }
+    window->SetButtonEnabled(3, true);
+    EXPECT_FALSE(PressOpensPopup(*window->PicButton[3], {10, 10}, Qt::RightButton))
+        << "enabled, it takes the press itself";
+    EXPECT_EQ(ended, 0);
+}
+
 TEST_F(PopupMenuTest, TheMenuFormIsMadeOnceAndNeverShown) {
     ASSERT_TRUE(PressOpensPopup(*window, FreeSurface, Qt::RightButton));
     auto* menu = qobject_cast<frmMenu*>(forms::FindOpenForm(QStringLiteral("frmMenu")));

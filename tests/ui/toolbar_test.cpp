@@ -106,6 +106,19 @@ TEST_F(ToolbarTest, EveryMouseButtonRunsTheCommand) {
     }
 }
 
+TEST_F(ToolbarTest, ADoubleClickRunsTheCommandOnce) {
+    // As the window system delivers it: press, release, and a second press that the platform
+    // reports as a double click, then its release. The second press arms nothing.
+    window->Text1->SetText(QStringLiteral("b\r\na"));
+    const QPoint centre = Button(SortButton).mapTo(window.get(), QPoint(10, 10));
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb"));
+    EXPECT_FALSE(window->ButtonPressed[SortButton]);
+    EXPECT_TRUE(Shows(Button(SortButton), window->PicButton_off[SortButton]));
+    Click(3);  // "前"
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("b\r\na")) << "the text before the command";
+}
+
 TEST_F(ToolbarTest, MovingOverAButtonWithoutAPressChangesNothing) {
     QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
@@ -144,7 +157,7 @@ TEST_F(ToolbarTest, TheFocusGoesToText1AfterEveryRelease) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->Combo1->lineEdit()->setFocus();
+        Field(*window->Combo1)->setFocus();
         QTest::mousePress(&Button(c.index), Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseMove(&Button(c.index), c.releaseAt);
         QTest::mouseRelease(&Button(c.index), Qt::LeftButton, {}, c.releaseAt);
@@ -164,7 +177,9 @@ TEST_F(ToolbarTest, StartsWithTheFileAndHistoryButtonsDisabledAndTheRestEnabled)
         EXPECT_EQ(Enabled(i), !disabled);
         EXPECT_TRUE(
             Shows(Button(i), disabled ? window->PicButton_en[i] : window->PicButton_off[i]));
-        EXPECT_EQ(Button(i).toolTip(), QString::fromUtf16(tooltips[i]));
+        EXPECT_EQ(Button(i).accessibleName(), QString::fromUtf16(tooltips[i]));
+        EXPECT_TRUE(Button(i).toolTip().startsWith(QString::fromUtf16(tooltips[i]) + " ("))
+            << "the tooltip names the command, then its key";
         EXPECT_EQ(Button(i).geometry(), QRect(lefts[i], 0, 20, 20));
         EXPECT_FALSE(window->PicButton_off[i]->isVisible());
         EXPECT_FALSE(window->PicButton_on[i]->isVisible());

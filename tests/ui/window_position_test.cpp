@@ -12,6 +12,7 @@
 
 #include "io/document_file.h"
 #include "io/settings_path.h"
+#include "tests/io/special_files.h"
 #include "ui/forms/end_program.h"
 #include "ui/frm_main.h"
 
@@ -44,10 +45,11 @@ private:
 };
 
 TEST_F(WindowPositionTest, LoadPlacesTheWindowFromTheSettingsOrCentresIt) {
-    // The offscreen screen is 800 x 800 pixels, the window 436 x 219 with its frame: the
-    // differences of 5460 and 8715 twips give 2730 and 4357, which is 290 pixels down.
+    // The offscreen screen is 800 x 800 pixels. Before the window is shown its frame is not
+    // known, so its client area of 428 x 211 pixels is centred: the differences of 5580 and
+    // 8835 twips give 2790 and 4417, which is 294 pixels down.
     ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(800, 800));
-    const std::pair<float, float> centred{2730, 4350};
+    const std::pair<float, float> centred{2790, 4410};
     struct {
         const char* name;
         std::optional<std::string> settings;
@@ -72,6 +74,27 @@ TEST_F(WindowPositionTest, LoadPlacesTheWindowFromTheSettingsOrCentresIt) {
         const FrmMain window;
         EXPECT_EQ(window.LeftTwips(), c.position.first);
         EXPECT_EQ(window.TopTwips(), c.position.second);
+    }
+}
+
+// A FIFO standing as the settings file would keep the window from ever appearing, and a link to
+// an endless device would take all memory: the window starts as without a settings file, and
+// closing it leaves what stands there as it was.
+TEST_F(WindowPositionTest, ASettingsFileThatIsNoRegularFileIsTreatedAsMissing) {
+    const std::string path = QFile::encodeName(SettingsFilePath()).toStdString();
+    for (const NotARegularFile& kind : kNotRegularFiles) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(kind.MakeAt(path));
+        const FifoRelease release(path);
+        {
+            const AddressSpaceCap cap(256 << 20);
+            auto* window = new FrmMain;
+            EXPECT_EQ(window->LeftTwips(), 2730) << "centred";
+            window->show();
+            Close(window);
+        }
+        EXPECT_FALSE(release.Released()) << "the settings file was opened as a FIFO";
+        EXPECT_TRUE(kind.StandsAt(path));
     }
 }
 

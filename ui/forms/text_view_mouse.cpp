@@ -111,8 +111,11 @@ void TextView::contextMenuEvent(QContextMenuEvent* event) {
     menu.addSeparator();
     menu.addAction(EditMenuText("Select All", QKeySequence::SelectAll), this, &TextView::SelectAll)
         ->setEnabled(model_.Length() > 0);
-    menu.setObjectName(QStringLiteral("TextEditMenu"));
-    menu.exec(event->globalPos());
+    // From the keyboard (the Menu key) the menu opens at the caret.
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? mapToGlobal(CaretRectangle().bottomLeft())
+                          : event->globalPos();
+    menu.exec(at);
 }
 
 void TextView::dragEnterEvent(QDragEnterEvent* event) {
