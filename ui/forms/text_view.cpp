@@ -223,8 +223,9 @@ void TextView::CaretMoved() {
         QAccessibleTextCursorEvent moved(this, static_cast<int>(caret_));
         QAccessible::updateAccessibility(&moved);
     }
-    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition |
-                                           Qt::ImSurroundingText | Qt::ImAnchorPosition);
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition |
+                                               Qt::ImSurroundingText | Qt::ImAnchorPosition);
 }
 
 void TextView::RestartBlink() {
