@@ -18,55 +18,22 @@ runs=${RUNS:-5}
 core=${CORE:-12}
 sorting=${SORT:-1}
 
-if [ -z "${TAVISK_BENCH_FOLDER:-}" ]; then
+# shellcheck source=tests/e2e/x_session.sh
+source "$root/tests/e2e/x_session.sh"
+
+if [ -z "${TAVISK_E2E_FOLDER:-}" ]; then
     for tool in "$build/app/tavisk" "$build/bench/make_document"; do
-        [ -x "$tool" ] || { echo "open_window_bench.sh: $tool is not built" >&2; exit 1; }
+        [ -x "$tool" ] || fail "$tool is not built"
     done
-    for tool in xvfb-run xdotool taskset; do
-        command -v "$tool" >/dev/null || { echo "open_window_bench.sh: $tool is missing (scripts/deps)" >&2; exit 1; }
-    done
-    [ -x /usr/bin/time ] || { echo "open_window_bench.sh: /usr/bin/time is missing (package time)" >&2; exit 1; }
-    folder=$(mktemp -d)
-    trap 'rm -rf "$folder"' EXIT
-    cp "$build/app/tavisk" "$folder/tavisk"
-    column=$("$build/bench/make_document" distinct "$lines" 1 "$folder/document.txt")
-    TAVISK_BENCH_FOLDER=$folder TAVISK_BENCH_COLUMN=$column \
-        xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
-    exit
+    [ -x /usr/bin/time ] || fail "/usr/bin/time is missing (package time)"
+    export TAVISK_BENCH_BUILD=$build
+    rerun_under_x "$0" "$build/app/tavisk" taskset awk
 fi
 
 # ---- From here on under the X server, in the program's folder.
-cd "$TAVISK_BENCH_FOLDER"
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+enter_program_folder
+column=$("$TAVISK_BENCH_BUILD/bench/make_document" distinct "$lines" 1 document.txt)
 size=$(stat -c %s document.txt)
-
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
-
-window_titled() {
-    local id
-    for _ in $(seq 200); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
-
-window_gone() {
-    for _ in $(seq 400); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.01
-    done
-    return 1
-}
-
-visible_windows() {
-    xdotool search --onlyvisible --class '^tavisk$' 2>/dev/null | wc -l
-}
 
 now() { date +%s.%N; }
 
@@ -95,7 +62,7 @@ for run in $(seq "$runs"); do
     main=$(window_titled '^Tavisk$') || fail "the main window did not appear"
     sleep 0.5
     # The column of the keys, dragged to with the marker: 6 pixels a column.
-    target=$(( 3 + 6 * (TAVISK_BENCH_COLUMN - 1) ))
+    target=$(( 3 + 6 * (column - 1) ))
     xdotool mousemove --window "$main" 3 53 sleep 0.2 mousedown 1
     for x in $(seq 3 3 "$target") "$target"; do xdotool mousemove --window "$main" "$x" 53; done
     xdotool mouseup 1
@@ -106,7 +73,7 @@ for run in $(seq "$runs"); do
     xdotool windowfocus --sync "$dialog"
     sleep 0.5
     xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$TAVISK_BENCH_FOLDER/document.txt"
+    xdotool type --delay 20 "$folder/document.txt"
     sleep 0.8  # the completion list settles
     start=$(now)
     xdotool key Return
