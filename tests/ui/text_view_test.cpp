@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <functional>
 
 #include "tests/ui/text_box_parts.h"
 #include "tests/ui/typing.h"
@@ -189,6 +190,45 @@ TEST_F(TextViewTest, TheCaretBlinks) {
     ASSERT_TRUE(caretDrawn());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !caretDrawn(); }, 3000)) << "it goes out";
     EXPECT_TRUE(QTest::qWaitFor(caretDrawn, 3000)) << "and comes back";
+}
+
+TEST_F(TextViewTest, ChangeIsRaisedOnceByEveryEditAndNeverOtherwise) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        int changes;
+    };
+    const auto imEvent = [&](const QString& preedit, const QString& commit) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QApplication::sendEvent(Widget(), &event);
+    };
+    const Case cases[] = {
+        {"cut", [&] { Key(Qt::Key_X, Qt::ControlModifier); }, 1},
+        {"paste", [&] { Key(Qt::Key_V, Qt::ControlModifier); }, 1},
+        {"undo", [&] { Key(Qt::Key_Z, Qt::ControlModifier); }, 1},
+        {"an input method's commit", [&] { imEvent(QString(), QStringLiteral("x")); }, 1},
+        {"a composition begun over the selection, which it replaces",
+         [&] { imEvent(QStringLiteral("k"), QString()); }, 1},
+        {"an input method's event without news", [&] { imEvent(QString(), QString()); }, 0},
+        {"a caret move", [&] { Key(Qt::Key_Left); }, 0},
+        {"copying", [&] { Key(Qt::Key_C, Qt::ControlModifier); }, 0},
+        {"the line break setting", [&] { box.SetLineBreak(LineBreak::Lf); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.SetText(QStringLiteral("abc"));
+        box.SetLineBreak(LineBreak::CrLf);
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        box.SetSelStart(1);
+        Key(Qt::Key_Right, Qt::ShiftModifier);
+        Key(Qt::Key_Delete);  // something to undo
+        Key(Qt::Key_Right, Qt::ShiftModifier);
+        imEvent(QString(), QString());  // no composition under way
+        QSignalSpy change(&box, &TextBox::Change);
+        c.act();
+        EXPECT_EQ(change.count(), c.changes);
+    }
 }
 
 TEST_F(TextViewTest, CutTakesTheSelectionToTheClipboard) {

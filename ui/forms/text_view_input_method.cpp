@@ -8,6 +8,10 @@
 namespace tavisk::forms {
 
 void TextView::inputMethodEvent(QInputMethodEvent* event) {
+    // An event that brings nothing new (an input method's notice on a focus change) leaves the
+    // text alone; one that does takes the selection's place.
+    const bool input = !event->commitString().isEmpty() || event->replacementLength() > 0 ||
+                       event->preeditString() != preedit_;
     qsizetype from = SelectionStart();
     qsizetype to = SelectionEnd();
     if (event->replacementLength() > 0) {
@@ -16,7 +20,7 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
         from = std::clamp<qsizetype>(caret_ + event->replacementStart(), 0, model_.Length());
         to = std::clamp<qsizetype>(from + event->replacementLength(), from, model_.Length());
     }
-    if (!event->commitString().isEmpty() || from != to)
+    if (input && (!event->commitString().isEmpty() || from != to))
         ReplaceRange(from, to, event->commitString(), EditKind::Typing);
     preedit_ = event->preeditString();
     preeditCursor_ = static_cast<int>(preedit_.size());
