@@ -476,6 +476,22 @@ TEST_F(TextViewTest, AnLfDocumentBreaksAtLfAndShowsEveryCrAsAMark) {
     EXPECT_EQ(box.SelStartLine(), 1) << "back to CR LF lines";
 }
 
+TEST_F(TextViewTest, AGlyphWiderThanItsCellsIsDrawnInsideThem) {
+    // Hangul takes one cell in a code page 932 document (its "?" byte), and its glyph is wide.
+    box.SetText(QString::fromUtf16(u"\uD55C\uD55C  "));
+    box.SetSelStart(4);
+    const QImage image = View()->grab().toImage();
+    const auto inked = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < LineHeight(); ++y)
+                if (image.pixelColor(x, y).lightness() < 160) return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(0, 6));
+    EXPECT_TRUE(inked(6, 12));
+    EXPECT_FALSE(inked(12, 23)) << "nothing reaches into the cells of the spaces";
+}
+
 TEST_F(TextViewTest, TheCellRuleSetsTheCellsOfACharacter) {
     // Hangul has no code page 932 form: one "?" byte there, a wide character in UTF-8.
     box.SetText(QString::fromUtf16(u"한a"));
