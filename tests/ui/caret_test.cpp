@@ -1,9 +1,8 @@
 // The caret indicator Label3: the caret's byte column and line, refreshed by the window's timer.
 #include <QScrollBar>
 
-#include "tests/ui/text_box_parts.h"
-
 #include "tests/ui/frm_main_fixture.h"
+#include "tests/ui/text_box_parts.h"
 
 namespace tavisk {
 namespace {
@@ -56,6 +55,14 @@ TEST_F(CaretTest, ShowsTheByteColumnAndTheLineOfTheSelectionStart) {
             QTest::keyClick(window->Text1->Widget(), arrow, Qt::ShiftModifier);
         ExpectIndicator(c.shown);
     }
+}
+
+TEST_F(CaretTest, ALoneCrAndLfThatEditingJoinsAreALineBreak) {
+    window->Text1->SetText(QStringLiteral("x\rQ\ny"));
+    window->Text1->SetSelStart(3);
+    QTest::keyClick(window->Text1->Widget(), Qt::Key_Backspace);  // the Q between ⇦ and ⇩
+    QTest::keyClick(window->Text1->Widget(), Qt::Key_End, Qt::ControlModifier);
+    ExpectIndicator(QStringLiteral("   2:2"));
 }
 
 TEST_F(CaretTest, FollowsTheCaretAsTheUserTypes) {
