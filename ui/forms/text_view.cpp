@@ -111,7 +111,11 @@ void TextView::ReplaceRange(qsizetype from, qsizetype to, const QString& text, E
 }
 
 void TextView::Apply(qsizetype from, qsizetype to, const QString& text, qsizetype caretAfter) {
-    model_.Replace(from, to, text);
+    const QString removed = model_.Replace(from, to, text);
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent update(this, static_cast<int>(from), removed, text);
+        QAccessible::updateAccessibility(&update);
+    }
     caret_ = anchor_ = Placed(caretAfter);
     wantedColumn_ = -1;
     TextChanged();
