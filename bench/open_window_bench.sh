@@ -75,6 +75,9 @@ for run in $(seq "$runs"); do
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 20 "$folder/document.txt"
     sleep 0.8  # the completion list settles
+    # The pointer waits over the free surface: no tooltip of a button comes and goes meanwhile.
+    xdotool mousemove --window "$main" 300 10
+    sleep 0.2
     start=$(now)
     xdotool key Return
     window_gone 'ファイルを開く' || { xdotool key Return; window_gone 'ファイルを開く'; } ||
