@@ -49,7 +49,11 @@ wait_until_answering() {
     [ "$(visible_windows)" -gt "$before" ] || fail "the window did not answer"
     end=$(now)
     xdotool key Escape
-    sleep 0.3
+    for _ in $(seq 1000); do
+        [ "$(visible_windows)" -le "$before" ] && return 0
+        sleep 0.01
+    done
+    fail "the popup menu did not close"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
