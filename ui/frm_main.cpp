@@ -21,13 +21,13 @@ constexpr int TimerIntervalMs = 50;
 constexpr int ButtonTwips = 300;
 constexpr std::array<int, ButtonCount> ButtonLeft = {0,    300,  600,  1200, 1500,
                                                      2100, 2400, 2700, 3000};
-// Each tooltip says what its button does: 5 sorts ascending under its A-to-Z symbol, 6
-// descending under Z-to-A.
+// Each tooltip says what its button does: the ascending sort has the A-to-Z symbol, the
+// descending one Z-to-A.
 constexpr std::array<const char16_t*, ButtonCount> ButtonToolTip = {
     u"開く",       u"保存",       u"上書き保存", u"前",       u"次",
     u"昇順ソート", u"降順ソート", u"対象抽出",   u"対象削除",
 };
-constexpr bool HasDisabledImage(int index) { return index >= 2 && index <= 4; }
+constexpr bool HasDisabledImage(int index) { return index >= SaveButton && index <= NextButton; }
 
 forms::PictureBox* ImageHolder(QWidget* parent, const QPixmap& image) {
     auto* holder = new forms::PictureBox(parent);

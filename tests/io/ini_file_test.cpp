@@ -11,7 +11,7 @@
 #include "io/ansi_qstring.h"
 #include "io/document_file.h"
 #include "tests/io/qstring_printer.h"
-#include "tests/io/special_files.h"
+#include "tests/io/non_regular_files.h"
 
 namespace tavisk {
 namespace {

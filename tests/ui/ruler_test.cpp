@@ -4,6 +4,7 @@
 
 #include "tests/ui/frm_main_fixture.h"
 #include "tests/ui/text_box_parts.h"
+#include "ui/forms/system_colors.h"
 
 namespace tavisk {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(RulerTest, MarkerImageIsARedWedgeOnGrey) {
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(image.pixelColor(x, y).rgb(),
-                      rows[y][x] == 'R' ? QColor(0xFF, 0, 0).rgb() : QColor(0xD6, 0xD3, 0xCE).rgb())
+                      rows[y][x] == 'R' ? QColor(0xFF, 0, 0).rgb() : forms::ButtonFaceColor().rgb())
                 << "pixel " << x << "," << y;
     EXPECT_EQ(window->Picture2->size(), QSize(6, 6));
     EXPECT_EQ(window->Picture3->width(), 1) << "the guide is one pixel wide";

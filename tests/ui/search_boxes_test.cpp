@@ -31,10 +31,6 @@ protected:
     }
 };
 
-constexpr int Extract = 7;
-constexpr int Delete = 8;
-constexpr int Previous = 3;
-
 QStringList History(const forms::ComboBox& combo) {
     QStringList entries;
     for (int i = 0; i < combo.ListCount(); ++i) entries << combo.List(i);
@@ -82,7 +78,7 @@ TEST_F(SearchBoxesTest, EachFilterPutsItsSearchOnTopOfTheHistory) {
         window->Combo1->Clear();
         for (const QString& entry : c.before) window->Combo1->AddItem(entry);
         TypeSearch(c.search);
-        Click(Extract);
+        Click(ExtractButton);
         EXPECT_EQ(History(*window->Combo1), c.after);
         EXPECT_EQ(window->Combo1->Text(), c.search) << "the text field keeps the search";
     }
@@ -90,18 +86,18 @@ TEST_F(SearchBoxesTest, EachFilterPutsItsSearchOnTopOfTheHistory) {
 
 TEST_F(SearchBoxesTest, SortsLeaveTheHistoryAlone) {
     TypeSearch(QStringLiteral("t"));
-    Click(5);
-    Click(6);
+    Click(SortAscendingButton);
+    Click(SortDescendingButton);
     EXPECT_EQ(window->Combo1->ListCount(), 0);
 }
 
 TEST_F(SearchBoxesTest, APickIsRememberedAndServesWhenTheBoxIsEmpty) {
     window->Text1->SetText(QStringLiteral("ab1\r\nxy2\r\nab3"));
     TypeSearch(QStringLiteral("xy"));
-    Click(Delete);  // history: [xy]
+    Click(DeleteButton);  // history: [xy]
     Field(*window->Combo1)->clear();
     TypeSearch(QStringLiteral("ab"));
-    Click(Delete);  // history: [ab, xy]; the text is empty now
+    Click(DeleteButton);  // history: [ab, xy]; the text is empty now
     EXPECT_EQ(window->Text1->Text(), QString());
     EXPECT_EQ(window->LastPickedSearch, QString()) << "adding entries picks nothing";
 
@@ -111,13 +107,13 @@ TEST_F(SearchBoxesTest, APickIsRememberedAndServesWhenTheBoxIsEmpty) {
     EXPECT_EQ(window->LastPickedSearch, QStringLiteral("xy"));
 
     Field(*window->Combo1)->clear();
-    Click(Extract);
+    Click(ExtractButton);
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("xy2")) << "searched for the pick";
     EXPECT_EQ(window->Combo1->List(0), QString());
 
     window->Text1->SetText(QStringLiteral("ab1\r\nxy2\r\nab3"));
     TypeSearch(QStringLiteral("ab"));
-    Click(Extract);
+    Click(ExtractButton);
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("ab1\r\nab3")) << "the typed text wins";
     EXPECT_EQ(window->LastPickedSearch, QStringLiteral("xy"));
 }
@@ -126,7 +122,7 @@ TEST_F(SearchBoxesTest, APickWithThePointerIsRemembered) {
     for (const char* search : {"older", "newer"}) {
         Field(*window->Combo1)->clear();
         TypeSearch(QString::fromUtf8(search));
-        Click(Extract);
+        Click(ExtractButton);
     }
     auto* box = window->Combo1->findChild<QComboBox*>();
     box->showPopup();
@@ -145,11 +141,11 @@ TEST_F(SearchBoxesTest, TheModeBoxOffersFourModesAndTypingLeavesNoneSelected) {
     EXPECT_EQ(modes.ListIndex(), 0);
     EXPECT_EQ(modes.Text(), QStringLiteral("含む"));
     QTest::keyClick(Field(modes), Qt::Key_Down);
-    EXPECT_EQ(window->MatchMode(), 1);
+    EXPECT_EQ(window->SelectedMatchMode(), 1);
     TypeText(Field(modes), QStringLiteral("致"));
-    EXPECT_EQ(window->MatchMode(), -1);
+    EXPECT_EQ(window->SelectedMatchMode(), -1);
     QTest::keyClick(Field(modes), Qt::Key_Down);
-    EXPECT_EQ(window->MatchMode(), 2) << "a pick selects an entry again";
+    EXPECT_EQ(window->SelectedMatchMode(), 2) << "a pick selects an entry again";
 }
 
 TEST_F(SearchBoxesTest, OnlyAPickFromTheListIsRemembered) {
@@ -157,17 +153,17 @@ TEST_F(SearchBoxesTest, OnlyAPickFromTheListIsRemembered) {
     // entry of the history: that is no pick.
     window->Text1->SetText(QStringLiteral("banana\r\napple\r\ncherry\r\nmango"));
     Retype(*window->Combo1, QStringLiteral("an"));
-    Click(Extract);
-    Click(Previous);
+    Click(ExtractButton);
+    Click(PreviousButton);
     Retype(*window->Combo1, QStringLiteral("b"));
-    Click(Extract);
-    Click(Previous);
+    Click(ExtractButton);
+    Click(PreviousButton);
     EXPECT_EQ(window->LastPickedSearch, QString());
     EXPECT_EQ(window->Combo1->ListIndex(), -1);
     EXPECT_EQ(window->Combo1->Text(), QStringLiteral("b"));
 
     Retype(*window->Combo1, QString());
-    Click(Delete);
+    Click(DeleteButton);
     EXPECT_EQ(window->Text1->Text(), QString())
         << "an empty search in mode 0 matches every line with a key";
 }
@@ -178,9 +174,9 @@ TEST_F(SearchBoxesTest, AModeTypedInFullIsNoPick) {
     Retype(*window->Combo2, QStringLiteral("前方一致"));
     QTest::mouseClick(Viewport(*window->Text1), Qt::LeftButton);
     ASSERT_TRUE(window->Text1->Widget()->hasFocus());
-    EXPECT_EQ(window->MatchMode(), -1);
-    Click(Extract);
-    EXPECT_EQ(window->MatchMode(), -1);
+    EXPECT_EQ(window->SelectedMatchMode(), -1);
+    Click(ExtractButton);
+    EXPECT_EQ(window->SelectedMatchMode(), -1);
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("abc\r\nxyz")) << "mode -1 keeps every line";
 }
 

@@ -13,7 +13,7 @@
 
 #include "io/document_file.h"
 #include "io/settings_path.h"
-#include "tests/io/special_files.h"
+#include "tests/io/non_regular_files.h"
 #include "ui/forms/end_program.h"
 #include "ui/frm_main.h"
 
