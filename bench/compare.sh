@@ -82,3 +82,7 @@ for cores in $cores_list; do
 done
 printf 'file: %d lines, %.1f MB; peak memory should stay at most 6x the size\n' "$lines" \
     "$(awk -v s="$size" 'BEGIN { print s / 1048576 }')"
+
+# The filters against grep, on a file of their own.
+echo
+"$root/bench/compare_filters.sh" "$build"
