@@ -24,20 +24,13 @@ QString CaretCaption(std::int32_t column, std::int32_t line) {
 
 void FrmMain::UpdateCaretPosition() {
     // The selection start is the caret when nothing is selected, and the left end of any
-    // selection, whichever way it was made. In a CR LF document a lone CR or LF is a cell of
-    // its line. The box's lines end at CR LF unless it is told the document's break; in an LF
-    // document whose lines it does not split, the head holds the earlier lines too.
-    const QString head = Text1->SelStartLineHead();
-    QStringView line = head;
-    std::int32_t earlierLines = 0;
-    if (CurrentDocumentForm.lineBreak == LineBreak::Lf) {
-        earlierLines = static_cast<std::int32_t>(head.count(u'\n'));
-        line = line.sliced(head.lastIndexOf(u'\n') + 1);
-    }
-    CaretColumn = static_cast<std::int32_t>(
-                      CellsOfText(Utf16View(line), LayoutOf(CurrentDocumentForm).cells)) +
+    // selection, whichever way it was made. The box splits its lines at the document's break;
+    // in a CR LF document a lone CR or LF is a cell of its line, in an LF document a CR is.
+    // The column counts the cells of the document's encoding.
+    CaretColumn = static_cast<std::int32_t>(CellsOfText(Utf16View(Text1->SelStartLineHead()),
+                                                        LayoutOf(CurrentDocumentForm).cells)) +
                   1;
-    CaretLine = Text1->SelStartLine() + earlierLines + 1;
+    CaretLine = Text1->SelStartLine() + 1;
     // The scroll position at full width: lines wider than 32,767 pixels are common here (a whole
     // file with LF line ends is one line), and a 16-bit value would send the ruler's ticks, the
     // marker and the guide off the strip there.

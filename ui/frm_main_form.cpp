@@ -7,7 +7,14 @@
 
 namespace tavisk {
 
-void FrmMain::SetDocumentForm(const DocumentForm& form) { CurrentDocumentForm = form; }
+// The one place where the text box hears of the form: it splits its lines at the break (and
+// Enter puts it in), and lays its characters on the cells of the encoding.
+void FrmMain::SetDocumentForm(const DocumentForm& form) {
+    CurrentDocumentForm = form;
+    const LineLayout layout = LayoutOf(form);
+    Text1->SetLineBreak(layout.lineBreak);
+    Text1->SetCellRule(layout.cells);
+}
 
 void FrmMain::WriteText1(const QString& text) {
     WritingText1 = true;

@@ -457,22 +457,48 @@ TEST_F(DocumentCommandsTest, TheFormIsKeptUntilTheNextOpen) {
 // Pasting into an empty document tells its line break, as opening a file does; pasting into
 // a document with text, or typing, keeps it.
 TEST_F(DocumentCommandsTest, PasteIntoAnEmptyDocumentTellsTheLineBreak) {
-    Put(PathOf("lf.txt"), "b\na\n");
-    Open(PathOf("lf.txt"));
-    window->Text1->setFocus();
-    QApplication::clipboard()->setText(QStringLiteral("c\r\n"));
-    QTest::keyClick(window->Text1, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(window->CurrentDocumentForm.lineBreak, LineBreak::Lf) << "the document had text";
-
-    QTest::keyClick(window->Text1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(window->Text1, Qt::Key_Delete);
-    ASSERT_EQ(window->Text1->Text(), QString());
-    QApplication::clipboard()->setText(QStringLiteral("b\r\na\r\n"));
-    QTest::keyClick(window->Text1, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(window->CurrentDocumentForm.lineBreak, LineBreak::CrLf);
+    QWidget* const box = window->Text1->Widget();
+    window->Text1->SetFocus();
+    QApplication::clipboard()->setText(QStringLiteral("b\na\n"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->CurrentDocumentForm.lineBreak, LineBreak::Lf);
     window->Label2->SetCaption(QStringLiteral("1"));
     Click(5);
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\nb\n"));
+
+    window->Text1->SetFocus();
+    QApplication::clipboard()->setText(QStringLiteral("c\r\n"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->CurrentDocumentForm.lineBreak, LineBreak::Lf) << "the document had text";
+
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    ASSERT_EQ(window->Text1->Text(), QString());
+    QApplication::clipboard()->setText(QStringLiteral("b\r\na\r\n"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->CurrentDocumentForm.lineBreak, LineBreak::CrLf);
+    EXPECT_EQ(window->CurrentDocumentForm.encoding, TextEncoding::CodePage932);
+    Click(5);
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb\r\n"));
+}
+
+// The box is told the document's form: Enter puts in an LF document's break, and the lines
+// the box shows and counts end there.
+TEST_F(DocumentCommandsTest, EnterPutsInTheDocumentsLineBreak) {
+    const QString file = PathOf("lf.txt");
+    Put(file, "東京\n");
+    Open(file);
+    Type(QStringLiteral("a\nb"));
+    Click(2);
+    EXPECT_EQ(Bytes(file), "東京\na\nb");
+    EXPECT_EQ(window->Text1->SelStartLine(), 2);
+    EXPECT_EQ(window->Text1->SelStartLineHead(), QStringLiteral("b"));
+
+    Put(file, "a\r\n");
+    Open(file);
+    Type(QStringLiteral("\nb"));
+    Click(2);
+    EXPECT_EQ(Bytes(file), "a\r\n\r\nb");
 }
 
 }  // namespace
