@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
-#include <memory>
-#include <numeric>
 #include <vector>
 
 #include "core/ansi_lines.h"
@@ -69,34 +67,13 @@ std::vector<LineRange> PartsOfLines(std::size_t lines, const AnsiCommandTuning& 
     return ranges;
 }
 
-// Every line's key, decoded into storage of each part's own.
-struct Keys {
-    std::vector<std::u16string_view> views;
-    std::vector<std::unique_ptr<char16_t[]>> storage;
-};
-
-Keys DecodeKeys(const Document& document, const std::vector<LineRange>& parts) {
-    Keys keys;
-    keys.views.resize(document.split.lines.size());
-    keys.storage.resize(parts.size());
+// Puts every line in its encoded form, part by part.
+void EncodeLines(const Document& document, const std::vector<LineRange>& parts) {
     RunParts(parts.size(), [&](std::size_t part) {
         const LineRange range = parts[part];
         const std::size_t partEnd = document.EndOfLines(range.last);
-        std::size_t units = 0;  // a key has no more code units than bytes
-        for (std::size_t i = range.first; i < range.last; ++i) {
-            units += KeyBytesOf(document.Line(i), document.column).size();
-        }
-        keys.storage[part] = std::make_unique_for_overwrite<char16_t[]>(units);
-        AdviseLargePages(keys.storage[part].get(), units * sizeof(char16_t));
-        char16_t* out = keys.storage[part].get();
-        for (std::size_t i = range.first; i < range.last; ++i) {
-            char16_t* const end =
-                document.DecodeKey(document.EncodedLine(i, partEnd), out, partEnd);
-            keys.views[i] = std::u16string_view(out, static_cast<std::size_t>(end - out));
-            out = end;
-        }
+        for (std::size_t i = range.first; i < range.last; ++i) document.EncodedLine(i, partEnd);
     });
-    return keys;
 }
 
 // Where the lines of a piece are read from, some lines ahead of the copy: the lines lie all
@@ -179,16 +156,16 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
     if (anyKey && count >= 2 && UsableCores() > 1) {
         collationTable = std::async(std::launch::async, [] { KeyCollationTable(); });
     }
-    std::vector<std::uint32_t> order(count);
-    {
-        const Keys keys = DecodeKeys(document, PartsOfLines(count, tuning));
-        if (collationTable.valid()) collationTable.get();
-        step(LineCommandStep::Sorting);
-        if (count >= 2) {
-            order = PartitionOrder(RankKeys(keys.views), tp);
-        } else {
-            std::iota(order.begin(), order.end(), 0u);
-        }
+    EncodeLines(document, PartsOfLines(count, tuning));
+    if (collationTable.valid()) collationTable.get();
+    step(LineCommandStep::Sorting);
+    // The keys are read from the lines themselves, and decoded only as far as ranking needs.
+    std::vector<std::uint32_t> order;
+    if (count >= 2) {
+        order = PartitionOrder(
+            RankKeys(EncodedKeys{document.bytes, document.split.lines, document.column}), tp);
+    } else {
+        order.assign(count, 0);
     }
 
     step(LineCommandStep::Joining);

@@ -5,12 +5,74 @@
 #include <numeric>
 #include <string>
 
+#include "core/code_page_932.h"
 #include "core/collation_table.h"
 #include "core/key_collator.h"
 #include "core/worker_threads.h"
 
 namespace tavisk {
 namespace {
+
+// The keys as the ranking reads them. `Bytes` is what copies of one text share: equal bytes
+// are equal texts (different bytes may still be one text, which only costs a comparison).
+// `Text` is the key's text, which a key set that does not hold it decodes into `scratch`;
+// `Prefix` is at least the text's first code units, and says whether it is the whole text.
+class HeldKeys {
+public:
+    explicit HeldKeys(std::span<const std::u16string_view> keys) : keys_(keys) {}
+    std::size_t Count() const { return keys_.size(); }
+    bool Empty(std::size_t i) const { return keys_[i].empty(); }
+    std::string_view Bytes(std::size_t i) const {
+        return {reinterpret_cast<const char*>(keys_[i].data()), keys_[i].size() * sizeof(char16_t)};
+    }
+    std::u16string_view Text(std::size_t i, std::u16string&) const { return keys_[i]; }
+    std::u16string_view Prefix(std::size_t i, std::u16string&, bool& whole) const {
+        whole = true;
+        return keys_[i];
+    }
+
+private:
+    std::span<const std::u16string_view> keys_;
+};
+
+// Keys as the bytes of their lines: a key is decoded each time its text is needed, which for
+// most keys is only its first few characters, once.
+class BytesOfKeys {
+public:
+    explicit BytesOfKeys(const EncodedKeys& keys) : keys_(keys) {}
+    std::size_t Count() const { return keys_.lines.size(); }
+    bool Empty(std::size_t i) const { return Bytes(i).empty(); }
+    std::string_view Bytes(std::size_t i) const {
+        const AnsiLine& line = keys_.lines[i];
+        return KeyBytesOf(keys_.document.substr(line.start, line.length), keys_.column);
+    }
+    std::u16string_view Text(std::size_t i, std::u16string& scratch) const {
+        return Decode(Bytes(i), scratch);
+    }
+    std::u16string_view Prefix(std::size_t i, std::u16string& scratch, bool& whole) const {
+        const std::string_view bytes = Bytes(i);
+        whole = bytes.size() <= PrefixBytes;
+        if (whole) return Decode(bytes, scratch);
+        // Decoding stops at the cut: its last code unit may be a lead byte that the byte after
+        // the cut completes, so it is left out. Every unit before it is the text's own.
+        const std::u16string_view prefix = Decode(bytes.substr(0, PrefixBytes), scratch);
+        return prefix.substr(0, prefix.size() - 1);
+    }
+
+private:
+    static constexpr std::size_t PrefixBytes = 32;
+
+    std::u16string_view Decode(std::string_view bytes, std::u16string& scratch) const {
+        // No more code units than bytes; the document may be read to its end.
+        if (scratch.size() < bytes.size()) scratch.resize(bytes.size());
+        const std::size_t readable =
+            keys_.document.size() - static_cast<std::size_t>(bytes.data() - keys_.document.data());
+        const char16_t* const end = DecodeInto(bytes, readable, scratch.data());
+        return {scratch.data(), static_cast<std::size_t>(end - scratch.data())};
+    }
+
+    const EncodedKeys& keys_;
+};
 
 // A key that the table weighs, with its prefix code: the primaries of its first elements,
 // 16 bits each, the first in the highest bits. Codes order as their keys do wherever they
@@ -26,15 +88,14 @@ bool CodeThenKeyLess(const Item& x, const Item& y) {
     return x.code < y.code || (x.code == y.code && x.key < y.key);
 }
 
-// Whether two keys are the same text, and an order that puts copies of one text side by side:
+// Whether two keys are the same bytes, and an order that puts copies of one text side by side:
 // by bytes, many times faster than comparing code unit by code unit.
-bool SameText(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() &&
-           std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+bool SameBytes(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
-bool ByBytesLess(std::u16string_view a, std::u16string_view b) {
+bool ByBytesLess(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return a.size() < b.size();
-    return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) < 0;
+    return std::memcmp(a.data(), b.data(), a.size()) < 0;
 }
 
 constexpr int PrimariesPerCode = 4;
@@ -71,6 +132,22 @@ std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
     return code;
 }
 
+// The prefix code from the first code units of a text alone, when each of them is weighed on
+// its own (no neighbour changes its weights) and they give all of the code's primaries.
+bool SinglesCode(const CollationTable& table, std::u16string_view units, std::uint64_t& code) {
+    code = 0;
+    int filled = 0;
+    for (const char16_t c : units) {
+        const std::uint32_t single = table.SingleElement(c);
+        if (single == CollationTable::NotSingle) return false;
+        const auto primary = static_cast<std::uint16_t>(single >> 16);
+        if (primary == 0) continue;
+        code |= std::uint64_t{primary} << (16 * (PrimariesPerCode - 1 - filled));
+        if (++filled == PrimariesPerCode) return true;
+    }
+    return false;
+}
+
 // What a comparison of the key looks at: its primaries, a zero, its secondaries; false when
 // the table cannot weigh the whole key.
 bool AppendComparisonCode(const CollationTable& table, std::u16string_view key, std::u16string& out,
@@ -103,13 +180,15 @@ void DenseRanks(std::size_t count, Less less, std::vector<std::uint32_t>& rank,
 }
 
 // Ranks the keys `which` names by the collator's sort keys.
-void RankByCollator(const std::vector<std::uint32_t>& which,
-                    std::span<const std::u16string_view> keys, const KeyCollator& collator,
-                    std::vector<std::uint32_t>& rank, std::vector<std::uint32_t>& first) {
+template <typename KeySet>
+void RankByCollator(const std::vector<std::uint32_t>& which, const KeySet& keys,
+                    const KeyCollator& collator, std::vector<std::uint32_t>& rank,
+                    std::vector<std::uint32_t>& first) {
     std::string arena;
     std::vector<std::size_t> start{0};
+    std::u16string scratch;
     for (const std::uint32_t k : which) {
-        collator.AppendSortKey(keys[k], arena);
+        collator.AppendSortKey(keys.Text(k, scratch), arena);
         start.push_back(arena.size());
     }
     const auto sortKey = [&](std::size_t t) {
@@ -154,10 +233,10 @@ private:
 };
 
 // Ranks the keys of groups whose prefix codes are equal.
+template <typename KeySet>
 class TieRanker {
 public:
-    TieRanker(std::span<const std::u16string_view> keys, const CollationTable& table,
-              const KeyCollator& collator)
+    TieRanker(const KeySet& keys, const CollationTable& table, const KeyCollator& collator)
         : keys_(keys), table_(table), collator_(collator) {}
 
     // Gives the items their ranks (in place of their codes) from `next` on, appends a key of each
@@ -165,9 +244,9 @@ public:
     // the `level`-th code are known to be equal.
     std::uint32_t Rank(std::span<Item> items, std::uint32_t next,
                        std::vector<std::uint32_t>& representatives, std::size_t level = 1) {
-        const std::u16string_view first = keys_[items.front().key];
+        const std::string_view first = keys_.Bytes(items.front().key);
         if (std::all_of(items.begin(), items.end(),
-                        [&](const Item& i) { return SameText(keys_[i.key], first); })) {
+                        [&](const Item& i) { return SameBytes(keys_.Bytes(i.key), first); })) {
             for (Item& i : items) i.code = next;
             representatives.push_back(items.front().key);
             return 1;
@@ -195,19 +274,23 @@ public:
         const bool large = items.size() > 32;
         if (large) {
             std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-                return ByBytesLess(keys_[a.key], keys_[b.key]);
+                return ByBytesLess(keys_.Bytes(a.key), keys_.Bytes(b.key));
             });
         }
         texts_.clear();
         for (const Item& i : items) {
-            if (!large || texts_.empty() || !SameText(keys_[texts_.back()], keys_[i.key])) {
+            if (!large || texts_.empty() ||
+                !SameBytes(keys_.Bytes(texts_.back()), keys_.Bytes(i.key))) {
                 texts_.push_back(i.key);
             }
         }
         RankTexts();
         for (const std::uint32_t f : firstOfRank_) representatives.push_back(texts_[f]);
         for (std::size_t k = 0, t = 0; k < items.size(); ++k) {
-            if (k > 0 && (!large || !SameText(keys_[items[k].key], keys_[texts_[t]]))) ++t;
+            if (k > 0 &&
+                (!large || !SameBytes(keys_.Bytes(items[k].key), keys_.Bytes(texts_[t])))) {
+                ++t;
+            }
             items[k].code = next + rankOfText_[t];
         }
         return static_cast<std::uint32_t>(firstOfRank_.size());
@@ -219,9 +302,9 @@ private:
 
     // Gives each item the code of its primaries of the `level`-th code; false when the table
     // cannot weigh one of them that far.
-    bool Recode(std::span<Item> items, std::size_t level) const {
+    bool Recode(std::span<Item> items, std::size_t level) {
         for (Item& i : items) {
-            i.code = PrimaryCode(table_, keys_[i.key], level * PrimariesPerCode);
+            i.code = PrimaryCode(table_, keys_.Text(i.key, scratch_), level * PrimariesPerCode);
             if (i.code == NoCode) return false;
         }
         return true;
@@ -232,7 +315,7 @@ private:
         codes_.clear();
         codeStart_.assign(1, 0);
         for (const std::uint32_t k : texts_) {
-            if (!AppendComparisonCode(table_, keys_[k], codes_, secondaries_)) {
+            if (!AppendComparisonCode(table_, keys_.Text(k, scratch_), codes_, secondaries_)) {
                 RankByCollator(texts_, keys_, collator_, rankOfText_, firstOfRank_);
                 return;
             }
@@ -247,9 +330,10 @@ private:
             rankOfText_, firstOfRank_, order_);
     }
 
-    std::span<const std::u16string_view> keys_;
+    const KeySet& keys_;
     const CollationTable& table_;
     const KeyCollator& collator_;
+    std::u16string scratch_;
     std::vector<std::uint32_t> texts_;  // a key of each different text of a group
     std::u16string codes_;
     std::u16string secondaries_;
@@ -261,10 +345,10 @@ private:
 
 // Gives the keys that only the collator can weigh their ranks among the others, whose ranks
 // 1 .. representatives.size() are held by the keys that `representatives` names.
+template <typename KeySet>
 void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
-                      const std::vector<std::uint32_t>& representatives,
-                      std::span<const std::u16string_view> keys, const KeyCollator& collator,
-                      std::vector<std::uint32_t>& ranks) {
+                      const std::vector<std::uint32_t>& representatives, const KeySet& keys,
+                      const KeyCollator& collator, std::vector<std::uint32_t>& ranks) {
     std::vector<std::uint32_t> rankAmongThem;
     std::vector<std::uint32_t> firstOfRank;
     RankByCollator(collatorKeys, keys, collator, rankAmongThem, firstOfRank);
@@ -274,13 +358,16 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
     std::vector<std::size_t> at(firstOfRank.size());
     std::vector<bool> equal(firstOfRank.size());
     std::vector<std::uint32_t> insertedUpTo(count + 1, 0);
+    std::u16string scratch;
+    std::u16string other;
     for (std::size_t r = 0, from = 0; r < firstOfRank.size(); ++r) {
-        const std::u16string_view text = keys[collatorKeys[firstOfRank[r]]];
+        const std::u16string_view text = keys.Text(collatorKeys[firstOfRank[r]], scratch);
         const auto place = std::partition_point(
             representatives.begin() + static_cast<std::ptrdiff_t>(from), representatives.end(),
-            [&](std::uint32_t k) { return collator.Compare(keys[k], text) < 0; });
+            [&](std::uint32_t k) { return collator.Compare(keys.Text(k, other), text) < 0; });
         at[r] = from = static_cast<std::size_t>(place - representatives.begin());
-        equal[r] = at[r] < count && collator.Compare(keys[representatives[at[r]]], text) == 0;
+        equal[r] =
+            at[r] < count && collator.Compare(keys.Text(representatives[at[r]], other), text) == 0;
         if (!equal[r]) ++insertedUpTo[at[r]];
     }
     for (std::size_t r = 1; r <= count; ++r) insertedUpTo[r] += insertedUpTo[r - 1];
@@ -301,17 +388,28 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
     }
 }
 
-}  // namespace
-
-std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
-                                    std::size_t threads) {
-    // Empty keys (a column beyond every line) need no collation at all.
-    if (std::all_of(keys.begin(), keys.end(), [](std::u16string_view k) { return k.empty(); })) {
-        return std::vector<std::uint32_t>(keys.size(), 0);
+// The prefix code of key i: from its first characters where they are enough.
+template <typename KeySet>
+std::uint64_t PrefixCode(const CollationTable& table, const KeySet& keys, std::size_t i,
+                         std::u16string& scratch) {
+    bool whole = false;
+    const std::u16string_view prefix = keys.Prefix(i, scratch, whole);
+    if (!whole) {
+        std::uint64_t code = 0;
+        if (SinglesCode(table, prefix, code)) return code;
     }
+    return PrimaryCode(table, whole ? prefix : keys.Text(i, scratch));
+}
+
+template <typename KeySet>
+std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
+    const std::size_t n = keys.Count();
+    // Empty keys (a column beyond every line) need no collation at all.
+    bool anyKey = false;
+    for (std::size_t i = 0; i < n && !anyKey; ++i) anyKey = !keys.Empty(i);
+    if (!anyKey) return std::vector<std::uint32_t>(n, 0);
     const CollationTable& table = KeyCollationTable();
     const KeyCollator collator;
-    const std::size_t n = keys.size();
     const std::size_t parts = threads > 0 ? threads : PartsFor(n, KeysPerPart);
     const auto partBegin = [&](std::size_t part) { return n * part / parts; };
 
@@ -322,9 +420,10 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
     RunParts(parts, [&](std::size_t part) {
         std::vector<std::uint32_t>& count = counts[part];
         count.assign(Buckets, 0);
+        std::u16string scratch;
         for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
-            if (keys[i].empty()) continue;
-            codes[i] = PrimaryCode(table, keys[i]);
+            if (keys.Empty(i)) continue;
+            codes[i] = PrefixCode(table, keys, i, scratch);
             if (codes[i] == NoCode) {
                 collatorKeys[part].push_back(static_cast<std::uint32_t>(i));
             } else {
@@ -348,7 +447,7 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
     RunParts(parts, [&](std::size_t part) {
         std::vector<std::size_t>& next = cursor[part];
         for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
-            if (codes[i] != NoCode && !keys[i].empty()) {
+            if (codes[i] != NoCode && !keys.Empty(i)) {
                 items[next[codes[i] >> 48]++] = {codes[i], static_cast<std::uint32_t>(i)};
             }
         }
@@ -364,7 +463,7 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
     std::vector<std::uint32_t> ranks(n, 0);
     std::vector<std::vector<std::uint32_t>> representatives(parts);
     RunParts(parts, [&](std::size_t part) {
-        TieRanker ties(keys, table, collator);
+        TieRanker<KeySet> ties(keys, table, collator);
         BucketSorter sorter;
         std::vector<std::uint32_t>& firstOfRank = representatives[part];
         std::uint32_t next = 0;
@@ -405,6 +504,17 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
         RankCollatorKeys(leftToCollator, all, keys, collator, ranks);
     }
     return ranks;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
+                                    std::size_t threads) {
+    return RankKeySet(HeldKeys(keys), threads);
+}
+
+std::vector<std::uint32_t> RankKeys(const EncodedKeys& keys, std::size_t threads) {
+    return RankKeySet(BytesOfKeys(keys), threads);
 }
 
 }  // namespace tavisk
