@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <span>
 #include <vector>
 
 #include "core/ansi_lines.h"
@@ -20,12 +21,13 @@ namespace {
 
 // The document with its lines, each worked on where it stands.
 struct Document {
-    std::string& bytes;
+    std::span<char> bytes;
     const AnsiLines& split;
     std::int32_t column;
 
+    std::string_view View() const { return {bytes.data(), bytes.size()}; }
     std::string_view Line(std::size_t i) const {
-        return std::string_view(bytes).substr(split.lines[i].start, split.lines[i].length);
+        return View().substr(split.lines[i].start, split.lines[i].length);
     }
     // Where the bytes of the lines first..last-1 end: a part of the work reads no byte
     // beyond, where another part may be writing.
@@ -163,7 +165,7 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
     std::vector<std::uint32_t> order;
     if (count >= 2) {
         order = PartitionOrder(
-            RankKeys(EncodedKeys{document.bytes, document.split.lines, document.column}), tp);
+            RankKeys(EncodedKeys{document.View(), document.split.lines, document.column}), tp);
     } else {
         order.assign(count, 0);
     }
@@ -230,7 +232,7 @@ struct Outcome {
     std::size_t filteredLength = 0;
 };
 
-Outcome RunCommand(std::string& document, std::u16string_view columnCaption, LineCommand command,
+Outcome RunCommand(std::span<char> document, std::u16string_view columnCaption, LineCommand command,
                    std::u16string_view searchText, int matchMode,
                    const std::function<void(std::string_view)>& writeSorted,
                    const std::function<void(LineCommandStep)>& onStep,
@@ -239,7 +241,7 @@ Outcome RunCommand(std::string& document, std::u16string_view columnCaption, Lin
         if (onStep) onStep(s);
     };
     step(LineCommandStep::Splitting);
-    const AnsiLines split = SplitAnsiLines(document);
+    const AnsiLines split = SplitAnsiLines({document.data(), document.size()});
     const Document lines{document, split, ColumnOfCaption(columnCaption)};
     switch (command) {
         case LineCommand::SortAscending:
@@ -258,7 +260,7 @@ Outcome RunCommand(std::string& document, std::u16string_view columnCaption, Lin
 
 }  // namespace
 
-void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
+void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view columnCaption,
                             LineCommand command, std::u16string_view searchText, int matchMode,
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep,
@@ -266,8 +268,17 @@ void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCapt
     const Outcome outcome =
         RunCommand(document, columnCaption, command, searchText, matchMode, write, onStep, tuning);
     if (outcome.filtered && outcome.filteredLength > 0) {
-        write(std::string_view(document).substr(0, outcome.filteredLength));
+        write(std::string_view(document.data(), outcome.filteredLength));
     }
+}
+
+void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
+                            LineCommand command, std::u16string_view searchText, int matchMode,
+                            const std::function<void(std::string_view)>& write,
+                            const std::function<void(LineCommandStep)>& onStep,
+                            const AnsiCommandTuning& tuning) {
+    WriteLineCommandOnAnsi(std::span<char>(document), columnCaption, command, searchText, matchMode,
+                           write, onStep, tuning);
 }
 
 std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,

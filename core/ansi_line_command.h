@@ -5,6 +5,7 @@
 // decoding and encoding would give them (duplicate codes in their preferred pair).
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,14 @@ struct AnsiCommandTuning {
 // time, so that it is never held whole beside the document; a filter's is one piece, in the
 // document's own storage (`document` is worked on in place).
 void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
+                            LineCommand command, std::u16string_view searchText, int matchMode,
+                            const std::function<void(std::string_view)>& write,
+                            const std::function<void(LineCommandStep)>& onStep = {},
+                            const AnsiCommandTuning& tuning = {});
+
+// The same on bytes the caller holds, such as a file mapped copy-on-write: they are worked on
+// in place (a sort rewrites only the few lines with duplicate codes).
+void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view columnCaption,
                             LineCommand command, std::u16string_view searchText, int matchMode,
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep = {},

@@ -1,5 +1,6 @@
 #include "core/ansi_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/fresh_memory.h"
@@ -8,8 +9,10 @@ namespace tavisk {
 
 AnsiLines SplitAnsiLines(std::string_view document) {
     AnsiLines split;
-    // Room for lines of 40 bytes; the vector grows for shorter ones.
-    split.lines.reserve(document.size() / 40 + 16);
+    // Room for exactly as many lines as there can be: a vector that grows by doubling would
+    // hold, for short lines, up to three times the table while it moves.
+    const auto feeds = static_cast<std::size_t>(std::count(document.begin(), document.end(), '\n'));
+    split.lines.reserve(feeds + 1);
     AdviseLargePagesForReserve(split.lines);
     const char* const data = document.data();
     const char* const end = data + document.size();

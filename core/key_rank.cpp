@@ -452,6 +452,7 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
             }
         }
     });
+    std::vector<std::uint64_t>().swap(codes);  // the items hold them now
 
     // Each part ranks a run of whole buckets from 0, each item's rank taking the place of its
     // code; then the runs move up past each other into the ranks of the keys.
