@@ -13,10 +13,22 @@
 namespace tavisk {
 namespace {
 
+constexpr int PrimariesPerCode = 4;
+
+// Adds the primary of a code unit weighed on its own (CollationTable::SingleElement) to a
+// prefix code that holds `filled` primaries; true once the code is full.
+inline bool AddPrimary(std::uint64_t& code, int& filled, std::uint32_t single) {
+    const auto primary = static_cast<std::uint16_t>(single >> 16);
+    if (primary == 0) return false;
+    code |= std::uint64_t{primary} << (16 * (PrimariesPerCode - 1 - filled));
+    return ++filled == PrimariesPerCode;
+}
+
 // The keys as the ranking reads them. `Bytes` is what copies of one text share: equal bytes
 // are equal texts (different bytes may still be one text, which only costs a comparison).
-// `Text` is the key's text, which a key set that does not hold it decodes into `scratch`;
-// `Prefix` is at least the text's first code units, and says whether it is the whole text.
+// `Text` is the key's text, which a key set that does not hold it decodes into `scratch`.
+// `SinglesCode` may find the key's prefix code from its first characters, when each of them is
+// weighed on its own (no neighbour changes its weights); false leaves it to the text.
 class HeldKeys {
 public:
     explicit HeldKeys(std::span<const std::u16string_view> keys) : keys_(keys) {}
@@ -26,10 +38,7 @@ public:
         return {reinterpret_cast<const char*>(keys_[i].data()), keys_[i].size() * sizeof(char16_t)};
     }
     std::u16string_view Text(std::size_t i, std::u16string&) const { return keys_[i]; }
-    std::u16string_view Prefix(std::size_t i, std::u16string&, bool& whole) const {
-        whole = true;
-        return keys_[i];
-    }
+    bool SinglesCode(const CollationTable&, std::size_t, std::uint64_t&) const { return false; }
 
 private:
     std::span<const std::u16string_view> keys_;
@@ -49,19 +58,27 @@ public:
     std::u16string_view Text(std::size_t i, std::u16string& scratch) const {
         return Decode(Bytes(i), scratch);
     }
-    std::u16string_view Prefix(std::size_t i, std::u16string& scratch, bool& whole) const {
-        const std::string_view bytes = Bytes(i);
-        whole = bytes.size() <= PrefixBytes;
-        if (whole) return Decode(bytes, scratch);
-        // Decoding stops at the cut: its last code unit may be a lead byte that the byte after
-        // the cut completes, so it is left out. Every unit before it is the text's own.
-        const std::u16string_view prefix = Decode(bytes.substr(0, PrefixBytes), scratch);
-        return prefix.substr(0, prefix.size() - 1);
+    // Decodes one character at a time, as far as the code needs: for most keys a few
+    // characters, where decoding the key whole would read all of it.
+    bool SinglesCode(const CollationTable& table, std::size_t i, std::uint64_t& code) const {
+        const std::string_view key = Bytes(i);
+        const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
+        const std::uint32_t* const decoded = codePage_.decoded.data();
+        code = 0;
+        int filled = 0;
+        for (std::size_t at = 0; at < key.size();) {
+            // The last byte is looked up on its own.
+            const std::uint32_t unit =
+                decoded[in[at] << 8 | (at + 1 < key.size() ? in[at + 1] : 0)];
+            const std::uint32_t single = table.SingleElement(DecodedUnit(unit));
+            if (single == CollationTable::NotSingle) return false;
+            at += DecodedBytes(unit);
+            if (AddPrimary(code, filled, single)) return true;
+        }
+        return true;  // the whole key, with fewer primaries than the code holds
     }
 
 private:
-    static constexpr std::size_t PrefixBytes = 32;
-
     std::u16string_view Decode(std::string_view bytes, std::u16string& scratch) const {
         // No more code units than bytes; the document may be read to its end.
         if (scratch.size() < bytes.size()) scratch.resize(bytes.size());
@@ -72,6 +89,7 @@ private:
     }
 
     const EncodedKeys& keys_;
+    const CodePage932& codePage_ = CodePage932Table();
 };
 
 // A key that the table weighs, with its prefix code: the primaries of its first elements,
@@ -98,7 +116,6 @@ bool ByBytesLess(std::string_view a, std::string_view b) {
     return std::memcmp(a.data(), b.data(), a.size()) < 0;
 }
 
-constexpr int PrimariesPerCode = 4;
 constexpr std::size_t Buckets = 0x10000;  // by the first primary
 constexpr std::size_t KeysPerPart = 50000;
 constexpr std::uint64_t NoCode = ~std::uint64_t{0};  // the key is left to the collator
@@ -130,22 +147,6 @@ std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
         if (!add(static_cast<std::uint16_t>(single >> 16))) break;
     }
     return code;
-}
-
-// The prefix code from the first code units of a text alone, when each of them is weighed on
-// its own (no neighbour changes its weights) and they give all of the code's primaries.
-bool SinglesCode(const CollationTable& table, std::u16string_view units, std::uint64_t& code) {
-    code = 0;
-    int filled = 0;
-    for (const char16_t c : units) {
-        const std::uint32_t single = table.SingleElement(c);
-        if (single == CollationTable::NotSingle) return false;
-        const auto primary = static_cast<std::uint16_t>(single >> 16);
-        if (primary == 0) continue;
-        code |= std::uint64_t{primary} << (16 * (PrimariesPerCode - 1 - filled));
-        if (++filled == PrimariesPerCode) return true;
-    }
-    return false;
 }
 
 // What a comparison of the key looks at: its primaries, a zero, its secondaries; false when
@@ -392,13 +393,9 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
 template <typename KeySet>
 std::uint64_t PrefixCode(const CollationTable& table, const KeySet& keys, std::size_t i,
                          std::u16string& scratch) {
-    bool whole = false;
-    const std::u16string_view prefix = keys.Prefix(i, scratch, whole);
-    if (!whole) {
-        std::uint64_t code = 0;
-        if (SinglesCode(table, prefix, code)) return code;
-    }
-    return PrimaryCode(table, whole ? prefix : keys.Text(i, scratch));
+    std::uint64_t code = 0;
+    if (keys.SinglesCode(table, i, code)) return code;
+    return PrimaryCode(table, keys.Text(i, scratch));
 }
 
 template <typename KeySet>
