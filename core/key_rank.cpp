@@ -15,82 +15,14 @@ namespace {
 
 constexpr int PrimariesPerCode = 4;
 
-// Adds the primary of a code unit weighed on its own (CollationTable::SingleElement) to a
-// prefix code that holds `filled` primaries; true once the code is full.
-inline bool AddPrimary(std::uint64_t& code, int& filled, std::uint32_t single) {
-    const auto primary = static_cast<std::uint16_t>(single >> 16);
+constexpr std::uint64_t NoCode = ~std::uint64_t{0};  // the key is left to the collator
+
+// Adds a primary to a prefix code that holds `filled` of them; true once the code is full.
+inline bool AddPrimary(std::uint64_t& code, int& filled, std::uint16_t primary) {
     if (primary == 0) return false;
     code |= std::uint64_t{primary} << (16 * (PrimariesPerCode - 1 - filled));
     return ++filled == PrimariesPerCode;
 }
-
-// The keys as the ranking reads them. `Bytes` is what copies of one text share: equal bytes
-// are equal texts (different bytes may still be one text, which only costs a comparison).
-// `Text` is the key's text, which a key set that does not hold it decodes into `scratch`.
-// `SinglesCode` may find the key's prefix code from its first characters, when each of them is
-// weighed on its own (no neighbour changes its weights); false leaves it to the text.
-class HeldKeys {
-public:
-    explicit HeldKeys(std::span<const std::u16string_view> keys) : keys_(keys) {}
-    std::size_t Count() const { return keys_.size(); }
-    bool Empty(std::size_t i) const { return keys_[i].empty(); }
-    std::string_view Bytes(std::size_t i) const {
-        return {reinterpret_cast<const char*>(keys_[i].data()), keys_[i].size() * sizeof(char16_t)};
-    }
-    std::u16string_view Text(std::size_t i, std::u16string&) const { return keys_[i]; }
-    bool SinglesCode(const CollationTable&, std::size_t, std::uint64_t&) const { return false; }
-
-private:
-    std::span<const std::u16string_view> keys_;
-};
-
-// Keys as the bytes of their lines: a key is decoded each time its text is needed, which for
-// most keys is only its first few characters, once.
-class BytesOfKeys {
-public:
-    explicit BytesOfKeys(const EncodedKeys& keys) : keys_(keys) {}
-    std::size_t Count() const { return keys_.lines.size(); }
-    bool Empty(std::size_t i) const { return Bytes(i).empty(); }
-    std::string_view Bytes(std::size_t i) const {
-        const AnsiLine& line = keys_.lines[i];
-        return KeyBytesOf(keys_.document.substr(line.start, line.length), keys_.column);
-    }
-    std::u16string_view Text(std::size_t i, std::u16string& scratch) const {
-        return Decode(Bytes(i), scratch);
-    }
-    // Decodes one character at a time, as far as the code needs: for most keys a few
-    // characters, where decoding the key whole would read all of it.
-    bool SinglesCode(const CollationTable& table, std::size_t i, std::uint64_t& code) const {
-        const std::string_view key = Bytes(i);
-        const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
-        const std::uint32_t* const decoded = codePage_.decoded.data();
-        code = 0;
-        int filled = 0;
-        for (std::size_t at = 0; at < key.size();) {
-            // The last byte is looked up on its own.
-            const std::uint32_t unit =
-                decoded[in[at] << 8 | (at + 1 < key.size() ? in[at + 1] : 0)];
-            const std::uint32_t single = table.SingleElement(DecodedUnit(unit));
-            if (single == CollationTable::NotSingle) return false;
-            at += DecodedBytes(unit);
-            if (AddPrimary(code, filled, single)) return true;
-        }
-        return true;  // the whole key, with fewer primaries than the code holds
-    }
-
-private:
-    std::u16string_view Decode(std::string_view bytes, std::u16string& scratch) const {
-        // No more code units than bytes; the document may be read to its end.
-        if (scratch.size() < bytes.size()) scratch.resize(bytes.size());
-        const std::size_t readable =
-            keys_.document.size() - static_cast<std::size_t>(bytes.data() - keys_.document.data());
-        const char16_t* const end = DecodeInto(bytes, readable, scratch.data());
-        return {scratch.data(), static_cast<std::size_t>(end - scratch.data())};
-    }
-
-    const EncodedKeys& keys_;
-    const CodePage932& codePage_ = CodePage932Table();
-};
 
 // A key that the table weighs, with its prefix code: the primaries of its first elements,
 // 16 bits each, the first in the highest bits. Codes order as their keys do wherever they
@@ -118,8 +50,6 @@ bool ByBytesLess(std::string_view a, std::string_view b) {
 
 constexpr std::size_t Buckets = 0x10000;  // by the first primary
 constexpr std::size_t KeysPerPart = 50000;
-constexpr std::uint64_t NoCode = ~std::uint64_t{0};  // the key is left to the collator
-
 // A code of the key's primaries from the `skip`-th on, or NoCode when the table cannot weigh
 // as much of the key as the code needs. skip = 0 gives its prefix code.
 std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
@@ -148,6 +78,87 @@ std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
     }
     return code;
 }
+
+// The keys as the ranking reads them. `Bytes` is what copies of one text share: equal bytes
+// are equal texts (different bytes may still be one text, which only costs a comparison).
+// `Text` is the key's text, which a key set that does not hold it decodes into `scratch`.
+// `PrefixCode` is PrimaryCode of the key's text.
+class HeldKeys {
+public:
+    explicit HeldKeys(std::span<const std::u16string_view> keys) : keys_(keys) {}
+    std::size_t Count() const { return keys_.size(); }
+    bool Empty(std::size_t i) const { return keys_[i].empty(); }
+    std::string_view Bytes(std::size_t i) const {
+        return {reinterpret_cast<const char*>(keys_[i].data()), keys_[i].size() * sizeof(char16_t)};
+    }
+    std::u16string_view Text(std::size_t i, std::u16string&) const { return keys_[i]; }
+    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::u16string&) const {
+        return PrimaryCode(table, keys_[i]);
+    }
+
+private:
+    std::span<const std::u16string_view> keys_;
+};
+
+// Keys as the bytes of their lines: a key is decoded each time its text is needed, which for
+// most keys is only its first few characters, once.
+class BytesOfKeys {
+public:
+    explicit BytesOfKeys(const EncodedKeys& keys) : keys_(keys) {}
+    std::size_t Count() const { return keys_.lines.size(); }
+    bool Empty(std::size_t i) const { return Bytes(i).empty(); }
+    std::string_view Bytes(std::size_t i) const {
+        const AnsiLine& line = keys_.lines[i];
+        return KeyBytesOf(keys_.document.substr(line.start, line.length), keys_.column);
+    }
+    std::u16string_view Text(std::size_t i, std::u16string& scratch) const {
+        return Decode(Bytes(i), scratch);
+    }
+    // Decodes one character at a time, as far as the code needs: for most keys a few
+    // characters, where decoding the key whole would read all of it. The code is PrimaryCode's
+    // of the decoded key, NoCode included.
+    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::u16string&) const {
+        const std::string_view key = Bytes(i);
+        const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
+        const std::uint32_t* const decoded = codePage_.decoded.data();
+        std::uint64_t code = 0;
+        int filled = 0;
+        const auto add = [&](const TableElement& e) {
+            return !AddPrimary(code, filled, e.primary);
+        };
+        char16_t previous = 0;
+        for (std::size_t at = 0; at < key.size();) {
+            // The last byte is looked up on its own.
+            const std::uint32_t unit =
+                decoded[in[at] << 8 | (at + 1 < key.size() ? in[at + 1] : 0)];
+            const char16_t c = DecodedUnit(unit);
+            switch (table.VisitUnit(previous, at == 0, c, add)) {
+                case CollationTable::Weighed:
+                    break;
+                case CollationTable::Enough:
+                    return code;
+                case CollationTable::Unweighed:
+                    return NoCode;
+            }
+            previous = c;
+            at += DecodedBytes(unit);
+        }
+        return code;  // the whole key, with fewer primaries than the code holds
+    }
+
+private:
+    std::u16string_view Decode(std::string_view bytes, std::u16string& scratch) const {
+        // No more code units than bytes; the document may be read to its end.
+        if (scratch.size() < bytes.size()) scratch.resize(bytes.size());
+        const std::size_t readable =
+            keys_.document.size() - static_cast<std::size_t>(bytes.data() - keys_.document.data());
+        const char16_t* const end = DecodeInto(bytes, readable, scratch.data());
+        return {scratch.data(), static_cast<std::size_t>(end - scratch.data())};
+    }
+
+    const EncodedKeys& keys_;
+    const CodePage932& codePage_ = CodePage932Table();
+};
 
 // What a comparison of the key looks at: its primaries, a zero, its secondaries; false when
 // the table cannot weigh the whole key.
@@ -389,15 +400,6 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
     }
 }
 
-// The prefix code of key i: from its first characters where they are enough.
-template <typename KeySet>
-std::uint64_t PrefixCode(const CollationTable& table, const KeySet& keys, std::size_t i,
-                         std::u16string& scratch) {
-    std::uint64_t code = 0;
-    if (keys.SinglesCode(table, i, code)) return code;
-    return PrimaryCode(table, keys.Text(i, scratch));
-}
-
 template <typename KeySet>
 std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
     const std::size_t n = keys.Count();
@@ -420,7 +422,7 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
         std::u16string scratch;
         for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
             if (keys.Empty(i)) continue;
-            codes[i] = PrefixCode(table, keys, i, scratch);
+            codes[i] = keys.PrefixCode(table, i, scratch);
             if (codes[i] == NoCode) {
                 collatorKeys[part].push_back(static_cast<std::uint32_t>(i));
             } else {
