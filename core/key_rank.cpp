@@ -79,10 +79,19 @@ std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
     return code;
 }
 
+inline void Prefetch(const void* at) {
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    (void)at;
+#endif
+}
+
 // The keys as the ranking reads them. `Bytes` is what copies of one text share: equal bytes
 // are equal texts (different bytes may still be one text, which only costs a comparison).
 // `Text` is the key's text, which a key set that does not hold it decodes into `scratch`.
-// `PrefixCode` is PrimaryCode of the key's text.
+// `PrefixCode` is PrimaryCode of the key's text. `PrefetchEntry` and then `PrefetchBytes` ask
+// for what reading the key will need.
 class HeldKeys {
 public:
     explicit HeldKeys(std::span<const std::u16string_view> keys) : keys_(keys) {}
@@ -92,9 +101,11 @@ public:
         return {reinterpret_cast<const char*>(keys_[i].data()), keys_[i].size() * sizeof(char16_t)};
     }
     std::u16string_view Text(std::size_t i, std::u16string&) const { return keys_[i]; }
-    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::u16string&) const {
-        return PrimaryCode(table, keys_[i]);
+    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip) const {
+        return PrimaryCode(table, keys_[i], skip);
     }
+    void PrefetchEntry(std::size_t i) const { Prefetch(&keys_[i]); }
+    void PrefetchBytes(std::size_t i) const { Prefetch(keys_[i].data()); }
 
 private:
     std::span<const std::u16string_view> keys_;
@@ -117,33 +128,41 @@ public:
     // Decodes one character at a time, as far as the code needs: for most keys a few
     // characters, where decoding the key whole would read all of it. The code is PrimaryCode's
     // of the decoded key, NoCode included.
-    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::u16string&) const {
+    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip) const {
         const std::string_view key = Bytes(i);
         const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
         const std::uint32_t* const decoded = codePage_.decoded.data();
         std::uint64_t code = 0;
         int filled = 0;
+        std::size_t skipped = 0;
         const auto add = [&](const TableElement& e) {
+            if (e.primary != 0 && skipped < skip) return ++skipped, true;
             return !AddPrimary(code, filled, e.primary);
         };
         char16_t previous = 0;
         for (std::size_t at = 0; at < key.size();) {
+            const bool first = at == 0;
             // The last byte is looked up on its own.
             const std::uint32_t unit =
                 decoded[in[at] << 8 | (at + 1 < key.size() ? in[at + 1] : 0)];
             const char16_t c = DecodedUnit(unit);
-            switch (table.VisitUnit(previous, at == 0, c, add)) {
-                case CollationTable::Weighed:
-                    break;
-                case CollationTable::Enough:
-                    return code;
-                case CollationTable::Unweighed:
-                    return NoCode;
-            }
-            previous = c;
             at += DecodedBytes(unit);
+            // Most characters have one element wherever they stand: one look-up.
+            const std::uint32_t single = table.SingleElement(c);
+            const CollationTable::Visited visited =
+                single == CollationTable::NotSingle ? table.VisitUnit(previous, first, c, add)
+                : add({static_cast<std::uint16_t>(single >> 16), 0}) ? CollationTable::Weighed
+                                                                     : CollationTable::Enough;
+            if (visited == CollationTable::Enough) return code;
+            if (visited == CollationTable::Unweighed) return NoCode;
+            previous = c;
         }
         return code;  // the whole key, with fewer primaries than the code holds
+    }
+
+    void PrefetchEntry(std::size_t i) const { Prefetch(&keys_.lines[i]); }
+    void PrefetchBytes(std::size_t i) const {
+        Prefetch(keys_.document.data() + keys_.lines[i].start + (keys_.column - 1));
     }
 
 private:
@@ -257,8 +276,8 @@ public:
     std::uint32_t Rank(std::span<Item> items, std::uint32_t next,
                        std::vector<std::uint32_t>& representatives, std::size_t level = 1) {
         const std::string_view first = keys_.Bytes(items.front().key);
-        if (std::all_of(items.begin(), items.end(),
-                        [&](const Item& i) { return SameBytes(keys_.Bytes(i.key), first); })) {
+        if (ForEachAhead(items,
+                         [&](const Item& i) { return SameBytes(keys_.Bytes(i.key), first); })) {
             for (Item& i : items) i.code = next;
             representatives.push_back(items.front().key);
             return 1;
@@ -290,36 +309,53 @@ public:
             });
         }
         texts_.clear();
-        for (const Item& i : items) {
+        ForEachAhead(items, [&](const Item& i) {
             if (!large || texts_.empty() ||
                 !SameBytes(keys_.Bytes(texts_.back()), keys_.Bytes(i.key))) {
                 texts_.push_back(i.key);
             }
-        }
+            return true;
+        });
         RankTexts();
         for (const std::uint32_t f : firstOfRank_) representatives.push_back(texts_[f]);
-        for (std::size_t k = 0, t = 0; k < items.size(); ++k) {
-            if (k > 0 &&
-                (!large || !SameBytes(keys_.Bytes(items[k].key), keys_.Bytes(texts_[t])))) {
+        std::size_t t = 0;
+        bool firstItem = true;
+        ForEachAhead(items, [&](Item& i) {
+            if (!firstItem && (!large || !SameBytes(keys_.Bytes(i.key), keys_.Bytes(texts_[t])))) {
                 ++t;
             }
-            items[k].code = next + rankOfText_[t];
-        }
+            firstItem = false;
+            i.code = next + rankOfText_[t];
+            return true;
+        });
         return static_cast<std::uint32_t>(firstOfRank_.size());
     }
 
 private:
+    // Calls f(item) for the items in turn while it returns true, and returns whether it always
+    // did. The keys of a group lie all over memory: later ones are asked for ahead.
+    template <typename F>
+    bool ForEachAhead(std::span<Item> items, F&& f) const {
+        constexpr std::size_t EntryAhead = 16;  // where the key lies, further ahead
+        constexpr std::size_t BytesAhead = 8;   // the key itself, once that has arrived
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            if (k + EntryAhead < items.size()) keys_.PrefetchEntry(items[k + EntryAhead].key);
+            if (k + BytesAhead < items.size()) keys_.PrefetchBytes(items[k + BytesAhead].key);
+            if (!f(items[k])) return false;
+        }
+        return true;
+    }
+
     // Codes deeper than this are not worth it: the keys are compared in full.
     static constexpr std::size_t CodeLevels = 4;
 
     // Gives each item the code of its primaries of the `level`-th code; false when the table
     // cannot weigh one of them that far.
     bool Recode(std::span<Item> items, std::size_t level) {
-        for (Item& i : items) {
-            i.code = PrimaryCode(table_, keys_.Text(i.key, scratch_), level * PrimariesPerCode);
-            if (i.code == NoCode) return false;
-        }
-        return true;
+        return ForEachAhead(items, [&](Item& i) {
+            i.code = keys_.PrefixCode(table_, i.key, level * PrimariesPerCode);
+            return i.code != NoCode;
+        });
     }
 
     // Ranks texts_ by the table's weights when it can weigh them all, else by the collator.
@@ -422,7 +458,7 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
         std::u16string scratch;
         for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
             if (keys.Empty(i)) continue;
-            codes[i] = keys.PrefixCode(table, i, scratch);
+            codes[i] = keys.PrefixCode(table, i, 0);
             if (codes[i] == NoCode) {
                 collatorKeys[part].push_back(static_cast<std::uint32_t>(i));
             } else {
