@@ -27,10 +27,14 @@ inline bool AddPrimary(std::uint64_t& code, int& filled, std::uint16_t primary) 
 // A key that the table weighs, with its prefix code: the primaries of its first elements,
 // 16 bits each, the first in the highest bits. Codes order as their keys do wherever they
 // differ; keys with equal codes are compared in full.
+// Twelve bytes, not sixteen: there is one for every line while the keys are ranked.
+#pragma pack(push, 4)
 struct Item {
     std::uint64_t code;
     std::uint32_t key;
 };
+#pragma pack(pop)
+static_assert(sizeof(Item) == 12);
 
 // Items of equal codes stay in the order of their keys, which is the order of the keys in
 // memory: a group of a million copies of a few keys is then read front to back, not at random.
@@ -263,6 +267,16 @@ private:
     std::vector<Item> spread_;
 };
 
+// A key of each rank, in the order of the ranks, where the keys that only the collator can
+// weigh will be placed among them; otherwise nothing (a key for every line would be held).
+struct Representatives {
+    bool kept;
+    std::vector<std::uint32_t> keys;
+    void Add(std::uint32_t key) {
+        if (kept) keys.push_back(key);
+    }
+};
+
 // Ranks the keys of groups whose prefix codes are equal.
 template <typename KeySet>
 class TieRanker {
@@ -273,13 +287,13 @@ public:
     // Gives the items their ranks (in place of their codes) from `next` on, appends a key of each
     // rank to `representatives` and returns the number of ranks used. The keys' primaries before
     // the `level`-th code are known to be equal.
-    std::uint32_t Rank(std::span<Item> items, std::uint32_t next,
-                       std::vector<std::uint32_t>& representatives, std::size_t level = 1) {
+    std::uint32_t Rank(std::span<Item> items, std::uint32_t next, Representatives& representatives,
+                       std::size_t level = 1) {
         const std::string_view first = keys_.Bytes(items.front().key);
         if (ForEachAhead(items,
                          [&](const Item& i) { return SameBytes(keys_.Bytes(i.key), first); })) {
             for (Item& i : items) i.code = next;
-            representatives.push_back(items.front().key);
+            representatives.Add(items.front().key);
             return 1;
         }
         // While the primaries last, the next few of them split the group.
@@ -292,7 +306,7 @@ public:
                 while (runEnd != items.end() && runEnd->code == run->code) ++runEnd;
                 if (runEnd - run == 1) {
                     run->code = next + used++;
-                    representatives.push_back(run->key);
+                    representatives.Add(run->key);
                 } else {
                     used += Rank({run, runEnd}, next + used, representatives, level + 1);
                 }
@@ -317,7 +331,7 @@ public:
             return true;
         });
         RankTexts();
-        for (const std::uint32_t f : firstOfRank_) representatives.push_back(texts_[f]);
+        for (const std::uint32_t f : firstOfRank_) representatives.Add(texts_[f]);
         std::size_t t = 0;
         bool firstItem = true;
         ForEachAhead(items, [&](Item& i) {
@@ -448,21 +462,21 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
     const std::size_t parts = threads > 0 ? threads : PartsFor(n, KeysPerPart);
     const auto partBegin = [&](std::size_t part) { return n * part / parts; };
 
-    // Prefix codes, and how many keys of each part fall in each bucket.
-    std::vector<std::uint64_t> codes(n, NoCode);
+    // How many keys of each part fall in each bucket. The prefix codes are worked out again
+    // as the items are placed: reading a key's first characters twice costs less than holding
+    // a code for every line beside the items.
     std::vector<std::vector<std::uint32_t>> counts(parts);
     std::vector<std::vector<std::uint32_t>> collatorKeys(parts);
     RunParts(parts, [&](std::size_t part) {
         std::vector<std::uint32_t>& count = counts[part];
         count.assign(Buckets, 0);
-        std::u16string scratch;
         for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
             if (keys.Empty(i)) continue;
-            codes[i] = keys.PrefixCode(table, i, 0);
-            if (codes[i] == NoCode) {
+            const std::uint64_t code = keys.PrefixCode(table, i, 0);
+            if (code == NoCode) {
                 collatorKeys[part].push_back(static_cast<std::uint32_t>(i));
             } else {
-                ++count[codes[i] >> 48];
+                ++count[code >> 48];
             }
         }
     });
@@ -482,12 +496,11 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
     RunParts(parts, [&](std::size_t part) {
         std::vector<std::size_t>& next = cursor[part];
         for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
-            if (codes[i] != NoCode && !keys.Empty(i)) {
-                items[next[codes[i] >> 48]++] = {codes[i], static_cast<std::uint32_t>(i)};
-            }
+            if (keys.Empty(i)) continue;
+            const std::uint64_t code = keys.PrefixCode(table, i, 0);
+            if (code != NoCode) items[next[code >> 48]++] = {code, static_cast<std::uint32_t>(i)};
         }
     });
-    std::vector<std::uint64_t>().swap(codes);  // the items hold them now
 
     // Each part ranks a run of whole buckets from 0, each item's rank taking the place of its
     // code; then the runs move up past each other into the ranks of the keys.
@@ -497,11 +510,14 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
         while (b < Buckets && bucketStart[b] < items.size() * (part + 1) / parts) ++b;
     }
     std::vector<std::uint32_t> ranks(n, 0);
-    std::vector<std::vector<std::uint32_t>> representatives(parts);
+    const bool anyLeftToCollator = std::any_of(collatorKeys.begin(), collatorKeys.end(),
+                                               [](const auto& some) { return !some.empty(); });
+    std::vector<Representatives> representatives(parts, Representatives{anyLeftToCollator, {}});
+    std::vector<std::uint32_t> rankCount(parts);
     RunParts(parts, [&](std::size_t part) {
         TieRanker<KeySet> ties(keys, table, collator);
         BucketSorter sorter;
-        std::vector<std::uint32_t>& firstOfRank = representatives[part];
+        Representatives& firstOfRank = representatives[part];
         std::uint32_t next = 0;
         for (std::size_t b = firstBucket[part]; b < firstBucket[part + 1]; ++b) {
             const auto begin = items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]);
@@ -512,19 +528,19 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
                 while (runEnd != end && runEnd->code == run->code) ++runEnd;
                 if (runEnd - run == 1) {
                     run->code = next++;
-                    firstOfRank.push_back(run->key);
+                    firstOfRank.Add(run->key);
                 } else {
                     next += ties.Rank({run, runEnd}, next, firstOfRank);
                 }
                 run = runEnd;
             }
         }
+        rankCount[part] = next;
     });
     RunParts(parts, [&](std::size_t part) {
         // Rank 0 is the empty key's.
         std::uint32_t base = 1;
-        for (std::size_t p = 0; p < part; ++p)
-            base += static_cast<std::uint32_t>(representatives[p].size());
+        for (std::size_t p = 0; p < part; ++p) base += rankCount[p];
         for (std::size_t k = bucketStart[firstBucket[part]]; k < bucketStart[firstBucket[part + 1]];
              ++k) {
             ranks[items[k].key] = base + static_cast<std::uint32_t>(items[k].code);
@@ -536,7 +552,9 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
         leftToCollator.insert(leftToCollator.end(), some.begin(), some.end());
     if (!leftToCollator.empty()) {
         std::vector<std::uint32_t> all;
-        for (const auto& some : representatives) all.insert(all.end(), some.begin(), some.end());
+        for (const auto& some : representatives) {
+            all.insert(all.end(), some.keys.begin(), some.keys.end());
+        }
         RankCollatorKeys(leftToCollator, all, keys, collator, ranks);
     }
     return ranks;
