@@ -3,16 +3,16 @@
 namespace tavisk {
 
 std::string_view UsageText() {
-    return "Usage: tavisk-lines sort    [-c N] [--descending] [-o OUT] [FILE]\n"
-           "       tavisk-lines extract [-c N] [-m MODE] [-o OUT] TEXT [FILE]\n"
-           "       tavisk-lines delete  [-c N] [-m MODE] [-o OUT] TEXT [FILE]\n"
+    return "Usage: tavisk-lines sort    [-c N] [--descending] [-o OUT] [-q] [FILE]\n"
+           "       tavisk-lines extract [-c N] [-m MODE] [-o OUT] [-q] TEXT [FILE]\n"
+           "       tavisk-lines delete  [-c N] [-m MODE] [-o OUT] [-q] TEXT [FILE]\n"
            "       tavisk-lines --help | --version\n";
 }
 
 std::string_view HelpText() {
-    return R"(Usage: tavisk-lines sort    [-c N] [--descending] [-o OUT] [FILE]
-       tavisk-lines extract [-c N] [-m MODE] [-o OUT] TEXT [FILE]
-       tavisk-lines delete  [-c N] [-m MODE] [-o OUT] TEXT [FILE]
+    return R"(Usage: tavisk-lines sort    [-c N] [--descending] [-o OUT] [-q] [FILE]
+       tavisk-lines extract [-c N] [-m MODE] [-o OUT] [-q] TEXT [FILE]
+       tavisk-lines delete  [-c N] [-m MODE] [-o OUT] [-q] TEXT [FILE]
        tavisk-lines --help | --version
 
 Sorts or filters the lines of a code page 932 (Shift-JIS) text by the text from a
@@ -42,6 +42,7 @@ Options:
   -o, --output OUT  write the result to OUT instead of standard output (OUT "-"
                     is standard output); OUT is replaced only once the whole
                     result is written, and may be FILE itself
+  -q, --quiet       show no progress line
   -h, --help        show this help
       --version     show the version
 
@@ -56,10 +57,21 @@ TEXT with characters that code page 932 cannot hold is refused; the message name
 them, and the code page's look-alike where it has one ("〜" is saved as "～").
 
 When standard error is a terminal and the input is larger than 50 MB, a progress
-line is shown there.
+line is shown there, unless --quiet is given; under TERM=dumb it is written and
+erased without escape codes.
 
-Exit status: 0 done; 1 a file could not be read or written (then nothing is
-written and OUT is left as it was); 2 a bad command, option or value.
+When OUT is a regular file (or a link to one) or does not exist yet, the result
+is first written to a hidden file ".NAME.XXXXXX" beside it (NAME is OUT's name),
+which then replaces OUT and keeps OUT's permissions and owner. Ctrl-C, SIGTERM and
+SIGHUP remove the hidden file, and OUT stays as it was. SIGKILL (kill -9) cannot
+be caught: it, or a crash of the system, may leave the hidden file behind; OUT is
+still as it was then, and the hidden file can be deleted. Any other OUT (a device
+such as /dev/null, a FIFO, a socket) is written directly, as it stands;
+/dev/stdout and /dev/fd/N write into the descriptor the shell opened.
+
+Exit status: 0 done; 1 a file could not be read or written, or not enough memory
+(then a file OUT is left as it was); 2 a bad command, option or value. An
+interrupt ends the run with the signal's usual status (130 for Ctrl-C).
 
 Examples:
   tavisk-lines sort -c 10 -o orders.txt orders.txt

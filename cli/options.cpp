@@ -133,6 +133,8 @@ CliOptions ParseCommandLine(std::span<const char* const> args) {
                 throw UsageError("option " + Quoted(name) + " needs a file");
         } else if ((name == "-m" || name == "--mode") && !isSort) {
             options.matchMode = ParseMode(reader.ValueOf(name, attached, hasAttached));
+        } else if ((name == "-q" || name == "--quiet") && !hasAttached) {
+            options.quiet = true;
         } else if (name == "--descending" && isSort && !hasAttached) {
             options.descending = true;
         } else {

@@ -14,6 +14,7 @@ struct CliOptions {
     LineCommandKind command = LineCommandKind::Sort;
     std::int32_t column = 1;
     bool descending = false;
+    bool quiet = false;      // no progress line
     int matchMode = 0;       // 0 contains, 1 prefix, 2 suffix, 3 exact (the mode box's index)
     std::string searchText;  // as given, in the locale's encoding
     std::string inputPath;   // empty or "-": standard input

@@ -1,5 +1,6 @@
 #pragma once
-// Where the result goes: standard output, or a file replaced atomically.
+// Where the result goes: standard output, a file replaced atomically, or something that is not
+// a regular file (a device, a FIFO, a socket), written directly.
 #include <string>
 #include <string_view>
 
@@ -7,10 +8,13 @@ namespace tavisk {
 
 class OutputFile {
 public:
-    // An empty path or "-" is standard output. Any other path is written through a temporary
-    // file beside it (same folder, so that the final rename cannot cross file systems); the
-    // file at the path is not touched before Commit. Throws FileError when the path cannot be
-    // written.
+    // An empty path or "-" is standard output, and so is "/dev/stdout" (or "/dev/fd/N": that
+    // descriptor), written as it was opened, in append mode too. A regular file, a link to one,
+    // or a path where nothing is yet, is written through a temporary file beside it (same
+    // folder, so that the final rename cannot cross file systems); the file at the path is not
+    // touched before Commit, and an interrupt removes the temporary file. Anything else that
+    // stands at the path is opened and written directly, as it is: a device node is never
+    // replaced by a file. Throws FileError when the path cannot be written.
     explicit OutputFile(const std::string& path);
     ~OutputFile();  // removes the temporary file unless committed
     OutputFile(const OutputFile&) = delete;
@@ -19,19 +23,25 @@ public:
     // Throws FileError on a write error.
     void Write(std::string_view bytes);
 
-    // Makes the written bytes the file's content in one step (flushed to disk first).
+    // Makes the written bytes the file's content in one step (flushed to disk first), or ends
+    // the direct write.
     void Commit();
 
     // Standard output on a terminal, where a progress line would mix with the result.
     bool IsTerminal() const;
 
 private:
-    void OpenTemporary();
+    enum class Way { Descriptor, Replace, Direct };
 
-    bool toStdout_ = true;
+    void Open();
+    void OpenTemporary();
+    void OpenDirect();
+
+    Way way_ = Way::Descriptor;
     int fd_ = -1;
+    bool ownsFd_ = false;
     std::string name_;      // as given, for messages
-    std::string target_;    // the file to replace, with symbolic links resolved
+    std::string target_;    // the file to replace or write, with symbolic links resolved
     std::string tempPath_;  // empty once committed or removed
 };
 

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace tavisk {
@@ -12,14 +15,27 @@ void WriteToStderr(const std::string& text) {
     if (write(STDERR_FILENO, text.data(), text.size()) < 0) return;
 }
 
+bool TerminalIsDumb() {
+    const char* term = std::getenv("TERM");
+    return term && std::strcmp(term, "dumb") == 0;
+}
+
 }  // namespace
 
-Progress::Progress() : onTerminal_(isatty(STDERR_FILENO) == 1) {}
+Progress::Progress(bool wanted)
+    : onTerminal_(wanted && isatty(STDERR_FILENO) == 1), escapeCodes_(!TerminalIsDumb()) {}
 
 Progress::~Progress() { Finish(); }
 
+void Progress::Erase() {
+    if (escapeCodes_)
+        WriteToStderr("\r\x1b[K");
+    else
+        WriteToStderr("\r" + std::string(shownLength_, ' ') + "\r");
+}
+
 void Progress::Finish() {
-    if (shown_) WriteToStderr("\r\x1b[K");
+    if (shown_) Erase();
     shown_ = false;
     onTerminal_ = false;
 }
@@ -32,7 +48,15 @@ void Progress::Show(std::string_view step, int percent) {
     lastPercent_ = percent;
     std::string line = "\rtavisk-lines: " + std::string(step);
     if (percent >= 0) line += " " + std::to_string(percent) + "%";
-    WriteToStderr(line + "\x1b[K");
+    if (escapeCodes_) {
+        WriteToStderr(line + "\x1b[K");
+    } else {
+        // Spaces cover what is left of a longer line before.
+        const std::size_t length = line.size() - 1;
+        if (length < shownLength_) line += std::string(shownLength_ - length, ' ');
+        shownLength_ = std::max(shownLength_, length);
+        WriteToStderr(line);
+    }
     shown_ = true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The progress line on standard error: only on a terminal and only for a large input, so that
-// pipes and logs never see it.
+// pipes and logs never see it. A terminal that names itself "dumb" (TERM=dumb, as editors'
+// shell buffers do) gets no escape codes: the line is blanked out with spaces instead.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tavisk {
@@ -11,7 +13,8 @@ public:
     // Inputs above this size get a progress line.
     static constexpr std::int64_t kLargeInput = 50LL * 1000 * 1000;
 
-    Progress();   // shown only when standard error is a terminal
+    // Shown only when `wanted` (no --quiet) and standard error is a terminal.
+    explicit Progress(bool wanted = true);
     ~Progress();  // Finish
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -26,7 +29,11 @@ public:
     void Finish();
 
 private:
+    void Erase();
+
     bool onTerminal_ = false;
+    bool escapeCodes_ = true;  // the terminal can erase to the end of the line
+    std::size_t shownLength_ = 0;
     bool large_ = false;
     bool shown_ = false;
     std::string_view lastStep_;

@@ -34,7 +34,7 @@ void RunLines(const CliOptions& options) {
                                           : SearchTextFromArgument(options.searchText);
     InputFile input(options.inputPath);
     OutputFile output(options.outputPath);
-    Progress progress;
+    Progress progress(!options.quiet);
 
     // A result on the terminal must not mix with the progress line.
     const bool onTerminal = output.IsTerminal();

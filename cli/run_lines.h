@@ -4,7 +4,8 @@
 
 namespace tavisk {
 
-// Throws UsageError or FileError; when it throws, nothing has been written to an output file.
+// Throws UsageError or FileError; when it throws, an output file that is replaced is untouched
+// (a device or FIFO written directly may have had part of the result).
 void RunLines(const CliOptions& options);
 
 }  // namespace tavisk

@@ -1,7 +1,11 @@
 #include "core/worker_threads.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,6 +30,12 @@ void RunParts(std::size_t parts, const std::function<void(std::size_t part)>& wo
         if (parts == 1) work(0);
         return;
     }
+    // Parts may wait for each other, so either all of them run or none: every thread is
+    // started before any part begins. When one cannot be started (no memory for its stack, or
+    // the process's thread limit), the threads that did start end without running their part.
+    std::mutex gate;
+    std::condition_variable opened;
+    enum class Start { Waiting, Go, Abandon } start = Start::Waiting;
     std::vector<std::exception_ptr> failures(parts);
     std::vector<std::thread> threads;
     threads.reserve(parts - 1);
@@ -36,7 +46,35 @@ void RunParts(std::size_t parts, const std::function<void(std::size_t part)>& wo
             failures[part] = std::current_exception();
         }
     };
-    for (std::size_t part = 1; part < parts; ++part) threads.emplace_back(run, part);
+    const auto wait = [&](std::size_t part) {
+        {
+            std::unique_lock lock(gate);
+            opened.wait(lock, [&] { return start != Start::Waiting; });
+            if (start == Start::Abandon) return;
+        }
+        run(part);
+    };
+    const auto openGate = [&](Start how) {
+        {
+            const std::lock_guard lock(gate);
+            start = how;
+        }
+        opened.notify_all();
+    };
+    bool allStarted = true;
+    try {
+        for (std::size_t part = 1; part < parts; ++part) threads.emplace_back(wait, part);
+    } catch (const std::system_error&) {
+        allStarted = false;
+    } catch (const std::bad_alloc&) {
+        allStarted = false;
+    }
+    if (!allStarted) {
+        openGate(Start::Abandon);
+        for (std::thread& t : threads) t.join();
+        throw std::bad_alloc();  // a thread is memory that the system could not give
+    }
+    openGate(Start::Go);
     run(0);
     for (std::thread& t : threads) t.join();
     for (const std::exception_ptr& failure : failures) {

@@ -1,5 +1,7 @@
 #include "io/mod_rgn_proc.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <string>
 
 #include "io/ansi_qstring.h"
@@ -23,7 +25,10 @@ QString ProfileRead(const QString& section, const QString& key) {
 }
 
 void ProfileWrite(const QString& section, const QString& key, const QString& value) {
-    WriteIniString(SettingsFilePath(), section, key, value);
+    const QString path = SettingsFilePath();
+    // The user's configuration folder may not exist yet; the program's own folder always does.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    WriteIniString(path, section, key, value);
 }
 
 }  // namespace tavisk::mod_RGN_Proc

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace tavisk {
 
@@ -13,9 +14,20 @@ QString SettingsFilePathFor(const QString& folder, const QString& programFileNam
            QStringLiteral(".ini");
 }
 
+QString ChooseSettingsFile(const QString& besideProgram, const QString& configFolder) {
+    const QFileInfo beside(besideProgram);
+    if (beside.exists() || QFileInfo(beside.absolutePath()).isWritable()) return besideProgram;
+    return SettingsFilePathFor(
+        QDir::toNativeSeparators(QDir(configFolder).filePath(QStringLiteral("tavisk"))),
+        beside.fileName());
+}
+
 QString SettingsFilePath() {
-    return SettingsFilePathFor(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()),
-                               QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    return ChooseSettingsFile(
+        SettingsFilePathFor(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()),
+                            QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
+        // $XDG_CONFIG_HOME, or ~/.config when it is not set.
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 }  // namespace tavisk

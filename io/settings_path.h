@@ -1,5 +1,7 @@
 #pragma once
-// Where the settings live: beside the program file, named after it with ".ini".
+// Where the settings live: beside the program file, named after it with ".ini", when the file is
+// there or that folder can be written; otherwise, as for a program installed into a system
+// folder, in the user's configuration folder ($XDG_CONFIG_HOME/tavisk, ~/.config/tavisk).
 #include <QString>
 
 namespace tavisk {
@@ -8,6 +10,10 @@ namespace tavisk {
 // extension + ".ini". "/opt/tavisk" and "tavisk" give "/opt/tavisk/tavisk.ini"; the root folder
 // "/" gives "/tavisk.ini".
 QString SettingsFilePathFor(const QString& folder, const QString& programFileName);
+
+// The file beside the program, `besideProgram`, when it exists or its folder can be written;
+// else the file of the same name in `configFolder`/tavisk.
+QString ChooseSettingsFile(const QString& besideProgram, const QString& configFolder);
 
 // The settings file of the running program, worked out afresh on every call.
 QString SettingsFilePath();

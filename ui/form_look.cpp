@@ -1,10 +1,9 @@
 #include "ui/form_look.h"
 
-#include <QPalette>
 #include <QWidget>
 
+#include "ui/forms/face_palette.h"
 #include "ui/forms/fonts.h"
-#include "ui/forms/system_colors.h"
 #include "ui/program_icon.h"
 
 namespace tavisk {
@@ -12,10 +11,7 @@ namespace tavisk {
 void SetFormLook(QWidget& form) {
     form.setWindowIcon(ProgramIcon());
     form.setFont(forms::DefaultFormFont());
-    QPalette face = form.palette();
-    face.setColor(QPalette::Window, forms::ButtonFaceColor());
-    face.setColor(QPalette::Button, forms::ButtonFaceColor());
-    form.setPalette(face);
+    form.setPalette(forms::FacePalette(form.palette()));
 }
 
 }  // namespace tavisk

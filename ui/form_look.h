@@ -4,7 +4,7 @@ class QWidget;
 
 namespace tavisk {
 
-// The program's icon, the forms' default font and the button-face back colour.
+// The program's icon, the forms' default font and their one colour set.
 void SetFormLook(QWidget& form);
 
 }  // namespace tavisk

@@ -42,6 +42,9 @@ FrmMain::FrmMain() : Form(QStringLiteral("FrmMain")) {
     CreateControls();
     ConnectEvents();
     FormLoad();
+    AcceptFileDrops();
+    NameControls();
+    CreateShortcuts();
 }
 
 void FrmMain::CreateControls() {

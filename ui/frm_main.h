@@ -5,10 +5,13 @@
 // Its methods are defined in one file per concern: frm_main.cpp (controls, load, layout,
 // tick, shutdown), frm_main_toolbar.cpp, frm_main_history.cpp, frm_main_search.cpp,
 // frm_main_lines.cpp, frm_main_ruler.cpp, frm_main_caret.cpp, frm_main_document.cpp,
-// frm_main_settings.cpp and frm_main_menu.cpp.
+// frm_main_settings.cpp and frm_main_menu.cpp; the desktop's ways in are in
+// frm_main_open_file.cpp (a file named on the command line or dropped), frm_main_keys.cpp
+// (keyboard shortcuts) and frm_main_accessible.cpp (names for assistive tools).
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "core/line_table.h"
 #include "ui/button_images.h"
@@ -118,16 +121,40 @@ public:
     // Popup menu (frm_main_menu.cpp).
     void FormMouseDown(int button, int shift, float x, float y);
 
+    // A file given on the command line or dropped on the window (frm_main_open_file.cpp).
+    void OpenFileArgument(const QString& path);  // as command 0, but with no history to keep
+    void OpenDroppedFile(const QString& path);   // exactly as command 0
+
+    // The keyboard (frm_main_keys.cpp).
+    void PressButtonFromKeyboard(int index);  // a press and release of the enabled button
+    void MoveMarkerToColumn(std::int32_t column);
+    void MoveMarkerBy(std::int32_t columns);
+    void MoveMarkerToCaret();
+    void ShowPopupMenuFromKeyboard();
+
 protected:
     void QueryUnload() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void CreateControls();
     void ConnectEvents();
+    void RunCommandSteps(int index);
+    void EndCommandWhenMemoryRunsOut(const std::function<void()>& command);
+    void ReadDocumentFile(const QString& path);  // the open command once its path is chosen
+    void EnableOverwriteWhenNamed();             // the end of command 0
+    void AcceptFileDrops();                      // frm_main_open_file.cpp
+    void CreateShortcuts();                      // frm_main_keys.cpp
+    void NameControls();                         // frm_main_accessible.cpp
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace tavisk

@@ -1,5 +1,6 @@
 // The document commands: open, save as, save over the current file. The file holds Text1's text
 // in code page 932 byte for byte, line breaks as they are, with nothing added.
+#include <new>
 #include <string>
 
 #include "io/ansi_qstring.h"
@@ -54,19 +55,33 @@ bool WriteDocument(QWidget* owner, const QString& text, const QString& path) {
 void FrmMain::OpenDocument() {
     const QString path = mod_OpenSaveFile::ShowOpenDialog(this, BuildFilterList(), QString());
     if (path.isEmpty()) return;
-    FileBytes file;
+    ReadDocumentFile(path);
+}
+
+void FrmMain::ReadDocumentFile(const QString& path) {
+    // Only a regular file is read, and only one the text box can hold (ReadWholeFile); memory
+    // that runs out while it is read or decoded ends the command before the text box is
+    // touched.
+    QString text;
+    QString failure;
     {
         forms::WaitCursor wait;
-        file = ReadWholeFile(path);
+        FileBytes file = ReadWholeFile(path);
+        failure = file.failure;
+        try {
+            if (failure.isEmpty()) text = FromAnsi(file.bytes);
+        } catch (const std::bad_alloc&) {
+            failure = NotEnoughMemoryReason();
+        }
     }
-    if (!file.failure.isEmpty()) {
+    if (!failure.isEmpty()) {
         // The text stays as it was, and so does the current file: "上書き保存" must not write
         // anything over a file that could not be read.
-        ShowFailureMessage(this, CannotReadMessage(path, file.failure));
+        ShowFailureMessage(this, CannotReadMessage(path, failure));
         return;
     }
     forms::WaitCursor wait;
-    Text1->SetText(FromAnsi(file.bytes));
+    Text1->SetText(text);
     CurrentFileName = path;
 }
 

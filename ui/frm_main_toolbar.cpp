@@ -1,7 +1,10 @@
 // The toolbar: nine picture buttons that press, follow the pointer and run their command
 // when released over the button.
 #include <QTimer>
+#include <functional>
+#include <new>
 
+#include "io/message_box.h"
 #include "ui/forms/wait_cursor.h"
 #include "ui/frm_main.h"
 
@@ -50,12 +53,27 @@ void FrmMain::PicButtonMouseUp(int index, int, int, float, float) {
 }
 
 void FrmMain::RunCommand(int index) {
+    EndCommandWhenMemoryRunsOut([this, index] { RunCommandSteps(index); });
+}
+
+// Memory that runs out during a command ends the command, not the program. A command writes
+// Text1 only at its end, with the whole result in hand: until then the document is as it was.
+void FrmMain::EndCommandWhenMemoryRunsOut(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::bad_alloc&) {
+        Table = {};
+        ShowFailureMessage(this,
+                           QStringLiteral("メモリが足りないため、この操作を行えませんでした。"));
+    }
+}
+
+void FrmMain::RunCommandSteps(int index) {
     switch (index) {
         case 0:
             TakeSnapshot();
             OpenDocument();
-            if (!CurrentFileName.isEmpty()) SetButtonEnabled(2, true);
-            return;
+            return EnableOverwriteWhenNamed();
         case 1:
             return SaveDocumentAs();
         case 2:
@@ -95,6 +113,10 @@ void FrmMain::RunCommand(int index) {
         default:
             return;
     }
+}
+
+void FrmMain::EnableOverwriteWhenNamed() {
+    if (!CurrentFileName.isEmpty()) SetButtonEnabled(2, true);
 }
 
 void FrmMain::SetButtonEnabled(int index, bool enabled) {

@@ -100,6 +100,14 @@ QImage ProgramIconImage() {
     return icon;
 }
 
+QImage ProgramIconImage(int size) {
+    const QImage picture = ProgramIconImage();
+    if (size == ProgramIconSize) return picture;
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    return argb.scaled(size, size, Qt::IgnoreAspectRatio,
+                       size < ProgramIconSize ? Qt::SmoothTransformation : Qt::FastTransformation);
+}
+
 QIcon ProgramIcon() { return QIcon(QPixmap::fromImage(ProgramIconImage())); }
 
 }  // namespace tavisk

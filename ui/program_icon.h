@@ -12,6 +12,12 @@ constexpr int ProgramIconSize = 32;
 // build can write it out as the installed icon file.
 QImage ProgramIconImage();
 
+// The picture at `size` × `size` pixels for the desktop's icon sizes (16 to 128). Larger
+// sizes repeat its pixels (nearest neighbour), so edges stay sharp at 64 and 128 and keep
+// the 16 colours at 48; 16 pixels average each 2 × 2 block, which keeps the one-pixel lines
+// that every other pixel would drop.
+QImage ProgramIconImage(int size);
+
 QIcon ProgramIcon();
 
 }  // namespace tavisk

@@ -6,18 +6,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
 namespace tavisk {
 namespace {
 
-std::vector<char*> ArgumentVector(const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(TAVISK_LINES_PATH)};
+namespace fs = std::filesystem;
+
+std::vector<char*> ArgumentVector(const char* program, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     return argv;
@@ -33,9 +38,17 @@ std::vector<std::string> EnvironmentWith(const std::string& locale) {
     return environment;
 }
 
+// A run that has not ended after two minutes is stuck: it is killed, so that no test hangs.
 int ExitCodeOf(pid_t child) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     int status = 0;
-    if (waitpid(child, &status, 0) != child) throw std::runtime_error("waitpid failed");
+    for (;;) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child) break;
+        if (ended < 0) throw std::runtime_error("waitpid failed");
+        if (std::chrono::steady_clock::now() > deadline) kill(child, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -50,23 +63,41 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-CliRun RunCli(const std::vector<std::string>& args, const CliRunSetup& setup,
-              const std::filesystem::path& captureFolder) {
-    const std::string inPath = captureFolder / "stdin";
-    const std::string outPath = setup.standardOutputPath.empty()
-                                    ? std::string(captureFolder / "stdout")
-                                    : setup.standardOutputPath;
-    const std::string errPath = captureFolder / "stderr";
-    WriteBytes(inPath, setup.standardInput);
+StartedCli StartCli(const std::vector<std::string>& args, const CliRunSetup& setup,
+                    const std::filesystem::path& captureFolder) {
+    StartedCli started;
+    const std::string inPath = setup.standardInputPath.empty()
+                                   ? std::string(captureFolder / "stdin")
+                                   : setup.standardInputPath;
+    started.captured = setup.standardOutputPath.empty();
+    started.outPath =
+        started.captured ? captureFolder / "stdout" : fs::path(setup.standardOutputPath);
+    started.errPath = captureFolder / "stderr";
+    if (setup.standardInputPath.empty()) WriteBytes(inPath, setup.standardInput);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+    posix_spawn_file_actions_addopen(
+        &actions, STDOUT_FILENO, started.outPath.c_str(),
+        O_WRONLY | O_CREAT | (setup.appendToStandardOutput ? O_APPEND : O_TRUNC), 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, started.errPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv = ArgumentVector(args);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
+    posix_spawnattr_setsigdefault(&attributes, &interrupts);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<std::string> wrapped;
+    if (!setup.addressSpaceLimit.empty()) {
+        wrapped = {"--as=" + setup.addressSpaceLimit, "--", TAVISK_LINES_PATH};
+    }
+    wrapped.insert(wrapped.end(), args.begin(), args.end());
+    const char* program = setup.addressSpaceLimit.empty() ? TAVISK_LINES_PATH : "/usr/bin/prlimit";
+    std::vector<char*> argv = ArgumentVector(program, wrapped);
     std::vector<std::string> environment = EnvironmentWith(setup.locale);
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
@@ -74,19 +105,30 @@ CliRun RunCli(const std::vector<std::string>& args, const CliRunSetup& setup,
 
     pid_t child = 0;
     const int spawned =
-        posix_spawn(&child, TAVISK_LINES_PATH, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&child, program, &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start " TAVISK_LINES_PATH);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) throw std::runtime_error(std::string("cannot start ") + program);
+    started.pid = child;
+    return started;
+}
 
+CliRun FinishCli(const StartedCli& started) {
     CliRun run;
-    run.exitCode = ExitCodeOf(child);
-    if (setup.standardOutputPath.empty()) run.out = ReadBytes(outPath);
-    run.err = ReadBytes(errPath);
+    run.exitCode = ExitCodeOf(started.pid);
+    if (started.captured) run.out = ReadBytes(started.outPath);
+    run.err = ReadBytes(started.errPath);
     return run;
 }
 
-std::string RunCliOnTerminal(const std::vector<std::string>& args, int* exitCode) {
-    std::vector<char*> argv = ArgumentVector(args);
+CliRun RunCli(const std::vector<std::string>& args, const CliRunSetup& setup,
+              const std::filesystem::path& captureFolder) {
+    return FinishCli(StartCli(args, setup, captureFolder));
+}
+
+std::string RunCliOnTerminal(const std::vector<std::string>& args, int* exitCode,
+                             const char* term) {
+    std::vector<char*> argv = ArgumentVector(TAVISK_LINES_PATH, args);
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child < 0) throw std::runtime_error("forkpty failed");
@@ -94,6 +136,7 @@ std::string RunCliOnTerminal(const std::vector<std::string>& args, int* exitCode
         const int nothing = open("/dev/null", O_RDWR);
         dup2(nothing, STDIN_FILENO);
         dup2(nothing, STDOUT_FILENO);
+        setenv("TERM", term, 1);
         execv(TAVISK_LINES_PATH, argv.data());
         _exit(127);
     }

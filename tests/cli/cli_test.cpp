@@ -1,15 +1,23 @@
 // tavisk-lines, run as a user runs it: bytes in, bytes out, exit status.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cli/cli_runner.h"
+#include "tests/cli/stream_ends.h"
 
 namespace tavisk {
 namespace {
@@ -341,6 +349,218 @@ TEST_F(CliTest, FullStandardOutputIsAWriteError) {
     EXPECT_EQ(run.err, "tavisk-lines: cannot write 'standard output': No space left on device\n");
 }
 
+TEST_F(CliTest, OutputReplacesAFileKeepingItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    WriteBytes(InWork("out.txt"), "old\r\n");
+    ASSERT_EQ(chown(InWork("out.txt").c_str(), 1234, 5678), 0);
+    CliRunSetup setup;
+    setup.standardInput = "b\r\na\r\n";
+
+    EXPECT_EQ(Run({"sort", "-o", InWork("out.txt")}, setup).exitCode, 0);
+
+    struct stat replaced {};
+    ASSERT_EQ(stat(InWork("out.txt").c_str(), &replaced), 0);
+    EXPECT_EQ(replaced.st_uid, 1234u);
+    EXPECT_EQ(replaced.st_gid, 5678u);
+    EXPECT_EQ(ReadBytes(InWork("out.txt")), "a\r\nb\r\n");
+}
+
+// --- Output that is not a regular file: written directly, never replaced -------------------
+
+class CliSpecialOutputTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        setup_.standardInput = "b\r\na\r\n";
+    }
+    void TearDown() override {
+        devices_.reset();
+        CliTest::TearDown();
+    }
+    // Device nodes of the test's own, so that no test writes to the system's /dev.
+    const PrivateDevices& Devices() {
+        if (!devices_) devices_.emplace(root_.parent_path() / (root_.filename().string() + "-dev"));
+        return *devices_;
+    }
+    static bool IsCharacterDevice(const fs::path& path, unsigned major, unsigned minor) {
+        struct stat node {};
+        return lstat(path.c_str(), &node) == 0 && S_ISCHR(node.st_mode) &&
+               node.st_rdev == makedev(major, minor);
+    }
+    static bool IsFifo(const fs::path& path) {
+        struct stat node {};
+        return lstat(path.c_str(), &node) == 0 && S_ISFIFO(node.st_mode);
+    }
+
+    CliRunSetup setup_;
+    std::optional<PrivateDevices> devices_;
+};
+
+TEST_F(CliSpecialOutputTest, DevicesAreWrittenAndStayDevices) {
+    if (!Devices().Made()) GTEST_SKIP() << "no device nodes of our own: " << Devices().WhyNot();
+    const std::string null = Devices() / "null";
+    const std::string full = Devices() / "full";
+    fs::create_symlink(null, InWork("link-to-null"));
+    struct {
+        const char* name;
+        std::string out;
+        int exitCode;
+        std::string err;
+    } rows[] = {
+        {"the null device takes the result", null, 0, ""},
+        {"a link to the null device", InWork("link-to-null"), 0, ""},
+        {"the full device is a write error", full, 1,
+         "tavisk-lines: cannot write '" + full + "': No space left on device\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CliRun run = Run({"sort", "-o", row.out}, setup_);
+        EXPECT_EQ(run.exitCode, row.exitCode);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(IsCharacterDevice(null, 1, 3));
+        EXPECT_TRUE(IsCharacterDevice(full, 1, 7));
+        EXPECT_TRUE(fs::is_symlink(InWork("link-to-null")));
+        EXPECT_EQ(fs::read_symlink(InWork("link-to-null")), null);
+        std::set<std::string> nodes;
+        for (const auto& entry : fs::directory_iterator(Devices() / "")) {
+            nodes.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(nodes, (std::set<std::string>{"full", "null", "zero"})) << "no temporary file";
+    }
+}
+
+TEST_F(CliSpecialOutputTest, AFifoWithAReaderGetsTheResult) {
+    ASSERT_EQ(mkfifo(InWork("fifo").c_str(), 0644), 0);
+    std::future<std::string> received = ReadFifoLater(InWork("fifo"));
+
+    const CliRun run = Run({"sort", "-o", InWork("fifo")}, setup_);
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(received.get(), "a\r\nb\r\n");
+    EXPECT_TRUE(IsFifo(InWork("fifo")));
+    EXPECT_EQ(WorkFiles(), std::set<std::string>{"fifo"});
+}
+
+TEST_F(CliSpecialOutputTest, StandardOutputByNameIntoAPipe) {
+    ASSERT_EQ(mkfifo(InWork("pipe").c_str(), 0644), 0);
+    std::future<std::string> received = ReadFifoLater(InWork("pipe"));
+    setup_.standardOutputPath = InWork("pipe");
+
+    const CliRun run = Run({"sort", "-o", "/dev/stdout"}, setup_);
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(received.get(), "a\r\nb\r\n");
+    EXPECT_TRUE(IsFifo(InWork("pipe")));
+}
+
+TEST_F(CliSpecialOutputTest, StandardOutputByNameKeepsTheShellsAppendMode) {
+    WriteBytes(InWork("log"), "before\n");
+    setup_.standardOutputPath = InWork("log");
+    setup_.appendToStandardOutput = true;
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Run({"sort", "-o", name}, setup_).exitCode, 0);
+    }
+    EXPECT_EQ(ReadBytes(InWork("log")), "before\na\r\nb\r\na\r\nb\r\na\r\nb\r\n");
+    EXPECT_EQ(WorkFiles(), std::set<std::string>{"log"});
+}
+
+TEST_F(CliSpecialOutputTest, ASocketFileGetsTheResultThroughAConnection) {
+    std::future<std::string> received = ReceiveOnSocketLater(InWork("socket"));
+
+    const CliRun run = Run({"sort", "-o", InWork("socket")}, setup_);
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(received.get(), "a\r\nb\r\n");
+    EXPECT_TRUE(fs::is_socket(InWork("socket")));
+}
+
+// --- Interrupts: the temporary file goes, OUT stays ------------------------------------------
+
+// A result large enough that its writing is still going on when the signal comes.
+const std::string& LargeDocument() {
+    static const std::string document = [] {
+        std::string text;
+        for (int n = 0; text.size() < 96'000'000; ++n) {
+            text += "line " + std::to_string(n * 7919 % 1'000'003) + std::string(60, 'x') + "\r\n";
+        }
+        return text;
+    }();
+    return document;
+}
+
+// Waits until a temporary file beside `out` has begun to fill; its path, or empty when none
+// came within the stream wait.
+fs::path TemporaryFileBeingWritten(const fs::path& out) {
+    const std::string prefix = "." + out.filename().string() + ".";
+    const auto deadline = std::chrono::steady_clock::now() + kStreamWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : fs::directory_iterator(out.parent_path())) {
+            std::error_code error;
+            if (entry.path().filename().string().starts_with(prefix) &&
+                fs::file_size(entry.path(), error) > 0) {
+                return entry.path();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return {};
+}
+
+class CliInterruptTest : public CliTest, public testing::WithParamInterface<int> {};
+
+TEST_P(CliInterruptTest, RemovesTheTemporaryFileAndEndsByTheSignal) {
+    const int signal = GetParam();
+    WriteBytes(InWork("in.txt"), LargeDocument());
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+
+    const StartedCli started =
+        StartCli({"extract", "", "-o", InWork("out.txt"), InWork("in.txt")}, {}, capture_);
+    const fs::path temporary = TemporaryFileBeingWritten(InWork("out.txt"));
+    if (!temporary.empty()) kill(started.pid, signal);
+    const CliRun run = FinishCli(started);
+
+    ASSERT_FALSE(temporary.empty()) << "the run ended before its result was being written";
+    EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
+    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+// --- Endless input: a clean refusal once memory runs out -------------------------------------
+
+TEST_F(CliTest, EndlessInputEndsWithNotEnoughMemory) {
+    ASSERT_EQ(mkfifo(InWork("endless").c_str(), 0644), 0);
+    std::future<void> feeding = FeedFifoEndlessly(InWork("endless"));
+    struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string standardInputPath;
+    } rows[] = {
+        {"the zero device as FILE", {"sort", "-o", InWork("out.txt"), "/dev/zero"}, ""},
+        {"an endless pipe", {"sort", "-o", InWork("out.txt")}, InWork("endless")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CliRunSetup setup;
+        setup.addressSpaceLimit = "268435456";  // 256 MiB
+        setup.standardInputPath = row.standardInputPath;
+        const CliRun run = Run(row.args, setup);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "tavisk-lines: not enough memory for this file\n");
+        EXPECT_FALSE(fs::exists(InWork("out.txt")));
+    }
+    feeding.get();
+}
+
 // --- Help, version, progress ---------------------------------------------------------------
 
 TEST_F(CliTest, VersionIsTheProjectVersion) {
@@ -356,7 +576,8 @@ TEST_F(CliTest, HelpDocumentsEveryCommandAndOption) {
         for (const char* part :
              {"sort ", "extract ", "delete ", "-c, --column N", "--descending", "-m, --mode MODE",
               "contains", "prefix", "suffix", "exact", "-o, --output OUT", "--version",
-              "standard input", "50 MB", "Exit status"}) {
+              "standard input", "50 MB", "-q, --quiet", "TERM=dumb", "Exit status", "SIGKILL",
+              "/dev/stdout"}) {
             EXPECT_NE(run.out.find(part), std::string::npos) << part;
         }
     }
@@ -384,6 +605,22 @@ TEST_F(CliTest, ProgressLineOnlyOnATerminalForALargeInput) {
     const CliRun piped = Run({"sort", "-c", "10", "-o", InWork("out.txt"), InWork("large.txt")});
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_EQ(piped.err, "");
+
+    const std::string dumb = RunCliOnTerminal(
+        {"sort", "-c", "10", "-o", InWork("out.txt"), InWork("large.txt")}, &exitCode, "dumb");
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(dumb.find("\rtavisk-lines: sorting"), std::string::npos) << dumb;
+    EXPECT_EQ(dumb.find('\x1b'), std::string::npos) << "no escape codes on a dumb terminal";
+    EXPECT_TRUE(dumb.ends_with(" \r")) << "the line is blanked out with spaces at the end";
+
+    for (const char* quiet : {"-q", "--quiet"}) {
+        EXPECT_EQ(RunCliOnTerminal(
+                      {"sort", quiet, "-c", "10", "-o", InWork("out.txt"), InWork("large.txt")},
+                      &exitCode),
+                  "")
+            << quiet;
+        EXPECT_EQ(exitCode, 0);
+    }
 }
 
 }  // namespace

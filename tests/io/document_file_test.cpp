@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,6 +15,7 @@
 
 #include "io/ansi_qstring.h"
 #include "tests/io/qstring_printer.h"
+#include "tests/io/special_files.h"
 
 namespace tavisk {
 namespace {
@@ -88,6 +92,87 @@ TEST_F(DocumentFileTest, ReadsFilesThatReportNoLength) {
     const FileBytes read = ReadWholeFile("/proc/self/status");
     EXPECT_EQ(read.failure, "");
     EXPECT_NE(read.bytes.find("Name:"), std::string::npos);
+}
+
+// A device may be endless and a FIFO waits for a writer: neither is read.
+TEST_F(DocumentFileTest, OnlyARegularFileIsRead) {
+    const QString fifo = PathOf("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", PathOf("link-to-zero")));
+    struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"the zero device", "/dev/zero"},
+        {"a link to the zero device", PathOf("link-to-zero")},
+        {"a FIFO without a writer", fifo},
+        {"a folder", PathOf("")},
+    };
+    const FifoRelease release(fifo.toStdString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AddressSpaceCap cap(256 << 20);
+        const FileBytes read = ReadWholeFile(c.path);
+        EXPECT_EQ(read.failure, "not a regular file");
+        EXPECT_EQ(read.bytes, "");
+    }
+    EXPECT_FALSE(release.Released()) << "the read waited for a writer of the FIFO";
+}
+
+// Larger than the text box can hold, or than memory allows: a reason, never an end.
+TEST_F(DocumentFileTest, AFileTooLargeToHoldIsRefused) {
+    const QString huge = PathOf("huge.txt");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(MaxFileSize + 1));  // sparse: no disk space taken
+    }
+    const QString large = PathOf("large.txt");
+    Put(large, std::string(64 << 20, 'a'));
+    struct {
+        const char* name;
+        QString path;
+        std::size_t headroom;  // address space left to the read
+        QString reason;
+    } cases[] = {
+        {"larger than the text box can hold, refused unread", huge, 256 << 20,
+         "larger than the 2,147,483,647 bytes that can be opened"},
+        {"larger than memory allows", large, 16 << 20, "not enough memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AddressSpaceCap cap(c.headroom);
+        const FileBytes read = ReadWholeFile(c.path);
+        EXPECT_EQ(read.failure, c.reason);
+        EXPECT_EQ(read.bytes, "");
+    }
+}
+
+TEST_F(DocumentFileTest, WriteNeverReplacesWhatIsNotARegularFile) {
+    const QString fifo = PathOf("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(fifo, PathOf("link-to-fifo")));
+    const QString socketPath = PathOf("socket");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(socketName.size()), sizeof address.sun_path);
+    std::copy(socketName.begin(), socketName.end(), address.sun_path);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const QString& path : {fifo, PathOf("link-to-fifo"), socketPath}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(WriteFileAtomically(path, "new"), "not a regular file");
+    }
+    close(listener);
+    struct stat node {};
+    EXPECT_TRUE(lstat(QFile::encodeName(fifo).constData(), &node) == 0 && S_ISFIFO(node.st_mode));
+    EXPECT_TRUE(QFileInfo(PathOf("link-to-fifo")).isSymLink());
+    EXPECT_TRUE(lstat(socketName.constData(), &node) == 0 && S_ISSOCK(node.st_mode));
+    const QStringList everything =
+        QDir(PathOf(""))
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(everything, (QStringList{"fifo", "link-to-fifo", "socket"})) << "nothing left";
 }
 
 TEST_F(DocumentFileTest, WriteReplacesTheWholeContent) {

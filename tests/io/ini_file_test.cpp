@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "io/ansi_qstring.h"
 #include "io/document_file.h"
 #include "tests/io/qstring_printer.h"
+#include "tests/io/special_files.h"
 
 namespace tavisk {
 namespace {
@@ -145,6 +147,24 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNotReplaced) {
     ASSERT_TRUE(QDir().mkpath(Path()));  // a folder where the file would be
     EXPECT_NE(WriteIniString(Path(), "Data", "XPOS1", "1"), "");
     EXPECT_TRUE(QFileInfo(Path()).isDir());
+}
+
+// A FIFO would keep the reader waiting for a writer, a device may be endless: such a settings
+// file reads as missing, and a write leaves it as it is.
+TEST_F(IniFileTest, ASettingsFileThatIsNoRegularFileReadsAsMissingAndIsNeverWritten) {
+    const std::string path = Path().toStdString();
+    for (const NotARegularFile& kind : kNotRegularFiles) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(kind.MakeAt(path));
+        const FifoRelease release(path);
+        {
+            const AddressSpaceCap cap(256 << 20);
+            EXPECT_EQ(Read("Data", "XPOS1"), "");
+            EXPECT_NE(WriteIniString(Path(), "Data", "XPOS1", "1"), "");
+        }
+        EXPECT_FALSE(release.Released()) << "the settings file was opened as a FIFO";
+        EXPECT_TRUE(kind.StandsAt(path));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <string>
 
 #include "io/document_file.h"
@@ -35,6 +36,22 @@ TEST(SettingsPath, IsBesideTheProgramAndNamedAfterIt) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SettingsFilePathFor(c.folder, c.program), c.path);
     }
+}
+
+TEST(SettingsPath, LeavesTheProgramFolderOnlyWhenItCannotHoldTheFile) {
+    QTemporaryDir program, config;
+    const QString besideProgram = program.filePath("tavisk.ini");
+    const QString inConfig = QDir::toNativeSeparators(config.filePath("tavisk/tavisk.ini"));
+    ASSERT_EQ(ChooseSettingsFile(besideProgram, config.path()), besideProgram)
+        << "a folder that can be written";
+    ASSERT_EQ(WriteFileAtomically(besideProgram, "[Data]\r\n"), "");
+    QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_EQ(ChooseSettingsFile(besideProgram, config.path()), besideProgram)
+        << "the file is there, although its folder cannot be written";
+    QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString missingFolder = program.filePath("gone/tavisk.ini");
+    EXPECT_EQ(ChooseSettingsFile(missingFolder, config.path()), inConfig)
+        << "a folder that cannot be written";
 }
 
 TEST(LeadingNumber, ReadsTheNumberAtTheStart) {

@@ -1,4 +1,5 @@
 // The document commands of buttons 0 to 2 on the real window, with the dialogs answered here.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include "io/dialog_seam.h"
 #include "io/document_file.h"
 #include "io/mod_open_save_file.h"
+#include "tests/io/special_files.h"
 #include "tests/ui/frm_main_fixture.h"
 
 namespace tavisk {
@@ -162,6 +164,88 @@ TEST_F(DocumentCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
     EXPECT_FALSE(QFile::exists(PathOf("missing.txt")));
 }
 
+// A device may be endless, a FIFO waits for a writer, and a file may be larger than the text
+// box can hold: none of them is read, and none changes the document or the current file.
+TEST_F(DocumentCommandsTest, OpeningWhatCannotBeADocumentIsReportedAndChangesNothing) {
+    const QString fifo = PathOf("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", PathOf("link-to-zero")));
+    const QString huge = PathOf("huge.txt");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(MaxFileSize + 1));  // sparse: no disk space taken
+    }
+    struct {
+        const char* name;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"the zero device", "/dev/zero", "not a regular file"},
+        {"a link to the zero device", PathOf("link-to-zero"), "not a regular file"},
+        {"a FIFO without a writer", fifo, "not a regular file"},
+        {"larger than the text box can hold", huge,
+         "larger than the 2,147,483,647 bytes that can be opened"},
+    };
+    const QString opened = PathOf("opened.txt");
+    Put(opened, "opened");
+    Open(opened);
+    Type(" and typed");
+    const FifoRelease release(fifo.toStdString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures.clear();
+        {
+            const AddressSpaceCap cap(256 << 20);
+            Open(c.path);
+        }
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].contains(c.path)) << failures[0].toStdString();
+        EXPECT_TRUE(failures[0].endsWith("\n\n" + c.reason)) << failures[0].toStdString();
+        EXPECT_EQ(window->Text1->Text(), "opened and typed");
+        EXPECT_EQ(window->CurrentFileName, opened);
+    }
+    EXPECT_FALSE(release.Released()) << "the open waited for a writer of the FIFO";
+}
+
+// Memory that runs out while a file is read or a command works ends that command, and the
+// document stays as it was.
+TEST_F(DocumentCommandsTest, MemoryRunningOutDuringOpenKeepsTheDocument) {
+    const QString opened = PathOf("opened.txt");
+    Put(opened, "b\r\na\r\n");
+    Open(opened);
+    const QString large = PathOf("large.txt");
+    Put(large, std::string(32 << 20, 'a'));  // as text, twice that
+    {
+        const AddressSpaceCap cap(48 << 20);
+        Open(large);
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(large)) << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].endsWith("\n\nnot enough memory")) << failures[0].toStdString();
+    EXPECT_EQ(window->Text1->Text(), "b\r\na\r\n");
+    EXPECT_EQ(window->CurrentFileName, opened);
+}
+
+TEST_F(DocumentCommandsTest, MemoryRunningOutDuringACommandKeepsTheDocument) {
+    QString text;
+    for (int i = 0; i < 200'000; ++i)
+        text += QStringLiteral("line %1 of the text\r\n").arg(i % 977);
+    window->Text1->SetText(text);
+    const std::size_t textBytes = static_cast<std::size_t>(text.size()) * 2;
+    {
+        const AddressSpaceCap cap(textBytes * 3 / 2);
+        Click(5);
+    }
+    EXPECT_EQ(failures, QStringList{"メモリが足りないため、この操作を行えませんでした。"});
+    EXPECT_EQ(window->Text1->Text(), text);
+
+    failures.clear();
+    Click(5);  // with the memory back, the command works
+    EXPECT_EQ(failures, QStringList());
+    EXPECT_TRUE(window->Text1->Text().startsWith("line 0 of the text\r\nline 0 of"));
+}
+
 TEST_F(DocumentCommandsTest, FileWithoutReadPermissionIsReported) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every file; the other unreadable files are "
@@ -227,6 +311,22 @@ TEST_F(DocumentCommandsTest, FailedSaveIsReportedAndLeavesFileAndCurrentFileName
     EXPECT_EQ(window->CurrentFileName, opened);
     EXPECT_EQ(Bytes(PathOf("moved/opened.txt")), "old");
     EXPECT_EQ(window->Text1->Text(), "old new");
+}
+
+// The atomic replace would put a file in place of a FIFO, and writing into one would wait for
+// a reader: saving there is refused, and the FIFO stays.
+TEST_F(DocumentCommandsTest, SavingOntoAFifoIsRefused) {
+    const QString fifo = PathOf("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const FifoRelease release(fifo.toStdString());
+    Type("text");
+    SaveAs(fifo);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(fifo)) << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].endsWith("\n\nnot a regular file")) << failures[0].toStdString();
+    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_TRUE(kNotRegularFiles[0].StandsAt(fifo.toStdString()));
+    EXPECT_FALSE(release.Released());
 }
 
 TEST_F(DocumentCommandsTest, CharactersWithoutAShiftJisFormAreWrittenOnlyAfterOk) {

@@ -164,7 +164,9 @@ TEST_F(ToolbarTest, StartsWithTheFileAndHistoryButtonsDisabledAndTheRestEnabled)
         EXPECT_EQ(Enabled(i), !disabled);
         EXPECT_TRUE(
             Shows(Button(i), disabled ? window->PicButton_en[i] : window->PicButton_off[i]));
-        EXPECT_EQ(Button(i).toolTip(), QString::fromUtf16(tooltips[i]));
+        EXPECT_EQ(Button(i).accessibleName(), QString::fromUtf16(tooltips[i]));
+        EXPECT_TRUE(Button(i).toolTip().startsWith(QString::fromUtf16(tooltips[i]) + " ("))
+            << "the tooltip names the command, then its key";
         EXPECT_EQ(Button(i).geometry(), QRect(lefts[i], 0, 20, 20));
         EXPECT_FALSE(window->PicButton_off[i]->isVisible());
         EXPECT_FALSE(window->PicButton_on[i]->isVisible());

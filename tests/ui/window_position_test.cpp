@@ -12,6 +12,7 @@
 
 #include "io/document_file.h"
 #include "io/settings_path.h"
+#include "tests/io/special_files.h"
 #include "ui/forms/end_program.h"
 #include "ui/frm_main.h"
 
@@ -72,6 +73,27 @@ TEST_F(WindowPositionTest, LoadPlacesTheWindowFromTheSettingsOrCentresIt) {
         const FrmMain window;
         EXPECT_EQ(window.LeftTwips(), c.position.first);
         EXPECT_EQ(window.TopTwips(), c.position.second);
+    }
+}
+
+// A FIFO standing as the settings file would keep the window from ever appearing, and a link to
+// an endless device would take all memory: the window starts as without a settings file, and
+// closing it leaves what stands there as it was.
+TEST_F(WindowPositionTest, ASettingsFileThatIsNoRegularFileIsTreatedAsMissing) {
+    const std::string path = QFile::encodeName(SettingsFilePath()).toStdString();
+    for (const NotARegularFile& kind : kNotRegularFiles) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(kind.MakeAt(path));
+        const FifoRelease release(path);
+        {
+            const AddressSpaceCap cap(256 << 20);
+            auto* window = new FrmMain;
+            EXPECT_EQ(window->LeftTwips(), 2730) << "centred";
+            window->show();
+            Close(window);
+        }
+        EXPECT_FALSE(release.Released()) << "the settings file was opened as a FIFO";
+        EXPECT_TRUE(kind.StandsAt(path));
     }
 }
 

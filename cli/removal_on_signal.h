@@ -1,0 +1,15 @@
+#pragma once
+// The temporary file of an unfinished replace is removed when an interrupt ends the run.
+#include <string>
+
+namespace tavisk {
+
+// From now on SIGINT, SIGTERM and SIGHUP remove the file at `path` and then end the program
+// as the signal itself would (the shell sees 130, 143 or 129). A signal that the program was
+// started to ignore (nohup) stays ignored. One file at a time.
+void RemoveOnSignal(const std::string& path);
+
+// The file is no longer the program's to remove: it was renamed into place or removed.
+void KeepOnSignal();
+
+}  // namespace tavisk

@@ -1,0 +1,231 @@
+// The keyboard: the toolbar's shortcuts, the column keys and the popup menu keys, as real key
+// events to the focused control of the active window.
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "io/dialog_seam.h"
+#include "tests/ui/exit_fixture.h"
+#include "tests/ui/frm_main_fixture.h"
+
+namespace tavisk {
+namespace {
+
+class KeysTest : public FrmMainTest {
+protected:
+    void SetUp() override {
+        FrmMainTest::SetUp();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        DialogAnswers answers;
+        answers.openFile = [this](QWidget*, const QString&, const QString&) {
+            ++openDialogs;
+            return QString();
+        };
+        answers.saveFile = [this](QWidget*, const QString&, const QString&, const QString&) {
+            ++saveDialogs;
+            return QString();
+        };
+        replaced_ = std::make_unique<ReplacedDialogs>(answers);
+    }
+    void TearDown() override {
+        replaced_.reset();
+        FrmMainTest::TearDown();
+    }
+
+    // The key goes to the control that has the focus, as the window system delivers it.
+    static void Press(QKeySequence::StandardKey action) {
+        Press(QKeySequence::keyBindings(action).front());
+    }
+    static void Press(const QKeySequence& keys) {
+        const QKeyCombination key = keys[0];
+        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+    }
+
+    QLineEdit* SearchField() { return window->Combo1->lineEdit(); }
+
+    int openDialogs = 0, saveDialogs = 0;
+
+private:
+    std::unique_ptr<ReplacedDialogs> replaced_;
+};
+
+TEST_F(KeysTest, EachLineCommandKeyRunsItsButtonAndGivesTheFocusToTheText) {
+    struct Case {
+        const char* name;
+        QKeySequence key;
+        QString search;
+        QString result;
+    } cases[] = {
+        {"F5 sorts ascending", QKeySequence(Qt::Key_F5), "", "a\r\nb\r\nc"},
+        {"F6 sorts descending", QKeySequence(Qt::Key_F6), "", "c\r\nb\r\na"},
+        {"F7 keeps the matching lines", QKeySequence(Qt::Key_F7), "a", "a"},
+        {"F8 deletes them", QKeySequence(Qt::Key_F8), "a", "b\r\nc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->Text1->SetText(QStringLiteral("b\r\na\r\nc"));
+        window->Combo1->SetText(c.search);
+        SearchField()->setFocus();
+        Press(c.key);
+        EXPECT_EQ(window->Text1->Text(), c.result);
+        EXPECT_TRUE(window->Text1->hasFocus());
+        EXPECT_TRUE(Enabled(3)) << "the snapshot, as the button takes it";
+        EXPECT_FALSE(window->ButtonPressed[5] || window->ButtonPressed[6] ||
+                     window->ButtonPressed[7] || window->ButtonPressed[8]);
+        EXPECT_TRUE(Shows(Button(5), window->PicButton_off[5]));
+    }
+}
+
+TEST_F(KeysTest, TheFileKeysAreTheDesktopsOwn) {
+    SearchField()->setFocus();
+    Press(QKeySequence::Open);
+    EXPECT_EQ(openDialogs, 1);
+    EXPECT_TRUE(Enabled(3)) << "command 0 takes its snapshot before the dialog";
+    EXPECT_TRUE(window->Text1->hasFocus());
+    Press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));  // where the desktop names no key
+    EXPECT_EQ(saveDialogs, 1);
+}
+
+TEST_F(KeysTest, TheKeyOfADisabledButtonDoesNothing) {
+    Type("typed");
+    SearchField()->setFocus();
+    Press(QKeySequence::Save);                     // button 2: no file opened yet
+    Press(QKeySequence(Qt::ALT | Qt::Key_Right));  // button 4: nothing to go forward to
+    Press(QKeySequence(Qt::ALT | Qt::Key_Left));   // button 3: no snapshot yet
+    EXPECT_EQ(window->Text1->Text(), "typed");
+    EXPECT_TRUE(SearchField()->hasFocus()) << "no release ran, so the focus stays";
+    EXPECT_EQ(saveDialogs, 0);
+}
+
+TEST_F(KeysTest, BackAndForwardKeysWalkTheHistory) {
+    window->Text1->SetText(QStringLiteral("b\r\na"));
+    Press(QKeySequence(Qt::Key_F5));
+    Press(QKeySequence(Qt::ALT | Qt::Key_Left));
+    EXPECT_EQ(window->Text1->Text(), "b\r\na");
+    Press(QKeySequence(Qt::ALT | Qt::Key_Right));
+    EXPECT_EQ(window->Text1->Text(), "a\r\nb");
+}
+
+TEST_F(KeysTest, TheTextBoxKeepsItsOwnUndoForTyping) {
+    window->Text1->SetText(QStringLiteral("b\r\na"));
+    Press(QKeySequence(Qt::Key_F5));
+    Type("x");
+    Press(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(window->Text1->Text(), "a\r\nb") << "the typing is undone, not the sort";
+}
+
+TEST_F(KeysTest, ColumnKeysMoveTheMarkerAsADragLeavesIt) {
+    const QKeySequence left(Qt::CTRL | Qt::Key_BracketLeft);
+    const QKeySequence right(Qt::CTRL | Qt::Key_BracketRight);
+    const QKeySequence toCaret(Qt::CTRL | Qt::Key_M);
+    struct Step {
+        const char* name;
+        QKeySequence key;
+        QString column;
+    } steps[] = {
+        {"no column left of the first", left, "1"},
+        {"one right", right, "2"},
+        {"and one more", right, "3"},
+        {"one left", left, "2"},
+        {"to the caret's column: after 'abcde' it is 6", toCaret, "6"},
+    };
+    Type("abcde");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        Press(s.key);
+        EXPECT_EQ(window->Label2->Caption(), s.column);
+        const int column = s.column.toInt();
+        EXPECT_EQ(window->Picture2->x(), (column - 1) * 6) << "the marker over the column";
+        EXPECT_EQ(window->Picture3->x(), (column - 1) * 6 + 2) << "the guide under its tip";
+        EXPECT_EQ(window->MarkerLeft, (column - 1) * 90);
+        EXPECT_TRUE(window->Text1->hasFocus());
+    }
+    EXPECT_EQ(window->Text1->Text(), "abcde") << "the keys type nothing";
+}
+
+TEST_F(KeysTest, ShiftTabFromTheTextGivesTheMarkerTheFocusAndArrowsMoveIt) {
+    window->Text1->setFocus();
+    QTest::keyClick(window->Text1, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(window->Picture2->hasFocus());
+    QTest::keyClick(window->Picture2, Qt::Key_Right);
+    QTest::keyClick(window->Picture2, Qt::Key_Right);
+    QTest::keyClick(window->Picture2, Qt::Key_Left);
+    EXPECT_EQ(window->Label2->Caption(), "2");
+    EXPECT_EQ(window->Picture2->x(), 6);
+    QTest::keyClick(window->Picture2, Qt::Key_Tab);
+    EXPECT_TRUE(window->Text1->hasFocus()) << "Tab goes on to the text";
+}
+
+TEST_F(KeysTest, AClickOnTheMarkerLeavesTheFocusWhereItWas) {
+    window->Text1->setFocus();
+    QTest::mouseClick(window->Picture2, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(window->Text1->hasFocus());
+}
+
+TEST_F(KeysTest, TheSortUsesTheColumnChosenFromTheKeyboard) {
+    window->Text1->SetText(QStringLiteral("ab\r\nba"));
+    Press(QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    Press(QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(window->Text1->Text(), "ba\r\nab");
+}
+
+TEST_F(KeysTest, TooltipsNameTheKeysAndEveryControlHasAnAccessibleName) {
+    EXPECT_EQ(Button(0).toolTip(),
+              "開く (" + QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText) + ")");
+    EXPECT_EQ(Button(5).toolTip(), "昇順ソート (F5)");
+    EXPECT_EQ(Button(3).toolTip(), "前 (Alt+Left)");
+    for (int i = 0; i < ButtonCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Button(i).toolTip().startsWith(Button(i).accessibleName() + " ("));
+    }
+    const QList<QWidget*> controls = {
+        window->Label1, window->Label2,   window->Label3,   window->Combo1,   window->Combo2,
+        window->Text1,  window->Picture1, window->Picture2, window->Picture3,
+    };
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->metaObject()->className());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->Label1)->text(QAccessible::Name),
+              "対象先頭：");
+}
+
+// The popup menu keys, where the program's end is recorded and the menu form cleared away.
+using PopupMenuKeysTest = ExitTest;
+
+bool KeyOpensPopup(QWidget* to, QKeySequence keys) {
+    bool opened = false;
+    const QKeyCombination key = keys[0];
+    WhileOpen([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+              [&] { QTest::keyClick(to, key.key(), key.keyboardModifiers()); },
+              [&](QWidget& popup) {
+                  auto* menu = qobject_cast<frmMenu*>(forms::FindOpenForm("frmMenu"));
+                  opened = menu && &popup == menu->mpop;
+                  popup.close();
+              });
+    return opened;
+}
+
+TEST_F(PopupMenuKeysTest, MenuKeyAndShiftF10OpenThePopupAwayFromTheEditingControls) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const QKeySequence menuKey(Qt::Key_Menu), shiftF10(Qt::SHIFT | Qt::Key_F10);
+    window->Text1->setFocus();
+    EXPECT_FALSE(KeyOpensPopup(window->Text1, menuKey)) << "the text box keeps its edit menu";
+    EXPECT_FALSE(KeyOpensPopup(window->Text1, shiftF10));
+    window->Combo1->setFocus();
+    EXPECT_FALSE(KeyOpensPopup(QApplication::focusWidget(), shiftF10));
+    window->Picture2->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(KeyOpensPopup(window->Picture2, menuKey)) << "on the marker";
+    EXPECT_TRUE(KeyOpensPopup(window->Picture2, shiftF10));
+    window->Picture2->clearFocus();
+    EXPECT_TRUE(KeyOpensPopup(window, menuKey)) << "with the focus nowhere";
+    EXPECT_TRUE(KeyOpensPopup(window, shiftF10));
+    EXPECT_EQ(ended, 0);
+}
+
+}  // namespace
+}  // namespace tavisk

@@ -1,0 +1,171 @@
+// A file reaching the window from outside: named on the command line, or dropped on it.
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+
+#include "io/ansi_qstring.h"
+#include "io/dialog_seam.h"
+#include "io/document_file.h"
+#include "tests/ui/frm_main_fixture.h"
+
+namespace tavisk {
+namespace {
+
+class OpenFileTest : public FrmMainTest {
+protected:
+    void SetUp() override {
+        FrmMainTest::SetUp();
+        DialogAnswers answers;
+        answers.openFile = [this](QWidget*, const QString&, const QString&) {
+            ++openDialogs;
+            return QString();
+        };
+        answers.failure = [this](QWidget*, const QString& text) { failures << text; };
+        replaced_ = std::make_unique<ReplacedDialogs>(answers);
+    }
+    void TearDown() override {
+        replaced_.reset();
+        FrmMainTest::TearDown();
+    }
+
+    QString Put(const QString& name, const std::string& bytes) {
+        const QString path = QDir::toNativeSeparators(dir_.filePath(name));
+        EXPECT_EQ(WriteFileAtomically(path, bytes), "");
+        return path;
+    }
+
+    static std::unique_ptr<QMimeData> Files(const QStringList& paths) {
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> urls;
+        for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+        data->setUrls(urls);
+        return data;
+    }
+
+    // Drags the data over a point of a control and drops it there, delivered as the window
+    // system delivers a drop: to the widget under the pointer, or the nearest one above it that
+    // takes drops. Says whether the drop was taken.
+    bool Drop(QWidget& control, QPoint at, const QMimeData& data) {
+        const QPoint inWindow = control.mapTo(window.get(), at);
+        QWidget* target = window->childAt(inWindow);
+        if (!target) target = window.get();
+        while (target && !target->acceptDrops()) target = target->parentWidget();
+        if (!target) return false;
+        const QPointF there = target->mapFrom(window.get(), inWindow);
+        QDragEnterEvent enter(there.toPoint(), Qt::CopyAction | Qt::MoveAction, &data,
+                              Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted()) return false;
+        QDragMoveEvent move(there.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(there, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+
+    int openDialogs = 0;
+    QStringList failures;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<ReplacedDialogs> replaced_;
+};
+
+TEST_F(OpenFileTest, AFileArgumentOpensWithoutHistory) {
+    const QString path = Put("notes.txt", "b\r\n\x82\xa0\r\n");
+    window->OpenFileArgument(path);
+    EXPECT_EQ(window->Text1->Text(), FromAnsi("b\r\n\x82\xa0\r\n"));
+    EXPECT_EQ(window->CurrentFileName, path);
+    EXPECT_TRUE(Enabled(2));
+    EXPECT_FALSE(Enabled(3)) << "there is no earlier text to go back to";
+    EXPECT_FALSE(Enabled(4));
+    EXPECT_EQ(openDialogs, 0);
+    EXPECT_EQ(failures, QStringList());
+}
+
+TEST_F(OpenFileTest, ARelativeFileArgumentBecomesAFullPath) {
+    const QString path = Put("relative.txt", "x");
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+    window->OpenFileArgument(QStringLiteral("relative.txt"));
+    QDir::setCurrent(before);
+    EXPECT_EQ(window->CurrentFileName, QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(window->Text1->Text(), "x");
+}
+
+TEST_F(OpenFileTest, AnUnreadableFileArgumentLeavesTheWindowEmpty) {
+    const QString missing = QDir::toNativeSeparators(QDir::temp().filePath("tavisk-no-such.txt"));
+    window->OpenFileArgument(missing);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.front().startsWith("ファイルを開けませんでした。\n" + missing + "\n"))
+        << failures.front().toStdString();
+    EXPECT_EQ(window->Text1->Text(), "");
+    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_FALSE(Enabled(2));
+    EXPECT_FALSE(Enabled(3));
+}
+
+TEST_F(OpenFileTest, AFileDroppedAnywhereOpensAsTheOpenCommandDoes) {
+    struct Case {
+        const char* name;
+        QWidget* control;
+    };
+    const Case cases[] = {
+        {"the text box", window->Text1},
+        {"the search box", window->Combo1},
+        {"the mode box", window->Combo2},
+        {"a label", window->Label1},
+        {"the ruler", window->Picture1},
+        {"a toolbar button", window->PicButton[5]},
+        {"a disabled button", window->PicButton[4]},
+        {"the free surface", window.get()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->Text1->SetText(QStringLiteral("before"));
+        const QString path = Put("dropped.txt", "dropped\r\n");
+        const QPoint at = c.control == window.get() ? QPoint(300, 10) : QPoint(5, 5);
+        EXPECT_TRUE(Drop(*c.control, at, *Files({path})));
+        EXPECT_EQ(window->Text1->Text(), "dropped\r\n");
+        EXPECT_EQ(window->CurrentFileName, path);
+        EXPECT_TRUE(Enabled(2));
+        EXPECT_TRUE(Enabled(3)) << "the snapshot comes first";
+        EXPECT_EQ(window->HistoryText[0], "before");
+        EXPECT_EQ(window->Combo1->Text(), "") << "no address typed into the search box";
+    }
+    EXPECT_EQ(openDialogs, 0);
+}
+
+TEST_F(OpenFileTest, OfSeveralDroppedFilesTheFirstOpens) {
+    const QString first = Put("first.txt", "first");
+    const QString second = Put("second.txt", "second");
+    EXPECT_TRUE(Drop(*window->Text1, QPoint(20, 20), *Files({first, second})));
+    EXPECT_EQ(window->Text1->Text(), "first");
+    EXPECT_EQ(window->CurrentFileName, first);
+}
+
+TEST_F(OpenFileTest, AnUnreadableDroppedFileKeepsTheText) {
+    Type("kept");
+    const QString missing = QDir::toNativeSeparators(QDir::temp().filePath("tavisk-no-such.txt"));
+    EXPECT_TRUE(Drop(*window->Text1, QPoint(20, 20), *Files({missing})));
+    EXPECT_EQ(failures.size(), 1);
+    EXPECT_EQ(window->Text1->Text(), "kept");
+    EXPECT_FALSE(Enabled(2));
+}
+
+TEST_F(OpenFileTest, DraggedTextIsStillInsertedAsText) {
+    QMimeData text;
+    text.setText(QStringLiteral("dragged"));
+    EXPECT_TRUE(Drop(*window->Text1, QPoint(20, 20), text));
+    EXPECT_EQ(window->Text1->Text(), "dragged");
+    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_FALSE(Enabled(3)) << "no command ran";
+}
+
+}  // namespace
+}  // namespace tavisk
