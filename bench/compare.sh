@@ -7,7 +7,7 @@
 #
 #   bench/compare.sh [BUILD_DIR]
 #   environment: LINES (1000000), RUNS (5), CORES ("0 0,1"), SHORT_LINES (20000000; 0 skips
-#   the file of short lines), SECTIONS ("sort memory")
+#   the file of short lines), LARGE_LINES (16000000), SECTIONS ("sort memory growth")
 #
 # The separator \x01 never occurs in the files, so GNU's field 1 is the whole line and
 # -k1.COLUMN its text from byte COLUMN on, as the engine's key is.
@@ -18,7 +18,8 @@ lines=${LINES:-1000000}
 runs=${RUNS:-5}
 cores_list=${CORES:-"0 0,1"}
 short_lines=${SHORT_LINES:-20000000}
-sections=${SECTIONS:-"sort memory"}
+large_lines=${LARGE_LINES:-16000000}
+sections=${SECTIONS:-"sort memory growth"}
 for tool in make_document sort_file; do
     if [ ! -x "$build/bench/$tool" ]; then
         echo "compare.sh: $build/bench/$tool is not built (cmake --build $build)" >&2
@@ -126,10 +127,35 @@ memory_comparison() {
     echo "peak/: tavisk-lines' peak over GNU sort's; x size: peak over the file's size"
 }
 
+# --- growth: the engine on LARGE_LINES lines against GNU sort and against its own time on
+# LINES lines, with what n log n would give ---
+growth() {
+    printf '%-9s %10s %-5s %10s %10s %7s %8s %8s\n' distribution lines cores "engine ms" \
+        "GNU ms" ratio growth "n log n"
+    local small="$work/small.txt" large="$work/large.txt" column cores
+    column=$("$build/bench/make_document" distinct "$lines" 1 "$small")
+    "$build/bench/make_document" distinct "$large_lines" 1 "$large" >/dev/null
+    for cores in $cores_list; do
+        local base engine gnu
+        base=$(median_ms taskset -c "$cores" "$build/bench/sort_file" "$small" "$work/engine.out" \
+            "$column")
+        engine=$(median_ms taskset -c "$cores" "$build/bench/sort_file" "$large" \
+            "$work/engine.out" "$column")
+        gnu=$(median_ms taskset -c "$cores" env LC_ALL=C sort -s -t $'\x01' -k1."$column" \
+            -o "$work/gnu.out" "$large")
+        awk -v l="$large_lines" -v s="$lines" -v k="$cores" -v e="$engine" -v g="$gnu" \
+            -v b="$base" 'BEGIN {
+                printf "%-9s %10d %-5s %10d %10d %7.2f %8.1f %8.1f\n", "distinct", l, k, e, g,
+                    (g > 0 ? e / g : 0), (b > 0 ? e / b : 0), l * log(l) / (s * log(s)) }'
+    done
+    rm -f "$small" "$large" "$work/engine.out" "$work/gnu.out"
+}
+
 for section in $sections; do
     case $section in
         sort) sort_ratios ;;
         memory) echo; memory_comparison ;;
+        growth) echo; growth ;;
         *) echo "compare.sh: unknown section $section" >&2; exit 1 ;;
     esac
 done
