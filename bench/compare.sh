@@ -7,7 +7,8 @@
 #
 #   bench/compare.sh [BUILD_DIR]
 #   environment: LINES (1000000), RUNS (5), CORES ("0 0,1"), SHORT_LINES (20000000; 0 skips
-#   the file of short lines), LARGE_LINES (16000000), SECTIONS ("sort memory growth")
+#   the file of short lines), LARGE_LINES (16000000), SECTIONS ("sort memory growth filters";
+#   filters: bench/compare_filters.sh, the filters against grep on a file of their own)
 #
 # The separator \x01 never occurs in the files, so GNU's field 1 is the whole line and
 # -k1.COLUMN its text from byte COLUMN on, as the engine's key is.
@@ -19,7 +20,7 @@ runs=${RUNS:-5}
 cores_list=${CORES:-"0 0,1"}
 short_lines=${SHORT_LINES:-20000000}
 large_lines=${LARGE_LINES:-16000000}
-sections=${SECTIONS:-"sort memory growth"}
+sections=${SECTIONS:-"sort memory growth filters"}
 for tool in make_document sort_file; do
     if [ ! -x "$build/bench/$tool" ]; then
         echo "compare.sh: $build/bench/$tool is not built (cmake --build $build)" >&2
@@ -156,6 +157,7 @@ for section in $sections; do
         sort) sort_ratios ;;
         memory) echo; memory_comparison ;;
         growth) echo; growth ;;
+        filters) echo; "$root/bench/compare_filters.sh" "$build" ;;
         *) echo "compare.sh: unknown section $section" >&2; exit 1 ;;
     esac
 done

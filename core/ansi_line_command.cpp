@@ -6,12 +6,12 @@
 #include <span>
 #include <vector>
 
+#include "core/ansi_key_filter.h"
 #include "core/ansi_lines.h"
 #include "core/code_page_932.h"
 #include "core/collation_table.h"
 #include "core/column_caption.h"
 #include "core/fresh_memory.h"
-#include "core/key_filter.h"
 #include "core/key_rank.h"
 #include "core/partition_order.h"
 #include "core/worker_threads.h"
@@ -40,13 +40,6 @@ struct Document {
         const AnsiLine& line = split.lines[i];
         WriteInEncodedForm(bytes.data() + line.start, line.length, end - line.start);
         return Line(i);
-    }
-    // Decodes the key of the line into `out` (room for its bytes); returns its end. Bytes up
-    // to `end` may be read.
-    char16_t* DecodeKey(std::string_view line, char16_t* out, std::size_t end) const {
-        const std::string_view key = KeyBytesOf(line, column);
-        if (key.empty()) return out;
-        return DecodeInto(key, end - static_cast<std::size_t>(key.data() - bytes.data()), out);
     }
     // The i-th line of the document, or of a sort's result, is followed by CR LF: all but the
     // last one of a document that did not end with one.
@@ -174,88 +167,32 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
     WriteInOrder(document, order, tuning, write);
 }
 
-// Moves the kept lines to the front of the document and returns the length they take.
-std::size_t FilterInPlace(Document document, std::u16string_view searchText, int matchMode,
-                          bool keepMatching, const AnsiCommandTuning& tuning,
-                          const std::function<void(LineCommandStep)>& step) {
-    const std::size_t count = document.split.lines.size();
-    const std::vector<LineRange> parts = PartsOfLines(count, tuning);
-    step(LineCommandStep::Filtering);
-    // Each part moves its kept lines up to where its first line began: no line is written
-    // before it has been read.
-    std::vector<std::size_t> partEnds(parts.size());
-    bool lastLineKept = false;  // written only by the part that holds the last line
-    RunParts(parts.size(), [&](std::size_t part) {
-        const LineRange range = parts[part];
-        const std::size_t partEnd = document.EndOfLines(range.last);
-        char* const base = document.bytes.data();
-        std::size_t written = document.split.lines[range.first].start;
-        std::vector<char16_t> key;
-        for (std::size_t i = range.first; i < range.last; ++i) {
-            const std::string_view line = document.EncodedLine(i, partEnd);
-            key.resize(std::max(key.size(), line.size()));
-            const char16_t* const end = document.DecodeKey(line, key.data(), partEnd);
-            const bool kept = FilterKeepsKey(
-                std::u16string_view(key.data(), static_cast<std::size_t>(end - key.data())),
-                searchText, matchMode, keepMatching);
-            if (!kept) continue;
-            std::memmove(base + written, line.data(), line.size());
-            written += line.size();
-            if (document.EndsWithBreak(i)) {
-                std::memcpy(base + written, AnsiLineBreak.data(), AnsiLineBreak.size());
-                written += AnsiLineBreak.size();
-            }
-            if (i + 1 == count) lastLineKept = true;
-        }
-        partEnds[part] = written;
-    });
-
-    step(LineCommandStep::Joining);
-    std::size_t length = 0;
-    for (std::size_t part = 0; part < parts.size(); ++part) {
-        const std::size_t start = document.split.lines[parts[part].first].start;
-        std::memmove(document.bytes.data() + length, document.bytes.data() + start,
-                     partEnds[part] - start);
-        length += partEnds[part] - start;
-    }
-    // The join ends every kept line with CR LF and then takes off the one that the split
-    // appended: that of the last kept line, when the document's last line is not among them.
-    if (document.split.breakAdded && !lastLineKept && length >= AnsiLineBreak.size()) {
-        length -= AnsiLineBreak.size();
-    }
-    return length;
-}
-
-// The command's result: a filter's in the document's storage, a sort's handed to `write`.
-struct Outcome {
-    bool filtered = false;
-    std::size_t filteredLength = 0;
-};
-
-Outcome RunCommand(std::span<char> document, std::u16string_view columnCaption, LineCommand command,
-                   std::u16string_view searchText, int matchMode,
-                   const std::function<void(std::string_view)>& writeSorted,
-                   const std::function<void(LineCommandStep)>& onStep,
-                   const AnsiCommandTuning& tuning) {
-    const auto step = [&](LineCommandStep s) {
-        if (onStep) onStep(s);
-    };
+// A sort's result, handed to `write`.
+void WriteSortedLines(std::span<char> document, std::u16string_view columnCaption,
+                      LineCommand command, const std::function<void(std::string_view)>& write,
+                      const std::function<void(LineCommandStep)>& step,
+                      const AnsiCommandTuning& tuning) {
     step(LineCommandStep::Splitting);
     const AnsiLines split = SplitAnsiLines({document.data(), document.size()});
     const Document lines{document, split, ColumnOfCaption(columnCaption)};
-    switch (command) {
-        case LineCommand::SortAscending:
-            WriteSorted(lines, -1, tuning, writeSorted, step);
-            return {};
-        case LineCommand::SortDescending:
-            WriteSorted(lines, 1, tuning, writeSorted, step);
-            return {};
-        case LineCommand::ExtractMatches:
-            return {true, FilterInPlace(lines, searchText, matchMode, true, tuning, step)};
-        case LineCommand::DeleteMatches:
-            break;
-    }
-    return {true, FilterInPlace(lines, searchText, matchMode, false, tuning, step)};
+    WriteSorted(lines, command == LineCommand::SortDescending ? 1 : -1, tuning, write, step);
+}
+
+bool IsFilter(LineCommand command) {
+    return command == LineCommand::ExtractMatches || command == LineCommand::DeleteMatches;
+}
+
+// A filter's result, handed to `write`. A part of the work is about linesPerPart lines of 64
+// bytes.
+void WriteFilteredLines(std::string_view document, std::u16string_view columnCaption,
+                        LineCommand command, std::u16string_view searchText, int matchMode,
+                        const std::function<void(std::string_view)>& write,
+                        const std::function<void(LineCommandStep)>& step,
+                        const AnsiCommandTuning& tuning) {
+    step(LineCommandStep::Filtering);
+    const AnsiFilter filter{AnsiLineBreak, ColumnOfCaption(columnCaption), searchText, matchMode,
+                            command == LineCommand::ExtractMatches};
+    WriteFilteredAnsi(document, filter, tuning.linesPerPart * 64, write);
 }
 
 }  // namespace
@@ -265,10 +202,14 @@ void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view column
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep,
                             const AnsiCommandTuning& tuning) {
-    const Outcome outcome =
-        RunCommand(document, columnCaption, command, searchText, matchMode, write, onStep, tuning);
-    if (outcome.filtered && outcome.filteredLength > 0) {
-        write(std::string_view(document.data(), outcome.filteredLength));
+    const auto step = [&](LineCommandStep s) {
+        if (onStep) onStep(s);
+    };
+    if (IsFilter(command)) {
+        WriteFilteredLines({document.data(), document.size()}, columnCaption, command, searchText,
+                           matchMode, write, step, tuning);
+    } else {
+        WriteSortedLines(document, columnCaption, command, write, step, tuning);
     }
 }
 
@@ -285,19 +226,20 @@ std::string RunLineCommandOnAnsi(std::string document, std::u16string_view colum
                                  LineCommand command, std::u16string_view searchText, int matchMode,
                                  const std::function<void(LineCommandStep)>& onStep,
                                  const AnsiCommandTuning& tuning) {
-    std::string sorted;
+    std::string result;
+    const std::size_t documentSize = document.size();
     const auto gather = [&](std::string_view piece) {
-        if (sorted.empty()) {
-            sorted.reserve(document.size());  // a sort's result is as long as the document
-            AdviseLargePagesForReserve(sorted);
+        if (result.empty()) {
+            // A sort's result is as long as the document, a filter's at most as long; pages
+            // that are not written are never touched.
+            result.reserve(documentSize);
+            AdviseLargePagesForReserve(result);
         }
-        sorted += piece;
+        result += piece;
     };
-    const Outcome outcome =
-        RunCommand(document, columnCaption, command, searchText, matchMode, gather, onStep, tuning);
-    if (!outcome.filtered) return sorted;
-    document.resize(outcome.filteredLength);
-    return document;
+    WriteLineCommandOnAnsi(std::move(document), columnCaption, command, searchText, matchMode,
+                           gather, onStep, tuning);
+    return result;
 }
 
 }  // namespace tavisk

@@ -10,7 +10,7 @@ int CellsOf(char32_t c, CellRule rule) {
     if (c < 0x80) return 1;
     const CodePage932& table = CodePage932Table();
     const bool inBasicPlane = c <= 0xFFFF;
-    const std::uint8_t traits = inBasicPlane ? table.traits[c] : TraitInexact;
+    const std::uint8_t traits = inBasicPlane ? table.traits[c] : std::uint8_t{TraitInexact};
     if (rule == CellRule::CodePage932 || (traits & TraitInexact) == 0) {
         return inBasicPlane ? FormBytes(traits) : 1;  // beyond U+FFFF: one "?"
     }

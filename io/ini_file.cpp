@@ -69,6 +69,14 @@ std::optional<Entry> EntryOf(const QString& line) {
     return Entry{TrimBlanks(text.left(equals)), TrimBlanks(text.mid(equals + 1))};
 }
 
+// A value between a pair of double or single quotes reads without them, as the profile
+// functions read it: a hand-edited XPOS1="1500" is the number 1500.
+QStringView WithoutQuotes(QStringView value) {
+    const bool quoted = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+                        value.back() == value.front();
+    return quoted ? value.mid(1, value.size() - 2) : value;
+}
+
 struct KeyPlace {
     std::optional<std::size_t> sectionLine;
     std::optional<std::size_t> keyLine;
@@ -119,7 +127,8 @@ void ReadIniString(const QString& path, const QString& section, const QString& k
     const std::vector<IniLine> lines = SplitLines(FromAnsi(file.bytes));
     const KeyPlace place = FindKey(lines, section, key);
     std::string value;
-    if (place.keyLine) value = AnsiPrefix(EntryOf(lines[*place.keyLine].text)->value, size - 1);
+    if (place.keyLine)
+        value = AnsiPrefix(WithoutQuotes(EntryOf(lines[*place.keyLine].text)->value), size - 1);
     std::copy(value.begin(), value.end(), buffer);
     buffer[value.size()] = '\0';
 }

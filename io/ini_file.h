@@ -10,8 +10,8 @@ namespace tavisk {
 
 // Copies the value of `key` in `section` of the file at `path`, in its code page 932 form, into
 // `buffer` and ends it with a NUL, cut to fit `size` bytes with that NUL (never inside a
-// double-byte character). A missing file, section or key gives the empty value. Nothing is
-// written when `size` is 0.
+// double-byte character). A value in a pair of double or single quotes comes without them. A
+// missing file, section or key gives the empty value. Nothing is written when `size` is 0.
 void ReadIniString(const QString& path, const QString& section, const QString& key, char* buffer,
                    std::size_t size);
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStringList>
 
 #include "io/dialog_seam.h"
@@ -39,6 +40,30 @@ void StartIn(QFileDialog& dialog, const QString& initialFolder) {
     const QFileInfo folder(initialFolder);
     dialog.setDirectory(folder.isFile() ? folder.absolutePath() : initialFolder);
 }
+
+// Saving under a new name needs no existing file, but it does need an existing folder: a name
+// in a folder that is not there is refused in the dialog itself, with the message the dialog
+// gives for a folder it cannot find, and the dialog stays open.
+class SaveFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            const QFileInfo file(files.first());
+            if (!file.isDir() && !file.absoluteDir().exists()) {
+                // QFileDialog's own text, so it reads like the dialog's other messages.
+                QMessageBox::warning(this, windowTitle(),
+                                     tr("%1\nDirectory not found.\nPlease verify the correct "
+                                        "directory name was given.")
+                                         .arg(QDir::toNativeSeparators(file.absolutePath())));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
 
 QString RunFileDialog(QFileDialog& dialog, const QString& filter) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -79,7 +104,7 @@ QString ShowSaveDialog(QWidget* owner, const QString& filter, const QString& ini
     if (const auto& answer = ReplacedDialogAnswers().saveFile) {
         return answer(owner, filter, initialFolder, initialFileName);
     }
-    QFileDialog dialog(owner, QStringLiteral("ファイルを保存する"));
+    SaveFileDialog dialog(owner, QStringLiteral("ファイルを保存する"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     StartIn(dialog, initialFolder);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 
 namespace tavisk {
 
@@ -14,9 +15,25 @@ QString SettingsFilePathFor(const QString& folder, const QString& programFileNam
            QStringLiteral(".ini");
 }
 
+namespace {
+
+// The folders that the system's packages install programs into. They belong to every user, so
+// a settings file there would be one user's position forced on all the others (and root can
+// write there, where a package's files alone should be).
+bool IsSystemProgramFolder(const QString& folder) {
+    static const QStringList systemFolders{QStringLiteral("/usr/bin"),
+                                           QStringLiteral("/usr/local/bin"), QStringLiteral("/bin"),
+                                           QStringLiteral("/usr/games")};
+    return systemFolders.contains(QDir::cleanPath(QDir::fromNativeSeparators(folder)));
+}
+
+}  // namespace
+
 QString ChooseSettingsFile(const QString& besideProgram, const QString& configFolder) {
     const QFileInfo beside(besideProgram);
-    if (beside.exists() || QFileInfo(beside.absolutePath()).isWritable()) return besideProgram;
+    if (!IsSystemProgramFolder(beside.absolutePath()) &&
+        (beside.exists() || QFileInfo(beside.absolutePath()).isWritable()))
+        return besideProgram;
     return SettingsFilePathFor(
         QDir::toNativeSeparators(QDir(configFolder).filePath(QStringLiteral("tavisk"))),
         beside.fileName());

@@ -1,7 +1,8 @@
 #pragma once
 // Where the settings live: beside the program file, named after it with ".ini", when the file is
-// there or that folder can be written; otherwise, as for a program installed into a system
-// folder, in the user's configuration folder ($XDG_CONFIG_HOME/tavisk, ~/.config/tavisk).
+// there or that folder can be written; otherwise, and always for a program in a system folder
+// (/usr/bin, /usr/local/bin, /bin, /usr/games) even when run by root, in the user's
+// configuration folder ($XDG_CONFIG_HOME/tavisk, ~/.config/tavisk).
 #include <QString>
 
 namespace tavisk {
@@ -11,8 +12,8 @@ namespace tavisk {
 // "/" gives "/tavisk.ini".
 QString SettingsFilePathFor(const QString& folder, const QString& programFileName);
 
-// The file beside the program, `besideProgram`, when it exists or its folder can be written;
-// else the file of the same name in `configFolder`/tavisk.
+// The file beside the program, `besideProgram`, when it exists or its folder can be written and
+// is no system folder; else the file of the same name in `configFolder`/tavisk.
 QString ChooseSettingsFile(const QString& besideProgram, const QString& configFolder);
 
 // The settings file of the running program, worked out afresh on every call.

@@ -6,11 +6,13 @@
 #include <array>
 #include <string_view>
 
+#include "ui/forms/system_colors.h"
+
 namespace tavisk {
 
 namespace {
 
-const QColor Face(0xD6, 0xD3, 0xCE);
+const QColor Face = forms::ButtonFaceColor();
 const QColor White(255, 255, 255);
 const QColor Grey(128, 128, 128);
 const QColor Black(0, 0, 0);
@@ -137,23 +139,23 @@ void DrawLines(QPainter& p, std::array<bool, 4> highlighted) {
 
 void DrawSymbol(QPainter& p, int index) {
     switch (index) {
-        case 0:
+        case OpenButton:
             return DrawOpen(p);
-        case 1:
+        case SaveAsButton:
             return DrawSaveAs(p);
-        case 2:
+        case SaveButton:
             return DrawFloppy(p);
-        case 3:
+        case PreviousButton:
             return DrawUTurn(p, true);
-        case 4:
+        case NextButton:
             return DrawUTurn(p, false);
-        case 5:
+        case SortAscendingButton:
             return DrawSort(p, BigA, BigZ);
-        case 6:
+        case SortDescendingButton:
             return DrawSort(p, BigZ, BigA);
-        case 7:
+        case ExtractButton:
             return DrawLines(p, {false, false, true, false});
-        case 8:
+        case DeleteButton:
             return DrawLines(p, {false, true, false, true});
         default:
             return;

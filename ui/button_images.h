@@ -3,6 +3,8 @@
 // light grey face inside a one-pixel 3D frame.
 #include <QPixmap>
 
+#include "ui/toolbar_button.h"
+
 namespace tavisk {
 
 enum class ButtonLook {
@@ -12,10 +14,8 @@ enum class ButtonLook {
 };
 
 inline constexpr int ButtonImageSize = 20;
-inline constexpr int ButtonCount = 9;
 
-// index 0 open, 1 save as, 2 save, 3 previous, 4 next, 5 sort A-Z, 6 sort Z-A,
-// 7 extract, 8 delete.
+// `index` is a ToolbarButton.
 QPixmap ButtonImage(int index, ButtonLook look);
 
 }  // namespace tavisk

@@ -21,13 +21,13 @@ constexpr int TimerIntervalMs = 50;
 constexpr int ButtonTwips = 300;
 constexpr std::array<int, ButtonCount> ButtonLeft = {0,    300,  600,  1200, 1500,
                                                      2100, 2400, 2700, 3000};
-// Each tooltip says what its button does: 5 sorts ascending under its A-to-Z symbol, 6
-// descending under Z-to-A.
+// Each tooltip says what its button does: the ascending sort has the A-to-Z symbol, the
+// descending one Z-to-A.
 constexpr std::array<const char16_t*, ButtonCount> ButtonToolTip = {
     u"開く",       u"保存",       u"上書き保存", u"前",       u"次",
     u"昇順ソート", u"降順ソート", u"対象抽出",   u"対象削除",
 };
-constexpr bool HasDisabledImage(int index) { return index >= 2 && index <= 4; }
+constexpr bool HasDisabledImage(int index) { return index >= SaveButton && index <= NextButton; }
 
 forms::PictureBox* ImageHolder(QWidget* parent, const QPixmap& image) {
     auto* holder = new forms::PictureBox(parent);
@@ -130,7 +130,9 @@ void FrmMain::FormLoad() {
 }
 
 void FrmMain::FormResize() {
-    forms::ResizeTwips(*Text1, OuterWidthTwips() - PixelsToTwipsX(8), forms::TwipsHeight(*Text1));
+    // The client area's width, whatever frame the window manager draws, so that the vertical
+    // scroll bar is always in full view.
+    forms::ResizeTwips(*Text1, ClientWidthTwips(), forms::TwipsHeight(*Text1));
     const float h = ClientHeightTwips() - forms::TwipsTop(*Text1);
     if (h > 0) forms::ResizeTwips(*Text1, forms::TwipsWidth(*Text1), h);
     forms::ResizeTwips(*Picture1, forms::TwipsWidth(*Text1), forms::TwipsHeight(*Picture1));
@@ -167,9 +169,11 @@ void FrmMain::changeEvent(QEvent* event) {
 }
 
 void FrmMain::mousePressEvent(QMouseEvent* event) {
-    // A press that a control passes on to the window (the text box does so with the right
-    // button) is still a press on that control, not on the free surface.
-    if (childAt(event->position().toPoint())) return;
+    // A press that an enabled control passes on to the window (the text box does so with the
+    // right button) is still a press on that control, not on the free surface. A disabled
+    // control takes no mouse at all: where it stands, the press is on the free surface.
+    const QWidget* control = childAt(event->position().toPoint());
+    if (control && control->isEnabled()) return;
     FormMouseDown(forms::ButtonCodes(event->button()), forms::ShiftCodes(event->modifiers()),
                   static_cast<float>(event->position().x() * forms::TwipsPerPixelX()),
                   static_cast<float>(event->position().y() * forms::TwipsPerPixelY()));

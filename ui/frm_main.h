@@ -21,6 +21,7 @@
 #include "ui/forms/picture_box.h"
 #include "ui/forms/text_box.h"
 #include "ui/forms/twips.h"
+#include "ui/toolbar_button.h"
 
 class QTimer;
 
@@ -35,7 +36,7 @@ public:
     std::array<forms::PictureBox*, ButtonCount> PicButton{};
     std::array<forms::PictureBox*, ButtonCount> PicButton_off{};  // the normal images
     std::array<forms::PictureBox*, ButtonCount> PicButton_on{};   // the pressed images
-    std::array<forms::PictureBox*, ButtonCount> PicButton_en{};   // disabled images: 2 to 4 only
+    std::array<forms::PictureBox*, ButtonCount> PicButton_en{};   // disabled: Save, Previous, Next
     forms::Label* Label3 = nullptr;                               // the caret's column and line
     forms::Label* Label1 = nullptr;
     forms::Label* Label2 = nullptr;         // the chosen byte column
@@ -89,7 +90,7 @@ public:
     void Combo1Click();
     void AddSearchHistory();
     QString SearchText() const;
-    int MatchMode() const;
+    int SelectedMatchMode() const;
 
     // Line commands over the engine (frm_main_lines.cpp).
     void BuildLineTable();
@@ -122,8 +123,8 @@ public:
     void FormMouseDown(int button, int shift, float x, float y);
 
     // A file given on the command line or dropped on the window (frm_main_open_file.cpp).
-    void OpenFileArgument(const QString& path);  // as command 0, but with no history to keep
-    void OpenDroppedFile(const QString& path);   // exactly as command 0
+    void OpenFileArgument(const QString& path);  // as the open command, with no history to keep
+    void OpenDroppedFile(const QString& path);   // exactly as the open command
 
     // The keyboard (frm_main_keys.cpp).
     void PressButtonFromKeyboard(int index);  // a press and release of the enabled button
@@ -150,7 +151,7 @@ private:
     void RunCommandSteps(int index);
     void EndCommandWhenMemoryRunsOut(const std::function<void()>& command);
     void ReadDocumentFile(const QString& path);  // the open command once its path is chosen
-    void EnableOverwriteWhenNamed();             // the end of command 0
+    void EnableOverwriteWhenNamed();             // the end of the open command
     void AcceptFileDrops();                      // frm_main_open_file.cpp
     void CreateShortcuts();                      // frm_main_keys.cpp
     void NameControls();                         // frm_main_accessible.cpp

@@ -7,8 +7,8 @@ namespace tavisk {
 void FrmMain::NameControls() {
     // A button is named by its tooltip, before the tooltip names the button's shortcut.
     for (forms::PictureBox* button : PicButton) button->setAccessibleName(button->toolTip());
-    Combo1->setAccessibleName(QStringLiteral("検索文字列"));
-    Combo2->setAccessibleName(QStringLiteral("一致の方法"));
+    Combo1->SetAccessibleName(QStringLiteral("検索文字列"));
+    Combo2->SetAccessibleName(QStringLiteral("一致の方法"));
     Picture2->setAccessibleName(QStringLiteral("対象先頭の桁を選ぶマーカー"));
     Picture1->setAccessibleName(QStringLiteral("桁の目盛り"));
     Picture3->setAccessibleName(QStringLiteral("対象先頭の桁の案内線"));

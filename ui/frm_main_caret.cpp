@@ -30,8 +30,10 @@ void FrmMain::UpdateCaretPosition() {
     // selection, whichever way it was made. A lone CR or LF is a byte of its line.
     CaretColumn = ByteLength(Utf16View(Text1->SelStartLineHead())) + 1;
     CaretLine = Text1->SelStartLine() + 1;
-    // The scroll bar's position is read as a signed 16-bit value, as the ruler expects it.
-    HScrollPos = static_cast<std::int16_t>(Text1->HScrollPos() & 0xFFFF);
+    // The scroll position at full width: lines wider than 32,767 pixels are common here (a whole
+    // file with LF line ends is one line), and a 16-bit value would send the ruler's ticks, the
+    // marker and the guide off the strip there.
+    HScrollPos = Text1->HScrollPos();
     Label3->SetCaption(CaretCaption(CaretColumn, CaretLine));
     DrawRuler();
 }

@@ -1,15 +1,8 @@
 // One step of history for Text1: the text before the last command that may replace it, and
-// the text that "前" replaced. Buttons 3 "前" and 4 "次" are never both enabled.
+// the text that "前" replaced. The buttons "前" and "次" are never both enabled.
 #include "ui/frm_main.h"
 
 namespace tavisk {
-
-namespace {
-
-constexpr int PreviousButton = 3;
-constexpr int NextButton = 4;
-
-}  // namespace
 
 void FrmMain::TakeSnapshot() {
     HistoryText[0] = Text1->Text();

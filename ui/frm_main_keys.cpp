@@ -28,23 +28,23 @@ QList<QKeySequence> StandardKeys(QKeySequence::StandardKey action, QKeySequence 
     return keys.isEmpty() ? QList<QKeySequence>{usual} : keys;
 }
 
-// The keys of buttons 0 to 8: the desktop's own keys for opening and saving, a browser's back
-// and forward for the history, and F5 to F8 for the line commands of buttons 5 to 8.
+// The keys of the buttons: the desktop's own keys for opening and saving, a browser's back and
+// forward for the history, and F5 to F8 for the four line commands.
 QList<QKeySequence> ButtonKeys(int index) {
     switch (index) {
-        case 0:
+        case OpenButton:
             return StandardKeys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
-        case 1:
+        case SaveAsButton:
             return StandardKeys(QKeySequence::SaveAs,
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-        case 2:
+        case SaveButton:
             return StandardKeys(QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
-        case 3:
+        case PreviousButton:
             return {QKeySequence(Qt::ALT | Qt::Key_Left)};
-        case 4:
+        case NextButton:
             return {QKeySequence(Qt::ALT | Qt::Key_Right)};
         default:
-            return {QKeySequence(Qt::Key_F5 + (index - 5))};
+            return {QKeySequence(Qt::Key_F5 + (index - SortAscendingButton))};
     }
 }
 

@@ -22,11 +22,11 @@ void FrmMain::SortAscending() { tavisk::SortAscending(Table); }
 void FrmMain::SortDescending() { tavisk::SortDescending(Table); }
 
 void FrmMain::ExtractMatches() {
-    tavisk::ExtractMatches(Table, SearchText().toStdU16String(), MatchMode());
+    tavisk::ExtractMatches(Table, SearchText().toStdU16String(), SelectedMatchMode());
 }
 
 void FrmMain::DeleteMatches() {
-    tavisk::DeleteMatches(Table, SearchText().toStdU16String(), MatchMode());
+    tavisk::DeleteMatches(Table, SearchText().toStdU16String(), SelectedMatchMode());
 }
 
 }  // namespace tavisk

@@ -38,6 +38,6 @@ QString FrmMain::SearchText() const {
     return typed.isEmpty() ? LastPickedSearch : typed;
 }
 
-int FrmMain::MatchMode() const { return Combo2->ListIndex(); }
+int FrmMain::SelectedMatchMode() const { return Combo2->ListIndex(); }
 
 }  // namespace tavisk

@@ -33,8 +33,9 @@ void FrmMain::RestoreWindowPosition() {
         return;
     }
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    MoveTwips(CentredPosition(screen.width() * forms::TwipsPerPixelX(), OuterWidthTwips()),
-              CentredPosition(screen.height() * forms::TwipsPerPixelY(), OuterHeightTwips()));
+    MoveOuterBoxTwips(
+        CentredPosition(screen.width() * forms::TwipsPerPixelX(), OuterWidthTwips()),
+        CentredPosition(screen.height() * forms::TwipsPerPixelY(), OuterHeightTwips()));
 }
 
 void FrmMain::StoreWindowPosition() {

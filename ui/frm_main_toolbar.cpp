@@ -17,7 +17,7 @@ void FrmMain::InitToolbar() {
         PicButton_off[i]->hide();
         PicButton_on[i]->hide();
     }
-    for (int i = 2; i <= 4; ++i) {
+    for (int i = SaveButton; i <= NextButton; ++i) {  // the buttons with a disabled image
         PicButton[i]->SetPicture(PicButton_en[i]->Picture());
         PicButton_en[i]->hide();
         PicButton[i]->setEnabled(false);
@@ -70,13 +70,13 @@ void FrmMain::EndCommandWhenMemoryRunsOut(const std::function<void()>& command) 
 
 void FrmMain::RunCommandSteps(int index) {
     switch (index) {
-        case 0:
+        case OpenButton:
             TakeSnapshot();
             OpenDocument();
             return EnableOverwriteWhenNamed();
-        case 1:
+        case SaveAsButton:
             return SaveDocumentAs();
-        case 2:
+        case SaveButton:
             return OverwriteDocument();
         default:
             break;
@@ -84,27 +84,27 @@ void FrmMain::RunCommandSteps(int index) {
     // The history and line commands work on the whole document: a large one takes a while.
     const forms::WaitCursor wait;
     switch (index) {
-        case 3:
+        case PreviousButton:
             return ShowPrevious();
-        case 4:
+        case NextButton:
             return ShowNext();
-        case 5:
+        case SortAscendingButton:
             TakeSnapshot();
             BuildLineTable();
             SortAscending();
             return JoinLineTable();
-        case 6:
+        case SortDescendingButton:
             TakeSnapshot();
             BuildLineTable();
             SortDescending();
             return JoinLineTable();
-        case 7:
+        case ExtractButton:
             TakeSnapshot();
             AddSearchHistory();
             BuildLineTable();
             ExtractMatches();
             return JoinLineTable();
-        case 8:
+        case DeleteButton:
             TakeSnapshot();
             AddSearchHistory();
             BuildLineTable();
@@ -116,7 +116,7 @@ void FrmMain::RunCommandSteps(int index) {
 }
 
 void FrmMain::EnableOverwriteWhenNamed() {
-    if (!CurrentFileName.isEmpty()) SetButtonEnabled(2, true);
+    if (!CurrentFileName.isEmpty()) SetButtonEnabled(SaveButton, true);
 }
 
 void FrmMain::SetButtonEnabled(int index, bool enabled) {

@@ -26,7 +26,9 @@ frmMenu& frmMenu::Loaded() {
     return *new frmMenu;  // unloading the form deletes it
 }
 
-void frmMenu::mverClick() { (new frm_Version)->ShowModal(); }
+void frmMenu::mverClick() {
+    (new frm_Version)->ShowModal(forms::FindOpenForm(QStringLiteral("FrmMain")));
+}
 
 void frmMenu::mendClick() {
     Unload();

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 #include "ui/form_look.h"
 #include "ui/forms/twips.h"
@@ -76,9 +77,13 @@ frm_Version::frm_Version() : Form(QStringLiteral("frm_Version")) {
     connect(Command1, &QPushButton::clicked, this, &frm_Version::Command1Click);
 }
 
-void frm_Version::ShowModal() {
+void frm_Version::ShowModal(QWidget* over) {
     setWindowModality(Qt::ApplicationModal);
     CentreOnScreen();
+    if (over && over->windowHandle()) {
+        winId();  // the dialog's own window, to be told whose transient it is
+        windowHandle()->setTransientParent(over->windowHandle());
+    }
     QPointer<frm_Version> self(this);
     QEventLoop loop;
     modalLoop_ = &loop;
@@ -94,8 +99,8 @@ void frm_Version::CentreOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QSize area = screen->geometry().size();
-    MoveTwips((area.width() * forms::TwipsPerPixelX() - OuterWidthTwips()) / 2,
-              (area.height() * forms::TwipsPerPixelY() - OuterHeightTwips()) / 2);
+    MoveOuterBoxTwips((area.width() * forms::TwipsPerPixelX() - OuterWidthTwips()) / 2,
+                      (area.height() * forms::TwipsPerPixelY() - OuterHeightTwips()) / 2);
 }
 
 void frm_Version::paintEvent(QPaintEvent*) {

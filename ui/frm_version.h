@@ -18,8 +18,10 @@ public:
     frm_Version();
 
     // Shows the dialog centred on the screen; no other form takes input until it closes, and
-    // only then does the call return. The closed dialog deletes itself.
-    void ShowModal();
+    // only then does the call return. The closed dialog deletes itself. It stands over `over`
+    // (when given) as that window's transient, so that a window manager that minimises the one
+    // minimises both: a hidden modal dialog would leave the other blocked.
+    void ShowModal(QWidget* over);
 
     // A horizontal line drawn on the form, in twips of its client area; a wide line grows
     // downwards from its place.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ansi.h"
+#include "tests/core/stress_pieces.h"
 
 namespace tavisk {
 namespace {
@@ -95,34 +96,7 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGives) {
 // no character, lead bytes before breaks, and long lines that are read 64 bytes at a time, in
 // parts small enough to put several on the threads.
 TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesForRandomDocuments) {
-    const char* const pieces[] = {
-        "a",
-        "b",
-        "A",
-        " ",
-        "\r\n",
-        "\r\n",
-        "\r\n",
-        "\r",
-        "\n",
-        "\x82\xa0",
-        "\x82\xa2",
-        "\x88\x9f",
-        "\xb1",
-        "\xed\x40",
-        "\xfa\x5c",
-        "\x87\x90",
-        "\x81\xe0",
-        "\xfa\x54",
-        "\x80",
-        "\xa0",
-        "\xfd",
-        "\x81",
-        "\x81\x7f",
-        "\x85\x40",
-        "\x88\x81",
-        "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
-        "\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0"};
+    const auto& pieces = StressPieces;
     const char16_t* const captions[] = {u"1", u"2", u"3", u"6", u"40", u"1000"};
     std::mt19937 random(7);
     for (int round = 0; round < 60; ++round) {

@@ -7,62 +7,12 @@
 # Usage: end_to_end.sh PROGRAM
 set -euo pipefail
 
-if [ -z "${TAVISK_E2E_FOLDER:-}" ]; then
-    program=${1:?usage: end_to_end.sh PROGRAM}
-    if ! command -v xvfb-run >/dev/null || ! command -v Xvfb >/dev/null; then
-        echo "SKIPPED: no X server can be started here (xvfb-run and Xvfb are missing)"
-        exit 77
-    fi
-    for tool in xdotool xauth; do
-        command -v "$tool" >/dev/null || { echo "FAILED: $tool is missing; run scripts/deps"; exit 1; }
-    done
-    screen=(-s "-screen 0 1024x768x24 -nolisten tcp")
-    if ! xvfb-run -a "${screen[@]}" true >/dev/null 2>&1; then
-        echo "SKIPPED: no X server can be started here (Xvfb does not start)"
-        exit 77
-    fi
-    folder=$(mktemp -d)
-    trap 'rm -rf "$folder"' EXIT
-    cp "$program" "$folder/tavisk"
-    TAVISK_E2E_FOLDER=$folder xvfb-run -a "${screen[@]}" "$0"
-    exit
-fi
+# shellcheck source=tests/e2e/x_session.sh
+source "$(dirname "$0")/x_session.sh"
+[ -n "${TAVISK_E2E_FOLDER:-}" ] || rerun_under_x "$0" "${1:?usage: end_to_end.sh PROGRAM}"
 
 # ---- From here on under the X server, in the program's folder.
-folder=$TAVISK_E2E_FOLDER
-cd "$folder"
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
-
-# Waits up to 10 s for a visible window whose title matches; prints its id.
-window_titled() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-
-# Waits up to 10 s until no visible window has that title.
-window_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# How many windows of the program are on the screen.
-visible_windows() {
-    xdotool search --onlyvisible --class '^tavisk$' 2>/dev/null | wc -l
-}
+enter_program_folder
 
 # A left click at a point of the main window's client area, in pixels.
 click_at() {
@@ -121,11 +71,7 @@ xdotool windowmove --sync "$main" 240 120
 sleep 0.3
 
 # "終了" from the popup menu of the free surface: the first item, the separator, the second.
-windows_before=$(visible_windows)
-xdotool mousemove --window "$main" 300 10 sleep 0.2 click 3
-for _ in $(seq 100); do [ "$(visible_windows)" -gt "$windows_before" ] && break; sleep 0.1; done
-[ "$(visible_windows)" -gt "$windows_before" ] || fail "no popup menu on a right-click"
-sleep 0.3
+open_popup_menu "$main" 300 10
 xdotool key Down Down Return
 for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && fail "the program did not end after \"終了\""

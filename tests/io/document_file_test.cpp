@@ -15,7 +15,7 @@
 
 #include "io/ansi_qstring.h"
 #include "tests/io/qstring_printer.h"
-#include "tests/io/special_files.h"
+#include "tests/io/non_regular_files.h"
 
 namespace tavisk {
 namespace {

@@ -192,6 +192,20 @@ TEST_F(FileDialogTest, SaveDialogAsksBeforeReplacingAFile) {
     EXPECT_TRUE(question.contains("a.txt")) << question.toStdString();
 }
 
+TEST_F(FileDialogTest, SaveDialogRefusesAFolderThatDoesNotExist) {
+    QString message;
+    bool stillOpen = false;
+    WhenFileDialogShows([&](QFileDialog* dialog) {
+        WhenMessageBoxShows(QMessageBox::Ok, &message);
+        TypeFileNameAndAccept(dialog, "missing/new.txt");
+        stillOpen = dialog->isVisible();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ShowSaveDialog(nullptr, BuildFilterList(), Folder(), ""), "");
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(message.contains(PathOf("missing"))) << message.toStdString();
+}
+
 TEST_F(FileDialogTest, ChangingTheFilterKeepsTheNameAndEveryFile) {
     QString fileName;
     QStringList names;

@@ -11,7 +11,7 @@
 #include "io/ansi_qstring.h"
 #include "io/document_file.h"
 #include "tests/io/qstring_printer.h"
-#include "tests/io/special_files.h"
+#include "tests/io/non_regular_files.h"
 
 namespace tavisk {
 namespace {
@@ -62,6 +62,16 @@ TEST_F(IniFileTest, Reads) {
          "日本", "キー", "\x83\x41"},
         {"full-width katakana trail bytes are not folded as letters", "[Data]\r\n\x83\x41=1\r\n",
          "Data", "チ", ""},
+        {"a value in double quotes reads without them", "[Data]\r\nXPOS1=\"1500\"\r\n", "Data",
+         "XPOS1", "1500"},
+        {"a value in single quotes reads without them", "[Data]\r\nXPOS1='1500'\r\n", "Data",
+         "XPOS1", "1500"},
+        {"blanks inside the quotes stay", "[Data]\r\nK= \" a b \" \r\n", "Data", "K", " a b "},
+        {"a pair of quotes alone reads empty", "[Data]\r\nK=\"\"\r\n", "Data", "K", ""},
+        {"only the outer pair goes", "[Data]\r\nK=\"a\"b\"\r\n", "Data", "K", "a\"b"},
+        {"an unmatched quote stays", "[Data]\r\nK=\"1500\r\n", "Data", "K", "\"1500"},
+        {"quotes of two kinds stay", "[Data]\r\nK=\"1500'\r\n", "Data", "K", "\"1500'"},
+        {"a lone quote stays", "[Data]\r\nK=\"\r\n", "Data", "K", "\""},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);

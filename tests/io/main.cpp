@@ -1,10 +1,11 @@
-// The dialogs need a running application object.
+// The settings file lies beside the test program, which the application object knows. Nothing
+// here needs a screen.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -54,6 +54,16 @@ TEST(SettingsPath, LeavesTheProgramFolderOnlyWhenItCannotHoldTheFile) {
         << "a folder that cannot be written";
 }
 
+TEST(SettingsPath, NeverLivesInASystemProgramFolder) {
+    // Root can write these folders (the tests may run as root); the file still goes per user.
+    QTemporaryDir config;
+    const QString inConfig = QDir::toNativeSeparators(config.filePath("tavisk/tavisk.ini"));
+    for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin", "/usr/games", "/usr/bin/"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(ChooseSettingsFile(QDir(folder).filePath("tavisk.ini"), config.path()), inConfig);
+    }
+}
+
 TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
     struct {
         const char* text;

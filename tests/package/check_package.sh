@@ -43,6 +43,9 @@ for needed in libc6 libstdc++6 libicu72 libqt6core6 libqt6gui6 libqt6widgets6 \
   grep -qxF "$needed" <<<"$depended" || fail "Depends lacks $needed: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tavisk ] || fail "the package is not named tavisk"
+# apt and dpkg show the description as it stands, so no line may be wider than 80 columns.
+wide=$(dpkg-deb -f "$deb" Description | awk 'length($0) > 80')
+[ -z "$wide" ] || fail "description lines wider than 80 columns: $wide"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"

@@ -66,14 +66,14 @@ TEST_F(CaretTest, FollowsTheCaretAsTheUserTypes) {
     ExpectIndicator(QStringLiteral("   5:1"));
 }
 
-TEST_F(CaretTest, ReadsTheScrollPositionAsSixteenBitsWithSign) {
+TEST_F(CaretTest, ReadsTheScrollPositionAtFullWidth) {
     window->Text1->SetText(QString(7000, u'x'));  // 42000 pixels wide
     for (int scroll : {0, 21, 32767, 33000}) {
         SCOPED_TRACE(scroll);
         window->Text1->horizontalScrollBar()->setValue(scroll);
         ASSERT_EQ(window->Text1->horizontalScrollBar()->value(), scroll);
         window->Timer1Timer();
-        EXPECT_EQ(window->HScrollPos, static_cast<std::int16_t>(scroll));
+        EXPECT_EQ(window->HScrollPos, scroll) << "no 16-bit wrap on a wide line";
     }
 }
 

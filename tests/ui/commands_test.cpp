@@ -19,29 +19,29 @@ TEST_F(CommandsTest, LineCommandsWorkOnTheTypedText) {
         const char* result;
     };
     const Case cases[] = {
-        {"ascending, case ignored", "b\nA\nc", "1", "", 0, 5, "A\r\nb\r\nc"},
-        {"descending", "b\nA\nc", "1", "", 0, 6, "c\r\nb\r\nA"},
-        {"a final break stays", "b\na\n", "1", "", 0, 5, "a\r\nb\r\n"},
-        {"by column 3", "xxb\nyya\nzzc", "3", "", 0, 5, "yya\r\nxxb\r\nzzc"},
-        {"full-width characters take two columns", "漢字b\nかなa", "5", "", 0, 5, "かなa\r\n漢字b"},
-        {"extract: contains", "abc\nxyz\nA\nzab", "1", "ab", 0, 7, "abc\r\nzab"},
-        {"delete: contains", "abc\nxyz\nA\nzab", "1", "ab", 0, 8, "xyz\r\nA"},
-        {"extract: prefix", "abc\nzab\nab", "1", "ab", 1, 7, "abc\r\nab"},
-        {"extract: suffix", "xab\nabc\nabab", "1", "ab", 2, 7, "xab\r\nabab"},
-        {"extract: exact", "ab\nabc\nAB", "1", "ab", 3, 7, "ab"},
-        {"extract at a column", "1ab\n2xy\n3ab", "2", "ab", 3, 7, "1ab\r\n3ab"},
-        {"nothing kept empties the text", "abc\nxyz", "1", "q", 0, 7, ""},
+        {"ascending, case ignored", "b\nA\nc", "1", "", 0, SortAscendingButton, "A\r\nb\r\nc"},
+        {"descending", "b\nA\nc", "1", "", 0, SortDescendingButton, "c\r\nb\r\nA"},
+        {"a final break stays", "b\na\n", "1", "", 0, SortAscendingButton, "a\r\nb\r\n"},
+        {"by column 3", "xxb\nyya\nzzc", "3", "", 0, SortAscendingButton, "yya\r\nxxb\r\nzzc"},
+        {"full-width characters take two columns", "漢字b\nかなa", "5", "", 0, SortAscendingButton,
+         "かなa\r\n漢字b"},
+        {"extract: contains", "abc\nxyz\nA\nzab", "1", "ab", 0, ExtractButton, "abc\r\nzab"},
+        {"delete: contains", "abc\nxyz\nA\nzab", "1", "ab", 0, DeleteButton, "xyz\r\nA"},
+        {"extract: prefix", "abc\nzab\nab", "1", "ab", 1, ExtractButton, "abc\r\nab"},
+        {"extract: suffix", "xab\nabc\nabab", "1", "ab", 2, ExtractButton, "xab\r\nabab"},
+        {"extract: exact", "ab\nabc\nAB", "1", "ab", 3, ExtractButton, "ab"},
+        {"extract at a column", "1ab\n2xy\n3ab", "2", "ab", 3, ExtractButton, "1ab\r\n3ab"},
+        {"nothing kept empties the text", "abc\nxyz", "1", "q", 0, ExtractButton, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window->Text1->SetText(QString());
         Type(QString::fromUtf8(c.typed));
         window->Label2->SetCaption(QString::fromUtf8(c.column));
-        window->Combo1->lineEdit()->clear();
+        Field(*window->Combo1)->clear();
         TypeSearch(QString::fromUtf8(c.search));
         window->Combo2->SetListIndex(0);
-        for (int i = 0; i < c.modeSteps; ++i)
-            QTest::keyClick(window->Combo2->lineEdit(), Qt::Key_Down);
+        for (int i = 0; i < c.modeSteps; ++i) QTest::keyClick(Field(*window->Combo2), Qt::Key_Down);
         Click(c.button);
         EXPECT_EQ(window->Text1->Text(), QString::fromUtf8(c.result));
     }
@@ -50,16 +50,16 @@ TEST_F(CommandsTest, LineCommandsWorkOnTheTypedText) {
 TEST_F(CommandsTest, ATypedModeKeepsEveryLine) {
     Type(QStringLiteral("abc\nxyz"));
     TypeSearch(QStringLiteral("ab"));
-    QTest::keyClicks(window->Combo2->lineEdit(), QStringLiteral("?"));
-    Click(7);
+    QTest::keyClicks(Field(*window->Combo2), QStringLiteral("?"));
+    Click(ExtractButton);
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("abc\r\nxyz"));
-    Click(8);
+    Click(DeleteButton);
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("abc\r\nxyz"));
 }
 
 TEST_F(CommandsTest, LoneBreaksAndUndecodableBytesSurviveASort) {
     window->Text1->SetText(QString::fromUtf16(u"b\rx\r\na\nz\xDC80"));
-    Click(5);
+    Click(SortAscendingButton);
     EXPECT_EQ(window->Text1->Text().toStdU16String(), std::u16string(u"a\nz\xDC80\r\nb\rx"));
 }
 

@@ -1,4 +1,5 @@
-// The document commands of buttons 0 to 2 on the real window, with the dialogs answered here.
+// The document commands "開く", "保存" and "上書き保存" on the real window, with the dialogs
+// answered here.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,7 @@
 #include "io/dialog_seam.h"
 #include "io/document_file.h"
 #include "io/mod_open_save_file.h"
-#include "tests/io/special_files.h"
+#include "tests/io/non_regular_files.h"
 #include "tests/ui/frm_main_fixture.h"
 
 namespace tavisk {
@@ -59,11 +60,11 @@ protected:
 
     void Open(const QString& path) {
         openAnswer = path;
-        Click(0);
+        Click(OpenButton);
     }
     void SaveAs(const QString& path) {
         saveAnswer = path;
-        Click(1);
+        Click(SaveAsButton);
     }
 
     QString openAnswer, saveAnswer;
@@ -99,8 +100,8 @@ TEST_F(DocumentCommandsTest, OpenThenSaveGivesTheFileBackByteForByte) {
         Open(original);
         EXPECT_EQ(window->Text1->Text(), FromAnsi(c.bytes));
         EXPECT_EQ(window->CurrentFileName, original);
-        EXPECT_TRUE(Enabled(2));
-        Click(2);
+        EXPECT_TRUE(Enabled(SaveButton));
+        Click(SaveButton);
         EXPECT_EQ(Bytes(original), c.bytes) << "saved over itself";
         SaveAs(copy);
         EXPECT_EQ(Bytes(copy), c.bytes) << "saved under another name";
@@ -117,9 +118,9 @@ TEST_F(DocumentCommandsTest, CancelledOpenChangesNothingButTakesTheSnapshot) {
     EXPECT_EQ(openDialogs, 1);
     EXPECT_EQ(window->Text1->Text(), "typed");
     EXPECT_EQ(window->CurrentFileName, "");
-    EXPECT_FALSE(Enabled(2));
-    EXPECT_TRUE(Enabled(3));
-    EXPECT_FALSE(Enabled(4));
+    EXPECT_FALSE(Enabled(SaveButton));
+    EXPECT_TRUE(Enabled(PreviousButton));
+    EXPECT_FALSE(Enabled(NextButton));
 
     const QString file = PathOf("file.txt");
     Put(file, "from the file");
@@ -127,7 +128,7 @@ TEST_F(DocumentCommandsTest, CancelledOpenChangesNothingButTakesTheSnapshot) {
     Open("");
     EXPECT_EQ(window->Text1->Text(), "from the file");
     EXPECT_EQ(window->CurrentFileName, file);
-    EXPECT_TRUE(Enabled(2)) << "a document was opened before";
+    EXPECT_TRUE(Enabled(SaveButton)) << "a document was opened before";
 }
 
 TEST_F(DocumentCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
@@ -149,7 +150,7 @@ TEST_F(DocumentCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
         EXPECT_TRUE(failures[0].contains(ReadWholeFile(c.path).failure)) << "the system's reason";
         EXPECT_EQ(window->Text1->Text(), "keep");
         EXPECT_EQ(window->CurrentFileName, "");
-        EXPECT_FALSE(Enabled(2));
+        EXPECT_FALSE(Enabled(SaveButton));
     }
 
     // With a document open, "上書き保存" still writes to it, not to the unreadable path.
@@ -159,7 +160,7 @@ TEST_F(DocumentCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
     Open(PathOf("missing.txt"));
     EXPECT_EQ(window->CurrentFileName, opened);
     Type(" and changed");
-    Click(2);
+    Click(SaveButton);
     EXPECT_EQ(Bytes(opened), "opened and changed");
     EXPECT_FALSE(QFile::exists(PathOf("missing.txt")));
 }
@@ -235,13 +236,13 @@ TEST_F(DocumentCommandsTest, MemoryRunningOutDuringACommandKeepsTheDocument) {
     const std::size_t textBytes = static_cast<std::size_t>(text.size()) * 2;
     {
         const AddressSpaceCap cap(textBytes * 3 / 2);
-        Click(5);
+        Click(SortAscendingButton);
     }
     EXPECT_EQ(failures, QStringList{"メモリが足りないため、この操作を行えませんでした。"});
     EXPECT_EQ(window->Text1->Text(), text);
 
     failures.clear();
-    Click(5);  // with the memory back, the command works
+    Click(SortAscendingButton);  // with the memory back, the command works
     EXPECT_EQ(failures, QStringList());
     EXPECT_TRUE(window->Text1->Text().startsWith("line 0 of the text\r\nline 0 of"));
 }
@@ -275,7 +276,7 @@ TEST_F(DocumentCommandsTest, SaveDialogStartsFromTheCurrentFile) {
     SaveAs(second);
     EXPECT_EQ(window->CurrentFileName, second);
     Type(" again");
-    Click(2);
+    Click(SaveButton);
     EXPECT_EQ(Bytes(second), "first edited again");
     EXPECT_EQ(Bytes(first), "first");
 }
@@ -285,7 +286,7 @@ TEST_F(DocumentCommandsTest, SavingUnderANewNameDoesNotEnableOverwrite) {
     SaveAs(PathOf("new.txt"));
     EXPECT_EQ(Bytes(PathOf("new.txt")), "text");
     EXPECT_EQ(window->CurrentFileName, PathOf("new.txt"));
-    EXPECT_FALSE(Enabled(2));
+    EXPECT_FALSE(Enabled(SaveButton));
 }
 
 TEST_F(DocumentCommandsTest, FailedSaveIsReportedAndLeavesFileAndCurrentFileName) {
@@ -305,7 +306,7 @@ TEST_F(DocumentCommandsTest, FailedSaveIsReportedAndLeavesFileAndCurrentFileName
     // The file's folder gives way to a plain file: writing over the current file fails too.
     ASSERT_TRUE(QDir().rename(PathOf("sub"), PathOf("moved")));
     Put(PathOf("sub"), "");
-    Click(2);
+    Click(SaveButton);
     ASSERT_EQ(failures.size(), 2);
     EXPECT_TRUE(failures[1].contains(opened)) << failures[1].toStdString();
     EXPECT_EQ(window->CurrentFileName, opened);

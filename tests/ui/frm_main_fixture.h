@@ -6,6 +6,7 @@
 #include <QTest>
 #include <memory>
 
+#include "tests/ui/combo_field.h"
 #include "tests/ui/typing.h"
 #include "ui/forms/end_program.h"
 #include "ui/frm_main.h"
@@ -44,7 +45,7 @@ protected:
         }
     }
 
-    void TypeSearch(const QString& text) { TypeText(window->Combo1->lineEdit(), text); }
+    void TypeSearch(const QString& text) { TypeText(Field(*window->Combo1), text); }
 
     bool Enabled(int index) { return Button(index).isEnabled(); }
 

@@ -1,15 +1,10 @@
-// The one step of history behind "前" (button 3) and "次" (button 4).
+// The one step of history behind "前" and "次".
 #include "tests/ui/frm_main_fixture.h"
 
 namespace tavisk {
 namespace {
 
 using HistoryTest = FrmMainTest;
-
-constexpr int Previous = 3;
-constexpr int Next = 4;
-constexpr int SortAscending = 5;
-constexpr int SortDescending = 6;
 
 TEST_F(HistoryTest, FollowsItsStateTable) {
     enum Action { Typing, SortUp, SortDown, Back, Forward };
@@ -42,42 +37,43 @@ TEST_F(HistoryTest, FollowsItsStateTable) {
                 Type(QString::fromUtf8(s.typed));
                 break;
             case SortUp:
-                Click(SortAscending);
+                Click(SortAscendingButton);
                 break;
             case SortDown:
-                Click(SortDescending);
+                Click(SortDescendingButton);
                 break;
             case Back:
-                Click(Previous);
+                Click(PreviousButton);
                 break;
             case Forward:
-                Click(Next);
+                Click(NextButton);
                 break;
         }
-        EXPECT_EQ(Enabled(Previous), s.previousEnabled);
-        EXPECT_EQ(Enabled(Next), s.nextEnabled);
-        EXPECT_TRUE(Shows(Button(Previous), s.previousEnabled ? window->PicButton_off[Previous]
-                                                              : window->PicButton_en[Previous]));
-        EXPECT_TRUE(Shows(Button(Next), s.nextEnabled ? window->PicButton_off[Next]
-                                                      : window->PicButton_en[Next]));
+        EXPECT_EQ(Enabled(PreviousButton), s.previousEnabled);
+        EXPECT_EQ(Enabled(NextButton), s.nextEnabled);
+        EXPECT_TRUE(Shows(Button(PreviousButton), s.previousEnabled
+                                                      ? window->PicButton_off[PreviousButton]
+                                                      : window->PicButton_en[PreviousButton]));
+        EXPECT_TRUE(Shows(Button(NextButton), s.nextEnabled ? window->PicButton_off[NextButton]
+                                                            : window->PicButton_en[NextButton]));
         EXPECT_EQ(window->Text1->Text(), QString::fromUtf8(s.text));
     }
 }
 
 TEST_F(HistoryTest, AnEditAfterACommandComesBackWith次) {
     window->Text1->SetText(QStringLiteral("b\r\na"));
-    Click(SortAscending);
+    Click(SortAscendingButton);
     Type(QStringLiteral("!"));
-    EXPECT_TRUE(Enabled(Previous));
-    Click(Previous);
+    EXPECT_TRUE(Enabled(PreviousButton));
+    Click(PreviousButton);
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("b\r\na"));
-    Click(Next);
+    Click(NextButton);
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb!"));
 }
 
 TEST_F(HistoryTest, ASnapshotHoldsTheTextAsTheUserLeftIt) {
     window->Text1->SetText(QStringLiteral("b\r\na"));  // no final break
-    Click(SortAscending);
+    Click(SortAscendingButton);
     EXPECT_EQ(window->HistoryText[0], QStringLiteral("b\r\na"));
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb"));
 }

@@ -42,7 +42,7 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
     }
 
-    QLineEdit* SearchField() { return window->Combo1->lineEdit(); }
+    QLineEdit* SearchField() { return Field(*window->Combo1); }
 
     int openDialogs = 0, saveDialogs = 0;
 
@@ -70,10 +70,11 @@ TEST_F(KeysTest, EachLineCommandKeyRunsItsButtonAndGivesTheFocusToTheText) {
         Press(c.key);
         EXPECT_EQ(window->Text1->Text(), c.result);
         EXPECT_TRUE(window->Text1->hasFocus());
-        EXPECT_TRUE(Enabled(3)) << "the snapshot, as the button takes it";
-        EXPECT_FALSE(window->ButtonPressed[5] || window->ButtonPressed[6] ||
-                     window->ButtonPressed[7] || window->ButtonPressed[8]);
-        EXPECT_TRUE(Shows(Button(5), window->PicButton_off[5]));
+        EXPECT_TRUE(Enabled(PreviousButton)) << "the snapshot, as the button takes it";
+        EXPECT_FALSE(window->ButtonPressed[SortAscendingButton] ||
+                     window->ButtonPressed[SortDescendingButton] ||
+                     window->ButtonPressed[ExtractButton] || window->ButtonPressed[DeleteButton]);
+        EXPECT_TRUE(Shows(Button(SortAscendingButton), window->PicButton_off[SortAscendingButton]));
     }
 }
 
@@ -81,7 +82,7 @@ TEST_F(KeysTest, TheFileKeysAreTheDesktopsOwn) {
     SearchField()->setFocus();
     Press(QKeySequence::Open);
     EXPECT_EQ(openDialogs, 1);
-    EXPECT_TRUE(Enabled(3)) << "command 0 takes its snapshot before the dialog";
+    EXPECT_TRUE(Enabled(PreviousButton)) << "the open command takes its snapshot before the dialog";
     EXPECT_TRUE(window->Text1->hasFocus());
     Press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));  // where the desktop names no key
     EXPECT_EQ(saveDialogs, 1);
@@ -90,9 +91,9 @@ TEST_F(KeysTest, TheFileKeysAreTheDesktopsOwn) {
 TEST_F(KeysTest, TheKeyOfADisabledButtonDoesNothing) {
     Type("typed");
     SearchField()->setFocus();
-    Press(QKeySequence::Save);                     // button 2: no file opened yet
-    Press(QKeySequence(Qt::ALT | Qt::Key_Right));  // button 4: nothing to go forward to
-    Press(QKeySequence(Qt::ALT | Qt::Key_Left));   // button 3: no snapshot yet
+    Press(QKeySequence::Save);                     // "上書き保存": no file opened yet
+    Press(QKeySequence(Qt::ALT | Qt::Key_Right));  // "次": nothing to go forward to
+    Press(QKeySequence(Qt::ALT | Qt::Key_Left));   // "前": no snapshot yet
     EXPECT_EQ(window->Text1->Text(), "typed");
     EXPECT_TRUE(SearchField()->hasFocus()) << "no release ran, so the focus stays";
     EXPECT_EQ(saveDialogs, 0);
@@ -171,10 +172,10 @@ TEST_F(KeysTest, TheSortUsesTheColumnChosenFromTheKeyboard) {
 }
 
 TEST_F(KeysTest, TooltipsNameTheKeysAndEveryControlHasAnAccessibleName) {
-    EXPECT_EQ(Button(0).toolTip(),
+    EXPECT_EQ(Button(OpenButton).toolTip(),
               "開く (" + QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText) + ")");
-    EXPECT_EQ(Button(5).toolTip(), "昇順ソート (F5)");
-    EXPECT_EQ(Button(3).toolTip(), "前 (Alt+Left)");
+    EXPECT_EQ(Button(SortAscendingButton).toolTip(), "昇順ソート (F5)");
+    EXPECT_EQ(Button(PreviousButton).toolTip(), "前 (Alt+Left)");
     for (int i = 0; i < ButtonCount; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(Button(i).toolTip().startsWith(Button(i).accessibleName() + " ("));
@@ -191,6 +192,10 @@ TEST_F(KeysTest, TooltipsNameTheKeysAndEveryControlHasAnAccessibleName) {
     }
     EXPECT_EQ(QAccessible::queryAccessibleInterface(window->Label1)->text(QAccessible::Name),
               "対象先頭：");
+    for (forms::ComboBox* combo : {window->Combo1, window->Combo2}) {
+        EXPECT_EQ(combo->findChild<QComboBox*>()->accessibleName(), combo->accessibleName())
+            << "the box inside, which takes the focus, carries the name";
+    }
 }
 
 // The popup menu keys, where the program's end is recorded and the menu form cleared away.

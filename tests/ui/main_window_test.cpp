@@ -64,6 +64,9 @@ TEST_F(MainWindowTest, TheDesignCaptionsNeverShow) {
 }
 
 TEST_F(MainWindowTest, TheLayoutFollowsTheWindowsSize) {
+    // Text1 and the ruler take the client area's width whatever frame is drawn around it: the
+    // shown offscreen window has a frame of its own, 2 pixels a side.
+    ASSERT_NE(window->frameGeometry().size(), window->size());
     struct Case {
         const char* name;
         QSize client;

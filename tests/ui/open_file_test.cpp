@@ -81,9 +81,9 @@ TEST_F(OpenFileTest, AFileArgumentOpensWithoutHistory) {
     window->OpenFileArgument(path);
     EXPECT_EQ(window->Text1->Text(), FromAnsi("b\r\n\x82\xa0\r\n"));
     EXPECT_EQ(window->CurrentFileName, path);
-    EXPECT_TRUE(Enabled(2));
-    EXPECT_FALSE(Enabled(3)) << "there is no earlier text to go back to";
-    EXPECT_FALSE(Enabled(4));
+    EXPECT_TRUE(Enabled(SaveButton));
+    EXPECT_FALSE(Enabled(PreviousButton)) << "there is no earlier text to go back to";
+    EXPECT_FALSE(Enabled(NextButton));
     EXPECT_EQ(openDialogs, 0);
     EXPECT_EQ(failures, QStringList());
 }
@@ -106,8 +106,8 @@ TEST_F(OpenFileTest, AnUnreadableFileArgumentLeavesTheWindowEmpty) {
         << failures.front().toStdString();
     EXPECT_EQ(window->Text1->Text(), "");
     EXPECT_EQ(window->CurrentFileName, "");
-    EXPECT_FALSE(Enabled(2));
-    EXPECT_FALSE(Enabled(3));
+    EXPECT_FALSE(Enabled(SaveButton));
+    EXPECT_FALSE(Enabled(PreviousButton));
 }
 
 TEST_F(OpenFileTest, AFileDroppedAnywhereOpensAsTheOpenCommandDoes) {
@@ -121,8 +121,8 @@ TEST_F(OpenFileTest, AFileDroppedAnywhereOpensAsTheOpenCommandDoes) {
         {"the mode box", window->Combo2},
         {"a label", window->Label1},
         {"the ruler", window->Picture1},
-        {"a toolbar button", window->PicButton[5]},
-        {"a disabled button", window->PicButton[4]},
+        {"a toolbar button", window->PicButton[SortAscendingButton]},
+        {"a disabled button", window->PicButton[NextButton]},
         {"the free surface", window.get()},
     };
     for (const Case& c : cases) {
@@ -133,8 +133,8 @@ TEST_F(OpenFileTest, AFileDroppedAnywhereOpensAsTheOpenCommandDoes) {
         EXPECT_TRUE(Drop(*c.control, at, *Files({path})));
         EXPECT_EQ(window->Text1->Text(), "dropped\r\n");
         EXPECT_EQ(window->CurrentFileName, path);
-        EXPECT_TRUE(Enabled(2));
-        EXPECT_TRUE(Enabled(3)) << "the snapshot comes first";
+        EXPECT_TRUE(Enabled(SaveButton));
+        EXPECT_TRUE(Enabled(PreviousButton)) << "the snapshot comes first";
         EXPECT_EQ(window->HistoryText[0], "before");
         EXPECT_EQ(window->Combo1->Text(), "") << "no address typed into the search box";
     }
@@ -155,7 +155,7 @@ TEST_F(OpenFileTest, AnUnreadableDroppedFileKeepsTheText) {
     EXPECT_TRUE(Drop(*window->Text1, QPoint(20, 20), *Files({missing})));
     EXPECT_EQ(failures.size(), 1);
     EXPECT_EQ(window->Text1->Text(), "kept");
-    EXPECT_FALSE(Enabled(2));
+    EXPECT_FALSE(Enabled(SaveButton));
 }
 
 TEST_F(OpenFileTest, DraggedTextIsStillInsertedAsText) {
@@ -164,7 +164,7 @@ TEST_F(OpenFileTest, DraggedTextIsStillInsertedAsText) {
     EXPECT_TRUE(Drop(*window->Text1, QPoint(20, 20), text));
     EXPECT_EQ(window->Text1->Text(), "dragged");
     EXPECT_EQ(window->CurrentFileName, "");
-    EXPECT_FALSE(Enabled(3)) << "no command ran";
+    EXPECT_FALSE(Enabled(PreviousButton)) << "no command ran";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ui/forms/end_program.h"
+#include "ui/forms/system_colors.h"
 #include "ui/frm_main.h"
 #include "ui/frm_version.h"
 
@@ -126,7 +127,8 @@ TEST_P(PaletteTest, EveryCaptionOfTheVersionDialogIsReadable) {
 
 TEST_P(PaletteTest, TheFaceStaysTheClassicGrey) {
     auto window = std::make_unique<FrmMain>();
-    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0xD6, 0xD3, 0xCE));
+    EXPECT_EQ(forms::ButtonFaceColor(), QColor(0xD6, 0xD3, 0xCE));
+    EXPECT_EQ(window->palette().color(QPalette::Window), forms::ButtonFaceColor());
     EXPECT_EQ(window->Label1->palette().color(QPalette::WindowText), QColor(0, 0, 0));
 }
 

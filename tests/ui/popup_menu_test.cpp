@@ -54,7 +54,7 @@ TEST_F(PopupMenuTest, RightPressOnAControlGoesToTheControl) {
         QWidget* control;
     };
     const Case cases[] = {
-        {"an enabled toolbar button", window->PicButton[5]},
+        {"an enabled toolbar button", window->PicButton[SortAscendingButton]},
         {"the caret indicator", window->Label3},
         {"a label", window->Label1},
         {"the column label", window->Label2},
@@ -72,6 +72,20 @@ TEST_F(PopupMenuTest, RightPressOnAControlGoesToTheControl) {
         const QPoint centre = c.control->rect().center();
         EXPECT_FALSE(PressOpensPopup(*c.control, centre, Qt::RightButton));
     }
+}
+
+TEST_F(PopupMenuTest, RightPressOnADisabledButtonOpensTheMenu) {
+    // A disabled control passes the mouse on to its form, whose free surface it then is.
+    for (int index : {SaveButton, PreviousButton, NextButton}) {
+        SCOPED_TRACE(index);
+        ASSERT_FALSE(window->PicButton[index]->isEnabled());
+        EXPECT_TRUE(PressOpensPopup(*window->PicButton[index], {10, 10}, Qt::RightButton));
+        EXPECT_FALSE(PressOpensPopup(*window->PicButton[index], {10, 10}, Qt::LeftButton));
+    }
+    window->SetButtonEnabled(PreviousButton, true);
+    EXPECT_FALSE(PressOpensPopup(*window->PicButton[PreviousButton], {10, 10}, Qt::RightButton))
+        << "enabled, it takes the press itself";
+    EXPECT_EQ(ended, 0);
 }
 
 TEST_F(PopupMenuTest, TheMenuFormIsMadeOnceAndNeverShown) {

@@ -3,6 +3,7 @@
 #include <QScrollBar>
 
 #include "tests/ui/frm_main_fixture.h"
+#include "ui/forms/system_colors.h"
 
 namespace tavisk {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(RulerTest, MarkerImageIsARedWedgeOnGrey) {
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(image.pixelColor(x, y).rgb(),
-                      rows[y][x] == 'R' ? QColor(0xFF, 0, 0).rgb() : QColor(0xD6, 0xD3, 0xCE).rgb())
+                      rows[y][x] == 'R' ? QColor(0xFF, 0, 0).rgb() : forms::ButtonFaceColor().rgb())
                 << "pixel " << x << "," << y;
     EXPECT_EQ(window->Picture2->size(), QSize(6, 6));
     EXPECT_EQ(window->Picture3->width(), 1) << "the guide is one pixel wide";
@@ -213,6 +214,55 @@ TEST_F(RulerTest, TicksDuringADragLeaveTheMarkerWhereThePointerPutIt) {
     EXPECT_EQ(GuideTwips(), 210);
     EXPECT_EQ(Column(), QStringLiteral("3"));
     Release();
+}
+
+TEST_F(RulerTest, ALineWiderThan32767PixelsScrolledToItsEndKeepsTicksAndMarker) {
+    SetTextWidth(6300);
+    window->Text1->SetText(QString(7000, QLatin1Char('x')));  // 42000 pixels
+    window->Text1->setFocus();
+    QTest::keyClick(window->Text1, Qt::Key_End);
+    window->Timer1Timer();
+    const int scroll = window->Text1->HScrollPos();
+    ASSERT_GT(scroll, 32767);
+    EXPECT_EQ(window->HScrollPos, scroll);
+
+    const QImage strip = window->Picture1->Picture().toImage();
+    const int visible = window->Picture1->width() - 4;
+    for (int x = 0; x < visible; ++x)
+        ASSERT_EQ(Black(strip, x, 3), (x + scroll) % PitchPixels == 0) << "x " << x;
+
+    window->Label2->SetCaption(QStringLiteral("6990"));
+    window->Timer1Timer();
+    const int marker = window->Picture2->x();
+    ASSERT_GE(marker, 0) << "the marker stands over the strip";
+    ASSERT_LT(marker, visible);
+    Press(3);
+    MoveTo(3 + PitchPixels);
+    Release();
+    EXPECT_EQ(Column(), QStringLiteral("6991"));
+    window->Timer1Timer();
+    EXPECT_EQ(window->Picture2->x(), marker + PitchPixels);
+}
+
+TEST_F(RulerTest, TheSecondPressOfADoubleClickStartsNoDrag) {
+    SetTextWidth(6300);
+    window->Timer1Timer();
+    QWindow* handle = window->windowHandle();
+    const QPoint grab = window->Picture2->mapTo(window.get(), QPoint(3, 3));
+    const QPoint threeColumnsOn = grab + QPoint(3 * PitchPixels, 0);
+    QTest::mouseClick(handle, Qt::LeftButton, {}, grab);
+    // QTest spaces its clicks apart; this press comes soon enough to make a double click.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    QTest::mousePress(handle, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(handle, threeColumnsOn);
+    EXPECT_FALSE(window->MarkerDragging);
+    EXPECT_EQ(Column(), QStringLiteral("1"));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, threeColumnsOn);
+
+    QTest::mousePress(handle, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(handle, threeColumnsOn);
+    EXPECT_EQ(Column(), QStringLiteral("4")) << "a press of its own drags";
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, threeColumnsOn);
 }
 
 TEST_F(RulerTest, TicksAndGuideStandOnTheTextsCellEdges) {

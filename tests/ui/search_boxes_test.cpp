@@ -1,5 +1,7 @@
 // The search box's history of ten searches and the match-mode box.
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 
 #include "tests/ui/frm_main_fixture.h"
@@ -7,10 +9,26 @@
 namespace tavisk {
 namespace {
 
-using SearchBoxesTest = FrmMainTest;
+// The window active, so that the keyboard focus moves between its controls as for a user.
+class SearchBoxesTest : public FrmMainTest {
+protected:
+    void SetUp() override {
+        FrmMainTest::SetUp();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
 
-constexpr int Extract = 7;
-constexpr int Delete = 8;
+    // Clicks into the box and types `text` over what its field holds.
+    static void Retype(forms::ComboBox& combo, const QString& text) {
+        QTest::mouseClick(Field(combo), Qt::LeftButton);
+        ASSERT_TRUE(Field(combo)->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        else
+            TypeText(QApplication::focusWidget(), text);
+    }
+};
 
 QStringList History(const forms::ComboBox& combo) {
     QStringList entries;
@@ -59,7 +77,7 @@ TEST_F(SearchBoxesTest, EachFilterPutsItsSearchOnTopOfTheHistory) {
         window->Combo1->Clear();
         for (const QString& entry : c.before) window->Combo1->AddItem(entry);
         TypeSearch(c.search);
-        Click(Extract);
+        Click(ExtractButton);
         EXPECT_EQ(History(*window->Combo1), c.after);
         EXPECT_EQ(window->Combo1->Text(), c.search) << "the text field keeps the search";
     }
@@ -67,46 +85,47 @@ TEST_F(SearchBoxesTest, EachFilterPutsItsSearchOnTopOfTheHistory) {
 
 TEST_F(SearchBoxesTest, SortsLeaveTheHistoryAlone) {
     TypeSearch(QStringLiteral("t"));
-    Click(5);
-    Click(6);
+    Click(SortAscendingButton);
+    Click(SortDescendingButton);
     EXPECT_EQ(window->Combo1->ListCount(), 0);
 }
 
 TEST_F(SearchBoxesTest, APickIsRememberedAndServesWhenTheBoxIsEmpty) {
     window->Text1->SetText(QStringLiteral("ab1\r\nxy2\r\nab3"));
     TypeSearch(QStringLiteral("xy"));
-    Click(Delete);  // history: [xy]
-    window->Combo1->lineEdit()->clear();
+    Click(DeleteButton);  // history: [xy]
+    Field(*window->Combo1)->clear();
     TypeSearch(QStringLiteral("ab"));
-    Click(Delete);  // history: [ab, xy]; the text is empty now
+    Click(DeleteButton);  // history: [ab, xy]; the text is empty now
     EXPECT_EQ(window->Text1->Text(), QString());
     EXPECT_EQ(window->LastPickedSearch, QString()) << "adding entries picks nothing";
 
     window->Text1->SetText(QStringLiteral("ab1\r\nxy2\r\nab3"));
-    window->Combo1->setCurrentIndex(0);
-    QTest::keyClick(window->Combo1->lineEdit(), Qt::Key_Down);  // picks the second entry, "xy"
+    window->Combo1->SetListIndex(0);
+    QTest::keyClick(Field(*window->Combo1), Qt::Key_Down);  // picks the second entry, "xy"
     EXPECT_EQ(window->LastPickedSearch, QStringLiteral("xy"));
 
-    window->Combo1->lineEdit()->clear();
-    Click(Extract);
+    Field(*window->Combo1)->clear();
+    Click(ExtractButton);
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("xy2")) << "searched for the pick";
     EXPECT_EQ(window->Combo1->List(0), QString());
 
     window->Text1->SetText(QStringLiteral("ab1\r\nxy2\r\nab3"));
     TypeSearch(QStringLiteral("ab"));
-    Click(Extract);
+    Click(ExtractButton);
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("ab1\r\nab3")) << "the typed text wins";
     EXPECT_EQ(window->LastPickedSearch, QStringLiteral("xy"));
 }
 
 TEST_F(SearchBoxesTest, APickWithThePointerIsRemembered) {
     for (const char* search : {"older", "newer"}) {
-        window->Combo1->lineEdit()->clear();
+        Field(*window->Combo1)->clear();
         TypeSearch(QString::fromUtf8(search));
-        Click(Extract);
+        Click(ExtractButton);
     }
-    window->Combo1->showPopup();
-    QAbstractItemView* list = window->Combo1->view();
+    auto* box = window->Combo1->findChild<QComboBox*>();
+    box->showPopup();
+    QAbstractItemView* list = box->view();
     const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     EXPECT_EQ(window->LastPickedSearch, QStringLiteral("older"));
@@ -120,12 +139,44 @@ TEST_F(SearchBoxesTest, TheModeBoxOffersFourModesAndTypingLeavesNoneSelected) {
                            QStringLiteral("後方一致"), QStringLiteral("完全一致")}));
     EXPECT_EQ(modes.ListIndex(), 0);
     EXPECT_EQ(modes.Text(), QStringLiteral("含む"));
-    QTest::keyClick(modes.lineEdit(), Qt::Key_Down);
-    EXPECT_EQ(window->MatchMode(), 1);
-    TypeText(modes.lineEdit(), QStringLiteral("致"));
-    EXPECT_EQ(window->MatchMode(), -1);
-    QTest::keyClick(modes.lineEdit(), Qt::Key_Down);
-    EXPECT_EQ(window->MatchMode(), 2) << "a pick selects an entry again";
+    QTest::keyClick(Field(modes), Qt::Key_Down);
+    EXPECT_EQ(window->SelectedMatchMode(), 1);
+    TypeText(Field(modes), QStringLiteral("致"));
+    EXPECT_EQ(window->SelectedMatchMode(), -1);
+    QTest::keyClick(Field(modes), Qt::Key_Down);
+    EXPECT_EQ(window->SelectedMatchMode(), 2) << "a pick selects an entry again";
+}
+
+TEST_F(SearchBoxesTest, OnlyAPickFromTheListIsRemembered) {
+    // Each filter command moves the focus out of the search box, whose text then equals an
+    // entry of the history: that is no pick.
+    window->Text1->SetText(QStringLiteral("banana\r\napple\r\ncherry\r\nmango"));
+    Retype(*window->Combo1, QStringLiteral("an"));
+    Click(ExtractButton);
+    Click(PreviousButton);
+    Retype(*window->Combo1, QStringLiteral("b"));
+    Click(ExtractButton);
+    Click(PreviousButton);
+    EXPECT_EQ(window->LastPickedSearch, QString());
+    EXPECT_EQ(window->Combo1->ListIndex(), -1);
+    EXPECT_EQ(window->Combo1->Text(), QStringLiteral("b"));
+
+    Retype(*window->Combo1, QString());
+    Click(DeleteButton);
+    EXPECT_EQ(window->Text1->Text(), QString())
+        << "an empty search in mode 0 matches every line with a key";
+}
+
+TEST_F(SearchBoxesTest, AModeTypedInFullIsNoPick) {
+    window->Text1->SetText(QStringLiteral("abc\r\nxyz"));
+    Retype(*window->Combo1, QStringLiteral("ab"));
+    Retype(*window->Combo2, QStringLiteral("前方一致"));
+    QTest::mouseClick(window->Text1->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(window->Text1->hasFocus());
+    EXPECT_EQ(window->SelectedMatchMode(), -1);
+    Click(ExtractButton);
+    EXPECT_EQ(window->SelectedMatchMode(), -1);
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("abc\r\nxyz")) << "mode -1 keeps every line";
 }
 
 }  // namespace

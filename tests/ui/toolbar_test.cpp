@@ -8,8 +8,6 @@ namespace {
 
 using ToolbarTest = FrmMainTest;
 
-constexpr int SortButton = 5;
-
 TEST_F(ToolbarTest, TheLastMoveBeforeTheReleaseDecides) {
     struct Case {
         const char* name;
@@ -33,15 +31,15 @@ TEST_F(ToolbarTest, TheLastMoveBeforeTheReleaseDecides) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window->Text1->SetText(QStringLiteral("b\r\na"));
-        QTest::mousePress(&Button(SortButton), Qt::LeftButton, {}, QPoint(10, 10));
-        for (QPoint move : c.moves) QTest::mouseMove(&Button(SortButton), move);
+        QTest::mousePress(&Button(SortAscendingButton), Qt::LeftButton, {}, QPoint(10, 10));
+        for (QPoint move : c.moves) QTest::mouseMove(&Button(SortAscendingButton), move);
         const QPoint last = c.moves.empty() ? QPoint(10, 10) : c.moves.back();
-        QTest::mouseRelease(&Button(SortButton), Qt::LeftButton, {}, last);
+        QTest::mouseRelease(&Button(SortAscendingButton), Qt::LeftButton, {}, last);
         EXPECT_EQ(window->Text1->Text(),
                   c.runs ? QStringLiteral("a\r\nb") : QStringLiteral("b\r\na"));
-        EXPECT_TRUE(Shows(Button(SortButton), window->PicButton_off[SortButton]));
-        EXPECT_FALSE(window->ButtonPressed[SortButton]);
-        EXPECT_EQ(window->ButtonArmed[SortButton], 0);
+        EXPECT_TRUE(Shows(Button(SortAscendingButton), window->PicButton_off[SortAscendingButton]));
+        EXPECT_FALSE(window->ButtonPressed[SortAscendingButton]);
+        EXPECT_EQ(window->ButtonArmed[SortAscendingButton], 0);
     }
 }
 
@@ -53,11 +51,11 @@ TEST_F(ToolbarTest, PressStatesFollowThePointer) {
         float armed;
         bool pressedPicture;
     };
-    forms::PictureBox& button = Button(SortButton);
+    forms::PictureBox& button = Button(SortAscendingButton);
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(3, 3));
-    EXPECT_TRUE(window->ButtonPressed[SortButton]);
-    EXPECT_EQ(window->ButtonArmed[SortButton], 1);
-    EXPECT_TRUE(Shows(button, window->PicButton_on[SortButton]));
+    EXPECT_TRUE(window->ButtonPressed[SortAscendingButton]);
+    EXPECT_EQ(window->ButtonArmed[SortAscendingButton], 1);
+    EXPECT_TRUE(Shows(button, window->PicButton_on[SortAscendingButton]));
     const Step steps[] = {
         {"armed, move inside: armed", {4, 4}, true, 1, true},
         {"armed, move outside: disarmed", {25, 4}, true, 0, false},
@@ -67,27 +65,27 @@ TEST_F(ToolbarTest, PressStatesFollowThePointer) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         QTest::mouseMove(&button, s.move);
-        EXPECT_EQ(window->ButtonPressed[SortButton], s.pressed);
-        EXPECT_EQ(window->ButtonArmed[SortButton], s.armed);
-        EXPECT_TRUE(Shows(button, s.pressedPicture ? window->PicButton_on[SortButton]
-                                                   : window->PicButton_off[SortButton]));
+        EXPECT_EQ(window->ButtonPressed[SortAscendingButton], s.pressed);
+        EXPECT_EQ(window->ButtonArmed[SortAscendingButton], s.armed);
+        EXPECT_TRUE(Shows(button, s.pressedPicture ? window->PicButton_on[SortAscendingButton]
+                                                   : window->PicButton_off[SortAscendingButton]));
     }
     QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(19, 19));
-    EXPECT_FALSE(window->ButtonPressed[SortButton]);
+    EXPECT_FALSE(window->ButtonPressed[SortAscendingButton]);
 }
 
 TEST_F(ToolbarTest, ThePressedButtonHoldsThePointerUntilTheRelease) {
     // Through the window, as the window system delivers them: the moves over the text box
     // and the release there still go to the pressed button.
     QWindow* handle = window->windowHandle();
-    const QPoint onButton = Button(SortButton).geometry().center();
+    const QPoint onButton = Button(SortAscendingButton).geometry().center();
     const QPoint overText = window->Text1->geometry().center();
     window->Text1->SetText(QStringLiteral("b\r\na"));
     QTest::mousePress(handle, Qt::LeftButton, {}, onButton);
     QTest::mouseMove(handle, overText);
-    EXPECT_EQ(window->ButtonArmed[SortButton], 0) << "the move went to the button";
+    EXPECT_EQ(window->ButtonArmed[SortAscendingButton], 0) << "the move went to the button";
     QTest::mouseRelease(handle, Qt::LeftButton, {}, overText);
-    EXPECT_FALSE(window->ButtonPressed[SortButton]) << "the release went to the button";
+    EXPECT_FALSE(window->ButtonPressed[SortAscendingButton]) << "the release went to the button";
     EXPECT_EQ(window->Text1->Text(), QStringLiteral("b\r\na"));
 
     QTest::mousePress(handle, Qt::LeftButton, {}, onButton);
@@ -101,22 +99,35 @@ TEST_F(ToolbarTest, EveryMouseButtonRunsTheCommand) {
     for (Qt::MouseButton mouseButton : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         SCOPED_TRACE(mouseButton);
         window->Text1->SetText(QStringLiteral("b\r\na"));
-        Click(SortButton, mouseButton);
+        Click(SortAscendingButton, mouseButton);
         EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb"));
     }
+}
+
+TEST_F(ToolbarTest, ADoubleClickRunsTheCommandOnce) {
+    // As the window system delivers it: press, release, and a second press that the platform
+    // reports as a double click, then its release. The second press arms nothing.
+    window->Text1->SetText(QStringLiteral("b\r\na"));
+    const QPoint centre = Button(SortAscendingButton).mapTo(window.get(), QPoint(10, 10));
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb"));
+    EXPECT_FALSE(window->ButtonPressed[SortAscendingButton]);
+    EXPECT_TRUE(Shows(Button(SortAscendingButton), window->PicButton_off[SortAscendingButton]));
+    Click(PreviousButton);
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("b\r\na")) << "the text before the command";
 }
 
 TEST_F(ToolbarTest, MovingOverAButtonWithoutAPressChangesNothing) {
     QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&Button(SortButton), &move);
-    EXPECT_FALSE(window->ButtonPressed[SortButton]);
-    EXPECT_EQ(window->ButtonArmed[SortButton], 0);
-    EXPECT_TRUE(Shows(Button(SortButton), window->PicButton_off[SortButton]));
+    QApplication::sendEvent(&Button(SortAscendingButton), &move);
+    EXPECT_FALSE(window->ButtonPressed[SortAscendingButton]);
+    EXPECT_EQ(window->ButtonArmed[SortAscendingButton], 0);
+    EXPECT_TRUE(Shows(Button(SortAscendingButton), window->PicButton_off[SortAscendingButton]));
 }
 
 TEST_F(ToolbarTest, ADisabledButtonGetsNoEvents) {
-    for (int index : {2, 3, 4}) {
+    for (int index : {SaveButton, PreviousButton, NextButton}) {
         SCOPED_TRACE(index);
         for (Qt::MouseButton mouseButton : {Qt::LeftButton, Qt::MiddleButton}) {
             QTest::mousePress(&Button(index), mouseButton, {}, QPoint(10, 10));
@@ -128,8 +139,9 @@ TEST_F(ToolbarTest, ADisabledButtonGetsNoEvents) {
             EXPECT_TRUE(Shows(Button(index), window->PicButton_en[index]));
         }
     }
-    EXPECT_FALSE(Enabled(3)) << "no command ran: ShowPrevious would have changed the buttons";
-    EXPECT_FALSE(Enabled(4));
+    EXPECT_FALSE(Enabled(PreviousButton))
+        << "no command ran: ShowPrevious would have changed the buttons";
+    EXPECT_FALSE(Enabled(NextButton));
 }
 
 TEST_F(ToolbarTest, TheFocusGoesToText1AfterEveryRelease) {
@@ -139,12 +151,12 @@ TEST_F(ToolbarTest, TheFocusGoesToText1AfterEveryRelease) {
         QPoint releaseAt;
     };
     const Case cases[] = {
-        {"a command ran", SortButton, {10, 10}},
-        {"released outside: no command", SortButton, {50, 50}},
+        {"a command ran", SortAscendingButton, {10, 10}},
+        {"released outside: no command", SortAscendingButton, {50, 50}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->Combo1->lineEdit()->setFocus();
+        Field(*window->Combo1)->setFocus();
         QTest::mousePress(&Button(c.index), Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseMove(&Button(c.index), c.releaseAt);
         QTest::mouseRelease(&Button(c.index), Qt::LeftButton, {}, c.releaseAt);
@@ -160,7 +172,7 @@ TEST_F(ToolbarTest, StartsWithTheFileAndHistoryButtonsDisabledAndTheRestEnabled)
     const std::array<int, ButtonCount> lefts = {0, 20, 40, 80, 100, 140, 160, 180, 200};
     for (int i = 0; i < ButtonCount; ++i) {
         SCOPED_TRACE(i);
-        const bool disabled = i >= 2 && i <= 4;
+        const bool disabled = i >= SaveButton && i <= NextButton;
         EXPECT_EQ(Enabled(i), !disabled);
         EXPECT_TRUE(
             Shows(Button(i), disabled ? window->PicButton_en[i] : window->PicButton_off[i]));

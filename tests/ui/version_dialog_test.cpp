@@ -1,6 +1,7 @@
 // The version dialog: its look, and how it opens from the popup menu and closes.
 #include <QFontInfo>
 #include <QScreen>
+#include <QWindow>
 
 #include "tests/ui/exit_fixture.h"
 #include "ui/forms/system_colors.h"
@@ -147,6 +148,18 @@ TEST_F(VersionDialogFromMenu, IsMadeAfreshEachTime) {
     });
     EXPECT_EQ(forms::FindOpenForm(QStringLiteral("frm_Version")), nullptr);
     EXPECT_EQ(ended, 0);
+}
+
+TEST_F(VersionDialogFromMenu, StandsOverTheMainWindowWithoutAMinimiseButton) {
+    // A transient of the main window: a window manager that still offers to minimise it
+    // minimises the two together, so the main window is never left blocked by a hidden dialog.
+    WithVersionDialog(*window, FreeSurface, [&](frm_Version& dialog) {
+        ASSERT_NE(dialog.windowHandle(), nullptr);
+        EXPECT_EQ(dialog.windowHandle()->transientParent(), window->windowHandle());
+        EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+        dialog.close();
+    });
 }
 
 TEST_F(VersionDialogFromMenu, KeepsTheMainWindowFromInputWhileOpen) {

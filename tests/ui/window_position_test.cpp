@@ -9,15 +9,21 @@
 #include <QScreen>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "io/document_file.h"
 #include "io/settings_path.h"
-#include "tests/io/special_files.h"
+#include "tests/io/non_regular_files.h"
 #include "ui/forms/end_program.h"
 #include "ui/frm_main.h"
 
 namespace tavisk {
 namespace {
+
+// The offscreen screen is 800 x 800 pixels. Before the window is shown its frame is not known,
+// so its client area of 428 x 211 pixels is centred: the differences of 5580 and 8835 twips
+// give 2790 and 4417, which is 294 pixels down.
+constexpr std::pair<float, float> Centred{2790, 4410};
 
 class WindowPositionTest : public testing::Test {
 protected:
@@ -45,10 +51,8 @@ private:
 };
 
 TEST_F(WindowPositionTest, LoadPlacesTheWindowFromTheSettingsOrCentresIt) {
-    // The offscreen screen is 800 x 800 pixels, the window 436 x 219 with its frame: the
-    // differences of 5460 and 8715 twips give 2730 and 4357, which is 290 pixels down.
     ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(800, 800));
-    const std::pair<float, float> centred{2730, 4350};
+    const std::pair<float, float> centred = Centred;
     struct {
         const char* name;
         std::optional<std::string> settings;
@@ -88,7 +92,7 @@ TEST_F(WindowPositionTest, ASettingsFileThatIsNoRegularFileIsTreatedAsMissing) {
         {
             const AddressSpaceCap cap(256 << 20);
             auto* window = new FrmMain;
-            EXPECT_EQ(window->LeftTwips(), 2730) << "centred";
+            EXPECT_EQ(window->LeftTwips(), Centred.first) << "centred";
             window->show();
             Close(window);
         }

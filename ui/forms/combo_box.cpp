@@ -1,37 +1,48 @@
 #include "ui/forms/combo_box.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace tavisk::forms {
 
-ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);  // Enter in the field adds nothing to the list
-    setCompleter(nullptr);                 // typing never picks an entry by itself
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { listIndex_ = -1; });
-    connect(this, &QComboBox::activated, this, [this](int index) {
+ComboBox::ComboBox(QWidget* parent) : QWidget(parent), box_(new QComboBox(this)) {
+    setFocusProxy(box_);
+    box_->setEditable(true);
+    box_->setInsertPolicy(QComboBox::NoInsert);  // Enter in the field adds nothing to the list
+    box_->setCompleter(nullptr);                 // typing never picks an entry by itself
+    // When the field's editing finishes (focus out, Enter), Qt's combo box looks the typed text
+    // up in its list, without regard to case, and makes the entry it finds current, rewriting
+    // the field and reporting that as an activation. Nobody picked anything then; the field
+    // keeps what was typed.
+    QObject::disconnect(box_->lineEdit(), &QLineEdit::editingFinished, box_, nullptr);
+    connect(box_->lineEdit(), &QLineEdit::textEdited, this, [this] { listIndex_ = -1; });
+    connect(box_, &QComboBox::activated, this, [this](int index) {
         listIndex_ = index;
         emit Click();
     });
 }
 
-QString ComboBox::Text() const { return lineEdit()->text(); }
+QString ComboBox::Text() const { return box_->lineEdit()->text(); }
 
-void ComboBox::SetText(const QString& text) { lineEdit()->setText(text); }
+void ComboBox::SetText(const QString& text) { box_->lineEdit()->setText(text); }
 
 void ComboBox::SetListIndex(int index) {
-    listIndex_ = (index >= 0 && index < count()) ? index : -1;
-    const QSignalBlocker blocker(this);
-    setCurrentIndex(listIndex_);
-    if (listIndex_ >= 0) SetText(itemText(listIndex_));
+    listIndex_ = (index >= 0 && index < box_->count()) ? index : -1;
+    const QSignalBlocker blocker(box_);
+    box_->setCurrentIndex(listIndex_);
+    if (listIndex_ >= 0) SetText(box_->itemText(listIndex_));
 }
+
+int ComboBox::ListCount() const { return box_->count(); }
+
+QString ComboBox::List(int index) const { return box_->itemText(index); }
 
 void ComboBox::AddItem(const QString& item, int index) {
     const QString text = Text();
     {
-        const QSignalBlocker blocker(this);
-        insertItem(index, item);
+        const QSignalBlocker blocker(box_);
+        box_->insertItem(index, item);
     }
     if (listIndex_ >= index) ++listIndex_;
     SetText(text);
@@ -40,8 +51,8 @@ void ComboBox::AddItem(const QString& item, int index) {
 void ComboBox::RemoveItem(int index) {
     const QString text = Text();
     {
-        const QSignalBlocker blocker(this);
-        removeItem(index);
+        const QSignalBlocker blocker(box_);
+        box_->removeItem(index);
     }
     if (listIndex_ == index)
         listIndex_ = -1;
@@ -51,10 +62,17 @@ void ComboBox::RemoveItem(int index) {
 }
 
 void ComboBox::Clear() {
-    const QSignalBlocker blocker(this);
-    clear();
-    clearEditText();
+    const QSignalBlocker blocker(box_);
+    box_->clear();
+    box_->clearEditText();
     listIndex_ = -1;
 }
+
+void ComboBox::SetAccessibleName(const QString& name) {
+    setAccessibleName(name);
+    box_->setAccessibleName(name);
+}
+
+void ComboBox::resizeEvent(QResizeEvent*) { box_->setGeometry(rect()); }
 
 }  // namespace tavisk::forms

@@ -19,9 +19,9 @@ public:
     void Unload();
     bool Unloading() const { return unloading_; }
 
-    // The window's outer place and size (borders included) and its client size, in twips.
-    // Where the platform does not know the frame (offscreen, no window manager, not yet
-    // shown), the frame counts as 4 pixels on each side.
+    // The window's outer place and size (the window manager's frame included) and its client
+    // size, in twips. Until the window manager has drawn the frame (before the first showing)
+    // the outer size is the client size.
     float LeftTwips() const;
     float TopTwips() const;
     float OuterWidthTwips() const;
@@ -29,6 +29,10 @@ public:
     float ClientWidthTwips() const;
     float ClientHeightTwips() const;
     void MoveTwips(double left, double top);  // the outer top-left corner
+    // Moves the box that OuterWidthTwips and OuterHeightTwips measure: the outer corner where
+    // the frame is known, else the client area's corner. Centring the window before it is first
+    // shown thus centres its client area, as the frame's size is not known yet.
+    void MoveOuterBoxTwips(double left, double top);
     void ResizeClientTwips(double width, double height);
 
 protected:
@@ -36,8 +40,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QSize OuterSize() const;
-
     QString name_;
     bool unloading_ = false;
 };

@@ -108,4 +108,9 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     Report(&PictureBox::MouseUp, event, ButtonCodes(event->button()));
 }
 
+// A double click reports press, release, then only a release: the second press raises no
+// MouseDown (Qt would hand it to the press handler again), so it arms no button and starts no
+// drag, and its release runs nothing.
+void PictureBox::mouseDoubleClickEvent(QMouseEvent*) {}
+
 }  // namespace tavisk::forms

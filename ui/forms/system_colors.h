@@ -4,7 +4,8 @@
 
 namespace tavisk::forms {
 
-// The face of buttons, forms and picture boxes; the marker's grey is the same.
+// The 3D face grey: the face of buttons, forms and picture boxes, and the ground of the
+// toolbar's and the column marker's pictures. Everything of that grey takes it from here.
 inline QColor ButtonFaceColor() { return QColor(0xD6, 0xD3, 0xCE); }
 
 }  // namespace tavisk::forms

@@ -1,0 +1,553 @@
+#include "core/ansi_key_filter.h"
+
+#include <algorithm>
+#include <bit>
+#include <bitset>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ansi_lines.h"
+#include "core/code_page_932.h"
+#include "core/key_filter.h"
+#include "core/search_bytes.h"
+#include "core/worker_threads.h"
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
+namespace tavisk {
+namespace {
+
+constexpr std::size_t PieceSize = std::size_t{1} << 20;  // of the result, handed on at once
+constexpr std::size_t CodecSlack = 72;  // the codec reads 64 bytes and the one after them
+
+std::uint64_t LowBits(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+// The pairs that encoding writes as another pair: duplicate codes in their other form.
+class OtherFormPairs {
+public:
+    explicit OtherFormPairs(const CodePage932& table) {
+        for (const std::uint8_t lead : table.duplicateLeads) {
+            isLead_[lead] = true;
+            Lead trails{lead, 0xFF, 0x00};
+            for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+                const std::uint32_t pair = table.decoded[lead << 8 | trail];
+                if (DecodedBytes(pair) != 2) continue;
+                const std::array<char, 2>& form = table.form[DecodedUnit(pair)];
+                const bool other = static_cast<unsigned char>(form[0]) != lead ||
+                                   static_cast<unsigned char>(form[1]) != trail;
+                pairs_[lead << 8 | trail] = other;
+                if (!other) continue;
+                trails.firstTrail = std::min<std::uint8_t>(trails.firstTrail, trail);
+                trails.lastTrail = std::max<std::uint8_t>(trails.lastTrail, trail);
+            }
+            if (trails.firstTrail <= trails.lastTrail) leads_.push_back(trails);
+        }
+    }
+
+    // A lead byte and the range of the trail bytes that make such pairs with it.
+    struct Lead {
+        std::uint8_t lead;
+        std::uint8_t firstTrail;
+        std::uint8_t lastTrail;
+    };
+    const std::vector<Lead>& Leads() const { return leads_; }
+    bool IsLead(unsigned char byte) const { return isLead_[byte]; }
+    // Whether the two bytes from p on are such a pair, wherever they stand.
+    bool At(const unsigned char* p) const { return pairs_[p[0] << 8 | p[1]]; }
+
+private:
+    std::bitset<256> isLead_;
+    std::bitset<0x10000> pairs_;
+    std::vector<Lead> leads_;
+};
+
+// Sixteen or thirty-two bytes compared at once; a comparison gives all ones where it holds.
+using Lanes16 = std::int8_t __attribute__((vector_size(16)));
+using Lanes32 = std::int8_t __attribute__((vector_size(32)));
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TAVISK_FILTER_X86 1
+#endif
+
+// The places where a line may need its key decoded: where a search pattern may begin (its
+// first and last byte are there), and where a duplicate code's lead byte stands.
+class ByteEvents {
+public:
+    ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs& otherForms)
+        : patterns_(patterns), otherForms_(otherForms) {
+        for (const OtherFormPairs::Lead& lead : otherForms.Leads()) {
+            leads_.push_back(static_cast<std::int8_t>(lead.lead));
+        }
+        for (const std::string& pattern : patterns) {
+            ends_.push_back({static_cast<std::int8_t>(pattern.front()),
+                             static_cast<std::int8_t>(pattern.back()), pattern.size() - 1});
+            reach_ = std::max(reach_, pattern.size() - 1);
+        }
+    }
+
+    // Bytes beyond the 64 places that In64 reads.
+    std::size_t Reach() const { return reach_; }
+
+    // Which of the 64 places from p on are events; p[0] .. p[63 + Reach()] are read.
+    std::uint64_t In64(const unsigned char* p) const {
+#if defined(TAVISK_FILTER_X86)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide) return In64Wide(p);
+#endif
+        std::uint64_t events = 0;
+        for (unsigned k = 0; k < 64; k += 16) {
+            Lanes16 lanes;
+            LanesAt(p + k, lanes);
+#if defined(TAVISK_FILTER_X86)
+            const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(__m128i(lanes)));
+#else
+            std::uint16_t bits = 0;
+            for (unsigned lane = 0; lane < 16; ++lane) bits |= (lanes[lane] != 0) << lane;
+#endif
+            events |= std::uint64_t{bits} << k;
+        }
+        return events;
+    }
+
+    // Whether p, before which `readable` bytes lie, is an event.
+    bool At(const unsigned char* p, std::size_t readable) const {
+        if (otherForms_.IsLead(p[0]) && readable >= 2 && otherForms_.At(p)) return true;
+        return std::any_of(patterns_.begin(), patterns_.end(), [&](const std::string& pattern) {
+            return pattern.size() <= readable && p[0] == static_cast<unsigned char>(pattern[0]) &&
+                   p[pattern.size() - 1] == static_cast<unsigned char>(pattern.back());
+        });
+    }
+
+private:
+    // The events among the bytes from p on, one lane a byte. Written once for both widths: the
+    // compiler gives each caller the instructions of its own width.
+    template <class Lanes>
+    [[gnu::always_inline]] void LanesAt(const unsigned char* p, Lanes& any) const {
+        Lanes bytes;
+        std::memcpy(&bytes, p, sizeof bytes);
+        any = Lanes{};
+        for (const std::int8_t lead : leads_) any |= bytes == lead;
+        for (const Ends& ends : ends_) {
+            Lanes lasts;
+            std::memcpy(&lasts, p + ends.lastAt, sizeof lasts);
+            any |= (bytes == ends.first) & (lasts == ends.last);
+        }
+    }
+
+#if defined(TAVISK_FILTER_X86)
+    [[gnu::target("avx2")]] std::uint64_t In64Wide(const unsigned char* p) const {
+        Lanes32 low;
+        Lanes32 high;
+        LanesAt(p, low);
+        LanesAt(p + 32, high);
+        return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(__m256i(high)))}
+                   << 32 |
+               static_cast<std::uint32_t>(_mm256_movemask_epi8(__m256i(low)));
+    }
+#endif
+
+    struct Ends {
+        std::int8_t first;
+        std::int8_t last;
+        std::size_t lastAt;
+    };
+    const std::vector<std::string>& patterns_;
+    const OtherFormPairs& otherForms_;
+    std::vector<std::int8_t> leads_;
+    std::vector<Ends> ends_;
+    std::size_t reach_ = 0;
+};
+
+// What every part of the work reads.
+struct FilterWork {
+    const CodePage932& table;
+    const OtherFormPairs& otherForms;
+    std::string_view document;
+    AnsiFilter filter;
+    SearchBytes search;
+    // Every line is decided by its own key: the search text is empty (a key matches by its
+    // length) or the mode is none of the four (every line is kept).
+    bool everyLine;
+};
+
+// Where a part's kept bytes go: handed on a piece at a time as they come (the first part), or
+// kept whole until the parts before them are out. The last break stays back until the end,
+// where the join may take it off.
+class KeptBytes {
+public:
+    KeptBytes(std::size_t holdBack, const std::function<void(std::string_view)>* write)
+        : holdBack_(holdBack), write_(write) {}
+
+    void Reserve(std::size_t bytes) { held_.reserve(bytes); }
+
+    void Append(std::string_view bytes) {
+        total_ += bytes.size();
+        if (write_ != nullptr && held_.size() + bytes.size() >= PieceSize) {
+            if (bytes.size() >= holdBack_) {
+                // A long run of kept lines goes out from where it stands, not through held_.
+                if (!held_.empty()) (*write_)(held_);
+                held_.clear();
+                const std::size_t direct = bytes.size() - holdBack_;
+                if (direct > 0) (*write_)(bytes.substr(0, direct));
+                bytes.remove_prefix(direct);
+            } else {
+                const std::size_t out = held_.size() - (holdBack_ - bytes.size());
+                (*write_)(std::string_view(held_).substr(0, out));
+                held_.erase(0, out);
+            }
+        }
+        held_ += bytes;
+    }
+
+    bool Empty() const { return total_ == 0; }
+    void DropLast(std::size_t bytes) { held_.resize(held_.size() - std::min(bytes, held_.size())); }
+    void Finish(const std::function<void(std::string_view)>& write) {
+        if (!held_.empty()) write(held_);
+    }
+
+private:
+    std::size_t holdBack_;
+    const std::function<void(std::string_view)>* write_;
+    std::string held_;
+    std::size_t total_ = 0;
+};
+
+struct LineSpan {
+    std::size_t start;
+    std::size_t end;  // where its break begins, or the end of the document
+};
+
+// The filter on the lines from..to-1 (both line starts, or the end of the document).
+class PartFilter {
+public:
+    PartFilter(const FilterWork& work, std::size_t from, std::size_t to, KeptBytes& kept)
+        : work_(work),
+          bytes_(reinterpret_cast<const unsigned char*>(work.document.data())),
+          size_(work.document.size()),
+          breakSize_(work.filter.lineBreak.size()),
+          skipped_(static_cast<std::size_t>(work.filter.column) - 1),
+          from_(from),
+          to_(to),
+          kept_(kept),
+          run_(from),
+          cursor_(from),
+          resume_(from),
+          lastLineKept_(!work.filter.keepMatching) {}
+
+    void Run() {
+        if (work_.everyLine) {
+            while (run_ < to_) Decide(LineFrom(run_));
+        } else {
+            Scan();
+        }
+        // The lines after the last decided one hold no match.
+        if (!work_.filter.keepMatching) kept_.Append(work_.document.substr(run_, to_ - run_));
+    }
+
+    // Whether the last line of the document was kept, when this part holds it.
+    bool LastLineKept() const { return lastLineKept_; }
+
+private:
+    void Scan() {
+        const ByteEvents events(work_.search.patterns, work_.otherForms);
+        for (std::size_t i = from_; i < to_;) {
+            const std::size_t places = std::min<std::size_t>(64, to_ - i);
+            std::uint64_t found = 0;
+            if (i + 64 + events.Reach() <= size_) {
+                found = events.In64(bytes_ + i) & LowBits(places);
+            } else {
+                for (std::size_t k = 0; k < places; ++k)
+                    found |= std::uint64_t{events.At(bytes_ + i + k, size_ - i - k)} << k;
+            }
+            for (; found != 0; found &= found - 1) {
+                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(found));
+                if (at >= resume_) resume_ = OnEvent(at);
+            }
+            i = std::max(i + 64, resume_);
+        }
+    }
+
+    // Decides the line at an event that calls for it; returns where the scan goes on.
+    std::size_t OnEvent(std::size_t at) {
+        if (work_.otherForms.IsLead(bytes_[at]) && at + 1 < size_ &&
+            work_.otherForms.At(bytes_ + at) && CharacterStartsAt(at)) {
+            return Decide(LineAt(at));
+        }
+        for (const std::string& pattern : work_.search.patterns) {
+            if (bytes_[at] == static_cast<unsigned char>(pattern[0]) &&
+                pattern.size() <= size_ - at &&
+                std::memcmp(bytes_ + at, pattern.data(), pattern.size()) == 0 &&
+                HitMayMatch(at, pattern.size())) {
+                return Decide(LineAt(at), at);
+            }
+        }
+        return at + 1;
+    }
+
+    // Whether a character of the document (and so of its line) begins at `at`. Characters are
+    // read from cursor_, a place where one begins, or from the byte after the last one before
+    // `at` that begins no pair, whichever is nearer: a character ends with that byte.
+    bool CharacterStartsAt(std::size_t at) {
+        std::size_t start = at;
+        while (start > cursor_ && work_.table.leadLength[bytes_[start - 1]] == 2) --start;
+        std::size_t i = start;
+        while (i < at) i += DecodedBytes(work_.table.decoded[bytes_[i] << 8 | bytes_[i + 1]]);
+        cursor_ = i;
+        return i == at;
+    }
+
+    // Whether the search text may stand in the key with its piece found at `at`.
+    bool HitMayMatch(std::size_t at, std::size_t length) {
+        if (!MayBeKeyEdge(at, length)) return false;
+        const LineSpan line = LineAt(at);
+        const std::size_t keyStart = line.start + std::min(skipped_, size_);
+        if (at < keyStart || at + length > line.end) return false;
+        const std::size_t before = at - keyStart;
+        const std::size_t after = line.end - at - length;
+        const SearchBytes& search = work_.search;
+        const bool startsKey = before >= search.beforeMin && before <= search.beforeMax;
+        const bool endsKey = after >= search.afterMin && after <= search.afterMax;
+        switch (work_.filter.matchMode) {
+            case MatchPrefix:
+                return startsKey && after >= search.afterMin;
+            case MatchSuffix:
+                return endsKey && before >= search.beforeMin;
+            case MatchExact:
+                return startsKey && endsKey;
+            default:
+                return before >= search.beforeMin && after >= search.afterMin;
+        }
+    }
+
+    // Whether, for a mode that ties the search text to the start or the end of the key, a line
+    // can begin or end where the piece found at `at` puts it: a look at the bytes beside those
+    // places, before the line is looked for.
+    bool MayBeKeyEdge(std::size_t at, std::size_t length) const {
+        constexpr std::size_t MostPlaces = 16;
+        const SearchBytes& search = work_.search;
+        const int mode = work_.filter.matchMode;
+        if ((mode == MatchPrefix || mode == MatchExact) &&
+            search.beforeMax - search.beforeMin < MostPlaces) {
+            if (at < skipped_ + search.beforeMin) return false;
+            const std::size_t latest = at - skipped_ - search.beforeMin;
+            const std::size_t earliest = at - std::min(at, skipped_ + search.beforeMax);
+            bool any = false;
+            for (std::size_t start = earliest; start <= latest && !any; ++start) {
+                any = start == 0 ||
+                      (start >= breakSize_ && work_.document.compare(start - breakSize_, breakSize_,
+                                                                     work_.filter.lineBreak) == 0);
+            }
+            if (!any) return false;
+        }
+        if ((mode == MatchSuffix || mode == MatchExact) &&
+            search.afterMax - search.afterMin < MostPlaces) {
+            const std::size_t earliest = at + length + search.afterMin;
+            const std::size_t latest = std::min(size_, at + length + search.afterMax);
+            bool any = false;
+            for (std::size_t end = earliest; end <= latest && !any; ++end) {
+                any = end == size_ ||
+                      work_.document.compare(end, breakSize_, work_.filter.lineBreak) == 0;
+            }
+            if (!any) return false;
+        }
+        return true;
+    }
+
+    // The line that holds the byte at `at`, or whose break holds it. The lines from run_ on
+    // are not decided yet; run_ is where one begins.
+    LineSpan LineAt(std::size_t at) {
+        if (!(lineKnown_ && at >= line_.start && at < line_.end + breakSize_)) {
+            std::size_t floor = run_;
+            if (lineKnown_ && line_.end + breakSize_ <= at) {
+                floor = std::max(floor, line_.end + breakSize_);
+            }
+            const std::size_t start = StartOfLineAt(at, floor);
+            line_ = LineFrom(start, std::max(start, at + 1 - std::min(at + 1, breakSize_)));
+            lineKnown_ = true;
+        }
+        return line_;
+    }
+
+    // Where the line that holds `at` begins: after the last break that ends at `at` or before,
+    // looking back no further than `floor`, where a line begins. Lines are short: a byte loop
+    // from `at` back to the break's last byte.
+    std::size_t StartOfLineAt(std::size_t at, std::size_t floor) const {
+        const std::string_view lineBreak = work_.filter.lineBreak;
+        const auto last = static_cast<unsigned char>(lineBreak.back());
+        for (std::size_t end = at; end > floor && end - floor >= breakSize_; --end) {
+            if (bytes_[end - 1] == last &&
+                work_.document.compare(end - breakSize_, breakSize_, lineBreak) == 0) {
+                return end;
+            }
+        }
+        return floor;
+    }
+
+    // The line that begins at `start`, whose break lies at `searchFrom` or later.
+    LineSpan LineFrom(std::size_t start, std::size_t searchFrom) const {
+        const std::size_t end = work_.document.find(work_.filter.lineBreak, searchFrom);
+        return {start, end == std::string_view::npos ? size_ : end};
+    }
+    LineSpan LineFrom(std::size_t start) const { return LineFrom(start, start); }
+
+    // Keeps the lines from run_ up to `line` that delete keeps, and `line` when its key says
+    // so; returns where the next line begins.
+    // Whether the filter keeps the line of these bytes in their encoded form (in encoded_).
+    // An empty search text is in every key but the empty one, and a mode that is none of the
+    // four keeps every line: no key needs decoding for those.
+    bool KeepsLine(std::string_view encoded) {
+        const AnsiFilter& filter = work_.filter;
+        const bool knownMode = filter.matchMode >= MatchContains && filter.matchMode <= MatchExact;
+        if (!knownMode) return true;
+        const std::string_view key = KeyBytesOf(encoded, filter.column);
+        if (filter.searchText.empty() && filter.matchMode != MatchExact) {
+            return key.empty() != filter.keepMatching;
+        }
+        units_.resize(std::max(units_.size(), key.size()));
+        const char16_t* const keyEnd =
+            key.empty()
+                ? units_.data()
+                : DecodeInto(key, encoded_.size() - (key.data() - encoded_.data()), units_.data());
+        return FilterKeepsKey(
+            std::u16string_view(units_.data(), static_cast<std::size_t>(keyEnd - units_.data())),
+            filter.searchText, filter.matchMode, filter.keepMatching);
+    }
+
+    // Whether the key of `line` surely holds the search text, which a contains filter found at
+    // `at`, without decoding the key: the key begins a character of the line, and so does the
+    // one pattern at `at`, whose forms are then read as they stand. Encoding changes none of
+    // those characters: a duplicate code in its other form before `at` would have decided the
+    // line already, and one after the pattern changes at most the byte before it, which is a
+    // pair's trail byte or a byte that begins no pair.
+    bool SurelyHoldsAt(LineSpan line, std::size_t at) const {
+        if (work_.filter.matchMode != MatchContains || !work_.search.readWhereFound) return false;
+        const std::size_t keyStart = line.start + skipped_;
+        std::size_t i = keyStart;
+        while (i > line.start && work_.table.leadLength[bytes_[i - 1]] == 2) --i;
+        bool keyAligned = i == keyStart;
+        // A lead byte's pair is taken as two bytes, the small table that says so kept in the
+        // fastest cache; whether each such pair is a character is checked beside, off the chain
+        // of steps, and a line with one that is not is decided on its decoded key instead.
+        // Each character but the last of the line has the byte after it in the line.
+        const CodePage932& table = work_.table;
+        bool pairsAreCharacters = true;
+        while (i < at) {
+            keyAligned |= i == keyStart;
+            const std::uint8_t length = table.leadLength[bytes_[i]];
+            if (length == 2) {
+                pairsAreCharacters &= table.units[table.leadRow[bytes_[i]] + bytes_[i + 1]] != 0;
+            }
+            i += length;
+        }
+        if (!pairsAreCharacters) return false;
+        return (keyAligned || i == keyStart) && i == at;
+    }
+
+    std::size_t Decide(LineSpan line, std::size_t hit = std::string_view::npos) {
+        if (!work_.filter.keepMatching) {
+            kept_.Append(work_.document.substr(run_, line.start - run_));
+        }
+        const std::size_t length = line.end - line.start;
+        // The line in the form that decoding and encoding give it, which its key is cut from.
+        encoded_.resize(std::max(encoded_.size(), length + CodecSlack));
+        std::memcpy(encoded_.data(), bytes_ + line.start, length);
+        encoded_[length] = '\0';  // which completes no pair, as the line's break does not
+        WriteInEncodedForm(encoded_.data(), length, encoded_.size());
+        const std::string_view encoded(encoded_.data(), length);
+        const bool keep = hit != std::string_view::npos && SurelyHoldsAt(line, hit)
+                              ? work_.filter.keepMatching
+                              : KeepsLine(encoded);
+        const bool lastOfDocument = line.end == size_;
+        if (keep) {
+            kept_.Append(encoded);
+            if (!lastOfDocument) kept_.Append(work_.filter.lineBreak);
+        }
+        if (lastOfDocument) lastLineKept_ = keep;
+        run_ = std::min(size_, line.end + breakSize_);
+        cursor_ = run_;
+        return run_;
+    }
+
+    const FilterWork& work_;
+    const unsigned char* bytes_;
+    std::size_t size_;
+    std::size_t breakSize_;
+    std::size_t skipped_;  // bytes of a line before its key
+    std::size_t from_;
+    std::size_t to_;
+    KeptBytes& kept_;
+    std::size_t run_;     // where the first line not yet kept or dropped begins
+    std::size_t cursor_;  // where a character begins, at or before the next event
+    std::size_t resume_;  // the first place the scan has yet to look at
+    bool lastLineKept_;
+    bool lineKnown_ = false;
+    LineSpan line_{0, 0};  // the line of the last hit
+    std::vector<char> encoded_;
+    std::vector<char16_t> units_;
+};
+
+// The places where the parts begin, each at a line start, and the document's end.
+std::vector<std::size_t> PartBounds(std::string_view document, std::string_view lineBreak,
+                                    std::size_t parts) {
+    std::vector<std::size_t> bounds = {0};
+    for (std::size_t part = 1; part < parts; ++part) {
+        const std::size_t aim = std::max(document.size() / parts * part, bounds.back());
+        const std::size_t at = document.find(lineBreak, aim);
+        if (at == std::string_view::npos) break;
+        if (at + lineBreak.size() > bounds.back()) bounds.push_back(at + lineBreak.size());
+    }
+    if (bounds.back() < document.size() || bounds.size() == 1) bounds.push_back(document.size());
+    return bounds;
+}
+
+}  // namespace
+
+void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
+                       std::size_t bytesPerPart,
+                       const std::function<void(std::string_view)>& write) {
+    const CodePage932& table = CodePage932Table();
+    static const OtherFormPairs otherForms(table);
+    const bool knownMode = filter.matchMode >= MatchContains && filter.matchMode <= MatchExact;
+    const FilterWork work{
+        table,
+        otherForms,
+        document,
+        filter,
+        SearchBytesFor(filter.searchText),
+        !knownMode || (filter.searchText.empty() && filter.matchMode != MatchExact)};
+
+    const std::vector<std::size_t> bounds =
+        PartBounds(document, filter.lineBreak, PartsFor(document.size(), bytesPerPart));
+    const std::size_t parts = bounds.size() - 1;
+    std::vector<std::unique_ptr<KeptBytes>> kept;
+    for (std::size_t part = 0; part < parts; ++part) {
+        kept.push_back(
+            std::make_unique<KeptBytes>(filter.lineBreak.size(), part == 0 ? &write : nullptr));
+        // Delete keeps most lines, and no line grows: room for them all.
+        if (part > 0 && !filter.keepMatching) kept[part]->Reserve(bounds[part + 1] - bounds[part]);
+    }
+    bool lastLineKept = false;
+    RunParts(parts, [&](std::size_t part) {
+        PartFilter partFilter(work, bounds[part], bounds[part + 1], *kept[part]);
+        partFilter.Run();
+        if (part + 1 == parts) lastLineKept = partFilter.LastLineKept();
+    });
+    // The join ends every kept line with the break and takes off the one that the split
+    // appended: that of the last kept line, when the document's last line is not among them.
+    if (!document.ends_with(filter.lineBreak) && !lastLineKept) {
+        for (std::size_t part = parts; part-- > 0;) {
+            if (kept[part]->Empty()) continue;
+            kept[part]->DropLast(filter.lineBreak.size());
+            break;
+        }
+    }
+    for (const auto& part : kept) part->Finish(write);
+}
+
+}  // namespace tavisk

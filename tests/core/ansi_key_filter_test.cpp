@@ -1,0 +1,152 @@
+// The filters on bytes find the lines to decode by a byte search for the forms of the search
+// text. Each result is held against the filter on every decoded key, line by line: a search that
+// missed one form of a character, a key cut inside a character or a line that encoding changes
+// would lose or keep a line there.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/ansi.h"
+#include "core/ansi_line_command.h"
+#include "core/key_filter.h"
+#include "core/line_table.h"
+#include "core/search_bytes.h"
+#include "tests/core/stress_pieces.h"
+
+namespace tavisk {
+namespace {
+
+// Decode, the filter on every key of the line table, encode.
+std::string FilteredKeyByKey(const std::string& bytes, std::u16string_view caption,
+                             LineCommand command, std::u16string_view search, int mode) {
+    LineTable table = BuildLineTable(DecodeAnsi(bytes), caption);
+    if (command == LineCommand::ExtractMatches) {
+        ExtractMatches(table, search, mode);
+    } else {
+        DeleteMatches(table, search, mode);
+    }
+    return EncodeAnsi(JoinLineTable(table));
+}
+
+void ExpectSameAsKeyByKey(const std::string& bytes, std::u16string_view caption,
+                          std::u16string_view search, int mode) {
+    for (const LineCommand command : {LineCommand::ExtractMatches, LineCommand::DeleteMatches}) {
+        SCOPED_TRACE(command == LineCommand::ExtractMatches ? "extract" : "delete");
+        const std::string expected = FilteredKeyByKey(bytes, caption, command, search, mode);
+        // One part, and parts of a few lines each where there are cores for them.
+        for (const AnsiCommandTuning tuning : {AnsiCommandTuning{}, AnsiCommandTuning{1, 3}}) {
+            ASSERT_EQ(RunLineCommandOnAnsi(bytes, caption, command, search, mode, {}, tuning),
+                      expected)
+                << "mode " << mode << ", " << tuning.linesPerPart << " lines a part";
+        }
+    }
+}
+
+TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeeps) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char16_t* caption;
+        std::u16string search;
+    };
+    const Case cases[] = {
+        {"the search text's form", "\x82\xa0x\r\nx\r\n\x82\xa2\x82\xa0\r\n", u"1", u"あ"},
+        {"a duplicate code in its other form", "\xed\x40\r\n\xfa\x5c\r\nx\r\n", u"1", u"纊"},
+        {"a character of three forms", "\x81\xca\r\n\xee\xf9\r\n\xfa\x54\r\nx\r\n", u"1", u"￢"},
+        {"one form of each in a longer text", "a\xed\x40\x87\x90z\r\na\xfa\x5c\x81\xe0z\r\n", u"1",
+         u"a纊≒z"},
+        {"more forms than are searched for at once",
+         "\xed\x40\xfa\x5c\xed\x40\xfa\x5c\r\n\xfa\x5c\xfa\x5c\xfa\x5c\xfa\x5c\r\n", u"1",
+         u"纊纊纊纊"},
+        {"the search text's bytes across two characters", "\x83\x82\xa0\r\n\x82\xa0\r\n", u"1",
+         u"あ"},
+        {"a key that reads the search text's bytes otherwise than its line",
+         "x\x88\x9f\x82\xa0\r\n\x82\xa0\r\n", u"3", u"あ"},
+        {"the search text's bytes across the column", "\x82\xa0\x82\xa0\r\n", u"2", u"あ"},
+        {"the trail byte of ア read on its own", "\x83\x41\r\nA\r\n", u"2", u"A"},
+        {"a character read across two of the line's", "x\x88\x9f\x82\xa0\r\n", u"3", u"氓"},
+        {"a duplicate code in its other form read only from the column", "x\x88\xed\x40\r\n", u"3",
+         u"纊"},
+        {"a lone lead byte's escape", "\x82\r\n\x82\xa0\r\n\x82z\r\n", u"1", u"\xDC82"},
+        {"a lead byte left alone at the end of a key", "a\x88\r\na\x88\x9f\r\n", u"2", u"\xDC88"},
+        {"a byte that begins no character", "\x80\xa0\xfd\r\nx\r\n", u"1", u"\xDCA0"},
+        {"a duplicate code before the column", "\xed\x40x\r\n\xed\x40y\r\n", u"3", u"x"},
+        {"a duplicate code across the column", "x\xed\x40\r\nx\xfa\x5c\r\n", u"3", u"\\"},
+        {"encoding reads a lone lead byte with the next pair", "\x84\xee\xf9\r\n\x84\x81\xca\r\n",
+         u"1", u"\x0430"},
+        {"encoding rewrites a pair, and the characters after it are read anew",
+         "\x82\xfa\x5b\x82\xa0\r\n\x82\xa0\r\n", u"1", u"あ"},
+        {"a lone CR in the search text", "a\rb\r\nab\r\n\r\r\n", u"1", u"\r"},
+        {"a break in the search text", "a\r\nb\r\n", u"1", u"a\r\nb"},
+        {"no final break", "ab\r\nb\r\nab", u"1", u"a"},
+        {"no final break, last line not kept", "ab\r\nb\r\nb", u"1", u"a"},
+        {"the key is the whole search text", "ab\r\nab\r\nxab\r\naba", u"1", u"ab"},
+        {"keys from column 10", "123456789ab\r\nab\r\n12345678ab\r\n123456789\r\n", u"10", u"ab"},
+        {"a column beyond every line", "ab\r\nab\r\n", u"99", u"ab"},
+        {"a character without a form", "a\r\n?\r\n", u"1", u"€"},
+        {"an empty search text", "a\r\n\r\nb\xed\x40\r\n", u"1", u""},
+        {"an empty document", "", u"1", u"a"},
+    };
+    for (const Case& c : cases) {
+        for (int mode = MatchNone; mode <= MatchExact; ++mode) {
+            SCOPED_TRACE(c.name);
+            ExpectSameAsKeyByKey(c.bytes, c.caption, c.search, mode);
+        }
+    }
+}
+
+TEST(AnsiKeyFilter, FindsEveryFormOfADuplicateCode) {
+    // 纊 is ED 40 and FA 5C; the result holds each line in the form that encoding writes.
+    const std::string bytes = "\xed\x40\r\nx\r\n\xfa\x5c\r\n";
+    const std::string both = EncodeAnsi(u"纊\r\n纊\r\n");
+    EXPECT_EQ(RunLineCommandOnAnsi(bytes, u"1", LineCommand::ExtractMatches, u"纊"), both);
+    EXPECT_EQ(RunLineCommandOnAnsi(bytes, u"1", LineCommand::DeleteMatches, u"纊"), "x\r\n");
+}
+
+TEST(AnsiKeyFilter, SearchBytesHoldEveryFormOfThePiece) {
+    const SearchBytes search = SearchBytesFor(u"纊");
+    ASSERT_TRUE(search.possible);
+    EXPECT_NE(std::find(search.patterns.begin(), search.patterns.end(), "\xed\x40"),
+              search.patterns.end());
+    EXPECT_NE(std::find(search.patterns.begin(), search.patterns.end(), "\xfa\x5c"),
+              search.patterns.end());
+    EXPECT_FALSE(SearchBytesFor(u"€").possible);
+    EXPECT_TRUE(SearchBytesFor(u"").patterns.empty());
+}
+
+// Random documents of the characters that make a byte search go wrong, searched for texts cut
+// from their own keys, so that many lines match, and for a few fixed ones.
+TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeepsForRandomDocuments) {
+    const auto& pieces = StressPieces;
+    const char16_t* const captions[] = {u"1", u"2", u"3", u"5", u"10"};
+    const std::u16string fixed[] = {u"", u"a", u"あ", u"纊", u"≒", u"￢", u"\xDC82", u"A"};
+    std::mt19937 random(11);
+    const auto below = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    for (int round = 0; round < 100; ++round) {
+        std::string bytes;
+        const std::size_t length = below(120);
+        for (std::size_t i = 0; i < length; ++i) bytes += pieces[below(std::size(pieces))];
+        const char16_t* caption = captions[below(std::size(captions))];
+        std::vector<std::u16string> searches = {fixed[below(std::size(fixed))]};
+        const LineTable table = BuildLineTable(DecodeAnsi(bytes), caption);
+        for (int k = 0; k < 3 && !table.Keys.empty(); ++k) {
+            const std::u16string_view key = table.Keys[below(table.Keys.size())];
+            const std::size_t start = below(key.size() + 1);
+            searches.emplace_back(key.substr(start, below(key.size() - start + 1)));
+        }
+        for (const std::u16string& search : searches) {
+            SCOPED_TRACE(testing::Message()
+                         << "round " << round << ", search of " << search.size() << " units");
+            for (int mode = MatchNone; mode <= MatchExact; ++mode) {
+                ExpectSameAsKeyByKey(bytes, caption, search, mode);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavisk
