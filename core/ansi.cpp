@@ -121,41 +121,100 @@ std::size_t DecodeSlice(const CodePage932& table, const unsigned char* in, std::
     return i;
 }
 
-// Encodes the code units from..to-1 (or a few more, up to 8) and returns where it stopped.
+// Encodes the code units from..to-1 (or a few more, up to 9) and returns where it stopped.
 // Eight units a step, without branches on the kind of character (mixed text would mispredict
-// them), where the eight hold no high surrogate.
+// them), where the eight hold no high surrogate. An escape of a lead byte is written as that
+// byte alone: where one is among the eight or before them, the step holds when no byte after
+// it completes it, as in text that was read from bytes; else the eight are written again one
+// at a time. `leadBefore` carries a lead byte left alone (see LoneLeadOf) from one slice to
+// the next.
 std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_t from,
-                        std::size_t to, std::size_t count, char*& out, std::size_t& notExact) {
+                        std::size_t to, std::size_t count, char*& out, std::size_t& notExact,
+                        unsigned char& leadBefore) {
+    unsigned char loneLead = leadBefore;  // a local, which the bytes written cannot alias
     const auto encodeOne = [&](char16_t c) {
         const std::uint8_t traits = table.traits[c];
         std::copy_n(table.form[c].data(), 2, out);
         out += FormBytes(traits);
         notExact += (traits & TraitInexact) != 0;
+        return traits;
+    };
+    // True when no unit of the eight from p on that `followers` marks (those written right
+    // after a lead byte left alone) completes that byte.
+    const auto noLeadCompleted = [&](const char16_t* p, unsigned followers) {
+        for (; followers != 0; followers &= followers - 1) {
+            const auto k = static_cast<unsigned>(std::countr_zero(followers));
+            const unsigned char lead = k == 0 ? loneLead : LoneLeadOf(table, p[k - 1]);
+            if (CompletesLead(table, lead, table.form[p[k]][0])) return false;
+        }
+        return true;
+    };
+    // One unit on its own: after a lead byte left alone its form may have to be another.
+    const auto encodeInPlace = [&](char16_t c) {
+        if (loneLead == 0) {
+            encodeOne(c);
+        } else {
+            const std::uint8_t traits = table.traits[c];
+            const FormAfterLead placed = FormAfterLoneLead(table, loneLead, c);
+            std::copy_n(placed.bytes.data(), 2, out);
+            out += FormBytes(traits);
+            notExact += (traits & TraitInexact) != 0 || !placed.kept;
+        }
+        loneLead = LoneLeadOf(table, c);
+    };
+    // The eight from p on, where escapes of lead bytes are among them or before them: true,
+    // with loneLead set for the next ones, where none of those bytes is completed.
+    const auto encodeEightAfterLeads = [&](const char16_t* p) {
+        char* const start = out;
+        const std::size_t notExactBefore = notExact;
+        unsigned leads = 0;  // bit k: unit k is the escape of a lead byte
+        for (unsigned k = 0; k < 8; ++k) {
+            leads |= unsigned{(encodeOne(p[k]) & TraitLoneLead) != 0} << k;
+        }
+        if (noLeadCompleted(p, ((leads << 1) | unsigned{loneLead != 0}) & 0xFF)) {
+            loneLead = LoneLeadOf(table, p[7]);
+            return true;
+        }
+        out = start;
+        notExact = notExactBefore;
+        return false;
     };
     std::size_t i = from;
     while (i < to) {
         if (i + 8 <= count) {
             const EightUnits units = EightAt(in + i);
-            if (!AnyLane(units & 0xFF80)) {
-                std::copy_n(in + i, 8, out);
-                i += 8;
-                out += 8;
-                continue;
+            if (loneLead == 0) {
+                if (!AnyLane(units & 0xFF80)) {
+                    std::copy_n(in + i, 8, out);
+                    i += 8;
+                    out += 8;
+                    continue;
+                }
+                // Escapes are low surrogates: one test keeps out both.
+                if (!AnyLane((units & 0xF800) == 0xD800)) {
+                    for (int k = 0; k < 8; ++k) encodeOne(in[i + k]);
+                    i += 8;
+                    continue;
+                }
             }
-            if (!AnyLane((units & 0xFC00) == 0xD800)) {
-                for (int k = 0; k < 8; ++k) encodeOne(in[i + k]);
+            if (!AnyLane((units & 0xFC00) == 0xD800) && encodeEightAfterLeads(in + i)) {
                 i += 8;
                 continue;
             }
         }
-        if (IsSurrogatePairAt(in + i, in + count)) {
-            *out++ = SubstituteByte;
-            ++notExact;
-            i += 2;
-            continue;
+        // Else these eight (or the last few) one at a time, without looking at them again.
+        for (const std::size_t stop = std::min(i + 8, count); i < stop;) {
+            if (IsSurrogatePairAt(in + i, in + count)) {
+                *out++ = SubstituteByte;  // never a trail byte: it pairs with no lead byte
+                ++notExact;
+                loneLead = 0;
+                i += 2;
+                continue;
+            }
+            encodeInPlace(in[i++]);
         }
-        encodeOne(in[i++]);
     }
+    leadBefore = loneLead;
     return i;
 }
 
@@ -207,9 +266,13 @@ private:
 #endif
 };
 
-// Writes the pair at `in` in the form of its character.
-void WritePairInEncodedForm(const CodePage932& table, unsigned char* in) {
-    const std::array<char, 2>& form = table.form[DecodedUnit(table.decoded[in[0] << 8 | in[1]])];
+// Writes the pair at `in` in the form of its character, or, after the lead byte `loneLead`
+// left alone (0: none), in the form that it takes there.
+void WritePairInEncodedForm(const CodePage932& table, unsigned char* in,
+                            unsigned char loneLead = 0) {
+    const char16_t c = DecodedUnit(table.decoded[in[0] << 8 | in[1]]);
+    const std::array<char, 2> form =
+        loneLead == 0 ? table.form[c] : FormAfterLoneLead(table, loneLead, c).bytes;
     in[0] = static_cast<unsigned char>(form[0]);
     in[1] = static_cast<unsigned char>(form[1]);
 }
@@ -243,10 +306,14 @@ void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable) {
     const CodePage932& table = CodePage932Table();
     static const DuplicateLeads duplicates(table);
     auto* in = reinterpret_cast<unsigned char*>(bytes);
+    // The byte before in[i] when it is a lead byte left alone. Blocks read 64 bytes at a time
+    // leave none behind, so it is only ever set by the bytes read one character at a time.
+    unsigned char loneLead = 0;
     for (std::size_t i = 0; i < length;) {
         const std::size_t block = std::min<std::size_t>(length - i, 64);
-        // 64 bytes and the one after them may be read.
-        if (i + 65 <= readable) {
+        // 64 bytes and the one after them may be read; where a lead byte left alone comes
+        // first, the pair after it may need the other form.
+        if (i + 65 <= readable && loneLead == 0) {
             const bool last = i + block == length;
             const std::uint64_t leads = duplicates.In64(in + i) & LowBits(block);
             // Without a duplicate lead the bytes are their own form however they are read:
@@ -262,7 +329,8 @@ void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable) {
         for (const std::size_t stop = i + block; i < stop;) {
             const bool pair =
                 i + 1 < length && DecodedBytes(table.decoded[in[i] << 8 | in[i + 1]]) == 2;
-            if (pair && duplicates.IsLead(in[i])) WritePairInEncodedForm(table, in + i);
+            if (pair && duplicates.IsLead(in[i])) WritePairInEncodedForm(table, in + i, loneLead);
+            loneLead = !pair && table.leadLength[in[i]] == 2 ? in[i] : 0;
             i += pair ? 2 : 1;
         }
     }
@@ -315,10 +383,11 @@ void AppendAnsiForm(std::u16string_view text, std::string& bytes, std::size_t* i
     AdviseLargePagesForReserve(bytes);
     char slice[2 * SliceSize + 16];  // two bytes a unit, and a step may run past the slice
     std::size_t notExact = 0;
+    unsigned char loneLead = 0;
     for (std::size_t i = 0; i < count;) {
         char* out = slice;
-        i = EncodeSlice(table, text.data(), i, std::min(i + SliceSize, count), count, out,
-                        notExact);
+        i = EncodeSlice(table, text.data(), i, std::min(i + SliceSize, count), count, out, notExact,
+                        loneLead);
         bytes.append(slice, static_cast<std::size_t>(out - slice));
     }
     if (inexact != nullptr) *inexact = notExact;

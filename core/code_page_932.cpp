@@ -97,9 +97,9 @@ void FillEncoding(CodePage932& table) {
         const bool loneLead = !wide && table.leadLength[form] == 2;
         table.form[unit] =
             wide ? std::array{char(form >> 8), char(form & 0xFF)} : std::array{char(form), '\0'};
-        table.traits[unit] =
-            static_cast<std::uint8_t>((wide ? TraitWide : 0) | (exact ? 0 : TraitInexact) |
-                                      (exact && !loneLead ? 0 : TraitUnstable));
+        table.traits[unit] = static_cast<std::uint8_t>(
+            (wide ? TraitWide : 0) | (exact ? 0 : TraitInexact) |
+            (exact && !loneLead ? 0 : TraitUnstable) | (loneLead ? TraitLoneLead : 0));
     }
 }
 
@@ -152,14 +152,30 @@ void FillDuplicateLeads(CodePage932& table) {
             const std::array<char, 2>& form = table.form[DecodedUnit(pair)];
             if (static_cast<unsigned char>(form[0]) != b0 ||
                 static_cast<unsigned char>(form[1]) != b1) {
-                table.duplicateLeads.push_back(static_cast<std::uint8_t>(b0));
-                break;
+                if (table.duplicateLeads.empty() || table.duplicateLeads.back() != b0)
+                    table.duplicateLeads.push_back(static_cast<std::uint8_t>(b0));
+                table.otherForms.push_back(
+                    {DecodedUnit(pair), {static_cast<char>(b0), static_cast<char>(b1)}});
             }
         }
     }
+    // They were found in the order of their bytes, which a stable sort keeps for each character.
+    std::stable_sort(table.otherForms.begin(), table.otherForms.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 }  // namespace
+
+FormAfterLead FormAfterLoneLead(const CodePage932& table, unsigned char lead, char16_t c) {
+    const std::array<char, 2>& form = table.form[c];
+    if (!CompletesLead(table, lead, form[0])) return {form, true};
+    const auto byUnit = [](const auto& other, char16_t unit) { return other.first < unit; };
+    for (auto other = std::lower_bound(table.otherForms.begin(), table.otherForms.end(), c, byUnit);
+         other != table.otherForms.end() && other->first == c; ++other) {
+        if (!CompletesLead(table, lead, other->second[0])) return {other->second, true};
+    }
+    return {form, false};
+}
 
 const CodePage932& CodePage932Table() {
     static const std::unique_ptr<const CodePage932> table = [] {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavisk {
@@ -17,6 +18,9 @@ enum CodeUnitTrait : std::uint8_t {
     // Its form, read back, may give another character or run into what follows it: it has no
     // exact form, or its form is a lone lead byte that the next byte could complete.
     TraitUnstable = 4,
+    // It is the escape of a lead byte: written as that byte alone, which the next byte could
+    // complete (see LoneLeadOf).
+    TraitLoneLead = 8,
 };
 
 struct CodePage932 {
@@ -49,6 +53,10 @@ struct CodePage932 {
     // duplicate codes (NEC-selected IBM extensions and the like). Bytes without any of them
     // are written back as they are when decoded.
     std::vector<std::uint8_t> duplicateLeads;
+    // The pairs of those characters other than their form, ascending by character and then by
+    // bytes: where the form would pair with a lead byte left alone before it, one of them is
+    // written instead (see FormAfterLoneLead).
+    std::vector<std::pair<char16_t, std::array<char, 2>>> otherForms;
 };
 
 // The tables, built on first use (thread-safe).
@@ -84,6 +92,28 @@ inline bool IsSurrogatePairAt(const char16_t* p, const char16_t* end) {
 
 inline char16_t DecodedUnit(std::uint32_t decoded) { return static_cast<char16_t>(decoded); }
 inline std::uint32_t DecodedBytes(std::uint32_t decoded) { return decoded >> 16; }
+
+// The lead byte that `c` stands for when it is the escape of one, else 0 (which is no lead
+// byte). Written on its own, such a byte is completed to a pair by a trail byte after it.
+inline unsigned char LoneLeadOf(const CodePage932& table, char16_t c) {
+    return (table.traits[c] & TraitLoneLead) != 0 ? static_cast<unsigned char>(table.form[c][0])
+                                                  : 0;
+}
+
+// True when `byte`, written after the lead byte `lead`, completes it to a pair.
+inline bool CompletesLead(const CodePage932& table, unsigned char lead, char byte) {
+    return DecodedBytes(table.decoded[lead << 8 | static_cast<unsigned char>(byte)]) == 2;
+}
+
+// How `c` is written right after the lead byte `lead` left alone: its form when that does not
+// begin with a byte that completes `lead`, else the first of its other pairs that does not
+// (the bytes a decoded character came from are always such a pair). `kept` is false when
+// there is none: the form is written, and reading it back there pairs it with `lead`.
+struct FormAfterLead {
+    std::array<char, 2> bytes;
+    bool kept;
+};
+FormAfterLead FormAfterLoneLead(const CodePage932& table, unsigned char lead, char16_t c);
 
 inline int FormBytes(std::uint8_t traits) { return 1 + (traits & TraitWide); }
 

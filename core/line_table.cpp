@@ -109,6 +109,14 @@ void AppendShiftedKey(const CodePage932& codePage, unsigned char trail, std::u16
     key.append(rest.substr(next));
 }
 
+// True when the character before `c`, in the line from `lineStart` on, is the escape of a lead
+// byte, which decides the form that `c` is written in (see FormAfterLoneLead). A low surrogate
+// after a high one is the second half of a character beyond U+FFFF, never an escape.
+bool FollowsLoneLead(const CodePage932& codePage, const char16_t* lineStart, const char16_t* c) {
+    return c - lineStart >= 1 && LoneLeadOf(codePage, c[-1]) != 0 &&
+           !(c - lineStart >= 2 && IsHighSurrogate(c[-2]));
+}
+
 // Splits off the line that starts at `p`, in a text that ends with CR LF, and cuts its key:
 // the line from byte column `column` on, as MidByte(line, column, bytes from there to the end)
 // gives it. Start and length are 32-bit, so a line longer than 32767 bytes gets its whole key
@@ -117,8 +125,8 @@ void AppendShiftedKey(const CodePage932& codePage, unsigned char trail, std::u16
 // When every character after the column reads back as itself, the cut is the rest of the line
 // as it stands, or, when the column falls on a trail byte, what that byte starts followed by
 // the rest of the line as it stands. Otherwise the rest of the line, from the character that
-// the column falls in, goes through its ANSI form (in `bytes`) and back. Keys that are not
-// part of the line go into `other`.
+// the column falls in, goes through its ANSI form (in `bytes`) and back, from the escape before
+// it where there is one. Keys that are not part of the line go into `other`.
 const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, const char16_t* end,
                           std::int32_t column, LineTable& table, std::u16string& other,
                           std::vector<PendingView>& pending, std::string& bytes) {
@@ -148,13 +156,19 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, const 
     const bool restIsStable = (TraitsOf(codePage, p, lineEnd) & TraitUnstable) == 0;
     if (bytesBeforeP == skipped && restIsStable) {
         table.Keys.push_back(rest);
-    } else if (bytesBeforeP == skipped + 1 && restIsStable) {
+    } else if (bytesBeforeP == skipped + 1 && restIsStable &&
+               !FollowsLoneLead(codePage, lineStart, lastChar)) {
         // The column falls on the second byte of the two-byte form of *lastChar.
         const auto trail = static_cast<unsigned char>(codePage.form[*lastChar][1]);
         const std::size_t start = other.size();
         AppendShiftedKey(codePage, trail, rest, other);
         EndPiece(start, other, table.Keys, pending);
     } else {
+        // The escape goes along: the byte it is written as decides the form of the next.
+        if (FollowsLoneLead(codePage, lineStart, lastChar)) {
+            --lastChar;
+            --bytesBeforeLastChar;
+        }
         bytes.clear();
         AppendAnsiForm(std::u16string_view(lastChar, lineEnd), bytes);
         const std::size_t start = other.size();

@@ -3,28 +3,36 @@
 #include "core/ansi.h"
 
 namespace tavisk {
+namespace {
+
+std::u16string_view Utf16Of(QStringView text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+}  // namespace
 
 QString FromAnsi(std::string_view bytes) { return QString::fromStdU16String(DecodeAnsi(bytes)); }
 
 std::string ToAnsi(QStringView text, std::size_t* inexact) {
-    return EncodeAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                          static_cast<std::size_t>(text.size())),
-                      inexact);
+    return EncodeAnsi(Utf16Of(text), inexact);
 }
 
 std::string AnsiPrefix(QStringView text, std::size_t maxBytes) {
-    std::string prefix;
-    qsizetype at = 0;
-    while (at < text.size()) {
+    // The text is written whole, as the character before decides how some are written; every
+    // character takes as many bytes there as on its own, which tells where the prefix ends.
+    std::string bytes = ToAnsi(text);
+    std::size_t prefix = 0;
+    for (qsizetype at = 0; at < text.size();) {
         const bool pair =
             text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
         const qsizetype units = pair ? 2 : 1;
-        const std::string bytes = ToAnsi(text.mid(at, units));
-        if (prefix.size() + bytes.size() > maxBytes) break;
-        prefix += bytes;
+        const auto length = static_cast<std::size_t>(ByteLength(Utf16Of(text.mid(at, units))));
+        if (prefix + length > maxBytes) break;
+        prefix += length;
         at += units;
     }
-    return prefix;
+    bytes.resize(prefix);
+    return bytes;
 }
 
 }  // namespace tavisk

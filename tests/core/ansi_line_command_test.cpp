@@ -44,6 +44,9 @@ void ExpectSameAsOnTheText(const std::string& bytes, std::u16string_view caption
         SCOPED_TRACE(testing::Message() << c.name << " mode " << c.mode << " search of "
                                         << c.search.size() << " units");
         const std::string expected = OnTheText(bytes, caption, c);
+        // What is written reads back as the command's text.
+        ASSERT_EQ(DecodeAnsi(expected),
+                  RunLineCommand(DecodeAnsi(bytes), caption, c.command, c.search, c.mode));
         ASSERT_EQ(RunLineCommandOnAnsi(bytes, caption, c.command, c.search, c.mode, {}, tuning),
                   expected);
         std::string written;
@@ -78,6 +81,11 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGives) {
         {"duplicate codes in their other form", "\xed\x40\x87\x90\r\n\xfa\x5c\x81\xe0\r\n", u"1"},
         {"column on the trail byte of a duplicate code", "x\xed\x40\r\nx\xfa\x5c\r\n", u"3"},
         {"bytes that begin no character", "\x80\xa0\xfd\r\n\x81\x7f\r\n\x85\x40\r\n", u"1"},
+        // EE is left alone; the preferred pair of ED 4E, FA 6A, would complete it.
+        {"duplicate code after a lead byte left alone", "\xee\xed\x4e\r\n\xee\xed\x4e", u"1"},
+        {"column on its trail byte", "\xee\xed\x4e\r\n\xee\xfa\x6a\r\n", u"3"},
+        {"lead byte left alone at the end of 64 bytes, before a duplicate code",
+         std::string(63, 'a') + "\xee\xed\x4e" + std::string(70, 'b') + "\r\n", u"1"},
         // 88 81 is no character: 81 is read with the 87 after it, and 87 90 is no pair here.
         {"lead byte left alone at the end of 64 bytes",
          std::string(62, 'a') + "\x88\x81\x87\x90"

@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "core/code_page_932.h"
+#include "tests/core/byte_string.h"
 
 namespace tavisk {
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string bytes;
-    for (int value : values) bytes += static_cast<char>(value);
-    return bytes;
-}
 
 TEST(AnsiCodec, EveryOneByteSequenceComesBackAsItWas) {
     for (int byte = 0; byte <= 0xFF; ++byte) {
@@ -125,6 +120,32 @@ TEST(AnsiCodec, EncodingUsesBestFitsAndQuestionMarksAndCountsThem) {
         {"lone high surrogate has no form", u"\xD800", "?", 1},
         {"counts every character not kept", u"\u301C\uFEFF漢\u2212",
          Bytes({0x81, 0x60, '?', 0x8A, 0xBF, 0x81, 0x7C}), 3},
+        // After the escape of a lead byte, which is written as that byte alone.
+        {"duplicate code keeps the pair that does not complete the lead byte", u"\xDCEE仼",
+         Bytes({0xEE, 0xED, 0x4E}), 0},
+        {"duplicate code keeps its preferred pair where that completes nothing", u"\xDC82仼",
+         Bytes({0x82, 0xFA, 0x6A}), 0},
+        {"ASCII letter that would complete it is counted",
+         u"\xDC81"
+         u"A",
+         Bytes({0x81, 'A'}), 1},
+        {"escape that would complete it is counted", u"\xDC81\xDC81", Bytes({0x81, 0x81}), 1},
+        {"full-width character whose first byte would complete it is counted", u"\xDC82漢",
+         Bytes({0x82, 0x8A, 0xBF}), 1},
+        {"best fit that would complete it is counted once", u"\xDC81\u00A5", Bytes({0x81, 0x5C}),
+         1},
+        {"byte that completes no lead byte", u"\xDC81 ", Bytes({0x81, ' '}), 0},
+        {"escape of a byte that begins nothing",
+         u"\xDC80"
+         u"A",
+         Bytes({0x80, 'A'}), 0},
+        {"second half of a character beyond U+FFFF is no escape",
+         u"\U00010081"
+         u"A",
+         "?A", 1},
+        {"after eight units", u"aaaaaaa\xDCEE仼", "aaaaaaa" + Bytes({0xEE, 0xED, 0x4E}), 0},
+        {"across the codec's slices", std::u16string(8191, u'a') + u"\xDCEE仼",
+         std::string(8191, 'a') + Bytes({0xEE, 0xED, 0x4E}), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +153,8 @@ TEST(AnsiCodec, EncodingUsesBestFitsAndQuestionMarksAndCountsThem) {
         EXPECT_EQ(EncodeAnsi(c.text, &inexact), c.bytes);
         EXPECT_EQ(inexact, c.inexact);
         EXPECT_EQ(ByteLength(c.text), static_cast<std::int32_t>(c.bytes.size()));
+        // What is kept reads back as it was.
+        EXPECT_EQ(DecodeAnsi(c.bytes) == c.text, c.inexact == 0);
     }
 }
 
@@ -216,7 +239,7 @@ TEST(AnsiCodec, DecodingInsideABufferStopsAtTheEndOfTheText) {
 
 // Every character of a long text is written as it is on its own, with surrogates, paired or
 // alone, best fits and characters without a form at every place among ASCII or full-width
-// characters.
+// characters. A character after the escape of a lead byte that it completes is not kept.
 TEST(AnsiCodec, LongTextsEncodeAsOneCharacterAtATime) {
     const std::u16string odd[] = {u"\U0001F600", u"\xD800", u"\xDC00", u"\xDC82", u"\u301C",
                                   u"\uFEFF",     u"ｱ",      u"a",      u"\u00A5", u"\u00E9"};
@@ -229,7 +252,14 @@ TEST(AnsiCodec, LongTextsEncodeAsOneCharacterAtATime) {
             for (std::size_t i = 0; i < text.size(); ++i) {
                 const std::size_t length = i == place ? piece.size() : 1;
                 std::size_t inexact = 0;
-                expected += EncodeAnsi(std::u16string_view(text).substr(i, length), &inexact);
+                const std::string form =
+                    EncodeAnsi(std::u16string_view(text).substr(i, length), &inexact);
+                const bool afterEscape = i > 0 && i - 1 == place && piece == u"\xDC82";
+                if (afterEscape && DecodeAnsi(expected.substr(expected.size() - 1) + form) !=
+                                       text.substr(i - 1, length + 1)) {
+                    inexact = 1;
+                }
+                expected += form;
                 expectedInexact += inexact;
                 i += length - 1;
             }

@@ -73,6 +73,13 @@ TEST(LineTable, BuildSplitsAtCrLfAndCutsKeysAtTheColumn) {
          true},
         {"column beyond every line", u"ab\r\ncd", u"100", {u"ab", u"cd", u""}, {u"", u""}, true},
         {"column on a trail byte", u"アア", u"2", {u"アア", u""}, {u"Aア"}, true},
+        // Written EE ED 4E: the preferred pair of 仼, FA 6A, would complete the lead byte EE.
+        {"column on the trail byte of a duplicate code after a lead byte left alone",
+         u"\xDCEE仼",
+         u"3",
+         {u"\xDCEE仼", u""},
+         {u"N"},
+         true},
         {"key takes best fits as the ANSI form does",
          u"x\u301C",
          u"2",
@@ -123,7 +130,8 @@ TEST(LineTable, LongLinesAndHighColumnsGetTheirWholeKey) {
 TEST(LineTable, KeysAreTheMidByteCutOfTheirLine) {
     const std::u16string pieces[] = {u"a",      u"ｱ",      u"漢",     u"ア",         u"亜",
                                      u"\u301C", u"\uFEFF", u"\xDC82", u"\xDC80",     u"\xDCB1",
-                                     u"\xDC41", u"\r",     u"\n",     u"\U0001F600", u"\xD800"};
+                                     u"\xDC41", u"\r",     u"\n",     u"\U0001F600", u"\xD800",
+                                     u"\xDCEE", u"仼"};
     std::mt19937 random(7);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> length(0, 30);

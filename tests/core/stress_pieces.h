@@ -1,7 +1,8 @@
 #pragma once
 // Pieces of random code page 932 documents that stress the work on bytes: duplicate codes in
 // both forms, bytes that begin no character, lone lead bytes (before breaks too), trail bytes
-// that are lead bytes, lone CR and LF, and runs long enough to be read 64 bytes at a time.
+// that are lead bytes, lone lead bytes before duplicate codes, lone CR and LF, and runs long enough
+// to be read 64 bytes at a time.
 namespace tavisk {
 
 inline constexpr const char* StressPieces[] = {
@@ -40,6 +41,10 @@ inline constexpr const char* StressPieces[] = {
     "\x88",
     "\x9f\x82",
     "aaaaaaaaaaaaaaaa",
+    // A lone lead byte before a duplicate code whose other form it would complete.
+    "\xee",
+    "\xed\x4e",
+    "\xfa\x6a",
 };
 
 }  // namespace tavisk

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <random>
 #include <string>
 
 #include "io/ansi_qstring.h"
@@ -69,6 +70,30 @@ TEST_F(DocumentFileTest, BytesComeBackThroughTheTextUnchanged) {
 TEST_F(DocumentFileTest, NecSelectedIbmDuplicatesComeBackInThePreferredForm) {
     // 纊 stands at ED 40 and at FA 5C; writing gives the IBM code.
     EXPECT_EQ(ToAnsi(FromAnsi("\xed\x40")), "\xfa\x5c");
+}
+
+// Whatever a file holds, saving what was read and reading it again gives the same text, and
+// nothing is counted as lost. Random bytes, and bytes drawn mostly from lead bytes and the
+// leads of duplicate codes, so that lead bytes left alone before duplicate codes are common.
+TEST_F(DocumentFileTest, SavingWhatWasReadGivesTheSameTextForRandomBytes) {
+    const std::string leads = "\x81\x82\x87\x88\xe0\xea\xed\xee\xf0\xfa\xfc";
+    std::mt19937 random(12);
+    const QString path = PathOf("document.txt");
+    for (int round = 0; round < 200; ++round) {
+        const bool mostlyLeads = round % 2 == 1;
+        const std::size_t length = round == 0 ? 1 << 20 : random() % 3000;
+        std::string bytes(length, '\0');
+        for (char& byte : bytes) {
+            byte = mostlyLeads && random() % 4 != 0 ? leads[random() % leads.size()]
+                                                    : static_cast<char>(random());
+        }
+        ASSERT_EQ(WriteFileAtomically(path, bytes), "");
+        const QString text = FromAnsi(ReadWholeFile(path).bytes);
+        std::size_t inexact = 99;
+        ASSERT_EQ(WriteFileAtomically(path, ToAnsi(text, &inexact)), "");
+        ASSERT_EQ(FromAnsi(ReadWholeFile(path).bytes), text) << "round " << round;
+        ASSERT_EQ(inexact, 0u) << "round " << round;
+    }
 }
 
 TEST_F(DocumentFileTest, UnreadableFileGivesTheSystemsReason) {

@@ -6,12 +6,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "io/ansi_qstring.h"
 #include "io/document_file.h"
-#include "tests/io/qstring_printer.h"
 #include "tests/io/non_regular_files.h"
+#include "tests/io/qstring_printer.h"
 
 namespace tavisk {
 namespace {
@@ -62,6 +63,9 @@ TEST_F(IniFileTest, Reads) {
          "日本", "キー", "\x83\x41"},
         {"full-width katakana trail bytes are not folded as letters", "[Data]\r\n\x83\x41=1\r\n",
          "Data", "チ", ""},
+        // ED 4E after EE, which it leaves alone: its preferred pair FA 6A would complete EE.
+        {"a duplicate code after a lead byte left alone keeps its bytes",
+         "[Data]\r\nK=\xee\xed\x4e\r\n", "Data", "K", "\xee\xed\x4e"},
         {"a value in double quotes reads without them", "[Data]\r\nXPOS1=\"1500\"\r\n", "Data",
          "XPOS1", "1500"},
         {"a value in single quotes reads without them", "[Data]\r\nXPOS1='1500'\r\n", "Data",
@@ -135,6 +139,9 @@ TEST_F(IniFileTest, Writes) {
          "Data", "XPOS1", "5", "[Other]\r\nK=\x82\xa0\x80\xff\r\n[Data]\r\nXPOS1=5\r\n"},
         {"values are written in code page 932", std::nullopt, "Data", "K", "アｱ",
          "[Data]\r\nK=\x83\x41\xb1\r\n"},
+        {"a duplicate code after a lead byte left alone keeps its bytes",
+         "[Other]\r\nK=\xee\xed\x4e\r\n", "Data", "XPOS1", "5",
+         "[Other]\r\nK=\xee\xed\x4e\r\n[Data]\r\nXPOS1=5\r\n"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,6 +158,26 @@ TEST_F(IniFileTest, WrittenValueReadsBackUnchanged) {
     const QString value = QStringLiteral("日本語 ｶﾅ = 1");
     ASSERT_EQ(WriteIniString(Path(), "Data", "K", value), "");
     EXPECT_EQ(FromAnsi(Read("Data", "K")), value);
+}
+
+// A settings file of garbage is rewritten when a value is set: every character of it stays.
+// Its bytes are drawn mostly from lead bytes and the leads of duplicate codes, and it holds no
+// "[", so the value goes into a new section at its end.
+TEST_F(IniFileTest, WritingKeepsTheTextOfAGarbageFile) {
+    const std::string leads = "\x81\x82\x87\x88\xe0\xea\xed\xee\xf0\xfa\xfc";
+    std::mt19937 random(3);
+    for (int round = 0; round < 100; ++round) {
+        std::string garbage(random() % 2000, '\0');
+        for (char& byte : garbage) {
+            byte = random() % 4 != 0 ? leads[random() % leads.size()] : static_cast<char>(random());
+            if (byte == '[') byte = ']';
+        }
+        QFile::remove(Path());
+        Put(garbage);
+        ASSERT_EQ(WriteIniString(Path(), "Data", "XPOS1", "5"), "");
+        ASSERT_TRUE(FromAnsi(Content()).startsWith(FromAnsi(garbage))) << "round " << round;
+        ASSERT_EQ(Read("Data", "XPOS1"), "5") << "round " << round;
+    }
 }
 
 TEST_F(IniFileTest, AFileThatCannotBeReadIsNotReplaced) {
