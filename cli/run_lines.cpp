@@ -5,6 +5,7 @@
 
 #include "cli/input_file.h"
 #include "cli/line_command.h"
+#include "cli/mapped_input.h"
 #include "cli/output_file.h"
 #include "cli/progress.h"
 #include "cli/search_text.h"
@@ -17,9 +18,9 @@ int PercentOf(std::int64_t part, std::int64_t whole) {
     return whole > 0 ? static_cast<int>(std::min<std::int64_t>(part * 100 / whole, 100)) : -1;
 }
 
-std::string ReadDocument(InputFile& input, Progress& progress) {
+MappedInput ReadDocument(InputFile& input, Progress& progress) {
     progress.SetInputSize(input.KnownSize());
-    return input.ReadAll([&](std::int64_t read) {
+    return MappedInput(input, [&](std::int64_t read) {
         progress.SetInputSize(read);
         progress.Show("reading", PercentOf(read, input.KnownSize()));
     });
@@ -35,12 +36,14 @@ void RunLines(const CliOptions& options) {
     OutputFile output(options.outputPath);
     Progress progress(!options.quiet);
 
-    std::string document = ReadDocument(input, progress);
-    const DocumentForm form = DetectDocumentForm(document, options.encoding, options.lineBreak);
+    MappedInput document = ReadDocument(input, progress);
+    const std::span<char> bytes = document.Bytes();
+    const DocumentForm form =
+        DetectDocumentForm({bytes.data(), bytes.size()}, options.encoding, options.lineBreak);
     if (form.encoding == TextEncoding::CodePage932) CheckSearchTextForCodePage932(searchText);
     // A result on the terminal must not mix with the progress line.
     const bool onTerminal = output.IsTerminal();
-    RunCliCommand(std::move(document), form, options, searchText, progress,
+    RunCliCommand(document.Bytes(), form, options, searchText, progress,
                   [&](std::string_view piece) {
                       if (onTerminal) progress.Finish();
                       progress.Show("writing");

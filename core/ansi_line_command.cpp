@@ -4,7 +4,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
-#include <numeric>
+#include <span>
 #include <vector>
 
 #include "core/ansi_key_filter.h"
@@ -24,15 +24,16 @@ namespace {
 
 // The document with its lines, each worked on where it stands.
 struct Document {
-    std::string& bytes;
+    std::span<char> bytes;
     const AnsiLines& split;
     std::int32_t column;
     TextEncoding encoding;
     std::string_view lineBreak;
     std::size_t textStart;  // the bytes before it, a byte-order mark, stay in front
 
+    std::string_view View() const { return {bytes.data(), bytes.size()}; }
     std::string_view Line(std::size_t i) const {
-        return std::string_view(bytes).substr(split.lines[i].start, split.lines[i].length);
+        return View().substr(split.lines[i].start, split.lines[i].length);
     }
     // Where the bytes of the lines first..last-1 end: a part of the work reads no byte
     // beyond, where another part may be writing.
@@ -47,18 +48,6 @@ struct Document {
             WriteInEncodedForm(bytes.data() + line.start, line.length, end - line.start);
         }
         return Line(i);
-    }
-    std::string_view KeyBytes(std::string_view line) const {
-        return encoding == TextEncoding::Utf8 ? Utf8KeyBytesOf(line, column)
-                                              : KeyBytesOf(line, column);
-    }
-    // Decodes the key of the line into `out` (room for its bytes); returns its end. Bytes up
-    // to `end` may be read.
-    char16_t* DecodeKey(std::string_view line, char16_t* out, std::size_t end) const {
-        const std::string_view key = KeyBytes(line);
-        if (key.empty()) return out;
-        if (encoding == TextEncoding::Utf8) return DecodeUtf8Into(key, out);
-        return DecodeInto(key, end - static_cast<std::size_t>(key.data() - bytes.data()), out);
     }
     // The i-th line of the document, or of a sort's result, is followed by the break: all but
     // the last one of a document that did not end with one.
@@ -81,34 +70,13 @@ std::vector<LineRange> PartsOfLines(std::size_t lines, const AnsiCommandTuning& 
     return ranges;
 }
 
-// Every line's key, decoded into storage of each part's own.
-struct Keys {
-    std::vector<std::u16string_view> views;
-    std::vector<std::unique_ptr<char16_t[]>> storage;
-};
-
-Keys DecodeKeys(const Document& document, const std::vector<LineRange>& parts) {
-    Keys keys;
-    keys.views.resize(document.split.lines.size());
-    keys.storage.resize(parts.size());
+// Puts every line in its encoded form, part by part.
+void EncodeLines(const Document& document, const std::vector<LineRange>& parts) {
     RunParts(parts.size(), [&](std::size_t part) {
         const LineRange range = parts[part];
         const std::size_t partEnd = document.EndOfLines(range.last);
-        std::size_t units = 0;  // a key has no more code units than bytes
-        for (std::size_t i = range.first; i < range.last; ++i) {
-            units += document.KeyBytes(document.Line(i)).size();
-        }
-        keys.storage[part] = std::make_unique_for_overwrite<char16_t[]>(units);
-        AdviseLargePages(keys.storage[part].get(), units * sizeof(char16_t));
-        char16_t* out = keys.storage[part].get();
-        for (std::size_t i = range.first; i < range.last; ++i) {
-            char16_t* const end =
-                document.DecodeKey(document.EncodedLine(i, partEnd), out, partEnd);
-            keys.views[i] = std::u16string_view(out, static_cast<std::size_t>(end - out));
-            out = end;
-        }
+        for (std::size_t i = range.first; i < range.last; ++i) document.EncodedLine(i, partEnd);
     });
-    return keys;
 }
 
 // Where the lines of a piece are read from, some lines ahead of the copy: the lines lie all
@@ -177,6 +145,35 @@ void WriteInOrder(const Document& document, const std::vector<std::uint32_t>& or
     }
 }
 
+// Every UTF-8 line's key, decoded into storage of each part's own.
+struct Utf8Keys {
+    std::vector<std::u16string_view> views;
+    std::vector<std::unique_ptr<char16_t[]>> storage;
+};
+
+Utf8Keys DecodeUtf8Keys(const Document& document, const std::vector<LineRange>& parts) {
+    Utf8Keys keys;
+    keys.views.resize(document.split.lines.size());
+    keys.storage.resize(parts.size());
+    RunParts(parts.size(), [&](std::size_t part) {
+        const LineRange range = parts[part];
+        std::size_t units = 0;  // a key has no more code units than bytes
+        for (std::size_t i = range.first; i < range.last; ++i) {
+            units += Utf8KeyBytesOf(document.Line(i), document.column).size();
+        }
+        keys.storage[part] = std::make_unique_for_overwrite<char16_t[]>(units);
+        AdviseLargePages(keys.storage[part].get(), units * sizeof(char16_t));
+        char16_t* out = keys.storage[part].get();
+        for (std::size_t i = range.first; i < range.last; ++i) {
+            char16_t* const end =
+                DecodeUtf8Into(Utf8KeyBytesOf(document.Line(i), document.column), out);
+            keys.views[i] = std::u16string_view(out, static_cast<std::size_t>(end - out));
+            out = end;
+        }
+    });
+    return keys;
+}
+
 void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tuning,
                  const std::function<void(std::string_view)>& write,
                  const std::function<void(LineCommandStep)>& step) {
@@ -191,93 +188,93 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
     if (anyKey && count >= 2 && UsableCores() > 1) {
         collationTable = std::async(std::launch::async, [] { KeyCollationTable(); });
     }
-    std::vector<std::uint32_t> order(count);
-    {
-        const Keys keys = DecodeKeys(document, PartsOfLines(count, tuning));
-        if (collationTable.valid()) collationTable.get();
-        step(LineCommandStep::Sorting);
-        if (count >= 2) {
-            order = PartitionOrder(RankKeys(keys.views), tp);
-        } else {
-            std::iota(order.begin(), order.end(), 0u);
-        }
+    EncodeLines(document, PartsOfLines(count, tuning));
+    if (collationTable.valid()) collationTable.get();
+    step(LineCommandStep::Sorting);
+    // The keys of code page 932 lines are read from the lines themselves, and decoded only as
+    // far as ranking needs; UTF-8 keys are decoded whole.
+    std::vector<std::uint32_t> order;
+    if (count >= 2 && document.encoding == TextEncoding::Utf8) {
+        const Utf8Keys keys = DecodeUtf8Keys(document, PartsOfLines(count, tuning));
+        order = PartitionOrder(RankKeys(keys.views), tp);
+    } else if (count >= 2) {
+        order = PartitionOrder(
+            RankKeys(EncodedKeys{document.View(), document.split.lines, document.column}), tp);
+    } else {
+        order.assign(count, 0);
     }
 
     step(LineCommandStep::Joining);
-    if (document.textStart > 0)
-        write(std::string_view(document.bytes).substr(0, document.textStart));
+    if (document.textStart > 0) write(document.View().substr(0, document.textStart));
     WriteInOrder(document, order, tuning, write);
 }
 
-// A UTF-8 document's filter: moves the kept lines to the front of the document (after its
-// byte-order mark) and returns the length they take, the mark included. Each key is decoded
-// and matched; UTF-8 bytes need no encoded form.
-std::size_t FilterUtf8InPlace(Document document, std::u16string_view searchText, int matchMode,
-                              bool keepMatching, const AnsiCommandTuning& tuning,
-                              const std::function<void(LineCommandStep)>& step) {
+// A UTF-8 document's filter: every key is decoded and matched. Each part gathers its kept
+// lines, and the parts go out in order, after the byte-order mark.
+void WriteFilteredUtf8(const Document& document, std::u16string_view searchText, int matchMode,
+                       bool keepMatching, const AnsiCommandTuning& tuning,
+                       const std::function<void(std::string_view)>& write) {
     const std::size_t count = document.split.lines.size();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
-    // Each part moves its kept lines up to where its first line began: no line is written
-    // before it has been read.
-    std::vector<std::size_t> partEnds(parts.size());
+    std::vector<std::string> kept(parts.size());
     bool lastLineKept = false;  // written only by the part that holds the last line
     RunParts(parts.size(), [&](std::size_t part) {
-        const LineRange range = parts[part];
-        const std::size_t partEnd = document.EndOfLines(range.last);
-        char* const base = document.bytes.data();
-        std::size_t written = document.split.lines[range.first].start;
         std::vector<char16_t> key;
-        for (std::size_t i = range.first; i < range.last; ++i) {
-            const std::string_view line = document.EncodedLine(i, partEnd);
+        for (std::size_t i = parts[part].first; i < parts[part].last; ++i) {
+            const std::string_view line = document.Line(i);
             key.resize(std::max(key.size(), line.size()));
-            const char16_t* const end = document.DecodeKey(line, key.data(), partEnd);
-            const bool kept = FilterKeepsKey(
-                std::u16string_view(key.data(), static_cast<std::size_t>(end - key.data())),
-                searchText, matchMode, keepMatching);
-            if (!kept) continue;
-            std::memmove(base + written, line.data(), line.size());
-            written += line.size();
-            if (document.EndsWithBreak(i)) {
-                std::memcpy(base + written, document.lineBreak.data(), document.lineBreak.size());
-                written += document.lineBreak.size();
+            const char16_t* const end =
+                DecodeUtf8Into(Utf8KeyBytesOf(line, document.column), key.data());
+            if (!FilterKeepsKey(
+                    std::u16string_view(key.data(), static_cast<std::size_t>(end - key.data())),
+                    searchText, matchMode, keepMatching)) {
+                continue;
             }
+            kept[part] += line;
+            if (document.EndsWithBreak(i)) kept[part] += document.lineBreak;
             if (i + 1 == count) lastLineKept = true;
         }
-        partEnds[part] = written;
     });
-
-    step(LineCommandStep::Joining);
-    std::size_t length = document.textStart;
-    for (std::size_t part = 0; part < parts.size(); ++part) {
-        const std::size_t start = document.split.lines[parts[part].first].start;
-        std::memmove(document.bytes.data() + length, document.bytes.data() + start,
-                     partEnds[part] - start);
-        length += partEnds[part] - start;
-    }
     // The join ends every kept line with the break and then takes off the one that the split
     // appended: that of the last kept line, when the document's last line is not among them.
-    if (document.split.breakAdded && !lastLineKept &&
-        length - document.textStart >= document.lineBreak.size()) {
-        length -= document.lineBreak.size();
+    if (document.split.breakAdded && !lastLineKept) {
+        for (std::size_t part = parts.size(); part-- > 0;) {
+            if (kept[part].empty()) continue;
+            kept[part].resize(kept[part].size() - document.lineBreak.size());
+            break;
+        }
     }
-    return length;
+    if (document.textStart > 0) write(document.View().substr(0, document.textStart));
+    for (const std::string& piece : kept) {
+        if (!piece.empty()) write(piece);
+    }
+}
+
+// The document's lines, split at its break after its byte-order mark.
+AnsiLines SplitDocument(std::span<char> document, const DocumentForm& form) {
+    return SplitAnsiLines({document.data(), document.size()}, form.lineBreak,
+                          PreambleSize({document.data(), document.size()}, form));
+}
+
+Document DocumentOf(std::span<char> document, const AnsiLines& split,
+                    std::u16string_view columnCaption, const DocumentForm& form) {
+    return {document,
+            split,
+            ColumnOfCaption(columnCaption),
+            form.encoding,
+            LineBreakBytes(form.lineBreak),
+            PreambleSize({document.data(), document.size()}, form)};
 }
 
 // A sort's result, handed to `write`.
-void WriteSortedLines(std::string& document, std::u16string_view columnCaption, LineCommand command,
-                      const std::function<void(std::string_view)>& write,
+void WriteSortedLines(std::span<char> document, std::u16string_view columnCaption,
+                      LineCommand command, const std::function<void(std::string_view)>& write,
                       const std::function<void(LineCommandStep)>& step,
                       const AnsiCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
-    const std::size_t textStart = PreambleSize(document, form);
-    const AnsiLines split = SplitAnsiLines(document, form.lineBreak, textStart);
-    const Document lines{document,
-                         split,
-                         ColumnOfCaption(columnCaption),
-                         form.encoding,
-                         LineBreakBytes(form.lineBreak),
-                         textStart};
-    WriteSorted(lines, command == LineCommand::SortDescending ? 1 : -1, tuning, write, step);
+    const AnsiLines split = SplitDocument(document, form);
+    WriteSorted(DocumentOf(document, split, columnCaption, form),
+                command == LineCommand::SortDescending ? 1 : -1, tuning, write, step);
 }
 
 bool IsFilter(LineCommand command) {
@@ -286,7 +283,7 @@ bool IsFilter(LineCommand command) {
 
 // A filter's result, handed to `write`. A part of the work is about linesPerPart lines of 64
 // bytes.
-void WriteFilteredLines(std::string& document, std::u16string_view columnCaption,
+void WriteFilteredLines(std::span<char> document, std::u16string_view columnCaption,
                         LineCommand command, std::u16string_view searchText, int matchMode,
                         const std::function<void(std::string_view)>& write,
                         const std::function<void(LineCommandStep)>& step,
@@ -294,29 +291,21 @@ void WriteFilteredLines(std::string& document, std::u16string_view columnCaption
     const bool keepMatching = command == LineCommand::ExtractMatches;
     if (form.encoding == TextEncoding::Utf8) {
         step(LineCommandStep::Splitting);
-        const std::size_t textStart = PreambleSize(document, form);
-        const AnsiLines split = SplitAnsiLines(document, form.lineBreak, textStart);
-        const Document lines{document,
-                             split,
-                             ColumnOfCaption(columnCaption),
-                             form.encoding,
-                             LineBreakBytes(form.lineBreak),
-                             textStart};
+        const AnsiLines split = SplitDocument(document, form);
         step(LineCommandStep::Filtering);
-        const std::size_t length =
-            FilterUtf8InPlace(lines, searchText, matchMode, keepMatching, tuning, step);
-        if (length > 0) write(std::string_view(document).substr(0, length));
+        WriteFilteredUtf8(DocumentOf(document, split, columnCaption, form), searchText, matchMode,
+                          keepMatching, tuning, write);
         return;
     }
     step(LineCommandStep::Filtering);
     const AnsiFilter filter{LineBreakBytes(form.lineBreak), ColumnOfCaption(columnCaption),
                             searchText, matchMode, keepMatching};
-    WriteFilteredAnsi(document, filter, tuning.linesPerPart * 64, write);
+    WriteFilteredAnsi({document.data(), document.size()}, filter, tuning.linesPerPart * 64, write);
 }
 
 }  // namespace
 
-void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
+void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view columnCaption,
                             LineCommand command, std::u16string_view searchText, int matchMode,
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep,
@@ -330,6 +319,15 @@ void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCapt
     } else {
         WriteSortedLines(document, columnCaption, command, write, step, tuning, form);
     }
+}
+
+void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
+                            LineCommand command, std::u16string_view searchText, int matchMode,
+                            const std::function<void(std::string_view)>& write,
+                            const std::function<void(LineCommandStep)>& onStep,
+                            const AnsiCommandTuning& tuning, const DocumentForm& form) {
+    WriteLineCommandOnAnsi(std::span<char>(document), columnCaption, command, searchText, matchMode,
+                           write, onStep, tuning, form);
 }
 
 std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
