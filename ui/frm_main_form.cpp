@@ -26,9 +26,7 @@ void FrmMain::WriteText1(const QString& text) {
 void FrmMain::TakeLineBreakOfFirstText() {
     if (WritingText1) return;
     if (!DocumentEmpty) {
-        // Only a change that leaves the caret at the start can have emptied the text: the text
-        // is read only then.
-        if (Text1->SelStart() == 0) DocumentEmpty = Text1->Text().isEmpty();
+        DocumentEmpty = Text1->IsEmpty();
         return;
     }
     const QString text = Text1->Text();  // no more than was just put in
