@@ -15,6 +15,6 @@ enum class CommandPath {
 std::string RunLineCommandOnBytes(std::string document, CommandPath path,
                                   std::u16string_view columnCaption, LineCommand command,
                                   std::u16string_view searchText = {},
-                                  int matchMode = MatchContains);
+                                  MatchMode matchMode = MatchContains);
 
 }  // namespace tavisk::bench

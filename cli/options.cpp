@@ -12,6 +12,7 @@
 namespace tavisk {
 namespace {
 
+// In the order of the match modes, from MatchContains on.
 constexpr std::array<std::string_view, 4> kModeNames = {"contains", "prefix", "suffix", "exact"};
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -29,9 +30,10 @@ std::int32_t ParseColumn(std::string_view text) {
     return column;
 }
 
-int ParseMode(std::string_view text) {
+MatchMode ParseMode(std::string_view text) {
     for (std::size_t i = 0; i < kModeNames.size(); ++i) {
-        if (text == kModeNames[i]) return static_cast<int>(i);
+        if (text == kModeNames[i])
+            return static_cast<MatchMode>(MatchContains + static_cast<int>(i));
     }
     throw UsageError("invalid mode " + Quoted(text) +
                      ": expected contains, prefix, suffix or exact");
@@ -52,10 +54,11 @@ std::optional<LineBreak> ParseLineBreak(std::string_view text) {
     throw UsageError("invalid line break " + Quoted(text) + ": expected auto, crlf or lf");
 }
 
-std::optional<LineCommandKind> CommandNamed(std::string_view name) {
-    if (name == "sort") return LineCommandKind::Sort;
-    if (name == "extract") return LineCommandKind::Extract;
-    if (name == "delete") return LineCommandKind::Delete;
+// "sort" is ascending until --descending turns it round.
+std::optional<LineCommand> CommandNamed(std::string_view name) {
+    if (name == "sort") return LineCommand::SortAscending;
+    if (name == "extract") return LineCommand::ExtractMatches;
+    if (name == "delete") return LineCommand::DeleteMatches;
     return std::nullopt;
 }
 
@@ -96,7 +99,7 @@ CliOptions ParseCommandLine(std::span<const char* const> args) {
         options.showVersion = true;
         return options;
     }
-    const std::optional<LineCommandKind> command = CommandNamed(first);
+    const std::optional<LineCommand> command = CommandNamed(first);
     if (!command) {
         throw UsageError(
             first.starts_with("-")
@@ -104,7 +107,7 @@ CliOptions ParseCommandLine(std::span<const char* const> args) {
                 : "unknown command " + Quoted(first) + ": expected sort, extract or delete");
     }
     options.command = *command;
-    const bool isSort = options.command == LineCommandKind::Sort;
+    const bool isSort = !IsFilter(options.command);
 
     std::vector<std::string_view> operands;
     bool optionsEnded = false;
@@ -155,7 +158,7 @@ CliOptions ParseCommandLine(std::span<const char* const> args) {
         } else if ((name == "-q" || name == "--quiet") && !hasAttached) {
             options.quiet = true;
         } else if (name == "--descending" && isSort && !hasAttached) {
-            options.descending = true;
+            options.command = LineCommand::SortDescending;
         } else {
             throw UsageError("unknown option " + Quoted(arg) + " for " + std::string(first));
         }

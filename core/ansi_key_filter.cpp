@@ -331,7 +331,7 @@ private:
     bool MayBeKeyEdge(std::size_t at, std::size_t length) const {
         constexpr std::size_t MostPlaces = 16;
         const SearchBytes& search = work_.search;
-        const int mode = work_.filter.matchMode;
+        const MatchMode mode = work_.filter.matchMode;
         if ((mode == MatchPrefix || mode == MatchExact) &&
             search.beforeMax - search.beforeMin < MostPlaces) {
             if (at < skipped_ + search.beforeMin) return false;

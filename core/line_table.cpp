@@ -211,10 +211,8 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, const 
 
 }  // namespace
 
-LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption,
-                         const LineLayout& layout) {
+LineTable BuildLineTable(std::u16string text, std::int32_t column, const LineLayout& layout) {
     const CodePage932& codePage = CodePage932Table();
-    const std::int32_t column = ColumnOfCaption(columnCaption);
     const std::u16string_view lineBreak = LineBreakText(layout.lineBreak);
     LineTable table;
     table.Break = layout.lineBreak;
@@ -247,6 +245,11 @@ LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption,
     table.LastLineIndex = static_cast<std::int32_t>(table.Keys.size()) - 1;
     table.Text = std::move(storage);
     return table;
+}
+
+LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption,
+                         const LineLayout& layout) {
+    return BuildLineTable(std::move(text), ColumnOfCaption(columnCaption), layout);
 }
 
 std::u16string JoinLineTable(LineTable& table) {

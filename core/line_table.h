@@ -31,8 +31,11 @@ struct LineTable {
 };
 
 // Splits `text` at the layout's line break (appending one when the text does not end with it)
-// and cuts each line's key at the column that `columnCaption` holds (decimal; anything that is
-// not a whole number of at least 1 counts as column 1), counted in the layout's cells.
+// and cuts each line's key at the byte column (1 or more), counted in the layout's cells.
+LineTable BuildLineTable(std::u16string text, std::int32_t column, const LineLayout& layout = {});
+
+// The same at the column that `columnCaption` holds, as the window's column label shows it
+// (decimal; anything that is not a whole number of at least 1 counts as column 1).
 LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption,
                          const LineLayout& layout = {});
 

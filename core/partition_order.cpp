@@ -173,13 +173,13 @@ void SortAscending(Element* a, std::int64_t size, const PartitionTuning& tuning)
 // and with no two ranks equal there is one sorted order, each element at its rank's place.
 // Empty when two ranks are equal.
 std::vector<std::uint32_t> DistinctOrder(std::span<const std::uint32_t> ranks, std::uint32_t lowest,
-                                         std::int32_t tp) {
+                                         SortOrder direction) {
     constexpr std::uint32_t Empty = ~std::uint32_t{0};
     std::vector<std::uint32_t> order(ranks.size(), Empty);
     const std::size_t last = ranks.size() - 1;
     for (std::size_t i = 0; i < ranks.size(); ++i) {
         const std::size_t place = ranks[i] - lowest;
-        std::uint32_t& slot = order[tp > 0 ? last - place : place];
+        std::uint32_t& slot = order[direction == SortOrder::Descending ? last - place : place];
         if (slot != Empty) return {};
         slot = static_cast<std::uint32_t>(i);
     }
@@ -188,20 +188,21 @@ std::vector<std::uint32_t> DistinctOrder(std::span<const std::uint32_t> ranks, s
 
 // The order of `ranks`; `release` is called once they are no longer read.
 template <typename Release>
-std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, std::int32_t tp,
+std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, SortOrder direction,
                                    const PartitionTuning& tuning, Release&& release) {
     const std::uint32_t highest = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
     const std::uint32_t lowest = ranks.empty() ? 0 : *std::min_element(ranks.begin(), ranks.end());
     const auto size = static_cast<std::int64_t>(ranks.size());
     if (size >= std::max<std::int64_t>(tuning.distinctFrom, 1) &&
         std::int64_t{highest} - lowest + 1 == size) {
-        std::vector<std::uint32_t> order = DistinctOrder(ranks, lowest, tp);
+        std::vector<std::uint32_t> order = DistinctOrder(ranks, lowest, direction);
         if (!order.empty()) return order;
     }
     std::vector<Element> elements(ranks.size());
     for (std::size_t i = 0; i < ranks.size(); ++i) {
         // Descending order is ascending order of the mirrored ranks.
-        const std::uint32_t rank = tp > 0 ? highest - ranks[i] : ranks[i];
+        const std::uint32_t rank =
+            direction == SortOrder::Descending ? highest - ranks[i] : ranks[i];
         elements[i] = FloorOf(rank) | static_cast<std::uint32_t>(i);
     }
     release();
@@ -217,15 +218,15 @@ std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, std::in
 
 }  // namespace
 
-std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, std::int32_t tp,
+std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, SortOrder order,
                                           const PartitionTuning& tuning) {
-    return OrderOf(ranks, tp, tuning, [] {});
+    return OrderOf(ranks, order, tuning, [] {});
 }
 
-std::vector<std::uint32_t> PartitionOrder(std::vector<std::uint32_t>&& ranks, std::int32_t tp,
+std::vector<std::uint32_t> PartitionOrder(std::vector<std::uint32_t>&& ranks, SortOrder order,
                                           const PartitionTuning& tuning) {
     std::vector<std::uint32_t> taken = std::move(ranks);
-    return OrderOf(taken, tp, tuning, [&taken] { std::vector<std::uint32_t>().swap(taken); });
+    return OrderOf(taken, order, tuning, [&taken] { std::vector<std::uint32_t>().swap(taken); });
 }
 
 }  // namespace tavisk

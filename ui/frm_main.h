@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "core/document_form.h"
+#include "core/key_filter.h"
 #include "core/line_table.h"
 #include "ui/button_images.h"
 #include "ui/forms/combo_box.h"
@@ -96,7 +97,7 @@ public:
     void Combo1Click();
     void AddSearchHistory();
     QString SearchText() const;
-    int SelectedMatchMode() const;
+    MatchMode SelectedMatchMode() const;
 
     // Line commands over the engine (frm_main_lines.cpp).
     void BuildLineTable();

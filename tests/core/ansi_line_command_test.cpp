@@ -17,16 +17,18 @@ struct Command {
     const char* name;
     LineCommand command;
     std::u16string search;
-    int mode;
+    MatchMode mode;
 };
 
 // Each sort, and each filter in every mode, typed text (-1) included.
 std::vector<Command> EveryCommand() {
-    std::vector<Command> commands = {{"ascending", LineCommand::SortAscending, u"", 0},
-                                     {"descending", LineCommand::SortDescending, u"", 0}};
+    std::vector<Command> commands = {
+        {"ascending", LineCommand::SortAscending, u"", MatchContains},
+        {"descending", LineCommand::SortDescending, u"", MatchContains}};
     const std::u16string searches[] = {u"", u"a", u"あ", u"纊", u"≒"};
     for (const std::u16string& search : searches) {
-        for (int mode = -1; mode <= 3; ++mode) {
+        for (int index = MatchNone; index <= MatchExact; ++index) {
+            const auto mode = static_cast<MatchMode>(index);
             commands.push_back({"extract", LineCommand::ExtractMatches, search, mode});
             commands.push_back({"delete", LineCommand::DeleteMatches, search, mode});
         }

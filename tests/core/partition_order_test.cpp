@@ -13,7 +13,8 @@
 namespace tavisk {
 namespace {
 
-std::vector<std::uint32_t> ReferenceOrder(std::vector<std::uint32_t> ranks, std::int32_t tp) {
+std::vector<std::uint32_t> ReferenceOrder(std::vector<std::uint32_t> ranks, SortOrder sortOrder) {
+    const auto tp = static_cast<std::int32_t>(sortOrder);
     std::vector<std::uint32_t> order(ranks.size());
     std::iota(order.begin(), order.end(), 0u);
     const auto compare = [](std::uint32_t key, std::uint32_t pivot) {
@@ -75,9 +76,10 @@ TEST(PartitionOrder, MatchesTheStepsOnShapedRanks) {
     for (const std::size_t size : sizes) {
         for (int shape = 0; shape < Shapes; ++shape) {
             const std::vector<std::uint32_t> ranks = Shaped(shape, size, random);
-            for (const std::int32_t tp : {-1, 1}) {
-                const std::vector<std::uint32_t> expected = ReferenceOrder(ranks, tp);
-                ASSERT_EQ(PartitionOrder(ranks, tp), expected)
+            for (const SortOrder sortOrder : {SortOrder::Ascending, SortOrder::Descending}) {
+                const std::vector<std::uint32_t> expected = ReferenceOrder(ranks, sortOrder);
+                const auto tp = static_cast<std::int32_t>(sortOrder);
+                ASSERT_EQ(PartitionOrder(ranks, sortOrder), expected)
                     << "size " << size << " shape " << shape << " tp " << tp;
                 // The way around lopsided partitions taken as often as it can be, and ranges
                 // handed between threads, also where every rank differs.
@@ -85,7 +87,7 @@ TEST(PartitionOrder, MatchesTheStepsOnShapedRanks) {
                 for (const PartitionTuning tuning : {PartitionTuning{3, 2}, PartitionTuning{5, 8},
                                                      PartitionTuning{3, 2, 0, 20000, Never},
                                                      PartitionTuning{5, 8, 0, 20000, Never}}) {
-                    ASSERT_EQ(PartitionOrder(ranks, tp, tuning), expected)
+                    ASSERT_EQ(PartitionOrder(ranks, sortOrder, tuning), expected)
                         << "size " << size << " shape " << shape << " tp " << tp << " sparse from "
                         << tuning.sparseFrom;
                 }
@@ -96,7 +98,7 @@ TEST(PartitionOrder, MatchesTheStepsOnShapedRanks) {
 
 TEST(PartitionOrder, AllEqualRanksLeaveTheStepsOrderQuickly) {
     const std::vector<std::uint32_t> ranks(1000000, 5);
-    const std::vector<std::uint32_t> order = PartitionOrder(ranks, 1);
+    const std::vector<std::uint32_t> order = PartitionOrder(ranks, SortOrder::Descending);
     ASSERT_EQ(order.size(), ranks.size());
     // The first pivot is the middle element, which goes first.
     EXPECT_EQ(order[0], 499999u);
