@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "bench/command_on_bytes.h"
 #include "bench/document_generator.h"
-#include "bench/line_command.h"
 
 namespace tavisk::bench {
 namespace {

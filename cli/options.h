@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/document_form.h"
-#include "core/line_command.h"
+#include "core/text_line_command.h"
 
 namespace tavisk {
 

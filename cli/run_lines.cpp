@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "cli/cli_command.h"
 #include "cli/input_file.h"
-#include "cli/line_command.h"
 #include "cli/mapped_input.h"
 #include "cli/output_file.h"
 #include "cli/progress.h"

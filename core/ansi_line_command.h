@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "core/document_form.h"
-#include "core/line_command.h"
+#include "core/text_line_command.h"
 
 namespace tavisk {
 

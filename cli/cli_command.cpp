@@ -1,4 +1,4 @@
-#include "cli/line_command.h"
+#include "cli/cli_command.h"
 
 #include "core/ansi_line_command.h"
 

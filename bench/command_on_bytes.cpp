@@ -1,4 +1,4 @@
-#include "bench/line_command.h"
+#include "bench/command_on_bytes.h"
 
 #include "core/ansi.h"
 #include "core/ansi_line_command.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/line_command.h"
+#include "core/text_line_command.h"
 
 namespace tavisk::bench {
 

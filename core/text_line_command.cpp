@@ -1,4 +1,4 @@
-#include "core/line_command.h"
+#include "core/text_line_command.h"
 
 #include "core/column_caption.h"
 #include "core/key_sort.h"
