@@ -67,7 +67,8 @@ private:
     std::vector<Lead> leads_;
 };
 
-// Sixteen or thirty-two bytes compared at once; a comparison gives all ones where it holds.
+// SIMD lanes: sixteen (SSE2) or thirty-two (AVX2) bytes compared at once; a comparison gives
+// all ones where it holds.
 using Lanes16 = std::int8_t __attribute__((vector_size(16)));
 using Lanes32 = std::int8_t __attribute__((vector_size(32)));
 
@@ -75,8 +76,9 @@ using Lanes32 = std::int8_t __attribute__((vector_size(32)));
 #define TAVISK_FILTER_X86 1
 #endif
 
-// The places where a line may need its key decoded: where a search pattern may begin (its
-// first and last byte are there), and where a duplicate code's lead byte stands.
+// The prefilter: the candidate places where a line may need its key decoded, where a search
+// pattern may begin (its first and last byte are there) and where a duplicate code's lead byte
+// stands.
 class ByteEvents {
 public:
     ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs& otherForms)
@@ -431,9 +433,9 @@ private:
         std::size_t i = keyStart;
         while (i > line.start && work_.table.leadLength[bytes_[i - 1]] == 2) --i;
         bool keyAligned = i == keyStart;
-        // A lead byte's pair is taken as two bytes, the small table that says so kept in the
-        // fastest cache; whether each such pair is a character is checked beside, off the chain
-        // of steps, and a line with one that is not is decided on its decoded key instead.
+        // A lead byte's pair is taken as two bytes, the small table that says so kept in L1
+        // cache; whether each such pair is a character is checked beside, off the critical
+        // path, and a line with one that is not is decided on its decoded key instead.
         // Each character but the last of the line has the byte after it in the line.
         const CodePage932& table = work_.table;
         bool pairsAreCharacters = true;

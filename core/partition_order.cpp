@@ -31,8 +31,8 @@ std::int64_t Partition(Element* a, std::int64_t sp, std::int64_t ep, std::int64_
         const Element x = a[i];
         const bool before = x < below;
         equal += static_cast<std::int64_t>(!before && x <= ceiling);
-        // The swap of a[j + 1] and a[i], written without a branch; when the element stays,
-        // both stores write back what was there.
+        // A branchless swap of a[j + 1] and a[i]: when the element stays, both stores write
+        // back what was there.
         const Element next = a[j + 1];
         a[j + 1] = before ? x : next;
         a[i] = before ? next : x;
@@ -72,7 +72,8 @@ void SortSparse(Element* a, const Range& r, const PartitionTuning& tuning, SetAs
     }
 }
 
-// Ranges waiting for a thread. The ranges are disjoint, so threads sort them side by side.
+// A work queue of ranges waiting for a thread. The ranges are disjoint, so threads sort them
+// side by side.
 class SharedRanges {
 public:
     explicit SharedRanges(std::size_t threads) : threads_(threads) {}
@@ -169,9 +170,10 @@ void SortAscending(Element* a, std::int64_t size, const PartitionTuning& tuning)
     RunParts(threads, [&](std::size_t) { SortRanges(a, tuned, shared); });
 }
 
-// The order of ranks that are all different and fill lowest..lowest + size - 1: the steps sort,
-// and with no two ranks equal there is one sorted order, each element at its rank's place.
-// Empty when two ranks are equal.
+// The fast path for ranks that are all different and fill lowest..lowest + size - 1: the steps
+// sort, and with no two ranks equal there is one sorted order, so each element goes straight
+// to its rank's place (a counting sort of one element per rank). Empty when two ranks are
+// equal.
 std::vector<std::uint32_t> DistinctOrder(std::span<const std::uint32_t> ranks, std::uint32_t lowest,
                                          SortOrder direction) {
     constexpr std::uint32_t Empty = ~std::uint32_t{0};
