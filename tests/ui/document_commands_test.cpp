@@ -98,14 +98,14 @@ TEST_F(DocumentCommandsTest, OpenThenSaveGivesTheFileBackByteForByte) {
         const QString copy = PathOf("copy.txt");
         Put(original, c.bytes);
         Open(original);
-        EXPECT_EQ(window->Text1->Text(), FromAnsi(c.bytes));
-        EXPECT_EQ(window->CurrentFileName, original);
+        EXPECT_EQ(Probe().Text1()->Text(), FromAnsi(c.bytes));
+        EXPECT_EQ(Probe().CurrentFileName(), original);
         EXPECT_TRUE(Enabled(SaveButton));
         Click(SaveButton);
         EXPECT_EQ(Bytes(original), c.bytes) << "saved over itself";
         SaveAs(copy);
         EXPECT_EQ(Bytes(copy), c.bytes) << "saved under another name";
-        EXPECT_EQ(window->CurrentFileName, copy);
+        EXPECT_EQ(Probe().CurrentFileName(), copy);
         QFile::remove(copy);
     }
     EXPECT_EQ(failures, QStringList());
@@ -116,8 +116,8 @@ TEST_F(DocumentCommandsTest, CancelledOpenChangesNothingButTakesTheSnapshot) {
     Type("typed");
     Open("");
     EXPECT_EQ(openDialogs, 1);
-    EXPECT_EQ(window->Text1->Text(), "typed");
-    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_EQ(Probe().Text1()->Text(), "typed");
+    EXPECT_EQ(Probe().CurrentFileName(), "");
     EXPECT_FALSE(Enabled(SaveButton));
     EXPECT_TRUE(Enabled(PreviousButton));
     EXPECT_FALSE(Enabled(NextButton));
@@ -126,8 +126,8 @@ TEST_F(DocumentCommandsTest, CancelledOpenChangesNothingButTakesTheSnapshot) {
     Put(file, "from the file");
     Open(file);
     Open("");
-    EXPECT_EQ(window->Text1->Text(), "from the file");
-    EXPECT_EQ(window->CurrentFileName, file);
+    EXPECT_EQ(Probe().Text1()->Text(), "from the file");
+    EXPECT_EQ(Probe().CurrentFileName(), file);
     EXPECT_TRUE(Enabled(SaveButton)) << "a document was opened before";
 }
 
@@ -148,8 +148,8 @@ TEST_F(DocumentCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
         ASSERT_EQ(failures.size(), 1);
         EXPECT_TRUE(failures[0].contains(c.path)) << failures[0].toStdString();
         EXPECT_TRUE(failures[0].contains(ReadWholeFile(c.path).failure)) << "the system's reason";
-        EXPECT_EQ(window->Text1->Text(), "keep");
-        EXPECT_EQ(window->CurrentFileName, "");
+        EXPECT_EQ(Probe().Text1()->Text(), "keep");
+        EXPECT_EQ(Probe().CurrentFileName(), "");
         EXPECT_FALSE(Enabled(SaveButton));
     }
 
@@ -158,7 +158,7 @@ TEST_F(DocumentCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
     Put(opened, "opened");
     Open(opened);
     Open(PathOf("missing.txt"));
-    EXPECT_EQ(window->CurrentFileName, opened);
+    EXPECT_EQ(Probe().CurrentFileName(), opened);
     Type(" and changed");
     Click(SaveButton);
     EXPECT_EQ(Bytes(opened), "opened and changed");
@@ -203,8 +203,8 @@ TEST_F(DocumentCommandsTest, OpeningWhatCannotBeADocumentIsReportedAndChangesNot
         ASSERT_EQ(failures.size(), 1);
         EXPECT_TRUE(failures[0].contains(c.path)) << failures[0].toStdString();
         EXPECT_TRUE(failures[0].endsWith("\n\n" + c.reason)) << failures[0].toStdString();
-        EXPECT_EQ(window->Text1->Text(), "opened and typed");
-        EXPECT_EQ(window->CurrentFileName, opened);
+        EXPECT_EQ(Probe().Text1()->Text(), "opened and typed");
+        EXPECT_EQ(Probe().CurrentFileName(), opened);
     }
     EXPECT_FALSE(release.Released()) << "the open waited for a writer of the FIFO";
 }
@@ -224,27 +224,27 @@ TEST_F(DocumentCommandsTest, MemoryRunningOutDuringOpenKeepsTheDocument) {
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(large)) << failures[0].toStdString();
     EXPECT_TRUE(failures[0].endsWith("\n\nnot enough memory")) << failures[0].toStdString();
-    EXPECT_EQ(window->Text1->Text(), "b\r\na\r\n");
-    EXPECT_EQ(window->CurrentFileName, opened);
+    EXPECT_EQ(Probe().Text1()->Text(), "b\r\na\r\n");
+    EXPECT_EQ(Probe().CurrentFileName(), opened);
 }
 
 TEST_F(DocumentCommandsTest, MemoryRunningOutDuringACommandKeepsTheDocument) {
     QString text;
     for (int i = 0; i < 200'000; ++i)
         text += QStringLiteral("line %1 of the text\r\n").arg(i % 977);
-    window->Text1->SetText(text);
+    Probe().Text1()->SetText(text);
     const std::size_t textBytes = static_cast<std::size_t>(text.size()) * 2;
     {
         const AddressSpaceCap cap(textBytes * 3 / 2);
         Click(SortAscendingButton);
     }
     EXPECT_EQ(failures, QStringList{"メモリが足りないため、この操作を行えませんでした。"});
-    EXPECT_EQ(window->Text1->Text(), text);
+    EXPECT_EQ(Probe().Text1()->Text(), text);
 
     failures.clear();
     Click(SortAscendingButton);  // with the memory back, the command works
     EXPECT_EQ(failures, QStringList());
-    EXPECT_TRUE(window->Text1->Text().startsWith("line 0 of the text\r\nline 0 of"));
+    EXPECT_TRUE(Probe().Text1()->Text().startsWith("line 0 of the text\r\nline 0 of"));
 }
 
 TEST_F(DocumentCommandsTest, FileWithoutReadPermissionIsReported) {
@@ -256,7 +256,7 @@ TEST_F(DocumentCommandsTest, FileWithoutReadPermissionIsReported) {
     QFile::setPermissions(file, QFile::WriteOwner);
     Open(file);
     EXPECT_EQ(failures.size(), 1);
-    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_EQ(Probe().CurrentFileName(), "");
 }
 
 TEST_F(DocumentCommandsTest, SaveDialogStartsFromTheCurrentFile) {
@@ -264,7 +264,7 @@ TEST_F(DocumentCommandsTest, SaveDialogStartsFromTheCurrentFile) {
     const QString second = PathOf("second.txt");
     SaveAs("");
     EXPECT_EQ(saveDialogs, QStringList{" | "}) << "no file name and no folder before any file";
-    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_EQ(Probe().CurrentFileName(), "");
 
     Put(first, "first");
     Open(first);
@@ -274,7 +274,7 @@ TEST_F(DocumentCommandsTest, SaveDialogStartsFromTheCurrentFile) {
 
     Type(" edited");
     SaveAs(second);
-    EXPECT_EQ(window->CurrentFileName, second);
+    EXPECT_EQ(Probe().CurrentFileName(), second);
     Type(" again");
     Click(SaveButton);
     EXPECT_EQ(Bytes(second), "first edited again");
@@ -285,7 +285,7 @@ TEST_F(DocumentCommandsTest, SavingUnderANewNameDoesNotEnableOverwrite) {
     Type("text");
     SaveAs(PathOf("new.txt"));
     EXPECT_EQ(Bytes(PathOf("new.txt")), "text");
-    EXPECT_EQ(window->CurrentFileName, PathOf("new.txt"));
+    EXPECT_EQ(Probe().CurrentFileName(), PathOf("new.txt"));
     EXPECT_FALSE(Enabled(SaveButton));
 }
 
@@ -301,7 +301,7 @@ TEST_F(DocumentCommandsTest, FailedSaveIsReportedAndLeavesFileAndCurrentFileName
     SaveAs(impossible);
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(impossible)) << failures[0].toStdString();
-    EXPECT_EQ(window->CurrentFileName, opened);
+    EXPECT_EQ(Probe().CurrentFileName(), opened);
 
     // The file's folder gives way to a plain file: writing over the current file fails too.
     ASSERT_TRUE(QDir().rename(PathOf("sub"), PathOf("moved")));
@@ -309,9 +309,9 @@ TEST_F(DocumentCommandsTest, FailedSaveIsReportedAndLeavesFileAndCurrentFileName
     Click(SaveButton);
     ASSERT_EQ(failures.size(), 2);
     EXPECT_TRUE(failures[1].contains(opened)) << failures[1].toStdString();
-    EXPECT_EQ(window->CurrentFileName, opened);
+    EXPECT_EQ(Probe().CurrentFileName(), opened);
     EXPECT_EQ(Bytes(PathOf("moved/opened.txt")), "old");
-    EXPECT_EQ(window->Text1->Text(), "old new");
+    EXPECT_EQ(Probe().Text1()->Text(), "old new");
 }
 
 // The atomic replace would put a file in place of a FIFO, and writing into one would wait for
@@ -325,7 +325,7 @@ TEST_F(DocumentCommandsTest, SavingOntoAFifoIsRefused) {
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(fifo)) << failures[0].toStdString();
     EXPECT_TRUE(failures[0].endsWith("\n\nnot a regular file")) << failures[0].toStdString();
-    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_EQ(Probe().CurrentFileName(), "");
     EXPECT_TRUE(kNotRegularFiles[0].StandsAt(fifo.toStdString()));
     EXPECT_FALSE(release.Released());
 }
@@ -333,25 +333,25 @@ TEST_F(DocumentCommandsTest, SavingOntoAFifoIsRefused) {
 TEST_F(DocumentCommandsTest, CharactersWithoutAShiftJisFormAreWrittenOnlyAfterOk) {
     const QString file = PathOf("lossy.txt");
     const QString text = QStringLiteral("a☃b😀c");
-    window->Text1->SetText(text);
+    Probe().Text1()->SetText(text);
     answerOk = false;
     SaveAs(file);
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].contains("2 文字")) << questions[0].toStdString();
     EXPECT_FALSE(QFile::exists(file)) << "Cancel writes nothing";
-    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_EQ(Probe().CurrentFileName(), "");
 
     answerOk = true;
     SaveAs(file);
     EXPECT_EQ(Bytes(file), "a?b?c");
-    EXPECT_EQ(window->CurrentFileName, file);
-    EXPECT_EQ(window->Text1->Text(), text) << "the text itself is not changed";
+    EXPECT_EQ(Probe().CurrentFileName(), file);
+    EXPECT_EQ(Probe().Text1()->Text(), text) << "the text itself is not changed";
     EXPECT_EQ(failures, QStringList());
 }
 
 TEST_F(DocumentCommandsTest, OverwriteWithoutACurrentFileDoesNothing) {
     Type("text");
-    window->OverwriteDocument();
+    Probe().OverwriteDocument();
     EXPECT_EQ(openDialogs, 0);
     EXPECT_EQ(saveDialogs, QStringList());
     EXPECT_EQ(failures, QStringList());
