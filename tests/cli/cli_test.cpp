@@ -535,6 +535,25 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, testing::Values(SIGINT, SIGT
                              return std::string(sigabbrev_np(info.param));
                          });
 
+// A mapped input that another program cuts short while the result is being written: a clear
+// failure, not a crash, and OUT stays as it was.
+TEST_F(CliTest, AnInputCutShortWhileItIsReadEndsWithAMessage) {
+    WriteBytes(InWork("in.txt"), LargeDocument());
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+
+    const StartedCli started =
+        StartCli({"extract", "", "-o", InWork("out.txt"), InWork("in.txt")}, {}, capture_);
+    const fs::path temporary = TemporaryFileBeingWritten(InWork("out.txt"));
+    if (!temporary.empty()) fs::resize_file(InWork("in.txt"), 0);
+    const CliRun run = FinishCli(started);
+
+    ASSERT_FALSE(temporary.empty()) << "the run ended before its result was being written";
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("cut short"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
+    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+}
+
 // --- Endless input: a clean refusal once memory runs out -------------------------------------
 
 TEST_F(CliTest, EndlessInputEndsWithNotEnoughMemory) {
