@@ -1,6 +1,7 @@
 // The document commands: open, save as, save over the current file. The file holds Text1's text
 // in code page 932 byte for byte, line breaks as they are, with nothing added.
 #include <new>
+#include <optional>
 #include <string>
 
 #include "io/ansi_qstring.h"
@@ -40,13 +41,12 @@ bool WriteDocument(QWidget* owner, const QString& text, const QString& path) {
         bytes = ToAnsi(text, &inexact);
     }
     if (inexact > 0 && !AskOkCancel(owner, LossyQuestion(inexact))) return false;
-    QString failure;
-    {
+    const WriteResult written = [&] {
         forms::WaitCursor wait;
-        failure = WriteFileAtomically(path, bytes);
-    }
-    if (failure.isEmpty()) return true;
-    ShowFailureMessage(owner, CannotWriteMessage(path, failure));
+        return WriteFileAtomically(path, bytes);
+    }();
+    if (!written.failure) return true;
+    ShowFailureMessage(owner, CannotWriteMessage(path, *written.failure));
     return false;
 }
 
@@ -63,21 +63,21 @@ void FrmMain::ReadDocumentFile(const QString& path) {
     // that runs out while it is read or decoded ends the command before the text box is
     // touched.
     QString text;
-    QString failure;
+    std::optional<QString> failure;
     {
         forms::WaitCursor wait;
         FileBytes file = ReadWholeFile(path);
         failure = file.failure;
         try {
-            if (failure.isEmpty()) text = FromAnsi(file.bytes);
+            if (!failure) text = FromAnsi(file.bytes);
         } catch (const std::bad_alloc&) {
             failure = NotEnoughMemoryReason();
         }
     }
-    if (!failure.isEmpty()) {
+    if (failure) {
         // The text stays as it was, and so does the current file: "上書き保存" must not write
         // anything over a file that could not be read.
-        ShowFailureMessage(this, CannotReadMessage(path, failure));
+        ShowFailureMessage(this, CannotReadMessage(path, *failure));
         return;
     }
     forms::WaitCursor wait;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "io/ansi_qstring.h"
@@ -54,7 +55,7 @@ protected:
         return QDir::toNativeSeparators(dir_.filePath(name));
     }
     static void Put(const QString& path, const std::string& bytes) {
-        ASSERT_EQ(WriteFileAtomically(path, bytes), "");
+        ASSERT_EQ(WriteFileAtomically(path, bytes).failure, std::nullopt);
     }
     static std::string Bytes(const QString& path) { return ReadWholeFile(path).bytes; }
 
@@ -147,7 +148,8 @@ TEST_F(DocumentCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
         Open(c.path);
         ASSERT_EQ(failures.size(), 1);
         EXPECT_TRUE(failures[0].contains(c.path)) << failures[0].toStdString();
-        EXPECT_TRUE(failures[0].contains(ReadWholeFile(c.path).failure)) << "the system's reason";
+        EXPECT_TRUE(failures[0].contains(ReadWholeFile(c.path).failure.value()))
+            << "the system's reason";
         EXPECT_EQ(Probe().Text1()->Text(), "keep");
         EXPECT_EQ(Probe().CurrentFileName(), "");
         EXPECT_FALSE(Enabled(SaveButton));

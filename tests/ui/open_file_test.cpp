@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 #include "io/ansi_qstring.h"
 #include "io/dialog_seam.h"
@@ -33,7 +34,7 @@ protected:
 
     QString Put(const QString& name, const std::string& bytes) {
         const QString path = QDir::toNativeSeparators(dir_.filePath(name));
-        EXPECT_EQ(WriteFileAtomically(path, bytes), "");
+        EXPECT_EQ(WriteFileAtomically(path, bytes).failure, std::nullopt);
         return path;
     }
 
