@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/document_form.h"
 #include "ui/frm_main.h"
 
 namespace tavisk {
@@ -48,6 +49,7 @@ public:
     std::int32_t HScrollPos() const { return window_->HScrollPos; }
     const QString& LastPickedSearch() const { return window_->LastPickedSearch; }
     const QString& CurrentFileName() const { return window_->CurrentFileName; }
+    const DocumentForm& CurrentDocumentForm() const { return window_->CurrentDocumentForm; }
     int SelectedMatchMode() const { return window_->SelectedMatchMode(); }
 
     // Handlers.
@@ -60,6 +62,7 @@ public:
     void InitMarker() const { window_->InitMarker(); }
     void DrawRuler() const { window_->DrawRuler(); }
     void OverwriteDocument() const { window_->OverwriteDocument(); }
+    void SetDocumentForm(const DocumentForm& form) const { window_->SetDocumentForm(form); }
 
 private:
     FrmMain* window_;
