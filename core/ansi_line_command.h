@@ -40,7 +40,7 @@ void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view column
                             const std::function<void(LineCommandStep)>& onStep = {},
                             const AnsiCommandTuning& tuning = {}, const DocumentForm& form = {});
 
-// The same with the keys beginning at the byte column (1 or more) itself.
+// The same with the column (1 or more) as a number.
 void WriteLineCommandOnAnsi(std::span<char> document, std::int32_t column, LineCommand command,
                             std::u16string_view searchText, MatchMode matchMode,
                             const std::function<void(std::string_view)>& write,

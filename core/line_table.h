@@ -31,7 +31,7 @@ struct LineTable {
 };
 
 // Splits `text` at the layout's line break (appending one when the text does not end with it)
-// and cuts each line's key at the byte column (1 or more), counted in the layout's cells.
+// and cuts each line's key at the column (1 or more), counted in the layout's cells.
 LineTable BuildLineTable(std::u16string text, std::int32_t column, const LineLayout& layout = {});
 
 // The same at the column that `columnCaption` holds, as the window's column label shows it

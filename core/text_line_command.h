@@ -22,9 +22,8 @@ inline bool IsFilter(LineCommand command) {
 enum class LineCommandStep { Splitting, Sorting, Filtering, Joining };
 
 // `text` is moved into the line table; the result is the joined text. The keys begin at the
-// byte column (1 or more). The search text and the match mode are used by the two filters
-// only. The lines are split and joined at the layout's break, and their columns counted in its
-// cells.
+// column (1 or more). The search text and the match mode are used by the two filters only. The
+// lines are split and joined at the layout's break, and their columns counted in its cells.
 std::u16string RunLineCommand(std::u16string text, std::int32_t column, LineCommand command,
                               std::u16string_view searchText = {},
                               MatchMode matchMode = MatchContains,
