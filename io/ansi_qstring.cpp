@@ -11,7 +11,15 @@ std::u16string_view Utf16Of(QStringView text) {
 
 }  // namespace
 
-QString FromAnsi(std::string_view bytes) { return QString::fromStdU16String(DecodeAnsi(bytes)); }
+QString FromAnsi(std::string_view bytes) {
+    // Decoded straight into the string's own storage: a large document is held once, not
+    // decoded into one string and copied into another. No byte gives more than one code unit;
+    // the room left over at the end is never touched, so of a large text it takes no memory.
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    char16_t* const units = reinterpret_cast<char16_t*>(text.data());
+    text.resize(DecodeAnsiInto(bytes, units) - units);
+    return text;
+}
 
 std::string ToAnsi(QStringView text, std::size_t* inexact) {
     return EncodeAnsi(Utf16Of(text), inexact);

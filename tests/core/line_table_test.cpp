@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -186,6 +187,75 @@ TEST(LineTable, LinesOfEveryLengthAreSplitAtTheirBreaks) {
             ASSERT_EQ(table.Lines, (Views{a, b, u""})) << first << ' ' << second;
         }
     }
+}
+
+// A table built over a text of the caller's points into that very text, with no break
+// appended to it, and keeps it alive through its owner; the keys can go before the join.
+TEST(LineTable, TableOverATextPointsIntoItAndKeepsItAlive) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        Views lines;
+    };
+    const Case cases[] = {
+        {"final break", u"b\r\na\r\n", {u"b", u"a", u""}},
+        {"no final break: the last line ends with the text", u"b\r\na", {u"b", u"a", u""}},
+        {"lone CR at the end", u"b\r", {u"b\r", u""}},
+        {"empty text", u"", {u"", u""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto text = std::make_shared<const std::u16string>(c.text);
+        const std::u16string_view units = *text;
+        std::weak_ptr<const std::u16string> watch = text;
+        LineTable table = BuildLineTable(units, std::move(text), u"2");
+        ASSERT_FALSE(watch.expired());
+        EXPECT_EQ(table.Lines, c.lines);
+        for (std::size_t i = 0; i + 1 < table.Lines.size(); ++i) {
+            EXPECT_GE(table.Lines[i].data(), units.data()) << i;
+            EXPECT_LE(table.Lines[i].data() + table.Lines[i].size(), units.data() + units.size())
+                << i;
+        }
+        ReleaseKeys(table);
+        EXPECT_TRUE(table.Keys.empty());
+        EXPECT_EQ(JoinLineTable(table), c.text);
+        table = {};
+        EXPECT_TRUE(watch.expired());
+    }
+}
+
+// The join into storage of the caller's writes exactly JoinedLength units, the break the build
+// added left out: the last two units of the joined text, whatever they are.
+TEST(LineTable, JoinIntoWritesExactlyTheJoinedLength) {
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> lines;
+        bool breakAdded;
+        std::u16string joined;
+    };
+    const Case cases[] = {
+        {"kept break", {u"b", u"a"}, false, u"b\r\na\r\n"},
+        {"added break left out", {u"b", u"a"}, true, u"b\r\na"},
+        {"every line filtered away", {}, true, u""},
+        {"one empty line", {u""}, true, u""},
+        {"no lines, no break", {}, false, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineTable table = LineTableOf(c.lines, std::vector<std::u16string>(c.lines.size()));
+        table.BreakAdded = c.breakAdded;
+        ASSERT_EQ(JoinedLength(table), c.joined.size());
+        std::u16string buffer(c.joined.size() + 4, u'#');
+        JoinLineTableInto(table, buffer.data());
+        EXPECT_EQ(buffer, c.joined + u"####");
+        EXPECT_FALSE(table.BreakAdded);
+    }
+    // A last line that is not empty loses its own last two units, as the text box's text
+    // would.
+    LineTable table = LineTableOf({u"ab", u"cd"}, {u"", u""});
+    table.Lines.pop_back();  // no empty remainder
+    table.BreakAdded = true;
+    EXPECT_EQ(JoinLineTable(table), u"ab\r\n");
 }
 
 }  // namespace
