@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include "cli/removal_on_signal.h"
+
 namespace tavisk {
 
 MappedInput::MappedInput(InputFile& input, const std::function<void(std::int64_t)>& onProgress) {
@@ -15,6 +17,7 @@ MappedInput::MappedInput(InputFile& input, const std::function<void(std::int64_t
         if (at != MAP_FAILED && mprotect(at, length, PROT_READ | PROT_WRITE) != 0) {
             munmap(at, length);
         } else if (at != MAP_FAILED) {
+            EndOnShortenedInput();
             mapped_ = at;
             mappedLength_ = length;
             bytes_ = std::span<char>(static_cast<char*>(at), length);

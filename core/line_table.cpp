@@ -10,9 +10,7 @@
 namespace tavisk {
 namespace {
 
-constexpr std::u16string_view LineBreak = u"\r\n";
-
-bool IsLineBreakAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
+bool IsCrLfAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
 
 // The number of LFs in the text.
 std::size_t CountLineFeeds(std::u16string_view text) {
@@ -31,20 +29,44 @@ std::size_t CountLineFeeds(std::u16string_view text) {
 }
 
 // The CR LF that ends the line from p on, or `end` when none follows.
-const char16_t* FindLineBreak(const char16_t* p, const char16_t* end) {
+const char16_t* FindCrLf(const char16_t* p, const char16_t* end) {
     while (end - p > 8) {  // eight units and the one after them, for the look at p[1]
         if (!AnyLane(EightAt(p) == u'\r')) {
             p += 8;
             continue;
         }
         for (const char16_t* const block = p + 8; p != block; ++p) {
-            if (IsLineBreakAt(p)) return p;
+            if (IsCrLfAt(p)) return p;
         }
     }
     for (; end - p >= 2; ++p) {
-        if (IsLineBreakAt(p)) return p;
+        if (IsCrLfAt(p)) return p;
     }
     return end;
+}
+
+// The LF that ends the line from p on, or `end` when none follows.
+const char16_t* FindLineFeed(const char16_t* p, const char16_t* end) {
+    while (end - p >= 8 && !AnyLane(EightAt(p) == u'\n')) p += 8;
+    while (p != end && *p != u'\n') ++p;
+    return p;
+}
+
+const char16_t* FindLineBreak(const char16_t* p, const char16_t* end, LineBreak lineBreak) {
+    return lineBreak == LineBreak::Lf ? FindLineFeed(p, end) : FindCrLf(p, end);
+}
+
+// Where the key of a line begins in cells of the UTF-8 rule: at the first character that
+// starts at `skipped` cells or later, so that a column inside a two-cell character starts the
+// key at the character after it. Null when the line ends before the column.
+const char16_t* KeyStartInCells(const char16_t* p, const char16_t* lineEnd, std::int64_t skipped) {
+    std::int64_t cells = 0;
+    while (cells < skipped && p != lineEnd) {
+        int units = 1;
+        cells += CellsOf(CodePointAt(p, lineEnd, units), CellRule::Utf8);
+        p += units;
+    }
+    return cells < skipped ? nullptr : p;
 }
 
 // The traits of the units from..to-1 ORed together.
@@ -119,7 +141,8 @@ bool FollowsLoneLead(const CodePage932& codePage, const char16_t* lineStart, con
            !(c - lineStart >= 2 && IsHighSurrogate(c[-2]));
 }
 
-// Adds the line lineStart..lineEnd to the table and cuts its key: the line from byte column
+// Adds the line lineStart..lineEnd to the table and cuts its key, for the UTF-8 rule the line
+// from the cell column on as it stands. For code page 932 it is the line from byte column
 // `column` on, as MidByte(line, column, bytes from there to the end) gives it. Start and length
 // are 32-bit, so a line longer than 32767 bytes gets its whole key and a column above 32767
 // works.
@@ -130,14 +153,21 @@ bool FollowsLoneLead(const CodePage932& codePage, const char16_t* lineStart, con
 // the column falls in, goes through its ANSI form (in `bytes`) and back, from the escape before
 // it where there is one. Keys that are not part of the line go into `other`.
 void SplitLine(const CodePage932& codePage, const char16_t* const lineStart,
-               const char16_t* const lineEnd, std::int32_t column, LineTable& table,
-               std::u16string& other, std::vector<PendingView>& pending, std::string& bytes) {
+               const char16_t* const lineEnd, std::int32_t column, const LineLayout& layout,
+               LineTable& table, std::u16string& other, std::vector<PendingView>& pending,
+               std::string& bytes) {
     table.Lines.emplace_back(lineStart, lineEnd);
     const std::int64_t skipped = std::int64_t{column} - 1;
     const auto noKey = [&] { table.Keys.emplace_back(); };
-    // No unit is written in more than two bytes: the line ends before a column beyond those.
-    if (2 * (lineEnd - lineStart) <= skipped) return noKey();
     const char16_t* p = lineStart;
+    // No unit takes more than two bytes or cells: the line ends before a column beyond those.
+    if (2 * (lineEnd - lineStart) <= skipped) return noKey();
+    if (layout.cells == CellRule::Utf8) {
+        const char16_t* const keyStart = KeyStartInCells(p, lineEnd, skipped);
+        if (keyStart == nullptr) return noKey();
+        table.Keys.emplace_back(keyStart, lineEnd);
+        return;
+    }
     const char16_t* lastChar = p;  // where the last character before the column begins
     std::int64_t bytesBeforeLastChar = 0;
     std::int64_t bytesBeforeP = 0;
@@ -177,21 +207,24 @@ void SplitLine(const CodePage932& codePage, const char16_t* const lineStart,
 
 }  // namespace
 
-LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption) {
+LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption,
+                         const LineLayout& layout) {
     auto owned = std::make_shared<const std::u16string>(std::move(text));
     const std::u16string_view view = *owned;
-    return BuildLineTable(view, std::move(owned), columnCaption);
+    return BuildLineTable(view, std::move(owned), columnCaption, layout);
 }
 
 LineTable BuildLineTable(std::u16string_view document, std::shared_ptr<const void> owner,
-                         std::u16string_view columnCaption) {
+                         std::u16string_view columnCaption, const LineLayout& layout) {
     const CodePage932& codePage = CodePage932Table();
     const std::int32_t column = ColumnOfCaption(columnCaption);
+    const std::u16string_view lineBreak = LineBreakText(layout.lineBreak);
     LineTable table;
-    // No CR LF is appended to the text: its last line simply ends where the text ends.
-    table.BreakAdded = !document.ends_with(LineBreak);
+    table.Break = layout.lineBreak;
+    // No break is appended to the text: its last line simply ends where the text ends.
+    table.BreakAdded = !document.ends_with(lineBreak);
 
-    // Every CR LF has an LF, so this bounds the number of lines; then the remainder.
+    // Every break has an LF, so this bounds the number of lines; then the remainder.
     const std::size_t pieces = CountLineFeeds(document) + (table.BreakAdded ? 2 : 1);
     table.Lines.reserve(pieces);
     table.Keys.reserve(pieces);
@@ -206,14 +239,14 @@ LineTable BuildLineTable(std::u16string_view document, std::shared_ptr<const voi
     std::vector<PendingView> pending;
     std::string bytes;
     for (const char16_t* p = document.data();;) {
-        const char16_t* const lineEnd = FindLineBreak(p, end);
-        SplitLine(codePage, p, lineEnd, column, table, *other, pending, bytes);
+        const char16_t* const lineEnd = FindLineBreak(p, end, layout.lineBreak);
+        SplitLine(codePage, p, lineEnd, column, layout, table, *other, pending, bytes);
         if (lineEnd == end) break;  // the last line, which ends without a break
-        p = lineEnd + LineBreak.size();
-        if (p == end) break;  // the text ends with CR LF
+        p = lineEnd + lineBreak.size();
+        if (p == end) break;  // the text ends with its break
     }
     PointViews(*other, pending);
-    // The remainder behind the final CR LF (appended or not) is the empty string; it has no
+    // The remainder behind the final break (appended or not) is the empty string; it has no
     // key.
     table.Lines.emplace_back();
     table.LastLineIndex = static_cast<std::int32_t>(table.Keys.size()) - 1;
@@ -229,20 +262,22 @@ void ReleaseKeys(LineTable& table) {
 
 std::size_t JoinedLength(const LineTable& table) {
     if (table.Lines.empty()) return 0;
-    std::size_t length = (table.Lines.size() - 1) * LineBreak.size();
+    const std::size_t breakLength = LineBreakText(table.Break).size();
+    std::size_t length = (table.Lines.size() - 1) * breakLength;
     for (const std::u16string_view line : table.Lines) length += line.size();
-    if (table.BreakAdded && length >= LineBreak.size()) length -= LineBreak.size();
+    if (table.BreakAdded && length >= breakLength) length -= breakLength;
     return length;
 }
 
 void JoinLineTableInto(LineTable& table, char16_t* out) {
     // The join without the break that the build added: everything up to it.
+    const std::u16string_view lineBreak = LineBreakText(table.Break);
     char16_t* const end = out + JoinedLength(table);
     const auto put = [&](std::u16string_view piece) {
         out = std::copy_n(piece.data(), std::min<std::size_t>(piece.size(), end - out), out);
     };
     for (std::size_t i = 0; i < table.Lines.size() && out != end; ++i) {
-        if (i > 0) put(LineBreak);
+        if (i > 0) put(lineBreak);
         put(table.Lines[i]);
     }
     table.BreakAdded = false;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/line_layout.h"
+
 namespace tavisk {
 
 // Callers outside core/ use the table only through the functions of the engine; its field
@@ -19,26 +21,29 @@ struct LineTable {
     std::vector<std::u16string_view> Lines;  // the lines without breaks, then one empty remainder
     std::vector<std::u16string_view> Keys;   // Keys[i] belongs to Lines[i], 0..LastLineIndex
     std::int32_t LastLineIndex = 0;
-    bool BreakAdded = false;  // the text did not end with CR LF: the build went on as if it did
-    std::shared_ptr<const void> LineText;           // what Lines (and most keys) point into
+    bool BreakAdded = false;  // the text did not end with its break: the build went on as if it did
+    LineBreak Break = LineBreak::CrLf;     // what the lines were split at and are joined with
+    std::shared_ptr<const void> LineText;  // what Lines (and most keys) point into
     std::shared_ptr<const std::u16string> KeyText;  // the keys that are not part of their line
 };
 
-// Splits `text` at CR LF (as if one were appended when the text does not end with it) and cuts
-// each line's key at the column that `columnCaption` holds (decimal; anything that is not a
-// whole number of at least 1 counts as column 1).
-LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption);
+// Splits `text` at the layout's line break (as if one were appended when the text does not end
+// with it) and cuts each line's key at the column that `columnCaption` holds (decimal; anything
+// that is not a whole number of at least 1 counts as column 1), counted in the layout's cells.
+LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption,
+                         const LineLayout& layout = {});
 
 // The same over a text that the table does not copy: its lines point into `text`, which
 // `owner` keeps alive, unchanged, for as long as the table or a copy of it lives.
 LineTable BuildLineTable(std::u16string_view text, std::shared_ptr<const void> owner,
-                         std::u16string_view columnCaption);
+                         std::u16string_view columnCaption, const LineLayout& layout = {});
 
 // Lets go of the keys, and of what only they point into, once the sort or filter has used
 // them: the join reads the lines alone.
 void ReleaseKeys(LineTable& table);
 
-// Joins the lines with CR LF and removes the break the build appended. Clears BreakAdded.
+// Joins the lines with the table's break and removes the one the build appended. Clears
+// BreakAdded.
 std::u16string JoinLineTable(LineTable& table);
 
 // The length of the text that JoinLineTable gives, and the join into storage of the caller's

@@ -5,24 +5,37 @@
 namespace tavisk {
 namespace {
 
-std::u16string_view Utf16Of(QStringView text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+// A decoding written straight into the string's own storage: a large document is held once, not
+// decoded into one string and copied into another. `decode` writes at most `room` units and
+// returns the end of what it wrote; the room left over at the end is never touched, so of a
+// large text it takes no memory.
+template <class Decode>
+QString DecodedString(std::size_t room, Decode decode) {
+    QString text(static_cast<qsizetype>(room), Qt::Uninitialized);
+    char16_t* const units = reinterpret_cast<char16_t*>(text.data());
+    text.resize(decode(units) - units);
+    return text;
 }
 
 }  // namespace
 
 QString FromAnsi(std::string_view bytes) {
-    // Decoded straight into the string's own storage: a large document is held once, not
-    // decoded into one string and copied into another. No byte gives more than one code unit;
-    // the room left over at the end is never touched, so of a large text it takes no memory.
-    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    char16_t* const units = reinterpret_cast<char16_t*>(text.data());
-    text.resize(DecodeAnsiInto(bytes, units) - units);
-    return text;
+    return DecodedString(bytes.size(), [&](char16_t* out) { return DecodeAnsiInto(bytes, out); });
 }
 
 std::string ToAnsi(QStringView text, std::size_t* inexact) {
-    return EncodeAnsi(Utf16Of(text), inexact);
+    return EncodeAnsi(Utf16View(text), inexact);
+}
+
+DocumentText FromDocumentBytes(std::string_view bytes) {
+    const DocumentForm form = DetectDocumentForm(bytes);
+    return {DecodedString(bytes.size(),
+                          [&](char16_t* out) { return DecodeDocumentInto(bytes, form, out); }),
+            form};
+}
+
+std::string ToDocumentBytes(QStringView text, const DocumentForm& form, std::size_t* inexact) {
+    return EncodeDocument(Utf16View(text), form, inexact);
 }
 
 std::string AnsiPrefix(QStringView text, std::size_t maxBytes) {
@@ -34,7 +47,7 @@ std::string AnsiPrefix(QStringView text, std::size_t maxBytes) {
         const bool pair =
             text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
         const qsizetype units = pair ? 2 : 1;
-        const auto length = static_cast<std::size_t>(ByteLength(Utf16Of(text.mid(at, units))));
+        const auto length = static_cast<std::size_t>(ByteLength(Utf16View(text.mid(at, units))));
         if (prefix + length > maxBytes) break;
         prefix += length;
         at += units;

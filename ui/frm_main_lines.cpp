@@ -11,13 +11,15 @@
 namespace tavisk {
 
 // The engine works on Text1's text itself, not on a copy: the table keeps the string alive,
-// which Text1 and the history share and never change. A text without a final CR LF is split
+// which Text1 and the history share and never change. A text without a final break is split
 // as if it had one; Text1 is written only once, by the join, with the text as it ends up.
+// Lines are split at the document's break and their columns counted in its encoding's cells.
 void FrmMain::BuildLineTable() {
     auto text = std::make_shared<const QString>(Text1->Text());
     const std::u16string_view units(reinterpret_cast<const char16_t*>(text->utf16()),
                                     static_cast<std::size_t>(text->size()));
-    Table = tavisk::BuildLineTable(units, std::move(text), Label2->Caption().toStdU16String());
+    Table = tavisk::BuildLineTable(units, std::move(text), Label2->Caption().toStdU16String(),
+                                   LayoutOf(CurrentDocumentForm));
 }
 
 // The result is joined straight into the string that Text1 then shares. Every command builds
@@ -31,7 +33,7 @@ void FrmMain::JoinLineTable() {
     QString text(static_cast<qsizetype>(JoinedLength(Table)), Qt::Uninitialized);
     JoinLineTableInto(Table, reinterpret_cast<char16_t*>(text.data()));
     Table = {};
-    Text1->SetText(text);
+    WriteText1(text);
 }
 
 void FrmMain::SortAscending() { tavisk::SortAscending(Table); }

@@ -1,5 +1,5 @@
-// Code page 932 bytes decoded straight into a QString give the engine's decoded text, at
-// every length and with every kind of byte at the end, and the string holds exactly that text.
+// Bytes decoded straight into a QString give the engine's decoded text, at every length and
+// with every kind of byte at the end, and the string holds exactly that text.
 #include "io/ansi_qstring.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/ansi.h"
+#include "core/document_form.h"
 #include "tests/io/qstring_printer.h"
 
 namespace tavisk {
@@ -53,6 +54,23 @@ TEST(FromAnsi, LongMixedTextsAtEveryLength) {
         QString grown = FromAnsi(bytes);  // its own, so it grows into the room left over
         grown += QStringLiteral("z");
         ASSERT_EQ(grown, EngineText(bytes + "z")) << bytes.size() << " bytes";
+    }
+}
+
+// A document's bytes in either encoding come out as the engine decodes them, the mark left out.
+TEST(FromDocumentBytes, GivesTheDecodedTextOfItsForm) {
+    const std::string cases[] = {
+        "",
+        "ab\r\n\x8A\xBF",
+        "\xEF\xBB\xBFmark\n",
+        "caf\xC3\xA9 \xF0\x9F\x98\x80\n",
+        "\xEF\xBB\xBF\xC3\xA9\xFF",
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        const DocumentText document = FromDocumentBytes(bytes);
+        EXPECT_EQ(document.form, DetectDocumentForm(bytes));
+        EXPECT_EQ(document.text, QString::fromStdU16String(DecodeDocument(bytes, document.form)));
     }
 }
 
