@@ -273,6 +273,11 @@ TEST(LineTable, TableOverATextPointsIntoItAndKeepsItAlive) {
         {"no final break: the last line ends with the text", u"b\r\na", {}, {u"b", u"a", u""}},
         {"lone CR at the end", u"b\r", {}, {u"b\r", u""}},
         {"empty text", u"", {}, {u"", u""}},
+        {"column inside the last character of a last line without a break",
+         u"ab\r\n漢字",
+         {},
+         {u"ab", u"漢字", u""}},
+        {"a stray byte's escape ends the text", u"a\r\n\xDC88", {}, {u"a", u"\xDC88", u""}},
         {"LF document, final break", u"b\na\n", Lf, {u"b", u"a", u""}},
         {"LF document, no final break", u"b\r\na", Lf, {u"b\r", u"a", u""}},
     };
@@ -284,6 +289,10 @@ TEST(LineTable, TableOverATextPointsIntoItAndKeepsItAlive) {
         LineTable table = BuildLineTable(units, std::move(text), u"2", c.layout);
         ASSERT_FALSE(watch.expired());
         EXPECT_EQ(table.Lines, c.lines);
+        for (std::size_t i = 0; i + 1 < table.Lines.size(); ++i) {
+            const std::u16string_view line = table.Lines[i];
+            EXPECT_EQ(table.Keys[i], MidByte(line, 2, ByteLength(line))) << i;
+        }
         for (std::size_t i = 0; i + 1 < table.Lines.size(); ++i) {
             EXPECT_GE(table.Lines[i].data(), units.data()) << i;
             EXPECT_LE(table.Lines[i].data() + table.Lines[i].size(), units.data() + units.size())
