@@ -283,9 +283,11 @@ TEST(LineTable, TableOverATextPointsIntoItAndKeepsItAlive) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto text = std::make_shared<const std::u16string>(c.text);
-        const std::u16string_view units = *text;
-        std::weak_ptr<const std::u16string> watch = text;
+        // Held with nothing after its last unit, not even a terminator, so that a read past
+        // the text's end shows under a memory checker.
+        auto text = std::make_shared<const std::vector<char16_t>>(c.text.begin(), c.text.end());
+        const std::u16string_view units(text->data(), text->size());
+        std::weak_ptr<const std::vector<char16_t>> watch = text;
         LineTable table = BuildLineTable(units, std::move(text), u"2", c.layout);
         ASSERT_FALSE(watch.expired());
         EXPECT_EQ(table.Lines, c.lines);
