@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QTest>
-#include <memory>
 
 #include "bench/document_generator.h"
 #include "core/ansi.h"
@@ -23,13 +22,14 @@ QString MillionLineDocument() {
     return QString::fromStdU16String(text).chopped(2);
 }
 
-// The window is shown once per document, as the user sees it.
-std::unique_ptr<FrmMain> WindowWith(const QString& text) {
-    auto window = std::make_unique<FrmMain>();
+// The window is shown once per document, as the user sees it, and left to the end of the
+// process like the application's: one destroyed after the application crashes the end.
+FrmMain* WindowWith(const QString& text) {
+    auto* window = new FrmMain;
     window->show();
-    (void)QTest::qWaitForWindowExposed(window.get());
+    (void)QTest::qWaitForWindowExposed(window);
     window->Text1->SetText(text);
-    window->Text1->moveCursor(QTextCursor::End);
+    window->Text1->SetSelStart(text.size());
     return window;
 }
 
@@ -40,12 +40,12 @@ void RunTicks(benchmark::State& state, FrmMain& window) {
 }
 
 void BM_TickEmptyDocument(benchmark::State& state) {
-    static const std::unique_ptr<FrmMain> window = WindowWith(QString());
+    static FrmMain* const window = WindowWith(QString());
     RunTicks(state, *window);
 }
 
 void BM_TickMillionLinesCaretOnLastLine(benchmark::State& state) {
-    static const std::unique_ptr<FrmMain> window = WindowWith(MillionLineDocument());
+    static FrmMain* const window = WindowWith(MillionLineDocument());
     RunTicks(state, *window);
 }
 

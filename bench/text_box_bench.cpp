@@ -1,147 +1,143 @@
-// The text box on documents whose lines end in LF alone, the whole file one line of the box
-// with a mark at every LF, against the same lines ended by CR LF: setting the text (with the
-// first layout and paint), reading it back, one tick's caret reads with the caret at the end,
-// a whole window tick, and typing one character at the end.
+// The text box on the generated document of a million lines and on one line of five million
+// characters (the same lines ended by LF alone, in a CR LF document: a mark at every LF):
+// setting the text with the first paint, and one keystroke, one caret move and one full
+// repaint at the start, the middle and the end of the text. QPlainTextEdit, which the box was
+// built on before, sets the same million lines in the same run as the yardstick.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QTest>
-#include <map>
-#include <memory>
-#include <utility>
 
 #include "bench/document_generator.h"
 #include "core/ansi.h"
+#include "ui/forms/fonts.h"
 #include "ui/forms/text_box.h"
-#include "ui/frm_main.h"
 
 namespace tavisk {
 namespace {
 
-enum Break { CrLf, LfAlone };
+enum Document { MillionLines, OneLongLine };
+enum Place { Start, Middle, End };
 
-// Generated lines of about 60 bytes, ended by CR LF or by LF alone.
-const QString& Document(std::size_t lines, Break lineBreak) {
-    static std::map<std::pair<std::size_t, Break>, QString> made;
-    QString& text = made[{lines, lineBreak}];
-    if (text.isEmpty()) {
-        text = QString::fromStdU16String(
-            DecodeAnsi(bench::GenerateDocument(lines, bench::KeyDistribution::Distinct)));
-        if (lineBreak == LfAlone) text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    }
-    return text;
+constexpr qsizetype LongLineLength = 5'000'000;
+
+const QString& TextOf(Document document) {
+    static const QString lines = QString::fromStdU16String(
+        DecodeAnsi(bench::GenerateDocument(1'000'000, bench::KeyDistribution::Distinct)));
+    static const QString longLine =
+        QString(lines).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).left(LongLineLength);
+    return document == MillionLines ? lines : longLine;
 }
 
-// A shown text box of the window's size.
+// A shown text box of the window's size, left to the end of the process like the window.
 forms::TextBox& Box() {
     static forms::TextBox* const box = [] {
-        auto* shown = new forms::TextBox;  // left to the end of the process, like the application
-        shown->resize(428, 150);
-        shown->show();
-        (void)QTest::qWaitForWindowExposed(shown);
-        return shown;
+        auto* made = new forms::TextBox;
+        made->Widget()->resize(428, 150);
+        made->Widget()->show();
+        (void)QTest::qWaitForWindowExposed(made->Widget());
+        made->SetFocus();
+        return made;
     }();
     return *box;
 }
 
-void SetTextAndWait(forms::TextBox& box, const QString& text) {
-    box.SetText(text);
-    QApplication::processEvents();  // the first layout and paint, as the user waits for it
+QWidget* Viewport() { return qobject_cast<QAbstractScrollArea*>(Box().Widget())->viewport(); }
+
+void SetTextAndPaint(const QString& text) {
+    Box().SetText(text);
+    QApplication::processEvents();  // the first paint, as the user waits for it
 }
 
-void CaretToEnd(forms::TextBox& box) {
-    box.moveCursor(QTextCursor::End);
+Document DocumentOf(const benchmark::State& state) { return static_cast<Document>(state.range(0)); }
+
+// The box holding the document, the caret at the place, everything painted.
+void Prepare(const benchmark::State& state) {
+    const QString& text = TextOf(DocumentOf(state));
+    if (Box().Text().size() != text.size()) SetTextAndPaint(text);
+    const qsizetype size = Box().Text().size();
+    const auto place = static_cast<Place>(state.range(1));
+    Box().SetSelStart(place == Start ? 0 : place == Middle ? size / 2 : size);
     QApplication::processEvents();
 }
 
-Break BreakOf(const benchmark::State& state) { return static_cast<Break>(state.range(1)); }
-std::size_t LinesOf(const benchmark::State& state) {
-    return static_cast<std::size_t>(state.range(0));
-}
-
-void BM_SetText(benchmark::State& state) {
-    const QString& text = Document(LinesOf(state), BreakOf(state));
+void BM_SetTextAndPaint(benchmark::State& state) {
+    const QString& text = TextOf(DocumentOf(state));
     for (auto _ : state) {
         state.PauseTiming();
-        SetTextAndWait(Box(), QString());
+        SetTextAndPaint(QString());
         state.ResumeTiming();
-        SetTextAndWait(Box(), text);
+        SetTextAndPaint(text);
     }
 }
 
-void BM_Text(benchmark::State& state) {
-    SetTextAndWait(Box(), Document(LinesOf(state), BreakOf(state)));
-    for (auto _ : state) benchmark::DoNotOptimize(Box().Text());
-}
-
-// The reads of one tick of the window's timer.
-void BM_TickReads(benchmark::State& state) {
-    forms::TextBox& box = Box();
-    SetTextAndWait(box, Document(LinesOf(state), BreakOf(state)));
-    CaretToEnd(box);
+void BM_PlainTextEditSetTextAndPaint(benchmark::State& state) {
+    QPlainTextEdit edit;
+    edit.setFont(forms::FixedPitchFont());
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.resize(428, 150);
+    edit.show();
+    (void)QTest::qWaitForWindowExposed(&edit);
+    const QString& text = TextOf(DocumentOf(state));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(box.SelStart());
-        benchmark::DoNotOptimize(box.SelStartLine());
-        benchmark::DoNotOptimize(box.SelStartLineHead());
-        benchmark::DoNotOptimize(box.HScrollPos());
-    }
-}
-
-// Painting the box whole, as after scrolling, and painting only the caret at the start, as
-// its blinking does every half second.
-void BM_Paint(benchmark::State& state) {
-    forms::TextBox& box = Box();
-    SetTextAndWait(box, Document(LinesOf(state), BreakOf(state)));
-    const bool caretOnly = state.range(2) != 0;
-    const QRect area = caretOnly ? box.cursorRect() : box.viewport()->rect();
-    for (auto _ : state) box.viewport()->repaint(area);
-}
-
-// A whole tick of the window: caret indicator and ruler.
-void BM_WindowTick(benchmark::State& state) {
-    static FrmMain* window = [] {
-        auto* shown = new FrmMain;
-        shown->show();
-        (void)QTest::qWaitForWindowExposed(shown);
-        return shown;
-    }();
-    SetTextAndWait(*window->Text1, Document(LinesOf(state), BreakOf(state)));
-    CaretToEnd(*window->Text1);
-    for (auto _ : state) window->Timer1Timer();
-    state.SetLabel(window->Label3->Caption().toStdString());
-    SetTextAndWait(*window->Text1, QString());
-}
-
-// One key typed at the end, until the box has laid out and painted the change.
-void BM_TypeOneCharacter(benchmark::State& state) {
-    forms::TextBox& box = Box();
-    SetTextAndWait(box, Document(LinesOf(state), BreakOf(state)));
-    CaretToEnd(box);
-    for (auto _ : state) {
-        QTest::keyClick(&box, Qt::Key_X);
+        edit.setPlainText(text);
         QApplication::processEvents();
     }
 }
 
-void Sizes(benchmark::internal::Benchmark* bench) {
-    for (const long lines : {10'000, 100'000, 300'000})
-        for (const long lineBreak : {LfAlone, CrLf}) bench->Args({lines, lineBreak});
-    bench->ArgNames({"lines", "lf_alone"});
-    bench->Unit(benchmark::kMillisecond);
+// One character typed, until it is painted.
+void BM_Keystroke(benchmark::State& state) {
+    Prepare(state);
+    for (auto _ : state) {
+        QTest::keyClick(Box().Widget(), Qt::Key_X);
+        QApplication::processEvents();
+    }
+    SetTextAndPaint(QString());
 }
 
-BENCHMARK(BM_SetText)->Apply(Sizes)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_Text)->Apply(Sizes)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_TickReads)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Paint)
-    ->ArgsProduct({{10'000, 100'000}, {LfAlone, CrLf}, {0, 1}})
-    ->ArgNames({"lines", "lf_alone", "caret_only"})
+// The caret one character on (and back, on the next round), until it is painted.
+void BM_CaretMove(benchmark::State& state) {
+    Prepare(state);
+    bool right = static_cast<Place>(state.range(1)) != End;
+    for (auto _ : state) {
+        QTest::keyClick(Box().Widget(), right ? Qt::Key_Right : Qt::Key_Left);
+        QApplication::processEvents();
+        right = !right;
+    }
+}
+
+void BM_FullRepaint(benchmark::State& state) {
+    Prepare(state);
+    for (auto _ : state) Viewport()->repaint();
+}
+
+void Places(benchmark::internal::Benchmark* bench) {
+    bench->ArgsProduct({{MillionLines, OneLongLine}, {Start, Middle, End}})
+        ->ArgNames({"long_line", "place"})
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_SetTextAndPaint)
+    ->Args({MillionLines})
+    ->Args({OneLongLine})
+    ->ArgNames({"long_line"})
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_WindowTick)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TypeOneCharacter)->Apply(Sizes)->Iterations(3)->Repetitions(3);
+    ->Iterations(1)
+    ->Repetitions(5);
+BENCHMARK(BM_PlainTextEditSetTextAndPaint)
+    ->Args({MillionLines})
+    ->ArgNames({"long_line"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(BM_Keystroke)->Apply(Places);
+BENCHMARK(BM_CaretMove)->Apply(Places);
+BENCHMARK(BM_FullRepaint)->Apply(Places);
 
 }  // namespace
 }  // namespace tavisk

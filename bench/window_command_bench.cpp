@@ -1,12 +1,12 @@
 // The window's side of a command on a document of a million lines: setting and reading the
-// text box's text, and a whole sort through the toolbar's dispatch (snapshot, build, sort,
-// join and the one write into the text box).
+// text box's text, a whole sort through the toolbar's dispatch (snapshot, build, sort, join
+// and the one write into the text box), and going back and forth one step after it, each
+// until the window has painted the result.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QString>
 #include <QTest>
-#include <memory>
 
 #include "bench/document_generator.h"
 #include "core/ansi.h"
@@ -16,6 +16,8 @@ namespace tavisk {
 namespace {
 
 constexpr std::size_t MillionLines = 1'000'000;
+constexpr int PreviousButton = 3;
+constexpr int NextButton = 4;
 constexpr int SortAscendingButton = 5;
 
 QString MillionLineDocument() {
@@ -24,11 +26,13 @@ QString MillionLineDocument() {
     return text;
 }
 
+// Left to the end of the process, like the application's window: a window destroyed after
+// the application, as a static one would be, crashes the program's end.
 FrmMain& Window() {
-    static const std::unique_ptr<FrmMain> window = [] {
-        auto shown = std::make_unique<FrmMain>();
+    static FrmMain* const window = [] {
+        auto* shown = new FrmMain;
         shown->show();
-        (void)QTest::qWaitForWindowExposed(shown.get());
+        (void)QTest::qWaitForWindowExposed(shown);
         return shown;
     }();
     return *window;
@@ -58,9 +62,35 @@ void BM_SortCommandMillionLines(benchmark::State& state) {
     }
 }
 
+// 前 after a sort, then 次: each sets the whole text once.
+void BM_PreviousAndNextMillionLines(benchmark::State& state) {
+    Window().Label2->SetCaption(QString::number(bench::KeyColumn));
+    Window().Text1->SetText(MillionLineDocument());
+    Window().RunCommand(SortAscendingButton);
+    const int button = state.range(0) != 0 ? NextButton : PreviousButton;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (button == NextButton) Window().RunCommand(PreviousButton);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        Window().RunCommand(button);
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (button == PreviousButton) Window().RunCommand(NextButton);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_SetTextMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_TextMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_SortCommandMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_PreviousAndNextMillionLines)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("next")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 
 }  // namespace
 }  // namespace tavisk

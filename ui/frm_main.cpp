@@ -99,7 +99,7 @@ void FrmMain::CreateControls() {
     Timer1 = new QTimer(this);
     Timer1->setInterval(TimerIntervalMs);
 
-    Text1->setFocus();  // typing and pasting go into the document from the start
+    Text1->SetFocus();  // typing and pasting go into the document from the start
 }
 
 void FrmMain::ConnectEvents() {

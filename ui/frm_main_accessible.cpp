@@ -12,7 +12,7 @@ void FrmMain::NameControls() {
     Picture2->setAccessibleName(QStringLiteral("対象先頭の桁を選ぶマーカー"));
     Picture1->setAccessibleName(QStringLiteral("桁の目盛り"));
     Picture3->setAccessibleName(QStringLiteral("対象先頭の桁の案内線"));
-    Text1->setAccessibleName(QStringLiteral("文書"));
+    Text1->Widget()->setAccessibleName(QStringLiteral("文書"));
 }
 
 }  // namespace tavisk

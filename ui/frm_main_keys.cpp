@@ -128,7 +128,7 @@ void FrmMain::ShowPopupMenuFromKeyboard() {
 }
 
 void FrmMain::keyPressEvent(QKeyEvent* event) {
-    if (IsPopupMenuKey(*event) && !HasOwnEditMenu(QApplication::focusWidget(), Text1)) {
+    if (IsPopupMenuKey(*event) && !HasOwnEditMenu(QApplication::focusWidget(), Text1->Widget())) {
         event->accept();
         return ShowPopupMenuFromKeyboard();
     }
@@ -145,7 +145,7 @@ void FrmMain::contextMenuEvent(QContextMenuEvent* event) {
     // The platform turns an unused Menu key into a context menu request; a right-button press
     // on the free surface has opened the menu already (frm_main_menu.cpp).
     if (event->reason() == QContextMenuEvent::Keyboard &&
-        !HasOwnEditMenu(QApplication::focusWidget(), Text1)) {
+        !HasOwnEditMenu(QApplication::focusWidget(), Text1->Widget())) {
         event->accept();
         return ShowPopupMenuFromKeyboard();
     }

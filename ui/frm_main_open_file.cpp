@@ -40,16 +40,16 @@ void FrmMain::OpenDroppedFile(const QString& path) {
         ReadDocumentFile(QFileInfo(path).absoluteFilePath());
         EnableOverwriteWhenNamed();
     });
-    Text1->setFocus();
+    Text1->SetFocus();
 }
 
 void FrmMain::AcceptFileDrops() {
     setAcceptDrops(true);
     // The controls that take drops of their own (the text box, the combo boxes' fields) would
     // insert a file's address as text: a filter in front of them opens the file instead.
-    Text1->installEventFilter(this);
+    Text1->Widget()->installEventFilter(this);
     for (QWidget* control : findChildren<QWidget*>()) {
-        if (control->acceptDrops() || Text1->isAncestorOf(control))
+        if (control->acceptDrops() || Text1->Widget()->isAncestorOf(control))
             control->installEventFilter(this);
     }
 }

@@ -49,7 +49,7 @@ void FrmMain::PicButtonMouseUp(int index, int, int, float, float) {
         RunCommand(index);
     }
     ButtonPressed[index] = false;
-    Text1->setFocus();
+    Text1->SetFocus();
 }
 
 void FrmMain::RunCommand(int index) {

@@ -2,6 +2,7 @@
 #include <QScrollBar>
 
 #include "tests/ui/frm_main_fixture.h"
+#include "tests/ui/text_box_parts.h"
 
 namespace tavisk {
 namespace {
@@ -51,18 +52,26 @@ TEST_F(CaretTest, ShowsTheByteColumnAndTheLineOfTheSelectionStart) {
         window->Text1->SetSelStart(c.caret);
         const Qt::Key arrow = c.shiftArrows > 0 ? Qt::Key_Right : Qt::Key_Left;
         for (int i = 0; i < std::abs(c.shiftArrows); ++i)
-            QTest::keyClick(window->Text1, arrow, Qt::ShiftModifier);
+            QTest::keyClick(window->Text1->Widget(), arrow, Qt::ShiftModifier);
         ExpectIndicator(c.shown);
     }
 }
 
+TEST_F(CaretTest, ALoneCrAndLfThatEditingJoinsAreALineBreak) {
+    window->Text1->SetText(QStringLiteral("x\rQ\ny"));
+    window->Text1->SetSelStart(3);
+    QTest::keyClick(window->Text1->Widget(), Qt::Key_Backspace);  // the Q between ⇦ and ⇩
+    QTest::keyClick(window->Text1->Widget(), Qt::Key_End, Qt::ControlModifier);
+    ExpectIndicator(QStringLiteral("   2:2"));
+}
+
 TEST_F(CaretTest, FollowsTheCaretAsTheUserTypes) {
-    window->Text1->setFocus();
+    window->Text1->SetFocus();
     Type(QStringLiteral("漢字\nab"));
     ExpectIndicator(QStringLiteral("   3:2"));
-    QTest::keyClick(window->Text1, Qt::Key_Up);
+    QTest::keyClick(window->Text1->Widget(), Qt::Key_Up);
     ExpectIndicator(QStringLiteral("   3:1"));
-    QTest::keyClick(window->Text1, Qt::Key_End);
+    QTest::keyClick(window->Text1->Widget(), Qt::Key_End);
     ExpectIndicator(QStringLiteral("   5:1"));
 }
 
@@ -70,8 +79,8 @@ TEST_F(CaretTest, ReadsTheScrollPositionAtFullWidth) {
     window->Text1->SetText(QString(7000, u'x'));  // 42000 pixels wide
     for (int scroll : {0, 21, 32767, 33000}) {
         SCOPED_TRACE(scroll);
-        window->Text1->horizontalScrollBar()->setValue(scroll);
-        ASSERT_EQ(window->Text1->horizontalScrollBar()->value(), scroll);
+        HorizontalScrollBar(*window->Text1)->setValue(scroll);
+        ASSERT_EQ(HorizontalScrollBar(*window->Text1)->value(), scroll);
         window->Timer1Timer();
         EXPECT_EQ(window->HScrollPos, scroll) << "no 16-bit wrap on a wide line";
     }

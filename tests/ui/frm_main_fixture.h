@@ -36,12 +36,12 @@ protected:
 
     // Types into Text1 at its end; "\n" is the Enter key.
     void Type(const QString& text) {
-        window->Text1->moveCursor(QTextCursor::End);
+        window->Text1->SetSelStart(window->Text1->Text().size());
         for (QChar c : text) {
             if (c == QLatin1Char('\n'))
-                QTest::keyClick(window->Text1, Qt::Key_Return);
+                QTest::keyClick(window->Text1->Widget(), Qt::Key_Return);
             else
-                TypeText(window->Text1, QString(c));
+                TypeText(window->Text1->Widget(), QString(c));
         }
     }
 

@@ -69,7 +69,7 @@ TEST_F(KeysTest, EachLineCommandKeyRunsItsButtonAndGivesTheFocusToTheText) {
         SearchField()->setFocus();
         Press(c.key);
         EXPECT_EQ(window->Text1->Text(), c.result);
-        EXPECT_TRUE(window->Text1->hasFocus());
+        EXPECT_TRUE(window->Text1->Widget()->hasFocus());
         EXPECT_TRUE(Enabled(PreviousButton)) << "the snapshot, as the button takes it";
         EXPECT_FALSE(window->ButtonPressed[SortAscendingButton] ||
                      window->ButtonPressed[SortDescendingButton] ||
@@ -83,7 +83,7 @@ TEST_F(KeysTest, TheFileKeysAreTheDesktopsOwn) {
     Press(QKeySequence::Open);
     EXPECT_EQ(openDialogs, 1);
     EXPECT_TRUE(Enabled(PreviousButton)) << "the open command takes its snapshot before the dialog";
-    EXPECT_TRUE(window->Text1->hasFocus());
+    EXPECT_TRUE(window->Text1->Widget()->hasFocus());
     Press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));  // where the desktop names no key
     EXPECT_EQ(saveDialogs, 1);
 }
@@ -140,14 +140,14 @@ TEST_F(KeysTest, ColumnKeysMoveTheMarkerAsADragLeavesIt) {
         EXPECT_EQ(window->Picture2->x(), (column - 1) * 6) << "the marker over the column";
         EXPECT_EQ(window->Picture3->x(), (column - 1) * 6 + 2) << "the guide under its tip";
         EXPECT_EQ(window->MarkerLeft, (column - 1) * 90);
-        EXPECT_TRUE(window->Text1->hasFocus());
+        EXPECT_TRUE(window->Text1->Widget()->hasFocus());
     }
     EXPECT_EQ(window->Text1->Text(), "abcde") << "the keys type nothing";
 }
 
 TEST_F(KeysTest, ShiftTabFromTheTextGivesTheMarkerTheFocusAndArrowsMoveIt) {
-    window->Text1->setFocus();
-    QTest::keyClick(window->Text1, Qt::Key_Backtab, Qt::ShiftModifier);
+    window->Text1->SetFocus();
+    QTest::keyClick(window->Text1->Widget(), Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_TRUE(window->Picture2->hasFocus());
     QTest::keyClick(window->Picture2, Qt::Key_Right);
     QTest::keyClick(window->Picture2, Qt::Key_Right);
@@ -155,13 +155,13 @@ TEST_F(KeysTest, ShiftTabFromTheTextGivesTheMarkerTheFocusAndArrowsMoveIt) {
     EXPECT_EQ(window->Label2->Caption(), "2");
     EXPECT_EQ(window->Picture2->x(), 6);
     QTest::keyClick(window->Picture2, Qt::Key_Tab);
-    EXPECT_TRUE(window->Text1->hasFocus()) << "Tab goes on to the text";
+    EXPECT_TRUE(window->Text1->Widget()->hasFocus()) << "Tab goes on to the text";
 }
 
 TEST_F(KeysTest, AClickOnTheMarkerLeavesTheFocusWhereItWas) {
-    window->Text1->setFocus();
+    window->Text1->SetFocus();
     QTest::mouseClick(window->Picture2, Qt::LeftButton, {}, QPoint(3, 3));
-    EXPECT_TRUE(window->Text1->hasFocus());
+    EXPECT_TRUE(window->Text1->Widget()->hasFocus());
 }
 
 TEST_F(KeysTest, TheSortUsesTheColumnChosenFromTheKeyboard) {
@@ -181,8 +181,9 @@ TEST_F(KeysTest, TooltipsNameTheKeysAndEveryControlHasAnAccessibleName) {
         EXPECT_TRUE(Button(i).toolTip().startsWith(Button(i).accessibleName() + " ("));
     }
     const QList<QWidget*> controls = {
-        window->Label1, window->Label2,   window->Label3,   window->Combo1,   window->Combo2,
-        window->Text1,  window->Picture1, window->Picture2, window->Picture3,
+        window->Label1,   window->Label2,   window->Label3,
+        window->Combo1,   window->Combo2,   window->Text1->Widget(),
+        window->Picture1, window->Picture2, window->Picture3,
     };
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->metaObject()->className());
@@ -218,9 +219,10 @@ TEST_F(PopupMenuKeysTest, MenuKeyAndShiftF10OpenThePopupAwayFromTheEditingContro
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const QKeySequence menuKey(Qt::Key_Menu), shiftF10(Qt::SHIFT | Qt::Key_F10);
-    window->Text1->setFocus();
-    EXPECT_FALSE(KeyOpensPopup(window->Text1, menuKey)) << "the text box keeps its edit menu";
-    EXPECT_FALSE(KeyOpensPopup(window->Text1, shiftF10));
+    window->Text1->SetFocus();
+    EXPECT_FALSE(KeyOpensPopup(window->Text1->Widget(), menuKey))
+        << "the text box keeps its edit menu";
+    EXPECT_FALSE(KeyOpensPopup(window->Text1->Widget(), shiftF10));
     window->Combo1->setFocus();
     EXPECT_FALSE(KeyOpensPopup(QApplication::focusWidget(), shiftF10));
     window->Picture2->setFocus(Qt::TabFocusReason);

@@ -17,7 +17,7 @@ TEST_F(MainWindowTest, OpensWithItsCaptionAndClientArea) {
     EXPECT_EQ(window->minimumSize(), QSize(0, 0)) << "resizable, no minimum of its own";
     EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     EXPECT_EQ(forms::FindOpenForm(QStringLiteral("FrmMain")), window.get());
-    EXPECT_EQ(window->focusWidget(), window->Text1);
+    EXPECT_EQ(window->focusWidget(), window->Text1->Widget());
 }
 
 TEST_F(MainWindowTest, PlacesItsControlsAtTheirDesignPlaces) {
@@ -33,7 +33,7 @@ TEST_F(MainWindowTest, PlacesItsControlsAtTheirDesignPlaces) {
         {"Combo1", window->Combo1, {88, 24, 201, 20}},
         {"Combo2", window->Combo2, {296, 24, 73, 20}},
         {"Picture1, as wide as Text1", window->Picture1, {0, 56, 428, 9}},
-        {"Text1 fills the client area below its top", window->Text1, {0, 64, 428, 147}},
+        {"Text1 fills the client area below its top", window->Text1->Widget(), {0, 64, 428, 147}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -43,13 +43,13 @@ TEST_F(MainWindowTest, PlacesItsControlsAtTheirDesignPlaces) {
     EXPECT_EQ(window->Picture3->width(), 1);
     EXPECT_EQ(window->Picture3->height(), 147 - 18);
     EXPECT_GT(window->children().indexOf(window->Picture3),
-              window->children().indexOf(window->Text1))
+              window->children().indexOf(window->Text1->Widget()))
         << "the guide lies above the text";
 }
 
 TEST_F(MainWindowTest, GivesTheTextControlsTheFixedPitchFont) {
     const QFont fixed = forms::FixedPitchFont();
-    EXPECT_EQ(window->Text1->font(), fixed);
+    EXPECT_EQ(window->Text1->Widget()->font(), fixed);
     EXPECT_EQ(window->Combo1->font(), fixed);
     EXPECT_EQ(window->Label3->font(), fixed);
     EXPECT_NE(window->Combo2->font(), fixed);
@@ -82,8 +82,8 @@ TEST_F(MainWindowTest, TheLayoutFollowsTheWindowsSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window->resize(c.client);
-        EXPECT_EQ(window->Text1->size(), c.text);
-        EXPECT_EQ(window->Text1->pos(), QPoint(0, 64));
+        EXPECT_EQ(window->Text1->Widget()->size(), c.text);
+        EXPECT_EQ(window->Text1->Widget()->pos(), QPoint(0, 64));
         EXPECT_EQ(window->Picture1->geometry(), QRect(0, 56, c.text.width(), 9));
         EXPECT_EQ(window->Picture3->height(), std::max(0, c.text.height() - 18));
     }

@@ -116,7 +116,7 @@ TEST_F(OpenFileTest, AFileDroppedAnywhereOpensAsTheOpenCommandDoes) {
         QWidget* control;
     };
     const Case cases[] = {
-        {"the text box", window->Text1},
+        {"the text box", window->Text1->Widget()},
         {"the search box", window->Combo1},
         {"the mode box", window->Combo2},
         {"a label", window->Label1},
@@ -144,7 +144,7 @@ TEST_F(OpenFileTest, AFileDroppedAnywhereOpensAsTheOpenCommandDoes) {
 TEST_F(OpenFileTest, OfSeveralDroppedFilesTheFirstOpens) {
     const QString first = Put("first.txt", "first");
     const QString second = Put("second.txt", "second");
-    EXPECT_TRUE(Drop(*window->Text1, QPoint(20, 20), *Files({first, second})));
+    EXPECT_TRUE(Drop(*window->Text1->Widget(), QPoint(20, 20), *Files({first, second})));
     EXPECT_EQ(window->Text1->Text(), "first");
     EXPECT_EQ(window->CurrentFileName, first);
 }
@@ -152,7 +152,7 @@ TEST_F(OpenFileTest, OfSeveralDroppedFilesTheFirstOpens) {
 TEST_F(OpenFileTest, AnUnreadableDroppedFileKeepsTheText) {
     Type("kept");
     const QString missing = QDir::toNativeSeparators(QDir::temp().filePath("tavisk-no-such.txt"));
-    EXPECT_TRUE(Drop(*window->Text1, QPoint(20, 20), *Files({missing})));
+    EXPECT_TRUE(Drop(*window->Text1->Widget(), QPoint(20, 20), *Files({missing})));
     EXPECT_EQ(failures.size(), 1);
     EXPECT_EQ(window->Text1->Text(), "kept");
     EXPECT_FALSE(Enabled(SaveButton));
@@ -161,7 +161,7 @@ TEST_F(OpenFileTest, AnUnreadableDroppedFileKeepsTheText) {
 TEST_F(OpenFileTest, DraggedTextIsStillInsertedAsText) {
     QMimeData text;
     text.setText(QStringLiteral("dragged"));
-    EXPECT_TRUE(Drop(*window->Text1, QPoint(20, 20), text));
+    EXPECT_TRUE(Drop(*window->Text1->Widget(), QPoint(20, 20), text));
     EXPECT_EQ(window->Text1->Text(), "dragged");
     EXPECT_EQ(window->CurrentFileName, "");
     EXPECT_FALSE(Enabled(PreviousButton)) << "no command ran";

@@ -107,9 +107,8 @@ private:
 TEST_P(PaletteTest, EveryCaptionOfTheMainWindowIsReadable) {
     auto window = std::make_unique<FrmMain>();
     ExpectReadable(*window);
-    for (QWidget* field :
-         {static_cast<QWidget*>(window->Text1), static_cast<QWidget*>(window->Combo1),
-          static_cast<QWidget*>(window->Combo2)}) {
+    for (QWidget* field : {window->Text1->Widget(), static_cast<QWidget*>(window->Combo1),
+                           static_cast<QWidget*>(window->Combo2)}) {
         SCOPED_TRACE(field->metaObject()->className());
         EXPECT_GE(Contrast(field->palette().color(QPalette::Text),
                            field->palette().color(QPalette::Base)),

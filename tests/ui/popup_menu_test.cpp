@@ -2,6 +2,7 @@
 #include <QScrollBar>
 
 #include "tests/ui/exit_fixture.h"
+#include "tests/ui/text_box_parts.h"
 
 namespace tavisk {
 namespace {
@@ -62,9 +63,9 @@ TEST_F(PopupMenuTest, RightPressOnAControlGoesToTheControl) {
         {"the match-mode box", window->Combo2},
         {"the marker", window->Picture2},
         {"the ruler", window->Picture1},
-        {"the text box", window->Text1->viewport()},
-        {"the text box's vertical scroll bar", window->Text1->verticalScrollBar()},
-        {"the text box's horizontal scroll bar", window->Text1->horizontalScrollBar()},
+        {"the text box", Viewport(*window->Text1)},
+        {"the text box's vertical scroll bar", VerticalScrollBar(*window->Text1)},
+        {"the text box's horizontal scroll bar", HorizontalScrollBar(*window->Text1)},
         {"the guide line", window->Picture3},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <QScrollBar>
 
 #include "tests/ui/frm_main_fixture.h"
+#include "tests/ui/text_box_parts.h"
 #include "ui/forms/system_colors.h"
 
 namespace tavisk {
@@ -21,9 +22,19 @@ protected:
     // A line long enough to scroll, scrolled that many pixels, and the tick that follows.
     void ScrollText(int pixels, const QString& lineStart = QString()) {
         window->Text1->SetText(lineStart + QString(400, QLatin1Char('x')));
-        window->Text1->horizontalScrollBar()->setValue(pixels);
-        ASSERT_EQ(window->Text1->horizontalScrollBar()->value(), pixels);
+        HorizontalScrollBar(*window->Text1)->setValue(pixels);
+        ASSERT_EQ(HorizontalScrollBar(*window->Text1)->value(), pixels);
         window->Timer1Timer();
+    }
+
+    // The left edge of the caret placed before character k, in the window, the text scrolled
+    // that many pixels.
+    int CaretLeft(int k, int scroll) {
+        window->Text1->SetSelStart(k);
+        HorizontalScrollBar(*window->Text1)->setValue(scroll);
+        QWidget* box = window->Text1->Widget();
+        const QRect caret = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        return box->mapTo(window.get(), caret.topLeft()).x();
     }
 
     // The pointer at x pixels inside the marker, measured from its current left edge.
@@ -219,8 +230,8 @@ TEST_F(RulerTest, TicksDuringADragLeaveTheMarkerWhereThePointerPutIt) {
 TEST_F(RulerTest, ALineWiderThan32767PixelsScrolledToItsEndKeepsTicksAndMarker) {
     SetTextWidth(6300);
     window->Text1->SetText(QString(7000, QLatin1Char('x')));  // 42000 pixels
-    window->Text1->setFocus();
-    QTest::keyClick(window->Text1, Qt::Key_End);
+    window->Text1->SetFocus();
+    QTest::keyClick(window->Text1->Widget(), Qt::Key_End);
     window->Timer1Timer();
     const int scroll = window->Text1->HScrollPos();
     ASSERT_GT(scroll, 32767);
@@ -278,21 +289,14 @@ TEST_F(RulerTest, TicksAndGuideStandOnTheTextsCellEdges) {
         const QImage strip = window->Picture1->Picture().toImage();
         const int stripOrigin = window->Picture1->mapTo(window.get(), QPoint(2, 0)).x();
         for (int k = 0; k < static_cast<int>(std::size(byteOffsets)); ++k) {
-            QTextCursor cursor(window->Text1->document());
-            cursor.setPosition(k);
-            const QPoint edge = window->Text1->cursorRect(cursor).topLeft();
-            const int cellLeft = window->Text1->viewport()->mapTo(window.get(), edge).x();
+            const int cellLeft = CaretLeft(k, scroll);
             const int tick = byteOffsets[k] * PitchPixels - scroll;
             EXPECT_EQ(cellLeft, stripOrigin + tick) << "character " << k;
             if (tick >= 0) {
                 EXPECT_TRUE(Black(strip, tick, 3)) << "tick under character " << k;
             }
         }
-        QTextCursor kanji(window->Text1->document());
-        kanji.setPosition(3);
-        const QPoint edge = window->Text1->cursorRect(kanji).topLeft();
-        EXPECT_EQ(window->Picture3->x(), window->Text1->viewport()->mapTo(window.get(), edge).x())
-            << "the guide on 漢's left edge";
+        EXPECT_EQ(window->Picture3->x(), CaretLeft(3, scroll)) << "the guide on 漢's left edge";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "tests/ui/frm_main_fixture.h"
+#include "tests/ui/text_box_parts.h"
 
 namespace tavisk {
 namespace {
@@ -171,8 +172,8 @@ TEST_F(SearchBoxesTest, AModeTypedInFullIsNoPick) {
     window->Text1->SetText(QStringLiteral("abc\r\nxyz"));
     Retype(*window->Combo1, QStringLiteral("ab"));
     Retype(*window->Combo2, QStringLiteral("前方一致"));
-    QTest::mouseClick(window->Text1->viewport(), Qt::LeftButton);
-    ASSERT_TRUE(window->Text1->hasFocus());
+    QTest::mouseClick(Viewport(*window->Text1), Qt::LeftButton);
+    ASSERT_TRUE(window->Text1->Widget()->hasFocus());
     EXPECT_EQ(window->SelectedMatchMode(), -1);
     Click(ExtractButton);
     EXPECT_EQ(window->SelectedMatchMode(), -1);

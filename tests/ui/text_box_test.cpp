@@ -7,8 +7,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextBlock>
 
+#include "tests/ui/text_box_parts.h"
 #include "tests/ui/typing.h"
 
 namespace tavisk::forms {
@@ -49,13 +49,51 @@ TEST(TextBox, GivesBackExactlyTheTextItWasGiven) {
     }
 }
 
+enum class Hue { Blue, Red };
+
+// Whether the cell `column` (0-based) of the first line holds a pixel of that hue (glyphs are
+// drawn with smoothed edges).
+bool CellHolds(const TextBox& box, int column, Hue hue) {
+    const QImage image = Viewport(box)->grab().toImage();
+    for (int x = column * 6; x < column * 6 + 6; ++x) {
+        for (int y = 0; y < 12; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            const int main = hue == Hue::Blue ? c.blue() : c.red();
+            const int others =
+                hue == Hue::Blue ? std::max(c.red(), c.green()) : std::max(c.green(), c.blue());
+            if (main - others > 80) return true;
+        }
+    }
+    return false;
+}
+
+// Shown, so that the box has laid out its parts.
+void Show(TextBox& box, int width, int height) {
+    box.Widget()->resize(width, height);
+    box.Widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.Widget()));
+}
+
+int CaretX(TextBox& box, qint64 position) {
+    box.SetSelStart(position);
+    return box.Widget()->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+}
+
 TEST(TextBox, ShowsLoneBreaksAndByteEscapesAsOneCellMarksInTheirLine) {
     TextBox box;
-    box.SetText(QString::fromUtf16(u"a\rb\nc\xDC80\r\nd\xD83D\xDC80"));
-    EXPECT_EQ(box.document()->blockCount(), 2) << "only the CR LF starts a line";
-    EXPECT_EQ(box.document()->firstBlock().text().toStdU16String(), u"a\u21E6b\u21E9c\u00BF");
-    EXPECT_EQ(box.document()->lastBlock().text().toStdU16String(), u"d\xD83D\xDC80")
+    Show(box, 300, 80);
+    box.SetText(QString::fromUtf16(u"a\rb\nc\xDC80\u2029\r\nd\xD83D\xDC80"));
+    box.SetSelStart(box.Text().size());
+    EXPECT_EQ(box.SelStartLine(), 1) << "only the CR LF starts a line";
+    EXPECT_EQ(box.SelStartLineHead().toStdU16String(), u"d\xD83D\xDC80")
         << "an emoji stays an emoji";
+    for (int k = 0; k <= 7; ++k) EXPECT_EQ(CaretX(box, k), 2 + 6 * k) << "one cell each, " << k;
+    box.SetSelStart(0);
+    EXPECT_TRUE(CellHolds(box, 1, Hue::Blue)) << "the lone CR's mark";
+    EXPECT_TRUE(CellHolds(box, 3, Hue::Blue)) << "the lone LF's mark";
+    EXPECT_TRUE(CellHolds(box, 5, Hue::Red)) << "the byte escape's mark";
+    EXPECT_TRUE(CellHolds(box, 6, Hue::Blue)) << "a paragraph separator's mark";
+    EXPECT_FALSE(CellHolds(box, 0, Hue::Blue)) << "text in the text's colour";
 }
 
 TEST(TextBox, SelectionStartAndCaretLineCountInDocumentUnits) {
@@ -90,8 +128,8 @@ TEST(TextBox, ASelectionMadeRightToLeftReportsItsLeftEnd) {
     TextBox box;
     box.SetText(QStringLiteral("abc\r\ndef"));
     box.SetSelStart(8);
-    QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
-    QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(box.Widget(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(box.Widget(), Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(box.SelStart(), 6);
     EXPECT_EQ(box.SelStartLineHead(), QStringLiteral("d"));
 }
@@ -103,20 +141,20 @@ TEST(TextBox, EveryChangeRaisesChange) {
     EXPECT_EQ(change.count(), 1) << "setting the text raises it once";
     box.SetText(QStringLiteral("a\r\nb"));
     EXPECT_EQ(change.count(), 2) << "also when the text stays the same";
-    QTest::keyClicks(&box, QStringLiteral("xy"));
+    QTest::keyClicks(box.Widget(), QStringLiteral("xy"));
     EXPECT_EQ(change.count(), 4) << "each typed character";
-    QTest::keyClick(&box, Qt::Key_Delete);
+    QTest::keyClick(box.Widget(), Qt::Key_Delete);
     EXPECT_EQ(change.count(), 5) << "deleting";
 }
 
 TEST(TextBox, EnterInsertsCrLfWithOrWithoutShift) {
     TextBox box;
-    QTest::keyClicks(&box, QStringLiteral("a"));
-    QTest::keyClick(&box, Qt::Key_Return);
-    QTest::keyClicks(&box, QStringLiteral("b"));
-    QTest::keyClick(&box, Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClicks(&box, QStringLiteral("c"));
-    QTest::keyClick(&box, Qt::Key_Enter);
+    QTest::keyClicks(box.Widget(), QStringLiteral("a"));
+    QTest::keyClick(box.Widget(), Qt::Key_Return);
+    QTest::keyClicks(box.Widget(), QStringLiteral("b"));
+    QTest::keyClick(box.Widget(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(box.Widget(), QStringLiteral("c"));
+    QTest::keyClick(box.Widget(), Qt::Key_Enter);
     EXPECT_EQ(box.Text(), QStringLiteral("a\r\nb\r\nc\r\n"));
 }
 
@@ -124,7 +162,7 @@ TEST(TextBox, TypingBesideALoneBreakTypesOrdinaryText) {
     TextBox box;
     box.SetText(QStringLiteral("a\r"));
     box.SetSelStart(2);
-    TypeText(&box, QString::fromUtf16(u"b\u21E6"));
+    TypeText(box.Widget(), QString::fromUtf16(u"b\u21E6"));
     EXPECT_EQ(box.Text().toStdU16String(), std::u16string(u"a\rb\u21E6"));
 }
 
@@ -137,7 +175,10 @@ TEST(TextBox, UndoAndRedoKeepMarksAndTypedLookAlikesApart) {
     const Case cases[] = {
         {"a lone LF comes back as a lone LF", u"a\nb", 1},
         {"a lone CR comes back as a lone CR", u"a\rb", 1},
-        {"a byte escape comes back as itself", u"a\xDC81" u"b", 1},
+        {"a byte escape comes back as itself",
+         u"a\xDC81"
+         u"b",
+         1},
         {"a ⇩ that is text comes back as text", u"a\u21E9b", 1},
     };
     for (const Case& c : cases) {
@@ -145,18 +186,18 @@ TEST(TextBox, UndoAndRedoKeepMarksAndTypedLookAlikesApart) {
         TextBox box;
         box.SetText(Units(c.text));
         box.SetSelStart(c.deleteAt);
-        QTest::keyClick(&box, Qt::Key_Delete);
+        QTest::keyClick(box.Widget(), Qt::Key_Delete);
         EXPECT_EQ(box.Text().size(), qsizetype(c.text.size()) - 1);
-        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(box.Widget(), Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(box.Text().toStdU16String(), std::u16string(c.text)) << "undo";
-        QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
-        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(box.Widget(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(box.Widget(), Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(box.Text().toStdU16String(), std::u16string(c.text)) << "redo and undo";
     }
     TextBox typed;
-    TypeText(&typed, QString::fromUtf16(u"x\u21E9\u21E6"));
-    QTest::keyClick(&typed, Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(&typed, Qt::Key_Y, Qt::ControlModifier);
+    TypeText(typed.Widget(), QString::fromUtf16(u"x\u21E9\u21E6"));
+    QTest::keyClick(typed.Widget(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(typed.Widget(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(typed.Text().toStdU16String(), std::u16string(u"x\u21E9\u21E6"))
         << "typed look-alikes stay text through undo and redo";
 }
@@ -166,7 +207,7 @@ TEST(TextBox, TheCaretLineHeadFollowsEveryChange) {
     box.SetText(QString::fromUtf16(u"ab\ncd\r\nef"));
     box.SetSelStart(4);
     EXPECT_EQ(box.SelStartLineHead().toStdU16String(), u"ab\nc");
-    TypeText(&box, QStringLiteral("X"));
+    TypeText(box.Widget(), QStringLiteral("X"));
     EXPECT_EQ(box.SelStartLineHead().toStdU16String(), u"ab\ncX") << "after typing";
     box.SetSelStart(1);
     EXPECT_EQ(box.SelStartLineHead(), QStringLiteral("a")) << "after a caret move";
@@ -194,23 +235,26 @@ TEST(TextBox, CopyAndPasteKeepTheDocumentText) {
         SCOPED_TRACE(c.name);
         box.SetText(QString());
         QApplication::clipboard()->setText(c.clipboard);
-        box.paste();
+        QTest::keyClick(box.Widget(), Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(box.Text(), c.text);
     }
     box.SetText(QStringLiteral("a\rb\r\nc"));
-    box.selectAll();
-    box.copy();
+    QTest::keyClick(box.Widget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box.Widget(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\rb\r\nc"));
 }
 
 TEST(TextBox, HasTheLookThatLinesTheTextUpWithTheRuler) {
     TextBox box;
-    EXPECT_EQ(box.frameWidth(), 2) << "the first cell starts 2 pixels inside the left edge";
-    EXPECT_EQ(box.document()->documentMargin(), 0);
-    EXPECT_EQ(box.lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(box.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(box.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    const QFontMetrics metrics(box.font());
+    Show(box, 200, 100);
+    EXPECT_EQ(ScrollArea(box).frameWidth(), 2);
+    EXPECT_EQ(CaretX(box, 0), 2) << "the first cell starts 2 pixels inside the left edge";
+    box.SetText(QString(100, u'x'));
+    EXPECT_EQ(box.SelStartLine(), 0);
+    EXPECT_GT(HorizontalScrollBar(box)->maximum(), 0) << "a long line is not wrapped";
+    EXPECT_EQ(ScrollArea(box).horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(ScrollArea(box).verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    const QFontMetrics metrics(box.Widget()->font());
     EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("a")), 6);
     EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("ｱ")), 6);
     EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("あ")), 12);
@@ -243,24 +287,23 @@ TEST(TextBox, ALongLineLooksLikeTheSameTextOnAShortLine) {
         longLine.SetText(start + QString(3000, QLatin1Char('w')) +
                          QStringLiteral("\r\nnext line\r\n"));
         for (TextBox* box : {&shortLine, &longLine}) {
-            box->resize(300, 80);
-            QTextCursor cursor = box->textCursor();
-            cursor.setPosition(c.selectionStart);
-            cursor.setPosition(c.selectionEnd, QTextCursor::KeepAnchor);
-            box->setTextCursor(cursor);
-            box->horizontalScrollBar()->setValue(c.scroll);
+            box->Widget()->resize(300, 80);
+            box->SetSelStart(c.selectionStart);
+            for (int i = c.selectionStart; i < c.selectionEnd; ++i)
+                QTest::keyClick(box->Widget(), Qt::Key_Right, Qt::ShiftModifier);
+            HorizontalScrollBar(*box)->setValue(c.scroll);
         }
-        const QImage shortImage = shortLine.viewport()->grab().toImage();
-        EXPECT_EQ(longLine.viewport()->grab().toImage(), shortImage);
+        const QImage shortImage = Viewport(shortLine)->grab().toImage();
+        EXPECT_EQ(Viewport(longLine)->grab().toImage(), shortImage);
     }
 }
 
 TEST(TextBox, ReportsTheHorizontalScrollPositionInPixels) {
     TextBox box;
-    box.resize(200, 100);
+    box.Widget()->resize(200, 100);
     box.SetText(QString(300, QLatin1Char('x')));
     EXPECT_EQ(box.HScrollPos(), 0);
-    box.horizontalScrollBar()->setValue(37);
+    HorizontalScrollBar(box)->setValue(37);
     EXPECT_EQ(box.HScrollPos(), 37);
 }
 

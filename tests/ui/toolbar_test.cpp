@@ -79,7 +79,7 @@ TEST_F(ToolbarTest, ThePressedButtonHoldsThePointerUntilTheRelease) {
     // and the release there still go to the pressed button.
     QWindow* handle = window->windowHandle();
     const QPoint onButton = Button(SortAscendingButton).geometry().center();
-    const QPoint overText = window->Text1->geometry().center();
+    const QPoint overText = window->Text1->Widget()->geometry().center();
     window->Text1->SetText(QStringLiteral("b\r\na"));
     QTest::mousePress(handle, Qt::LeftButton, {}, onButton);
     QTest::mouseMove(handle, overText);
@@ -160,7 +160,7 @@ TEST_F(ToolbarTest, TheFocusGoesToText1AfterEveryRelease) {
         QTest::mousePress(&Button(c.index), Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseMove(&Button(c.index), c.releaseAt);
         QTest::mouseRelease(&Button(c.index), Qt::LeftButton, {}, c.releaseAt);
-        EXPECT_EQ(window->focusWidget(), window->Text1);
+        EXPECT_EQ(window->focusWidget(), window->Text1->Widget());
     }
 }
 

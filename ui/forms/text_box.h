@@ -1,22 +1,36 @@
 #pragma once
-// The multi-line text box: a QPlainTextEdit whose text is the document text exactly.
+// The multi-line text box: the document text exactly, in a text view of our own
+// (text_view.h), behind the narrow interface that the window uses.
 //
-// CR LF is a line break (a block break of the QTextDocument). Every other character that Qt
-// would turn into a block break, a lone CR or LF above all, is kept as a visible mark: a
-// character of its line, given back unchanged (text_marks.h). Counts are in UTF-16 units of
-// the document text, where a CR LF counts 2.
+// CR LF is the line break (or LF alone in an LF document); every other character is a
+// character of its line, a lone CR or LF shown as a mark and given back unchanged. Counts are
+// in UTF-16 units of the document text, where a CR LF counts 2.
 //
-// The window uses only the members declared here (and the widget's place, size and focus),
-// so that a text view of our own can take QPlainTextEdit's place later.
-#include <QPlainTextEdit>
+// The box is no widget to its users: the one widget it is made of is reachable for its
+// place, size, focus and showing only (`Widget`), so that nothing else of Qt's can be called
+// on it by mistake.
+#include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include "core/cell_width.h"
+#include "core/line_break.h"
+
+class QWidget;
 
 namespace tavisk::forms {
 
-class TextBox : public QPlainTextEdit {
+class TextView;
+
+class TextBox : public QObject {
     Q_OBJECT
 public:
     explicit TextBox(QWidget* parent = nullptr);
+    ~TextBox() override;
+
+    // For the box's place, size, focus and showing.
+    QWidget* Widget() const;
+    void SetFocus();
 
     QString Text() const;
     void SetText(const QString& text);  // caret to the start; raises Change once
@@ -25,40 +39,33 @@ public:
     qint64 SelStart() const;
     void SetSelStart(qint64 start);  // places the caret there, nothing selected
 
-    // The line of the selection start (0-based: the CR LF pairs before it) and that line's
-    // text before it. Neither costs time in the document's size; the line's text is kept
-    // until the next change, so reading it again costs no more than copying the head.
+    // The line of the selection start (0-based: the line breaks before it) and that line's
+    // text before it. Neither costs time in the document's size; the head is kept until the
+    // next change or caret move.
     int SelStartLine() const;
     QString SelStartLineHead() const;
 
-    int HScrollPos() const;  // the horizontal scroll bar's position, in pixels
+    int HScrollPos() const;  // the horizontal scroll position, in pixels
+
+    // The document's line break (CR LF at first): lines are split at it, Enter puts it in.
+    void SetLineBreak(LineBreak lineBreak);
+    // How many cells of the grid each character takes (its code page 932 bytes at first).
+    void SetCellRule(CellRule rule);
 
 signals:
     void Change();  // every change of the text, by the user or by SetText
 
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
-    QMimeData* createMimeDataFromSelection() const override;
-
 private:
-    void ContentsChange(int position, int charsRemoved, int charsAdded);
-    void PaintBand(const QRect& area, int top, int bottom);
-    void PaintLongLineBand(const QRect& band, const QPointF& offset);
-    void InsertDocumentText(QTextCursor& cursor, const QString& text);
-    QString DocumentText(int from, int to) const;  // document positions, to exclusive
-    void FormatTypedLookAlikes(const QString& typed, quint64 revisionBefore);
-    void KeepGlyphFormatOutOfTyping();
-
-    bool quiet_ = false;              // no Change while set: SetText raises its own once
-    quint64 revision_ = 0;            // counts the document's changes
-    mutable int keptLineBlock_ = -1;  // the block whose document text is kept, at keptRevision_
-    mutable quint64 keptRevision_ = 0;
-    mutable QString keptLine_;
+    QPointer<TextView> view_;
 };
+
+// The twips layer's place and size calls (twips.h), on the box.
+float TwipsLeft(const TextBox& box);
+float TwipsTop(const TextBox& box);
+float TwipsWidth(const TextBox& box);
+float TwipsHeight(const TextBox& box);
+void MoveTwips(TextBox& box, double left, double top);
+void ResizeTwips(TextBox& box, double width, double height);
+void SetTwipsGeometry(TextBox& box, double left, double top, double width, double height);
 
 }  // namespace tavisk::forms

@@ -1,0 +1,123 @@
+#pragma once
+// The text box's model: the document text exactly, in UTF-16 units, with an index of its line
+// starts and each line's width in cells.
+//
+// The text is a piece table over the text it was given (shared, not copied) and a buffer of
+// what edits added, so that setting a text costs no copy and typing anywhere in a large text
+// costs no more than the pieces it touches. Lines are split at the document's line break
+// only: in a CR LF document a lone CR or LF is a character of its line, in an LF document
+// every CR is. Reading the whole text gathers the pieces into one string once and keeps it.
+//
+// Columns are cells of the grid (text_cells.h). Long lines keep the column at every few
+// thousand units, so that the column of a position, or the position at a column, costs time
+// independent of the line's length.
+#include <QString>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/cell_width.h"
+#include "core/line_break.h"
+#include "ui/forms/text_cells.h"
+
+namespace tavisk::forms {
+
+class TextModel {
+public:
+    TextModel();
+
+    void SetText(const QString& text);
+    QString Text() const;
+    qsizetype Length() const { return length_; }
+    char16_t At(qsizetype position) const;
+    QString Mid(qsizetype from, qsizetype to) const;  // the units from..to (exclusive)
+
+    // Puts `text` in place of the units from..to.
+    QString Replace(qsizetype from, qsizetype to, const QString& text);  // gives the removed units
+
+    void SetLineBreak(LineBreak lineBreak);
+    LineBreak Break() const { return lineBreak_; }
+    qsizetype BreakLength() const { return lineBreak_ == LineBreak::CrLf ? 2 : 1; }
+    void SetCellRule(CellRule rule);
+    const CellTable& Cells() const { return *cells_; }
+
+    qsizetype LineCount() const { return static_cast<qsizetype>(starts_.size()); }
+    qsizetype LineStart(qsizetype line) const { return starts_[line]; }
+    qsizetype LineEnd(qsizetype line) const;  // before its break
+    qsizetype LineOf(qsizetype position) const;
+    // The line's break straddles the position (it lies between the break's two units).
+    bool InsideBreak(qsizetype position) const;
+
+    std::int64_t LineCells(qsizetype line) const { return widths_[line]; }
+    std::int64_t MaxCells() const;
+    std::int64_t ColumnOf(qsizetype position) const;  // the cells before it in its line
+    // The start of the character of `line` that covers cell `column`, or the line's end.
+    qsizetype PositionAtColumn(qsizetype line, std::int64_t column) const;
+
+    // Calls f(const char16_t* units, qsizetype count) for the text from..to, piece by piece.
+    template <typename F>
+    void ForEachChunk(qsizetype from, qsizetype to, F f) const;
+
+private:
+    struct Piece {
+        bool added;  // in added_, else in original_
+        qsizetype start;
+        qsizetype length;
+    };
+    struct Checkpoint {
+        qsizetype offset;  // from the line start, at a character's start
+        std::int64_t column;
+    };
+    struct LongLine {
+        qsizetype start;
+        std::vector<Checkpoint> checkpoints;  // rising, the first at offset 0
+        std::uint64_t used = 0;
+    };
+
+    const char16_t* PieceUnits(const Piece& piece) const;
+    std::size_t PieceAt(qsizetype position) const;  // the piece holding the unit
+    void SplitAt(qsizetype position);
+    void ReindexPieces(std::size_t from);
+    void IndexLines();
+    void UpdateLines(qsizetype from, qsizetype removedTo, qsizetype added, const QString& removed,
+                     const QString& text);
+    void MeasureLine(qsizetype line);
+    std::int64_t ColumnFrom(qsizetype from, qsizetype to, std::int64_t column) const;
+    LongLine& LongLineAt(qsizetype line) const;
+    void ExtendCheckpoints(LongLine& entry, qsizetype lineEnd, qsizetype offset,
+                           std::int64_t column) const;
+    void ForgetColumnsFrom(qsizetype position);
+
+    mutable QString original_;
+    mutable QString added_;
+    mutable std::vector<Piece> pieces_;
+    mutable std::vector<qsizetype> pieceEnds_;
+    qsizetype length_ = 0;
+
+    LineBreak lineBreak_ = LineBreak::CrLf;
+    const CellTable* cells_;
+    std::vector<qsizetype> starts_{0};
+    std::vector<std::int32_t> widths_{0};
+    std::vector<std::uint8_t> hasTab_{0};
+    mutable std::int64_t maxCells_ = 0;
+    mutable bool maxKnown_ = true;
+    mutable std::vector<LongLine> longLines_;
+    mutable std::uint64_t useCount_ = 0;
+};
+
+template <typename F>
+void TextModel::ForEachChunk(qsizetype from, qsizetype to, F f) const {
+    if (from >= to) return;
+    std::size_t i = PieceAt(from);
+    qsizetype pieceStart = i == 0 ? 0 : pieceEnds_[i - 1];
+    while (from < to) {
+        const Piece& piece = pieces_[i];
+        const qsizetype end = std::min(to, pieceEnds_[i]);
+        f(PieceUnits(piece) + (from - pieceStart), end - from);
+        from = end;
+        pieceStart = pieceEnds_[i];
+        ++i;
+    }
+}
+
+}  // namespace tavisk::forms

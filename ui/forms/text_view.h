@@ -1,0 +1,148 @@
+#pragma once
+// The text view under the text box: the model's lines on a fixed grid of cells, with a caret,
+// a selection, the keyboard and mouse, the clipboard, undo, input methods and the drops.
+//
+// Only the lines in sight are painted, each character at x = 6 × (cells before it in its
+// line) − the horizontal scroll, so that the grid stands under the ruler whatever the font's
+// own advances. Characters that are no text of their own are shown as one-cell marks
+// (text_marks.h); the model holds the text as it is. Positions count UTF-16 units of the
+// document text; a caret never stands inside a line break or a surrogate pair.
+//
+// Its methods are defined in one file per concern: text_view.cpp (text, caret, scrolling),
+// text_view_keys.cpp, text_view_mouse.cpp, text_view_paint.cpp and
+// text_view_input_method.cpp.
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QRawFont>
+#include <QString>
+#include <cstdint>
+
+#include "ui/forms/text_model.h"
+#include "ui/forms/text_undo.h"
+
+class QMimeData;
+
+namespace tavisk::forms {
+
+inline constexpr int CellPixels = 6;
+
+class TextView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TextView(QWidget* parent = nullptr);
+
+    void SetText(const QString& text);
+    QString Text() const { return model_.Text(); }
+    const TextModel& Model() const { return model_; }
+    void SetLineBreak(LineBreak lineBreak);
+    void SetCellRule(CellRule rule);
+
+    qsizetype Caret() const { return caret_; }
+    qsizetype Anchor() const { return anchor_; }
+    qsizetype SelectionStart() const { return std::min(caret_, anchor_); }
+    qsizetype SelectionEnd() const { return std::max(caret_, anchor_); }
+    void Select(qsizetype anchor, qsizetype caret);  // places both where a caret may stand
+    QString SelectedText() const { return model_.Mid(SelectionStart(), SelectionEnd()); }
+    // The text of the selection start's line before it; kept until the text or caret change.
+    QString LineHeadBeforeSelection() const;
+
+    // The caret's rectangle in the view's own coordinates.
+    QRect CaretRectangle() const;
+    void EnsureCaretVisible();  // scrolls as little as brings the caret into view
+
+    void Copy() const;
+    void Cut();
+    void Paste();
+    void SelectAll();
+    void DeleteSelection();
+    void Undo();
+    void Redo();
+
+signals:
+    void Changed();  // every change of the text, by the user or by SetText
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    enum class EditKind { Other, Typing };
+
+    // Editing (text_view.cpp).
+    void ReplaceSelection(const QString& text, EditKind kind = EditKind::Other);
+    void ReplaceRange(qsizetype from, qsizetype to, const QString& text, EditKind kind);
+    void Apply(qsizetype from, qsizetype to, const QString& text, qsizetype caretAfter);
+    void TextChanged();
+    void InsertFromMimeData(const QMimeData* data, qsizetype at);
+
+    // Caret and scrolling (text_view.cpp).
+    qsizetype Placed(qsizetype position) const;  // the nearest place a caret may stand, back
+    qsizetype NextPlace(qsizetype position) const;
+    qsizetype PreviousPlace(qsizetype position) const;
+    void MoveCaret(qsizetype position, bool extend);
+    void CaretMoved();
+    void RestartBlink();
+    void UpdateScrollBars();
+    int FirstLine() const;
+    int VisibleLines() const;                         // whole lines in the viewport, at least 1
+    qsizetype PositionAt(const QPoint& point) const;  // viewport coordinates
+    int XOf(qsizetype position) const;                // viewport coordinates
+    int LineTop(qsizetype line) const;
+
+    // Keyboard (text_view_keys.cpp).
+    static bool IsEditingKey(QKeyEvent* event);  // a key that keyPressEvent takes
+    bool HandleShortcut(QKeyEvent* event);
+    bool HandleNavigation(QKeyEvent* event);
+    bool HandleEditing(QKeyEvent* event);
+    qsizetype PreviousWordPlace(qsizetype position) const;  // Ctrl+Left
+    qsizetype NextWordPlace(qsizetype position) const;      // Ctrl+Right
+    void MoveVertically(qsizetype lines, bool extend);
+
+    // Mouse (text_view_mouse.cpp).
+    void AutoScroll();
+    void SelectWordAt(qsizetype position);
+
+    // Painting (text_view_paint.cpp).
+    void PaintLine(QPainter& painter, qsizetype line, int top, int left, int right);
+    void PaintPreedit(QPainter& painter);
+
+    TextModel model_;
+    UndoStack undo_;
+    qsizetype caret_ = 0;
+    qsizetype anchor_ = 0;
+    std::int64_t wantedColumn_ = -1;  // the column Up and Down keep, -1 when none
+    std::uint64_t revision_ = 0;
+    mutable std::uint64_t headRevision_ = ~std::uint64_t{0};
+    mutable qsizetype headPosition_ = -1;
+    mutable QString head_;
+
+    bool caretShown_ = true;
+    QBasicTimer blink_;
+    QBasicTimer autoScroll_;
+    bool dragging_ = false;
+    QPoint dragPoint_;
+    QString preedit_;
+    int preeditCursor_ = 0;
+
+    QRawFont rawFont_;
+    int lineHeight_ = 12;
+    int ascent_ = 10;
+};
+
+}  // namespace tavisk::forms

@@ -1,0 +1,171 @@
+// Painting the text view: only the lines in sight, and of each line only the characters in
+// sight, every one at its cell. Glyphs are drawn from the font's glyph indexes at positions of
+// our own; a glyph wider than its cells is drawn narrower, inside them.
+#include <QGlyphRun>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <array>
+
+#include "ui/forms/text_marks.h"
+#include "ui/forms/text_view.h"
+
+namespace tavisk::forms {
+
+namespace {
+
+// The characters of one line in sight, by the colour they are drawn in.
+enum Ink { TextInk, SelectedInk, BreakInk, EscapeInk, InkCount };
+
+struct Cell {
+    QString text;  // one character (a surrogate pair is two units)
+    std::int64_t column;
+    std::int64_t cells;
+    Ink ink;
+};
+
+}  // namespace
+
+void TextView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    painter.fillRect(area, palette().base());
+    painter.setFont(font());
+    const qsizetype first = FirstLine() + area.top() / lineHeight_;
+    const qsizetype last =
+        std::min<qsizetype>(FirstLine() + area.bottom() / lineHeight_, model_.LineCount() - 1);
+    for (qsizetype line = first; line <= last; ++line)
+        PaintLine(painter, line, LineTop(line), area.left(), area.right());
+    PaintPreedit(painter);
+    if (hasFocus() && caretShown_ && preedit_.isEmpty()) {
+        const QRect caret = CaretRectangle().translated(-viewport()->pos());
+        if (caret.intersects(area)) painter.fillRect(caret, palette().text());
+    }
+}
+
+void TextView::PaintLine(QPainter& painter, qsizetype line, int top, int left, int right) {
+    const int scroll = horizontalScrollBar()->value();
+    const qsizetype lineStart = model_.LineStart(line);
+    const qsizetype lineEnd = model_.LineEnd(line);
+    const std::int64_t firstColumn = std::max<std::int64_t>((left + scroll) / CellPixels - 2, 0);
+    const std::int64_t lastColumn = (right + scroll) / CellPixels + 1;
+    const qsizetype from = model_.PositionAtColumn(line, firstColumn);
+    const qsizetype selectionStart = std::max(SelectionStart(), lineStart);
+    const qsizetype selectionEnd = SelectionEnd();
+
+    // The selection's background; a selected line break shows as one cell more.
+    if (selectionStart < selectionEnd && selectionStart <= lineEnd) {
+        const int x0 = XOf(selectionStart);
+        const int x1 = selectionEnd > lineEnd ? XOf(lineEnd) + CellPixels : XOf(selectionEnd);
+        painter.fillRect(QRect(x0, top, x1 - x0, lineHeight_), palette().highlight());
+    }
+
+    // The characters in sight, at most two units a cell.
+    const qsizetype to = std::min(lineEnd, from + 2 * (lastColumn - firstColumn + 4));
+    const QString units = model_.Mid(from, to);
+    std::vector<Cell> cells;
+    ColumnCounter counter(model_.Cells(), model_.ColumnOf(from));
+    bool afterHigh = from > lineStart && IsHighSurrogate(model_.At(from - 1));
+    for (qsizetype i = 0; i < units.size() && counter.Column() <= lastColumn; ++i) {
+        const std::int64_t column = counter.Column();
+        const qsizetype position = from + i;
+        const char16_t unit = units[i].unicode();
+        QString text{QChar(unit)};
+        counter.Feed(unit);
+        const bool pair =
+            IsHighSurrogate(unit) && i + 1 < units.size() && IsLowSurrogate(units[i + 1].unicode());
+        if (pair) {
+            text += units[++i];
+            counter.Feed(units[i].unicode());
+        }
+        const bool selected = position >= selectionStart && position < selectionEnd;
+        const Mark mark = pair ? Mark{MarkKind::None, unit} : MarkOf(unit, afterHigh);
+        afterHigh = !pair && IsHighSurrogate(unit);
+        Ink ink = selected ? SelectedInk : TextInk;
+        if (mark.kind != MarkKind::None) {
+            text = QString(QChar(mark.glyph));
+            if (!selected) ink = mark.kind == MarkKind::Escape ? EscapeInk : BreakInk;
+        } else if (unit == u'\t') {
+            continue;
+        } else if (!pair && (IsHighSurrogate(unit) || IsLowSurrogate(unit))) {
+            text = QString(QChar(u'\uFFFD'));
+        }
+        cells.push_back({text, column, counter.Column() - column, ink});
+    }
+
+    // One look-up of the glyphs of the line's one-unit characters.
+    QString singles;
+    for (const Cell& cell : cells)
+        if (cell.text.size() == 1) singles += cell.text;
+    const QList<quint32> indexes = rawFont_.glyphIndexesForString(singles);
+    const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(indexes);
+
+    const std::array<QColor, InkCount> inks = {
+        palette().text().color(), palette().highlightedText().color(), MarkColour(MarkKind::Break),
+        MarkColour(MarkKind::Escape)};
+    std::array<QList<quint32>, InkCount> glyphs;
+    std::array<QList<QPointF>, InkCount> positions;
+    const int baseline = top + ascent_;
+    qsizetype single = 0;
+    for (const Cell& cell : cells) {
+        const int x = static_cast<int>(cell.column * CellPixels - scroll);
+        const int width = static_cast<int>(cell.cells * CellPixels);
+        if (cell.text.size() == 1) {
+            const qsizetype k = single++;
+            if (k < indexes.size() && indexes[k] != 0 && advances[k].x() <= width + 0.5) {
+                glyphs[cell.ink].append(indexes[k]);
+                positions[cell.ink].append(QPointF(x, baseline));
+                continue;
+            }
+        }
+        // A glyph from another font, or one wider than its cells: drawn alone, squeezed into
+        // its cells.
+        const qreal advance = painter.fontMetrics().horizontalAdvance(cell.text);
+        painter.save();
+        painter.setPen(inks[cell.ink]);
+        painter.setClipRect(QRect(x, top, width, lineHeight_), Qt::IntersectClip);
+        painter.translate(x, baseline);
+        if (advance > width) painter.scale(width / advance, 1.0);
+        painter.drawText(QPointF(0, 0), cell.text);
+        painter.restore();
+    }
+    for (int ink = 0; ink < InkCount; ++ink) {
+        if (glyphs[ink].isEmpty()) continue;
+        QGlyphRun run;
+        run.setRawFont(rawFont_);
+        run.setGlyphIndexes(glyphs[ink]);
+        run.setPositions(positions[ink]);
+        painter.setPen(inks[ink]);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+}
+
+void TextView::PaintPreedit(QPainter& painter) {
+    if (preedit_.isEmpty()) return;
+    // The text being composed stands at the caret, over the text after it, underlined.
+    const QRect caret = CaretRectangle().translated(-viewport()->pos());
+    ColumnCounter counter(model_.Cells());
+    std::int64_t cursorCells = 0;
+    for (qsizetype i = 0; i < preedit_.size(); ++i) {
+        if (i == preeditCursor_) cursorCells = counter.Column();
+        counter.Feed(preedit_[i].unicode());
+    }
+    if (preeditCursor_ >= preedit_.size()) cursorCells = counter.Column();
+    const int width = static_cast<int>(counter.Column() * CellPixels);
+    const QRect box(caret.left(), caret.top(), width, lineHeight_);
+    painter.fillRect(box, palette().base());
+    painter.setPen(palette().text().color());
+    ColumnCounter place(model_.Cells());
+    for (QChar c : preedit_) {
+        painter.drawText(QPointF(caret.left() + place.Column() * CellPixels, caret.top() + ascent_),
+                         QString(c));
+        place.Feed(c.unicode());
+    }
+    painter.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
+    if (hasFocus() && caretShown_)
+        painter.fillRect(QRect(caret.left() + static_cast<int>(cursorCells * CellPixels),
+                               caret.top(), 1, lineHeight_),
+                         palette().text());
+}
+
+}  // namespace tavisk::forms
