@@ -82,7 +82,9 @@ public:
     ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs& otherForms)
         : patterns_(patterns), otherForms_(otherForms) {
         for (const OtherFormPairs::Lead& lead : otherForms.Leads()) {
-            leads_.push_back(static_cast<std::int8_t>(lead.lead));
+            leads_.push_back({static_cast<std::int8_t>(lead.lead), Biased(lead.firstTrail),
+                              Biased(lead.lastTrail)});
+            reach_ = 1;
         }
         for (const std::string& pattern : patterns) {
             ends_.push_back({static_cast<std::int8_t>(pattern.front()),
@@ -132,7 +134,17 @@ private:
         Lanes bytes;
         std::memcpy(&bytes, p, sizeof bytes);
         any = Lanes{};
-        for (const std::int8_t lead : leads_) any |= bytes == lead;
+        if (!leads_.empty()) {
+            // A lead byte is an event only before a trail byte of its range: most bytes equal
+            // to one are trail bytes of other characters, before any byte.
+            Lanes trails;
+            std::memcpy(&trails, p + 1, sizeof trails);
+            trails ^= static_cast<std::int8_t>(0x80);
+            for (const Lead& lead : leads_) {
+                any |=
+                    (bytes == lead.lead) & (trails >= lead.firstTrail) & (trails <= lead.lastTrail);
+            }
+        }
         for (const Ends& ends : ends_) {
             Lanes lasts;
             std::memcpy(&lasts, p + ends.lastAt, sizeof lasts);
@@ -152,6 +164,14 @@ private:
     }
 #endif
 
+    // Bytes compared as signed lanes keep their order as unsigned ones with the top bit flipped.
+    static std::int8_t Biased(std::uint8_t byte) { return static_cast<std::int8_t>(byte ^ 0x80); }
+
+    struct Lead {
+        std::int8_t lead;
+        std::int8_t firstTrail;  // biased, as the trail lanes are
+        std::int8_t lastTrail;
+    };
     struct Ends {
         std::int8_t first;
         std::int8_t last;
@@ -159,7 +179,7 @@ private:
     };
     const std::vector<std::string>& patterns_;
     const OtherFormPairs& otherForms_;
-    std::vector<std::int8_t> leads_;
+    std::vector<Lead> leads_;
     std::vector<Ends> ends_;
     std::size_t reach_ = 0;
 };
@@ -375,15 +395,18 @@ private:
     }
 
     // Where the line that holds `at` begins: after the last break that ends at `at` or before,
-    // looking back no further than `floor`, where a line begins. Lines are short: a byte loop
-    // from `at` back to the break's last byte.
+    // looking back no further than `floor`, where a line begins.
     std::size_t StartOfLineAt(std::size_t at, std::size_t floor) const {
         const std::string_view lineBreak = work_.filter.lineBreak;
         const auto last = static_cast<unsigned char>(lineBreak.back());
-        for (std::size_t end = at; end > floor && end - floor >= breakSize_; --end) {
-            if (bytes_[end - 1] == last &&
-                work_.document.compare(end - breakSize_, breakSize_, lineBreak) == 0) {
-                return end;
+        // The break's last byte is looked for backwards many bytes at once.
+        const std::size_t lowest = floor + breakSize_ - 1;
+        for (std::size_t end = at; end > lowest;) {
+            const void* found = memrchr(bytes_ + lowest, last, end - lowest);
+            if (found == nullptr) break;
+            end = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes_);
+            if (work_.document.compare(end + 1 - breakSize_, breakSize_, lineBreak) == 0) {
+                return end + 1;
             }
         }
         return floor;
@@ -420,33 +443,34 @@ private:
     }
 
     // Whether the key of `line` surely holds the search text, which a contains filter found at
-    // `at`, without decoding the key: the key begins a character of the line, and so does the
-    // one pattern at `at`, whose forms are then read as they stand. Encoding changes none of
-    // those characters: a duplicate code in its other form before `at` would have decided the
-    // line already, and one after the pattern changes at most the byte before it, which is a
-    // pair's trail byte or a byte that begins no pair.
+    // `at`, without decoding the key: read from its first byte on, the key has a character
+    // begin at `at`, where the one pattern's forms are then read as they stand. Encoding
+    // changes none of the bytes from the key's start to the pattern's end: a duplicate code in
+    // its other form that begins before `at` would have decided the line already, and none
+    // begins within the pattern. One after the pattern changes no byte before it.
     bool SurelyHoldsAt(LineSpan line, std::size_t at) const {
         if (work_.filter.matchMode != MatchContains || !work_.search.readWhereFound) return false;
-        const std::size_t keyStart = line.start + skipped_;
-        std::size_t i = keyStart;
-        while (i > line.start && work_.table.leadLength[bytes_[i - 1]] == 2) --i;
-        bool keyAligned = i == keyStart;
+        const std::size_t patternEnd = at + work_.search.patterns.front().size();
+        for (std::size_t p = at; p < patternEnd; ++p) {
+            if (work_.otherForms.IsLead(bytes_[p]) && p + 1 < size_ &&
+                work_.otherForms.At(bytes_ + p))
+                return false;
+        }
         // A lead byte's pair is taken as two bytes, the small table that says so kept in the
         // fastest cache; whether each such pair is a character is checked beside, off the chain
         // of steps, and a line with one that is not is decided on its decoded key instead.
-        // Each character but the last of the line has the byte after it in the line.
+        // Each character before `at` has the byte after it in the line.
         const CodePage932& table = work_.table;
         bool pairsAreCharacters = true;
+        std::size_t i = line.start + skipped_;
         while (i < at) {
-            keyAligned |= i == keyStart;
             const std::uint8_t length = table.leadLength[bytes_[i]];
             if (length == 2) {
                 pairsAreCharacters &= table.units[table.leadRow[bytes_[i]] + bytes_[i + 1]] != 0;
             }
             i += length;
         }
-        if (!pairsAreCharacters) return false;
-        return (keyAligned || i == keyStart) && i == at;
+        return pairsAreCharacters && i == at;
     }
 
     std::size_t Decide(LineSpan line, std::size_t hit = std::string_view::npos) {
