@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Times the sort command (bench/sort_file: bytes in, decode, build, sort, join, encode, bytes
 # out) against GNU sort's byte-order sort of the same generated file, both pinned to the same
-# cores, and prints the medians and the ratio engine / GNU for each key distribution; then
-# the same for tavisk-lines sort, with its peak memory against the file's size.
+# cores, and prints the medians and the ratio engine / GNU for each key distribution, both
+# directions, at the generator's column and at a column beyond every line; then the peak
+# memory of tavisk-lines sort against GNU sort's on the same files, with the file's size.
 #
-#   bench/compare.sh [BUILD_DIR]     environment: LINES (1000000), RUNS (5), CORES ("0 0,1")
+#   bench/compare.sh [BUILD_DIR]
+#   environment: LINES (1000000), RUNS (5), CORES ("0 0,1"), SHORT_LINES (20000000; 0 skips
+#   the file of short lines), LARGE_LINES (16000000), SECTIONS ("sort memory growth filters";
+#   filters: bench/compare_filters.sh, the filters against grep on a file of their own)
 #
 # The separator \x01 never occurs in the files, so GNU's field 1 is the whole line and
 # -k1.COLUMN its text from byte COLUMN on, as the engine's key is.
@@ -14,6 +18,9 @@ build=${1:-$root/build}
 lines=${LINES:-1000000}
 runs=${RUNS:-5}
 cores_list=${CORES:-"0 0,1"}
+short_lines=${SHORT_LINES:-20000000}
+large_lines=${LARGE_LINES:-16000000}
+sections=${SECTIONS:-"sort memory growth filters"}
 for tool in make_document sort_file; do
     if [ ! -x "$build/bench/$tool" ]; then
         echo "compare.sh: $build/bench/$tool is not built (cmake --build $build)" >&2
@@ -41,48 +48,116 @@ median_ms() {
     printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 
-printf '%-9s %-10s %-5s %10s %10s %7s\n' distribution direction cores "engine ms" "GNU ms" ratio
-for distribution in distinct sixteen equal sorted reversed halves; do
-    file="$work/$distribution.txt"
-    column=$("$build/bench/make_document" "$distribution" "$lines" 1 "$file")
-    for direction in ascending descending; do
-        reverse=()
-        [ "$direction" = descending ] && reverse=(-r)
-        for cores in $cores_list; do
-            engine=$(median_ms taskset -c "$cores" "$build/bench/sort_file" "$file" \
-                "$work/engine.out" "$column" "$direction")
-            gnu=$(median_ms taskset -c "$cores" env LC_ALL=C sort -s "${reverse[@]}" \
-                -t $'\x01' -k1."$column" -o "$work/gnu.out" "$file")
-            ratio=$(awk -v e="$engine" -v g="$gnu" 'BEGIN { printf "%.2f", (g > 0 ? e / g : 0) }')
-            printf '%-9s %-10s %-5s %10d %10d %7s\n' "$distribution" "$direction" "$cores" \
-                "$engine" "$gnu" "$ratio"
-        done
+# Median peak resident memory in kB (GNU time's maximum resident set size) of RUNS runs.
+median_peak_kb() {
+    local peaks=()
+    for _ in $(seq "$runs"); do
+        /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null
+        peaks+=($(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt"))
     done
+    printf '%s\n' "${peaks[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
+}
+
+ratio() { awk -v e="$1" -v g="$2" 'BEGIN { printf "%.2f", (g > 0 ? e / g : 0) }'; }
+
+# --- sort: the engine against GNU sort, every distribution, direction, column and core set ---
+sort_ratios() {
+    printf '%-9s %-10s %6s %-5s %10s %10s %7s\n' distribution direction column cores \
+        "engine ms" "GNU ms" ratio
+    local distribution
+    for distribution in distinct sixteen equal sorted reversed halves; do
+        local file="$work/$distribution.txt"
+        local generated
+        generated=$("$build/bench/make_document" "$distribution" "$lines" 1 "$file")
+        local column direction cores
+        for column in "$generated" 200; do
+            for direction in ascending descending; do
+                local reverse=()
+                [ "$direction" = descending ] && reverse=(-r)
+                for cores in $cores_list; do
+                    local engine gnu
+                    engine=$(median_ms taskset -c "$cores" "$build/bench/sort_file" "$file" \
+                        "$work/engine.out" "$column" "$direction")
+                    gnu=$(median_ms taskset -c "$cores" env LC_ALL=C sort -s "${reverse[@]}" \
+                        -t $'\x01' -k1."$column" -o "$work/gnu.out" "$file")
+                    printf '%-9s %-10s %6s %-5s %10d %10d %7s\n' "$distribution" "$direction" \
+                        "$column" "$cores" "$engine" "$gnu" "$(ratio "$engine" "$gnu")"
+                done
+            done
+        done
+        rm -f "$file"
+    done
+}
+
+# --- memory: tavisk-lines sort against GNU sort on the same file, time and peak ---
+# One row per core set: both commands write to standard output.
+memory_rows() {
+    local label=$1 file=$2 column=$3
+    local size cores
+    size=$(stat -c %s "$file")
+    for cores in $cores_list; do
+        local ms gnu peak gnu_peak
+        ms=$(median_ms taskset -c "$cores" "$cli" sort -c "$column" "$file")
+        gnu=$(median_ms taskset -c "$cores" env LC_ALL=C sort -s -t $'\x01' -k1."$column" "$file")
+        peak=$(median_peak_kb taskset -c "$cores" "$cli" sort -c "$column" "$file")
+        gnu_peak=$(median_peak_kb taskset -c "$cores" env LC_ALL=C sort -s -t $'\x01' \
+            -k1."$column" "$file")
+        awk -v l="$label" -v k="$cores" -v e="$ms" -v g="$gnu" -v p="$peak" -v q="$gnu_peak" \
+            -v s="$size" 'BEGIN {
+                printf "%-24s %-5s %8d %8d %6.2f %9.1f %9.1f %6.2f %6.2f %6.2f\n", l, k, e, g,
+                    (g > 0 ? e / g : 0), p / 1024, q / 1024, (q > 0 ? p / q : 0),
+                    p * 1024 / s, q * 1024 / s }'
+    done
+}
+
+memory_comparison() {
+    printf '%-24s %-5s %8s %8s %6s %9s %9s %6s %6s %6s\n' file cores ms "GNU ms" ratio \
+        "peak MB" "GNU MB" "peak/" "x size" "GNU x"
+    local file="$work/distinct.txt" column
+    column=$("$build/bench/make_document" distinct "$lines" 1 "$file")
+    memory_rows "$lines lines, column $column" "$file" "$column"
     rm -f "$file"
-done
+    if [ "$short_lines" -gt 0 ]; then
+        # Short lines of eight hexadecimal digits, sorted from column 1.
+        file="$work/short.txt"
+        awk -v n="$short_lines" 'BEGIN { srand(1)
+            for (i = 0; i < n; i++) printf "%08x\r\n", int(rand() * 4294967296) }' >"$file"
+        memory_rows "$short_lines short lines" "$file" 1
+        rm -f "$file"
+    fi
+    echo "peak/: tavisk-lines' peak over GNU sort's; x size: peak over the file's size"
+}
 
-# tavisk-lines, the command-line tool over the same engine, on one more file of this kind:
-# its sort against GNU sort (both writing to standard output), and its peak memory (GNU
-# time's maximum resident set size) against the file's size.
-file="$work/distinct.txt"
-column=$("$build/bench/make_document" distinct "$lines" 1 "$file")
-size=$(stat -c %s "$file")
-echo
-printf '%-28s %-5s %10s %10s %7s %9s %8s\n' command cores "ms" "GNU ms" ratio "peak MB" "x size"
-for cores in $cores_list; do
-    ms=$(median_ms taskset -c "$cores" "$cli" sort -c "$column" "$file")
-    gnu=$(median_ms taskset -c "$cores" env LC_ALL=C sort -s -t $'\x01' -k1."$column" "$file")
-    /usr/bin/time -v -o "$work/time.txt" taskset -c "$cores" "$cli" sort -c "$column" "$file" \
-        >/dev/null
-    peak_kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
-    awk -v c="tavisk-lines sort -c $column" -v k="$cores" -v e="$ms" -v g="$gnu" \
-        -v p="$peak_kb" -v s="$size" 'BEGIN {
-            printf "%-28s %-5s %10d %10d %7.2f %9.1f %8.2f\n", c, k, e, g, (g > 0 ? e / g : 0),
-                p / 1024, p * 1024 / s }'
-done
-printf 'file: %d lines, %.1f MB; peak memory should stay at most 6x the size\n' "$lines" \
-    "$(awk -v s="$size" 'BEGIN { print s / 1048576 }')"
+# --- growth: the engine on LARGE_LINES lines against GNU sort and against its own time on
+# LINES lines, with what n log n would give ---
+growth() {
+    printf '%-9s %10s %-5s %10s %10s %7s %8s %8s\n' distribution lines cores "engine ms" \
+        "GNU ms" ratio growth "n log n"
+    local small="$work/small.txt" large="$work/large.txt" column cores
+    column=$("$build/bench/make_document" distinct "$lines" 1 "$small")
+    "$build/bench/make_document" distinct "$large_lines" 1 "$large" >/dev/null
+    for cores in $cores_list; do
+        local base engine gnu
+        base=$(median_ms taskset -c "$cores" "$build/bench/sort_file" "$small" "$work/engine.out" \
+            "$column")
+        engine=$(median_ms taskset -c "$cores" "$build/bench/sort_file" "$large" \
+            "$work/engine.out" "$column")
+        gnu=$(median_ms taskset -c "$cores" env LC_ALL=C sort -s -t $'\x01' -k1."$column" \
+            -o "$work/gnu.out" "$large")
+        awk -v l="$large_lines" -v s="$lines" -v k="$cores" -v e="$engine" -v g="$gnu" \
+            -v b="$base" 'BEGIN {
+                printf "%-9s %10d %-5s %10d %10d %7.2f %8.1f %8.1f\n", "distinct", l, k, e, g,
+                    (g > 0 ? e / g : 0), (b > 0 ? e / b : 0), l * log(l) / (s * log(s)) }'
+    done
+    rm -f "$small" "$large" "$work/engine.out" "$work/gnu.out"
+}
 
-# The filters against grep, on a file of their own.
-echo
-"$root/bench/compare_filters.sh" "$build"
+for section in $sections; do
+    case $section in
+        sort) sort_ratios ;;
+        memory) echo; memory_comparison ;;
+        growth) echo; growth ;;
+        filters) echo; "$root/bench/compare_filters.sh" "$build" ;;
+        *) echo "compare.sh: unknown section $section" >&2; exit 1 ;;
+    esac
+done

@@ -1,13 +1,14 @@
 // Sorts the lines of a code page 932 file by the text from a byte column, as the window's
 // sort command does, working on the bytes and writing the result piece by piece as the
-// command-line tool does: sort_file INPUT OUTPUT COLUMN [descending]
+// command-line tool does (the file mapped, not copied): sort_file INPUT OUTPUT COLUMN [descending]
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
-#include "bench/whole_file.h"
+#include "cli/input_file.h"
+#include "cli/mapped_input.h"
 #include "core/ansi_line_command.h"
 
 int main(int argc, char** argv) {
@@ -22,13 +23,13 @@ int main(int argc, char** argv) {
                                     ? LineCommand::SortDescending
                                     : LineCommand::SortAscending;
     try {
-        std::string document = bench::ReadWholeFile(argv[1]);
+        InputFile input(argv[1]);
+        MappedInput document(input, [](std::int64_t) {});
         std::ofstream out(argv[2], std::ios::binary);
-        WriteLineCommandOnAnsi(std::move(document), column, command, {}, MatchContains,
-                               [&out](std::string_view piece) {
-                                   out.write(piece.data(),
-                                             static_cast<std::streamsize>(piece.size()));
-                               });
+        WriteLineCommandOnAnsi(
+            document.Bytes(), column, command, {}, MatchContains, [&out](std::string_view piece) {
+                out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            });
         out.close();
         if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
     } catch (const std::exception& e) {

@@ -16,6 +16,8 @@ public:
 
     // The size of a regular file, -1 for a pipe or terminal.
     std::int64_t KnownSize() const { return knownSize_; }
+    // The open file, for mapping it (mapped_input.h).
+    int Descriptor() const { return fd_; }
 
     // Reads every byte to the end. `onProgress` hears the count read so far after each block.
     // Throws FileError on a read error.

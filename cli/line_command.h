@@ -2,6 +2,7 @@
 // The command the options ask for, run by the engine on the document's bytes, with its steps
 // shown on the progress line.
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,8 @@
 namespace tavisk {
 
 // `document` is worked on in place; the result goes to `write` in pieces, in order.
-void RunCliCommand(std::string document, const CliOptions& options, std::u16string_view searchText,
-                   Progress& progress, const std::function<void(std::string_view)>& write);
+void RunCliCommand(std::span<char> document, const CliOptions& options,
+                   std::u16string_view searchText, Progress& progress,
+                   const std::function<void(std::string_view)>& write);
 
 }  // namespace tavisk

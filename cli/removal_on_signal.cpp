@@ -26,6 +26,14 @@ extern "C" void RemoveAndEnd(int signal) {
     raise(signal);
 }
 
+extern "C" void EndOnBusError(int) {
+    if (const char* path = armedPath.load()) unlink(path);
+    static constexpr char message[] =
+        "tavisk-lines: the input file was cut short by another program while it was read\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(1);
+}
+
 void InstallHandlers() {
     static bool installed = false;
     if (installed) return;
@@ -53,5 +61,12 @@ void RemoveOnSignal(const std::string& path) {
 }
 
 void KeepOnSignal() { armedPath.store(nullptr); }
+
+void EndOnShortenedInput() {
+    struct sigaction action {};
+    action.sa_handler = EndOnBusError;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, nullptr);
+}
 
 }  // namespace tavisk

@@ -12,4 +12,9 @@ void RemoveOnSignal(const std::string& path);
 // The file is no longer the program's to remove: it was renamed into place or removed.
 void KeepOnSignal();
 
+// From now on a bus error, which is what reading a mapped input file raises once another
+// program has cut it short, ends the run with status 1 and a message instead of a crash, and
+// removes the temporary file as an interrupt does.
+void EndOnShortenedInput();
+
 }  // namespace tavisk

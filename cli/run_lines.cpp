@@ -5,6 +5,7 @@
 
 #include "cli/input_file.h"
 #include "cli/line_command.h"
+#include "cli/mapped_input.h"
 #include "cli/output_file.h"
 #include "cli/progress.h"
 #include "cli/search_text.h"
@@ -17,9 +18,9 @@ int PercentOf(std::int64_t part, std::int64_t whole) {
     return whole > 0 ? static_cast<int>(std::min<std::int64_t>(part * 100 / whole, 100)) : -1;
 }
 
-std::string ReadDocument(InputFile& input, Progress& progress) {
+MappedInput ReadDocument(InputFile& input, Progress& progress) {
     progress.SetInputSize(input.KnownSize());
-    return input.ReadAll([&](std::int64_t read) {
+    return MappedInput(input, [&](std::int64_t read) {
         progress.SetInputSize(read);
         progress.Show("reading", PercentOf(read, input.KnownSize()));
     });
@@ -37,12 +38,12 @@ void RunLines(const CliOptions& options) {
 
     // A result on the terminal must not mix with the progress line.
     const bool onTerminal = output.IsTerminal();
-    RunCliCommand(ReadDocument(input, progress), options, searchText, progress,
-                  [&](std::string_view piece) {
-                      if (onTerminal) progress.Finish();
-                      progress.Show("writing");
-                      output.Write(piece);
-                  });
+    MappedInput document = ReadDocument(input, progress);
+    RunCliCommand(document.Bytes(), options, searchText, progress, [&](std::string_view piece) {
+        if (onTerminal) progress.Finish();
+        progress.Show("writing");
+        output.Write(piece);
+    });
     progress.Show("saving");
     output.Commit();
 }

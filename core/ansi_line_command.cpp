@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
-#include <memory>
-#include <numeric>
+#include <span>
 #include <vector>
 
 #include "core/ansi_key_filter.h"
@@ -22,12 +21,13 @@ namespace {
 
 // The document with its lines, each worked on where it stands.
 struct Document {
-    std::string& bytes;
+    std::span<char> bytes;
     const AnsiLines& split;
     std::int32_t column;
 
+    std::string_view View() const { return {bytes.data(), bytes.size()}; }
     std::string_view Line(std::size_t i) const {
-        return std::string_view(bytes).substr(split.lines[i].start, split.lines[i].length);
+        return View().substr(split.lines[i].start, split.lines[i].length);
     }
     // Where the bytes of the lines first..last-1 end: a part of the work reads no byte
     // beyond, where another part may be writing.
@@ -40,13 +40,6 @@ struct Document {
         const AnsiLine& line = split.lines[i];
         WriteInEncodedForm(bytes.data() + line.start, line.length, end - line.start);
         return Line(i);
-    }
-    // Decodes the key of the line into `out` (room for its bytes); returns its end. Bytes up
-    // to `end` may be read.
-    char16_t* DecodeKey(std::string_view line, char16_t* out, std::size_t end) const {
-        const std::string_view key = KeyBytesOf(line, column);
-        if (key.empty()) return out;
-        return DecodeInto(key, end - static_cast<std::size_t>(key.data() - bytes.data()), out);
     }
     // The i-th line of the document, or of a sort's result, is followed by CR LF: all but the
     // last one of a document that did not end with one.
@@ -69,34 +62,13 @@ std::vector<LineRange> PartsOfLines(std::size_t lines, const AnsiCommandTuning& 
     return ranges;
 }
 
-// Every line's key, decoded into storage of each part's own.
-struct Keys {
-    std::vector<std::u16string_view> views;
-    std::vector<std::unique_ptr<char16_t[]>> storage;
-};
-
-Keys DecodeKeys(const Document& document, const std::vector<LineRange>& parts) {
-    Keys keys;
-    keys.views.resize(document.split.lines.size());
-    keys.storage.resize(parts.size());
+// Puts every line in its encoded form, part by part.
+void EncodeLines(const Document& document, const std::vector<LineRange>& parts) {
     RunParts(parts.size(), [&](std::size_t part) {
         const LineRange range = parts[part];
         const std::size_t partEnd = document.EndOfLines(range.last);
-        std::size_t units = 0;  // a key has no more code units than bytes
-        for (std::size_t i = range.first; i < range.last; ++i) {
-            units += KeyBytesOf(document.Line(i), document.column).size();
-        }
-        keys.storage[part] = std::make_unique_for_overwrite<char16_t[]>(units);
-        AdviseLargePages(keys.storage[part].get(), units * sizeof(char16_t));
-        char16_t* out = keys.storage[part].get();
-        for (std::size_t i = range.first; i < range.last; ++i) {
-            char16_t* const end =
-                document.DecodeKey(document.EncodedLine(i, partEnd), out, partEnd);
-            keys.views[i] = std::u16string_view(out, static_cast<std::size_t>(end - out));
-            out = end;
-        }
+        for (std::size_t i = range.first; i < range.last; ++i) document.EncodedLine(i, partEnd);
     });
-    return keys;
 }
 
 // Where the lines of a piece are read from, some lines ahead of the copy: the lines lie all
@@ -179,16 +151,16 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
     if (anyKey && count >= 2 && UsableCores() > 1) {
         collationTable = std::async(std::launch::async, [] { KeyCollationTable(); });
     }
-    std::vector<std::uint32_t> order(count);
-    {
-        const Keys keys = DecodeKeys(document, PartsOfLines(count, tuning));
-        if (collationTable.valid()) collationTable.get();
-        step(LineCommandStep::Sorting);
-        if (count >= 2) {
-            order = PartitionOrder(RankKeys(keys.views), tp);
-        } else {
-            std::iota(order.begin(), order.end(), 0u);
-        }
+    EncodeLines(document, PartsOfLines(count, tuning));
+    if (collationTable.valid()) collationTable.get();
+    step(LineCommandStep::Sorting);
+    // The keys are read from the lines themselves, and decoded only as far as ranking needs.
+    std::vector<std::uint32_t> order;
+    if (count >= 2) {
+        order = PartitionOrder(
+            RankKeys(EncodedKeys{document.View(), document.split.lines, document.column}), tp);
+    } else {
+        order.assign(count, 0);
     }
 
     step(LineCommandStep::Joining);
@@ -196,12 +168,12 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
 }
 
 // A sort's result, handed to `write`.
-void WriteSortedLines(std::string& document, std::u16string_view columnCaption, LineCommand command,
-                      const std::function<void(std::string_view)>& write,
+void WriteSortedLines(std::span<char> document, std::u16string_view columnCaption,
+                      LineCommand command, const std::function<void(std::string_view)>& write,
                       const std::function<void(LineCommandStep)>& step,
                       const AnsiCommandTuning& tuning) {
     step(LineCommandStep::Splitting);
-    const AnsiLines split = SplitAnsiLines(document);
+    const AnsiLines split = SplitAnsiLines({document.data(), document.size()});
     const Document lines{document, split, ColumnOfCaption(columnCaption)};
     WriteSorted(lines, command == LineCommand::SortDescending ? 1 : -1, tuning, write, step);
 }
@@ -225,7 +197,7 @@ void WriteFilteredLines(std::string_view document, std::u16string_view columnCap
 
 }  // namespace
 
-void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
+void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view columnCaption,
                             LineCommand command, std::u16string_view searchText, int matchMode,
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep,
@@ -234,11 +206,20 @@ void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCapt
         if (onStep) onStep(s);
     };
     if (IsFilter(command)) {
-        WriteFilteredLines(document, columnCaption, command, searchText, matchMode, write, step,
-                           tuning);
+        WriteFilteredLines({document.data(), document.size()}, columnCaption, command, searchText,
+                           matchMode, write, step, tuning);
     } else {
         WriteSortedLines(document, columnCaption, command, write, step, tuning);
     }
+}
+
+void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
+                            LineCommand command, std::u16string_view searchText, int matchMode,
+                            const std::function<void(std::string_view)>& write,
+                            const std::function<void(LineCommandStep)>& onStep,
+                            const AnsiCommandTuning& tuning) {
+    WriteLineCommandOnAnsi(std::span<char>(document), columnCaption, command, searchText, matchMode,
+                           write, onStep, tuning);
 }
 
 std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,

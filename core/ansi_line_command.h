@@ -5,6 +5,7 @@
 // decoding and encoding would give them (duplicate codes in their preferred pair).
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,14 @@ struct AnsiCommandTuning {
 // time, so that it is never held whole beside the document; a filter's lines go out as they
 // are found (see ansi_key_filter.h).
 void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
+                            LineCommand command, std::u16string_view searchText, int matchMode,
+                            const std::function<void(std::string_view)>& write,
+                            const std::function<void(LineCommandStep)>& onStep = {},
+                            const AnsiCommandTuning& tuning = {});
+
+// The same on bytes the caller holds, such as a file mapped copy-on-write: a sort works on
+// them in place (it rewrites only the few lines with duplicate codes); a filter only reads them.
+void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view columnCaption,
                             LineCommand command, std::u16string_view searchText, int matchMode,
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep = {},

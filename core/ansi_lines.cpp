@@ -1,29 +1,76 @@
 #include "core/ansi_lines.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/fresh_memory.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavisk {
+namespace {
+
+constexpr std::size_t Block = 64;
+
+// Which of the 64 bytes from `in` on are `byte`.
+std::uint64_t BytesEqual(const unsigned char* in, unsigned char byte) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
+    std::uint64_t found = 0;
+    for (unsigned k = 0; k < Block; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+        found |= std::uint64_t{static_cast<std::uint16_t>(
+                     _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))}
+                 << k;
+    }
+    return found;
+#else
+    std::uint64_t found = 0;
+    for (unsigned k = 0; k < Block; ++k) found |= std::uint64_t{in[k] == byte} << k;
+    return found;
+#endif
+}
+
+// Calls found(at) for the place of every CR LF in the document, in order. The bytes are read
+// 64 at a time: a line of the usual length costs a few instructions, not a call to look for
+// its CR.
+template <typename Found>
+void ForEachBreak(std::string_view document, Found&& found) {
+    const auto* const data = reinterpret_cast<const unsigned char*>(document.data());
+    const std::size_t size = document.size();
+    std::size_t at = 0;
+    // A CR LF may straddle two blocks: the LF at the start of the next block counts for the
+    // CR at the end of this one.
+    for (; at + Block < size; at += Block) {
+        const std::uint64_t feeds = BytesEqual(data + at, '\n') >> 1 |
+                                    std::uint64_t{data[at + Block] == '\n'} << (Block - 1);
+        for (std::uint64_t breaks = BytesEqual(data + at, '\r') & feeds; breaks != 0;
+             breaks &= breaks - 1) {
+            found(at + static_cast<std::size_t>(std::countr_zero(breaks)));
+        }
+    }
+    for (; at + 1 < size; ++at) {
+        if (data[at] == '\r' && data[at + 1] == '\n') found(at);
+    }
+}
+
+}  // namespace
 
 AnsiLines SplitAnsiLines(std::string_view document) {
     AnsiLines split;
-    // Room for lines of 40 bytes; the vector grows for shorter ones.
-    split.lines.reserve(document.size() / 40 + 16);
+    // Room for exactly the lines there are: a vector that grows by doubling would hold, for
+    // short lines, up to three times the table while it moves.
+    std::size_t breaks = 0;
+    ForEachBreak(document, [&](std::size_t) { ++breaks; });
+    split.lines.reserve(breaks + 1);
     AdviseLargePagesForReserve(split.lines);
-    const char* const data = document.data();
-    const char* const end = data + document.size();
     std::size_t lineStart = 0;
-    for (const char* p = data; p != end;) {
-        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
-        if (cr == nullptr) break;
-        p = cr + 1;
-        if (p == end || *p != '\n') continue;
-        const auto at = static_cast<std::size_t>(cr - data);
+    ForEachBreak(document, [&](std::size_t at) {
         split.lines.push_back({lineStart, at - lineStart});
         lineStart = at + AnsiLineBreak.size();
-        ++p;
-    }
+    });
     split.breakAdded = !document.ends_with(AnsiLineBreak);
     if (split.breakAdded) split.lines.push_back({lineStart, document.size() - lineStart});
     return split;

@@ -37,6 +37,14 @@ public:
     template <typename Visitor>
     bool Visit(std::u16string_view key, Visitor&& visit) const;
 
+    // What Visit does at one code unit of a key: `c` follows `previous`, or begins the key when
+    // `first`. Returns Weighed when visit wants more, Enough once it has had enough, and
+    // Unweighed when the table cannot weigh c there. A key read one character at a time (from
+    // its bytes, say) is visited with this.
+    enum Visited : std::uint8_t { Weighed, Enough, Unweighed };
+    template <typename Visitor>
+    Visited VisitUnit(char16_t previous, bool first, char16_t c, Visitor&& visit) const;
+
     // The one element of a code unit that has exactly one whatever surrounds it, as primary
     // << 16 | secondary; NotSingle for every other code unit. The quick way through a key.
     static constexpr std::uint32_t NotSingle = 0xFFFFFFFFu;
@@ -49,7 +57,7 @@ private:
         std::uint32_t count = 0;
     };
 
-    Span SpanOf(std::u16string_view key, std::size_t i) const;
+    Span SpanOf(char16_t previous, bool first, char16_t c) const;
     bool AgreesWithCollator(const KeyCollator& collator) const;
 
     std::vector<Kind> kind_;     // per code unit
@@ -67,22 +75,36 @@ const CollationTable& KeyCollationTable();
 template <typename Visitor>
 bool CollationTable::Visit(std::u16string_view key, Visitor&& visit) const {
     for (std::size_t i = 0; i < key.size(); ++i) {
-        const Kind kind = kind_[key[i]];
-        if (kind == Unknown || (kind == AfterPrevious && i > 0 && unclear_[key[i - 1]])) {
-            return false;
-        }
-        const Span span = SpanOf(key, i);
-        for (std::uint32_t k = span.first; k < span.first + span.count; ++k) {
-            if (!visit(elements_[k])) return true;
+        switch (VisitUnit(i > 0 ? key[i - 1] : u'\0', i == 0, key[i], visit)) {
+            case Weighed:
+                break;
+            case Enough:
+                return true;
+            case Unweighed:
+                return false;
         }
     }
     return true;
 }
 
-inline CollationTable::Span CollationTable::SpanOf(std::u16string_view key, std::size_t i) const {
-    const char16_t c = key[i];
-    if (kind_[c] == AfterPrevious && i > 0) {
-        const auto found = afterPrevious_.find(std::uint32_t{key[i - 1]} << 16 | c);
+template <typename Visitor>
+CollationTable::Visited CollationTable::VisitUnit(char16_t previous, bool first, char16_t c,
+                                                  Visitor&& visit) const {
+    const Kind kind = kind_[c];
+    if (kind == Unknown || (kind == AfterPrevious && !first && unclear_[previous])) {
+        return Unweighed;
+    }
+    const Span span = SpanOf(previous, first, c);
+    for (std::uint32_t k = span.first; k < span.first + span.count; ++k) {
+        if (!visit(elements_[k])) return Enough;
+    }
+    return Weighed;
+}
+
+inline CollationTable::Span CollationTable::SpanOf(char16_t previous, bool first,
+                                                   char16_t c) const {
+    if (kind_[c] == AfterPrevious && !first) {
+        const auto found = afterPrevious_.find(std::uint32_t{previous} << 16 | c);
         if (found != afterPrevious_.end()) return found->second;
     }
     return plain_[c];

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <string>
 
+#include "core/code_page_932.h"
 #include "core/collation_table.h"
 #include "core/key_collator.h"
 #include "core/worker_threads.h"
@@ -12,13 +13,28 @@
 namespace tavisk {
 namespace {
 
+constexpr int PrimariesPerCode = 4;
+
+constexpr std::uint64_t NoCode = ~std::uint64_t{0};  // the key is left to the collator
+
+// Adds a primary to a prefix code that holds `filled` of them; true once the code is full.
+inline bool AddPrimary(std::uint64_t& code, int& filled, std::uint16_t primary) {
+    if (primary == 0) return false;
+    code |= std::uint64_t{primary} << (16 * (PrimariesPerCode - 1 - filled));
+    return ++filled == PrimariesPerCode;
+}
+
 // A key that the table weighs, with its prefix code: the primaries of its first elements,
 // 16 bits each, the first in the highest bits. Codes order as their keys do wherever they
 // differ; keys with equal codes are compared in full.
+// Twelve bytes, not sixteen: there is one for every line while the keys are ranked.
+#pragma pack(push, 4)
 struct Item {
     std::uint64_t code;
     std::uint32_t key;
 };
+#pragma pack(pop)
+static_assert(sizeof(Item) == 12);
 
 // Items of equal codes stay in the order of their keys, which is the order of the keys in
 // memory: a group of a million copies of a few keys is then read front to back, not at random.
@@ -26,22 +42,18 @@ bool CodeThenKeyLess(const Item& x, const Item& y) {
     return x.code < y.code || (x.code == y.code && x.key < y.key);
 }
 
-// Whether two keys are the same text, and an order that puts copies of one text side by side:
+// Whether two keys are the same bytes, and an order that puts copies of one text side by side:
 // by bytes, many times faster than comparing code unit by code unit.
-bool SameText(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() &&
-           std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+bool SameBytes(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
-bool ByBytesLess(std::u16string_view a, std::u16string_view b) {
+bool ByBytesLess(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return a.size() < b.size();
-    return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) < 0;
+    return std::memcmp(a.data(), b.data(), a.size()) < 0;
 }
 
-constexpr int PrimariesPerCode = 4;
 constexpr std::size_t Buckets = 0x10000;  // by the first primary
 constexpr std::size_t KeysPerPart = 50000;
-constexpr std::uint64_t NoCode = ~std::uint64_t{0};  // the key is left to the collator
-
 // A code of the key's primaries from the `skip`-th on, or NoCode when the table cannot weigh
 // as much of the key as the code needs. skip = 0 gives its prefix code.
 std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
@@ -70,6 +82,106 @@ std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
     }
     return code;
 }
+
+inline void Prefetch(const void* at) {
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    (void)at;
+#endif
+}
+
+// The keys as the ranking reads them. `Bytes` is what copies of one text share: equal bytes
+// are equal texts (different bytes may still be one text, which only costs a comparison).
+// `Text` is the key's text, which a key set that does not hold it decodes into `scratch`.
+// `PrefixCode` is PrimaryCode of the key's text. `PrefetchEntry` and then `PrefetchBytes` ask
+// for what reading the key will need.
+class HeldKeys {
+public:
+    explicit HeldKeys(std::span<const std::u16string_view> keys) : keys_(keys) {}
+    std::size_t Count() const { return keys_.size(); }
+    bool Empty(std::size_t i) const { return keys_[i].empty(); }
+    std::string_view Bytes(std::size_t i) const {
+        return {reinterpret_cast<const char*>(keys_[i].data()), keys_[i].size() * sizeof(char16_t)};
+    }
+    std::u16string_view Text(std::size_t i, std::u16string&) const { return keys_[i]; }
+    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip) const {
+        return PrimaryCode(table, keys_[i], skip);
+    }
+    void PrefetchEntry(std::size_t i) const { Prefetch(&keys_[i]); }
+    void PrefetchBytes(std::size_t i) const { Prefetch(keys_[i].data()); }
+
+private:
+    std::span<const std::u16string_view> keys_;
+};
+
+// Keys as the bytes of their lines: a key is decoded each time its text is needed, which for
+// most keys is only its first few characters, once.
+class BytesOfKeys {
+public:
+    explicit BytesOfKeys(const EncodedKeys& keys) : keys_(keys) {}
+    std::size_t Count() const { return keys_.lines.size(); }
+    bool Empty(std::size_t i) const { return Bytes(i).empty(); }
+    std::string_view Bytes(std::size_t i) const {
+        const AnsiLine& line = keys_.lines[i];
+        return KeyBytesOf(keys_.document.substr(line.start, line.length), keys_.column);
+    }
+    std::u16string_view Text(std::size_t i, std::u16string& scratch) const {
+        return Decode(Bytes(i), scratch);
+    }
+    // Decodes one character at a time, as far as the code needs: for most keys a few
+    // characters, where decoding the key whole would read all of it. The code is PrimaryCode's
+    // of the decoded key, NoCode included.
+    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip) const {
+        const std::string_view key = Bytes(i);
+        const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
+        const std::uint32_t* const decoded = codePage_.decoded.data();
+        std::uint64_t code = 0;
+        int filled = 0;
+        std::size_t skipped = 0;
+        const auto add = [&](const TableElement& e) {
+            if (e.primary != 0 && skipped < skip) return ++skipped, true;
+            return !AddPrimary(code, filled, e.primary);
+        };
+        char16_t previous = 0;
+        for (std::size_t at = 0; at < key.size();) {
+            const bool first = at == 0;
+            // The last byte is looked up on its own.
+            const std::uint32_t unit =
+                decoded[in[at] << 8 | (at + 1 < key.size() ? in[at + 1] : 0)];
+            const char16_t c = DecodedUnit(unit);
+            at += DecodedBytes(unit);
+            // Most characters have one element wherever they stand: one look-up.
+            const std::uint32_t single = table.SingleElement(c);
+            const CollationTable::Visited visited =
+                single == CollationTable::NotSingle ? table.VisitUnit(previous, first, c, add)
+                : add({static_cast<std::uint16_t>(single >> 16), 0}) ? CollationTable::Weighed
+                                                                     : CollationTable::Enough;
+            if (visited == CollationTable::Enough) return code;
+            if (visited == CollationTable::Unweighed) return NoCode;
+            previous = c;
+        }
+        return code;  // the whole key, with fewer primaries than the code holds
+    }
+
+    void PrefetchEntry(std::size_t i) const { Prefetch(&keys_.lines[i]); }
+    void PrefetchBytes(std::size_t i) const {
+        Prefetch(keys_.document.data() + keys_.lines[i].start + (keys_.column - 1));
+    }
+
+private:
+    std::u16string_view Decode(std::string_view bytes, std::u16string& scratch) const {
+        // No more code units than bytes; the document may be read to its end.
+        if (scratch.size() < bytes.size()) scratch.resize(bytes.size());
+        const std::size_t readable =
+            keys_.document.size() - static_cast<std::size_t>(bytes.data() - keys_.document.data());
+        const char16_t* const end = DecodeInto(bytes, readable, scratch.data());
+        return {scratch.data(), static_cast<std::size_t>(end - scratch.data())};
+    }
+
+    const EncodedKeys& keys_;
+    const CodePage932& codePage_ = CodePage932Table();
+};
 
 // What a comparison of the key looks at: its primaries, a zero, its secondaries; false when
 // the table cannot weigh the whole key.
@@ -103,13 +215,15 @@ void DenseRanks(std::size_t count, Less less, std::vector<std::uint32_t>& rank,
 }
 
 // Ranks the keys `which` names by the collator's sort keys.
-void RankByCollator(const std::vector<std::uint32_t>& which,
-                    std::span<const std::u16string_view> keys, const KeyCollator& collator,
-                    std::vector<std::uint32_t>& rank, std::vector<std::uint32_t>& first) {
+template <typename KeySet>
+void RankByCollator(const std::vector<std::uint32_t>& which, const KeySet& keys,
+                    const KeyCollator& collator, std::vector<std::uint32_t>& rank,
+                    std::vector<std::uint32_t>& first) {
     std::string arena;
     std::vector<std::size_t> start{0};
+    std::u16string scratch;
     for (const std::uint32_t k : which) {
-        collator.AppendSortKey(keys[k], arena);
+        collator.AppendSortKey(keys.Text(k, scratch), arena);
         start.push_back(arena.size());
     }
     const auto sortKey = [&](std::size_t t) {
@@ -153,23 +267,33 @@ private:
     std::vector<Item> spread_;
 };
 
+// A key of each rank, in the order of the ranks, where the keys that only the collator can
+// weigh will be placed among them; otherwise nothing (a key for every line would be held).
+struct Representatives {
+    bool kept;
+    std::vector<std::uint32_t> keys;
+    void Add(std::uint32_t key) {
+        if (kept) keys.push_back(key);
+    }
+};
+
 // Ranks the keys of groups whose prefix codes are equal.
+template <typename KeySet>
 class TieRanker {
 public:
-    TieRanker(std::span<const std::u16string_view> keys, const CollationTable& table,
-              const KeyCollator& collator)
+    TieRanker(const KeySet& keys, const CollationTable& table, const KeyCollator& collator)
         : keys_(keys), table_(table), collator_(collator) {}
 
     // Gives the items their ranks (in place of their codes) from `next` on, appends a key of each
     // rank to `representatives` and returns the number of ranks used. The keys' primaries before
     // the `level`-th code are known to be equal.
-    std::uint32_t Rank(std::span<Item> items, std::uint32_t next,
-                       std::vector<std::uint32_t>& representatives, std::size_t level = 1) {
-        const std::u16string_view first = keys_[items.front().key];
-        if (std::all_of(items.begin(), items.end(),
-                        [&](const Item& i) { return SameText(keys_[i.key], first); })) {
+    std::uint32_t Rank(std::span<Item> items, std::uint32_t next, Representatives& representatives,
+                       std::size_t level = 1) {
+        const std::string_view first = keys_.Bytes(items.front().key);
+        if (ForEachAhead(items,
+                         [&](const Item& i) { return SameBytes(keys_.Bytes(i.key), first); })) {
             for (Item& i : items) i.code = next;
-            representatives.push_back(items.front().key);
+            representatives.Add(items.front().key);
             return 1;
         }
         // While the primaries last, the next few of them split the group.
@@ -182,7 +306,7 @@ public:
                 while (runEnd != items.end() && runEnd->code == run->code) ++runEnd;
                 if (runEnd - run == 1) {
                     run->code = next + used++;
-                    representatives.push_back(run->key);
+                    representatives.Add(run->key);
                 } else {
                     used += Rank({run, runEnd}, next + used, representatives, level + 1);
                 }
@@ -195,36 +319,57 @@ public:
         const bool large = items.size() > 32;
         if (large) {
             std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-                return ByBytesLess(keys_[a.key], keys_[b.key]);
+                return ByBytesLess(keys_.Bytes(a.key), keys_.Bytes(b.key));
             });
         }
         texts_.clear();
-        for (const Item& i : items) {
-            if (!large || texts_.empty() || !SameText(keys_[texts_.back()], keys_[i.key])) {
+        ForEachAhead(items, [&](const Item& i) {
+            if (!large || texts_.empty() ||
+                !SameBytes(keys_.Bytes(texts_.back()), keys_.Bytes(i.key))) {
                 texts_.push_back(i.key);
             }
-        }
+            return true;
+        });
         RankTexts();
-        for (const std::uint32_t f : firstOfRank_) representatives.push_back(texts_[f]);
-        for (std::size_t k = 0, t = 0; k < items.size(); ++k) {
-            if (k > 0 && (!large || !SameText(keys_[items[k].key], keys_[texts_[t]]))) ++t;
-            items[k].code = next + rankOfText_[t];
-        }
+        for (const std::uint32_t f : firstOfRank_) representatives.Add(texts_[f]);
+        std::size_t t = 0;
+        bool firstItem = true;
+        ForEachAhead(items, [&](Item& i) {
+            if (!firstItem && (!large || !SameBytes(keys_.Bytes(i.key), keys_.Bytes(texts_[t])))) {
+                ++t;
+            }
+            firstItem = false;
+            i.code = next + rankOfText_[t];
+            return true;
+        });
         return static_cast<std::uint32_t>(firstOfRank_.size());
     }
 
 private:
+    // Calls f(item) for the items in turn while it returns true, and returns whether it always
+    // did. The keys of a group lie all over memory: later ones are asked for ahead.
+    template <typename F>
+    bool ForEachAhead(std::span<Item> items, F&& f) const {
+        constexpr std::size_t EntryAhead = 16;  // where the key lies, further ahead
+        constexpr std::size_t BytesAhead = 8;   // the key itself, once that has arrived
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            if (k + EntryAhead < items.size()) keys_.PrefetchEntry(items[k + EntryAhead].key);
+            if (k + BytesAhead < items.size()) keys_.PrefetchBytes(items[k + BytesAhead].key);
+            if (!f(items[k])) return false;
+        }
+        return true;
+    }
+
     // Codes deeper than this are not worth it: the keys are compared in full.
     static constexpr std::size_t CodeLevels = 4;
 
     // Gives each item the code of its primaries of the `level`-th code; false when the table
     // cannot weigh one of them that far.
-    bool Recode(std::span<Item> items, std::size_t level) const {
-        for (Item& i : items) {
-            i.code = PrimaryCode(table_, keys_[i.key], level * PrimariesPerCode);
-            if (i.code == NoCode) return false;
-        }
-        return true;
+    bool Recode(std::span<Item> items, std::size_t level) {
+        return ForEachAhead(items, [&](Item& i) {
+            i.code = keys_.PrefixCode(table_, i.key, level * PrimariesPerCode);
+            return i.code != NoCode;
+        });
     }
 
     // Ranks texts_ by the table's weights when it can weigh them all, else by the collator.
@@ -232,7 +377,7 @@ private:
         codes_.clear();
         codeStart_.assign(1, 0);
         for (const std::uint32_t k : texts_) {
-            if (!AppendComparisonCode(table_, keys_[k], codes_, secondaries_)) {
+            if (!AppendComparisonCode(table_, keys_.Text(k, scratch_), codes_, secondaries_)) {
                 RankByCollator(texts_, keys_, collator_, rankOfText_, firstOfRank_);
                 return;
             }
@@ -247,9 +392,10 @@ private:
             rankOfText_, firstOfRank_, order_);
     }
 
-    std::span<const std::u16string_view> keys_;
+    const KeySet& keys_;
     const CollationTable& table_;
     const KeyCollator& collator_;
+    std::u16string scratch_;
     std::vector<std::uint32_t> texts_;  // a key of each different text of a group
     std::u16string codes_;
     std::u16string secondaries_;
@@ -261,10 +407,10 @@ private:
 
 // Gives the keys that only the collator can weigh their ranks among the others, whose ranks
 // 1 .. representatives.size() are held by the keys that `representatives` names.
+template <typename KeySet>
 void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
-                      const std::vector<std::uint32_t>& representatives,
-                      std::span<const std::u16string_view> keys, const KeyCollator& collator,
-                      std::vector<std::uint32_t>& ranks) {
+                      const std::vector<std::uint32_t>& representatives, const KeySet& keys,
+                      const KeyCollator& collator, std::vector<std::uint32_t>& ranks) {
     std::vector<std::uint32_t> rankAmongThem;
     std::vector<std::uint32_t> firstOfRank;
     RankByCollator(collatorKeys, keys, collator, rankAmongThem, firstOfRank);
@@ -274,13 +420,16 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
     std::vector<std::size_t> at(firstOfRank.size());
     std::vector<bool> equal(firstOfRank.size());
     std::vector<std::uint32_t> insertedUpTo(count + 1, 0);
+    std::u16string scratch;
+    std::u16string other;
     for (std::size_t r = 0, from = 0; r < firstOfRank.size(); ++r) {
-        const std::u16string_view text = keys[collatorKeys[firstOfRank[r]]];
+        const std::u16string_view text = keys.Text(collatorKeys[firstOfRank[r]], scratch);
         const auto place = std::partition_point(
             representatives.begin() + static_cast<std::ptrdiff_t>(from), representatives.end(),
-            [&](std::uint32_t k) { return collator.Compare(keys[k], text) < 0; });
+            [&](std::uint32_t k) { return collator.Compare(keys.Text(k, other), text) < 0; });
         at[r] = from = static_cast<std::size_t>(place - representatives.begin());
-        equal[r] = at[r] < count && collator.Compare(keys[representatives[at[r]]], text) == 0;
+        equal[r] =
+            at[r] < count && collator.Compare(keys.Text(representatives[at[r]], other), text) == 0;
         if (!equal[r]) ++insertedUpTo[at[r]];
     }
     for (std::size_t r = 1; r <= count; ++r) insertedUpTo[r] += insertedUpTo[r - 1];
@@ -301,34 +450,33 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
     }
 }
 
-}  // namespace
-
-std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
-                                    std::size_t threads) {
+template <typename KeySet>
+std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
+    const std::size_t n = keys.Count();
     // Empty keys (a column beyond every line) need no collation at all.
-    if (std::all_of(keys.begin(), keys.end(), [](std::u16string_view k) { return k.empty(); })) {
-        return std::vector<std::uint32_t>(keys.size(), 0);
-    }
+    bool anyKey = false;
+    for (std::size_t i = 0; i < n && !anyKey; ++i) anyKey = !keys.Empty(i);
+    if (!anyKey) return std::vector<std::uint32_t>(n, 0);
     const CollationTable& table = KeyCollationTable();
     const KeyCollator collator;
-    const std::size_t n = keys.size();
     const std::size_t parts = threads > 0 ? threads : PartsFor(n, KeysPerPart);
     const auto partBegin = [&](std::size_t part) { return n * part / parts; };
 
-    // Prefix codes, and how many keys of each part fall in each bucket.
-    std::vector<std::uint64_t> codes(n, NoCode);
+    // How many keys of each part fall in each bucket. The prefix codes are worked out again
+    // as the items are placed: reading a key's first characters twice costs less than holding
+    // a code for every line beside the items.
     std::vector<std::vector<std::uint32_t>> counts(parts);
     std::vector<std::vector<std::uint32_t>> collatorKeys(parts);
     RunParts(parts, [&](std::size_t part) {
         std::vector<std::uint32_t>& count = counts[part];
         count.assign(Buckets, 0);
         for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
-            if (keys[i].empty()) continue;
-            codes[i] = PrimaryCode(table, keys[i]);
-            if (codes[i] == NoCode) {
+            if (keys.Empty(i)) continue;
+            const std::uint64_t code = keys.PrefixCode(table, i, 0);
+            if (code == NoCode) {
                 collatorKeys[part].push_back(static_cast<std::uint32_t>(i));
             } else {
-                ++count[codes[i] >> 48];
+                ++count[code >> 48];
             }
         }
     });
@@ -348,9 +496,9 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
     RunParts(parts, [&](std::size_t part) {
         std::vector<std::size_t>& next = cursor[part];
         for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
-            if (codes[i] != NoCode && !keys[i].empty()) {
-                items[next[codes[i] >> 48]++] = {codes[i], static_cast<std::uint32_t>(i)};
-            }
+            if (keys.Empty(i)) continue;
+            const std::uint64_t code = keys.PrefixCode(table, i, 0);
+            if (code != NoCode) items[next[code >> 48]++] = {code, static_cast<std::uint32_t>(i)};
         }
     });
 
@@ -362,11 +510,14 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
         while (b < Buckets && bucketStart[b] < items.size() * (part + 1) / parts) ++b;
     }
     std::vector<std::uint32_t> ranks(n, 0);
-    std::vector<std::vector<std::uint32_t>> representatives(parts);
+    const bool anyLeftToCollator = std::any_of(collatorKeys.begin(), collatorKeys.end(),
+                                               [](const auto& some) { return !some.empty(); });
+    std::vector<Representatives> representatives(parts, Representatives{anyLeftToCollator, {}});
+    std::vector<std::uint32_t> rankCount(parts);
     RunParts(parts, [&](std::size_t part) {
-        TieRanker ties(keys, table, collator);
+        TieRanker<KeySet> ties(keys, table, collator);
         BucketSorter sorter;
-        std::vector<std::uint32_t>& firstOfRank = representatives[part];
+        Representatives& firstOfRank = representatives[part];
         std::uint32_t next = 0;
         for (std::size_t b = firstBucket[part]; b < firstBucket[part + 1]; ++b) {
             const auto begin = items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]);
@@ -377,19 +528,19 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
                 while (runEnd != end && runEnd->code == run->code) ++runEnd;
                 if (runEnd - run == 1) {
                     run->code = next++;
-                    firstOfRank.push_back(run->key);
+                    firstOfRank.Add(run->key);
                 } else {
                     next += ties.Rank({run, runEnd}, next, firstOfRank);
                 }
                 run = runEnd;
             }
         }
+        rankCount[part] = next;
     });
     RunParts(parts, [&](std::size_t part) {
         // Rank 0 is the empty key's.
         std::uint32_t base = 1;
-        for (std::size_t p = 0; p < part; ++p)
-            base += static_cast<std::uint32_t>(representatives[p].size());
+        for (std::size_t p = 0; p < part; ++p) base += rankCount[p];
         for (std::size_t k = bucketStart[firstBucket[part]]; k < bucketStart[firstBucket[part + 1]];
              ++k) {
             ranks[items[k].key] = base + static_cast<std::uint32_t>(items[k].code);
@@ -401,10 +552,23 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
         leftToCollator.insert(leftToCollator.end(), some.begin(), some.end());
     if (!leftToCollator.empty()) {
         std::vector<std::uint32_t> all;
-        for (const auto& some : representatives) all.insert(all.end(), some.begin(), some.end());
+        for (const auto& some : representatives) {
+            all.insert(all.end(), some.keys.begin(), some.keys.end());
+        }
         RankCollatorKeys(leftToCollator, all, keys, collator, ranks);
     }
     return ranks;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
+                                    std::size_t threads) {
+    return RankKeySet(HeldKeys(keys), threads);
+}
+
+std::vector<std::uint32_t> RankKeys(const EncodedKeys& keys, std::size_t threads) {
+    return RankKeySet(BytesOfKeys(keys), threads);
 }
 
 }  // namespace tavisk

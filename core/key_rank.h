@@ -6,11 +6,25 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ansi_lines.h"
+
 namespace tavisk {
 
 // ranks[i] orders as keys[i] does under KeyCollator. The empty key has rank 0. The work is
 // split over `threads` threads (0: as many as pay).
 std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
                                     std::size_t threads = 0);
+
+// Keys that are the bytes of their lines from `column` on, every line in its encoded form
+// (WriteInEncodedForm), so that each key decoded on its own is its text. They are decoded
+// only as far as ranking them needs, and never held whole.
+struct EncodedKeys {
+    std::string_view document;
+    std::span<const AnsiLine> lines;
+    std::int32_t column;
+};
+
+// The same ranks as for the keys decoded.
+std::vector<std::uint32_t> RankKeys(const EncodedKeys& keys, std::size_t threads = 0);
 
 }  // namespace tavisk

@@ -186,10 +186,10 @@ std::vector<std::uint32_t> DistinctOrder(std::span<const std::uint32_t> ranks, s
     return order;
 }
 
-}  // namespace
-
-std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, std::int32_t tp,
-                                          const PartitionTuning& tuning) {
+// The order of `ranks`; `release` is called once they are no longer read.
+template <typename Release>
+std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, std::int32_t tp,
+                                   const PartitionTuning& tuning, Release&& release) {
     const std::uint32_t highest = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
     const std::uint32_t lowest = ranks.empty() ? 0 : *std::min_element(ranks.begin(), ranks.end());
     const auto size = static_cast<std::int64_t>(ranks.size());
@@ -204,14 +204,28 @@ std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, 
         const std::uint32_t rank = tp > 0 ? highest - ranks[i] : ranks[i];
         elements[i] = FloorOf(rank) | static_cast<std::uint32_t>(i);
     }
+    release();
     PartitionTuning checked = tuning;
     checked.sparseFrom = std::max<std::int64_t>(checked.sparseFrom, 3);
     SortAscending(elements.data(), static_cast<std::int64_t>(elements.size()), checked);
-    std::vector<std::uint32_t> order(ranks.size());
+    std::vector<std::uint32_t> order(elements.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         order[k] = static_cast<std::uint32_t>(elements[k]);
     }
     return order;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, std::int32_t tp,
+                                          const PartitionTuning& tuning) {
+    return OrderOf(ranks, tp, tuning, [] {});
+}
+
+std::vector<std::uint32_t> PartitionOrder(std::vector<std::uint32_t>&& ranks, std::int32_t tp,
+                                          const PartitionTuning& tuning) {
+    std::vector<std::uint32_t> taken = std::move(ranks);
+    return OrderOf(taken, tp, tuning, [&taken] { std::vector<std::uint32_t>().swap(taken); });
 }
 
 }  // namespace tavisk

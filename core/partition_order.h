@@ -26,4 +26,9 @@ struct PartitionTuning {
 std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, std::int32_t tp,
                                           const PartitionTuning& tuning = {});
 
+// The same, letting go of the ranks as soon as they are no longer read, before the order is
+// made: a table of many lines then never holds ranks, elements and order at once.
+std::vector<std::uint32_t> PartitionOrder(std::vector<std::uint32_t>&& ranks, std::int32_t tp,
+                                          const PartitionTuning& tuning = {});
+
 }  // namespace tavisk

@@ -195,6 +195,28 @@ TEST_F(CliTest, OutputReplacesTheInputFileItselfKeepingItsPermissions) {
     EXPECT_EQ(WorkFiles(), std::set<std::string>{"in.txt"});  // no temporary file left
 }
 
+// The input file is worked on in memory of the process's own: rewriting a duplicate code
+// (ED 40 is written FA 5C) or moving kept lines up never reaches the file, and the result is
+// what the same bytes give through a pipe.
+TEST_F(CliTest, InputFileIsNeverWrittenAndGivesWhatAPipeGives) {
+    const std::string input = "b\xED\x40\r\na\r\nc\xED\x40\r\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"sort"}, std::vector<std::string>{"delete", "a"}}) {
+        WriteBytes(InWork("in.txt"), input);
+        std::vector<std::string> fromFile = args;
+        fromFile.push_back(InWork("in.txt"));
+        const CliRun mapped = Run(fromFile);
+        CliRunSetup piped;
+        piped.standardInput = input;
+        const CliRun streamed = Run(args, piped);
+
+        EXPECT_EQ(mapped.exitCode, 0);
+        EXPECT_EQ(mapped.out, streamed.out) << args[0];
+        EXPECT_NE(mapped.out.find("\xFA\x5C"), std::string::npos) << args[0];
+        EXPECT_EQ(ReadBytes(InWork("in.txt")), input) << args[0];
+    }
+}
+
 TEST_F(CliTest, OutputThroughALinkReplacesTheFileItPointsTo) {
     WriteBytes(InWork("in.txt"), "b\r\na\r\n");
     fs::create_symlink("in.txt", InWork("link.txt"));
@@ -512,6 +534,25 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, testing::Values(SIGINT, SIGT
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
                          });
+
+// A mapped input that another program cuts short while the result is being written: a clear
+// failure, not a crash, and OUT stays as it was.
+TEST_F(CliTest, AnInputCutShortWhileItIsReadEndsWithAMessage) {
+    WriteBytes(InWork("in.txt"), LargeDocument());
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+
+    const StartedCli started =
+        StartCli({"extract", "", "-o", InWork("out.txt"), InWork("in.txt")}, {}, capture_);
+    const fs::path temporary = TemporaryFileBeingWritten(InWork("out.txt"));
+    if (!temporary.empty()) fs::resize_file(InWork("in.txt"), 0);
+    const CliRun run = FinishCli(started);
+
+    ASSERT_FALSE(temporary.empty()) << "the run ended before its result was being written";
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("cut short"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
+    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+}
 
 // --- Endless input: a clean refusal once memory runs out -------------------------------------
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ansi.h"
+#include "core/code_page_932.h"
 #include "core/key_collator.h"
 #include "tests/core/look_alike_text.h"
 
@@ -106,6 +107,53 @@ TEST(KeyRank, EmptyKeyRanksBelowEveryOther) {
     EXPECT_EQ(ranks[1], 0u);
     EXPECT_EQ(ranks[4], 0u);
     for (const std::size_t k : {0, 2, 3}) EXPECT_GT(ranks[k], 0u);
+}
+
+// Lines of look-alike text, some opened by a long run of characters that weigh nothing, some
+// with a lone lead byte, each in its encoded form, joined with CR LF.
+struct EncodedDocument {
+    std::string bytes;
+    std::vector<AnsiLine> lines;
+};
+
+EncodedDocument LookAlikeLines(std::mt19937& random, std::size_t count) {
+    EncodedDocument document;
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string line;
+        if (percent(random) < 30) {
+            line.assign(std::uniform_int_distribution<std::size_t>(20, 40)(random), '\x01');
+        }
+        line += EncodeAnsi(LookAlikeText(random, 30));
+        if (percent(random) < 20 && !line.empty()) {
+            const auto at = std::uniform_int_distribution<std::size_t>(0, line.size())(random);
+            line.insert(at, 1, '\x88');
+        }
+        WriteInEncodedForm(line.data(), line.size(), line.size());
+        document.lines.push_back({document.bytes.size(), line.size()});
+        document.bytes += line;
+        document.bytes += "\r\n";
+    }
+    return document;
+}
+
+TEST(KeyRank, KeysReadFromTheirBytesRankAsTheirDecodedTexts) {
+    std::mt19937 random(7);
+    const EncodedDocument document = LookAlikeLines(random, 4000);
+    for (const std::int32_t column : {1, 2, 3, 22, 33}) {
+        std::vector<std::u16string> texts;
+        for (const AnsiLine& line : document.lines) {
+            const std::string_view bytes =
+                std::string_view(document.bytes).substr(line.start, line.length);
+            texts.push_back(DecodeAnsi(KeyBytesOf(bytes, column)));
+        }
+        const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
+        const EncodedKeys encoded{document.bytes, document.lines, column};
+        for (const std::size_t threads : {1, 3}) {
+            EXPECT_EQ(RankKeys(encoded, threads), RankKeys(keys, threads))
+                << "column " << column << ", " << threads << " threads";
+        }
+    }
 }
 
 }  // namespace

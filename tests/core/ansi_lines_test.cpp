@@ -1,0 +1,62 @@
+#include "core/ansi_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tavisk {
+namespace {
+
+// The split written down plainly: a line ends at every CR followed by LF, from left to right.
+AnsiLines SplitOneByteAtATime(std::string_view document) {
+    AnsiLines split;
+    std::size_t lineStart = 0;
+    for (std::size_t at = 0; at + 1 < document.size(); ++at) {
+        if (document[at] == '\r' && document[at + 1] == '\n') {
+            split.lines.push_back({lineStart, at - lineStart});
+            lineStart = at + 2;
+            ++at;
+        }
+    }
+    split.breakAdded = !document.ends_with("\r\n");
+    if (split.breakAdded) split.lines.push_back({lineStart, document.size() - lineStart});
+    return split;
+}
+
+void ExpectSplitAsWrittenDown(const std::string& document) {
+    const AnsiLines expected = SplitOneByteAtATime(document);
+    const AnsiLines split = SplitAnsiLines(document);
+    ASSERT_EQ(split.breakAdded, expected.breakAdded) << testing::PrintToString(document);
+    ASSERT_EQ(split.lines.size(), expected.lines.size()) << testing::PrintToString(document);
+    for (std::size_t i = 0; i < split.lines.size(); ++i) {
+        ASSERT_EQ(split.lines[i].start, expected.lines[i].start) << "line " << i;
+        ASSERT_EQ(split.lines[i].length, expected.lines[i].length) << "line " << i;
+    }
+}
+
+// The bytes are read in blocks: a CR LF is found at every place, across the end of a block
+// too, and a CR or LF on its own, or CR CR LF and CR LF LF, stay inside their lines.
+TEST(AnsiLines, SplitsAtEveryCrLfWhereverItFalls) {
+    for (std::size_t length = 0; length <= 200; ++length) {
+        for (std::size_t at = 0; at + 1 < length; ++at) {
+            std::string document(length, 'a');
+            document[at] = '\r';
+            document[at + 1] = '\n';
+            ExpectSplitAsWrittenDown(document);
+        }
+    }
+    std::mt19937 random(3);
+    const std::string bytes = "\r\na\x8D\x0A";
+    for (int round = 0; round < 3000; ++round) {
+        std::string document(std::uniform_int_distribution<std::size_t>(0, 300)(random), 'x');
+        for (char& c : document) {
+            c = bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)];
+        }
+        ExpectSplitAsWrittenDown(document);
+    }
+}
+
+}  // namespace
+}  // namespace tavisk
