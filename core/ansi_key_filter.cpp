@@ -456,21 +456,19 @@ private:
                 work_.otherForms.At(bytes_ + p))
                 return false;
         }
-        // A lead byte's pair is taken as two bytes, the small table that says so kept in the
-        // fastest cache; whether each such pair is a character is checked beside, off the chain
-        // of steps, and a line with one that is not is decided on its decoded key instead.
-        // Each character before `at` has the byte after it in the line.
+        // A byte that begins no pair ends a character, alone or as a trail byte: a character
+        // begins after the last such byte before `at`, or at the key's start. The lead bytes
+        // from there to `at` are read in pairs when each pair is a character (else the line
+        // is decided on its decoded key), and `at` begins one when they are even in number.
         const CodePage932& table = work_.table;
-        bool pairsAreCharacters = true;
-        std::size_t i = line.start + skipped_;
-        while (i < at) {
-            const std::uint8_t length = table.leadLength[bytes_[i]];
-            if (length == 2) {
-                pairsAreCharacters &= table.units[table.leadRow[bytes_[i]] + bytes_[i + 1]] != 0;
-            }
-            i += length;
+        const std::size_t keyStart = line.start + skipped_;
+        std::size_t from = at;
+        while (from > keyStart && table.leadLength[bytes_[from - 1]] == 2) --from;
+        if ((at - from) % 2 != 0) return false;
+        for (; from < at; from += 2) {
+            if (table.units[table.leadRow[bytes_[from]] + bytes_[from + 1]] == 0) return false;
         }
-        return pairsAreCharacters && i == at;
+        return true;
     }
 
     std::size_t Decide(LineSpan line, std::size_t hit = std::string_view::npos) {

@@ -68,6 +68,8 @@ TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeeps) {
          "\x83\x82\xa0\r\n\x82\xa0\r\n", u"2", u"あ"},
         {"a key read as the search text where the line holds a duplicate code inside it",
          "\x83\x82\xed\x40\r\n\x82\xed\r\n", u"2", u"わ"},
+        {"runs of lead bytes before the search text, in pairs that are characters or not",
+         "\x88\x9f\x82\xa0\r\n\x88\x88\x82\xa0\r\nx\x88\x88\x88\x82\xa0\r\n", u"1", u"あ"},
         {"the search text's bytes across the column", "\x82\xa0\x82\xa0\r\n", u"2", u"あ"},
         {"the trail byte of ア read on its own", "\x83\x41\r\nA\r\n", u"2", u"A"},
         {"a character read across two of the line's", "x\x88\x9f\x82\xa0\r\n", u"3", u"氓"},
