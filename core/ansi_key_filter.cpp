@@ -301,13 +301,20 @@ private:
         }
         for (const std::string& pattern : work_.search.patterns) {
             if (bytes_[at] == static_cast<unsigned char>(pattern[0]) &&
-                pattern.size() <= size_ - at &&
-                std::memcmp(bytes_ + at, pattern.data(), pattern.size()) == 0 &&
+                pattern.size() <= size_ - at && RestMatches(at, pattern) &&
                 HitMayMatch(at, pattern.size())) {
                 return Decide(LineAt(at), at);
             }
         }
         return at + 1;
+    }
+
+    // Whether `pattern`, whose first byte stands at `at` and which ends before the document
+    // does, stands there: a short one without a call to memcmp.
+    bool RestMatches(std::size_t at, const std::string& pattern) const {
+        const std::size_t size = pattern.size();
+        if (bytes_[at + size - 1] != static_cast<unsigned char>(pattern.back())) return false;
+        return size <= 2 || std::memcmp(bytes_ + at + 1, pattern.data() + 1, size - 2) == 0;
     }
 
     // Whether a character of the document (and so of its line) begins at `at`. Characters are
