@@ -4,6 +4,7 @@
 #include <bit>
 #include <bitset>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,18 +198,22 @@ struct FilterWork {
 };
 
 // Where a part's kept bytes go: handed on a piece at a time as they come (the first part), or
-// kept whole until the parts before them are out. The last break stays back until the end,
-// where the join may take it off.
+// kept until the parts before them are out. The last break stays back until the end, where the
+// join may take it off. A kept part holds where its runs of lines stand in the document, and
+// copies only the lines that it wrote anew: a delete copies nothing into fresh memory.
 class KeptBytes {
 public:
-    KeptBytes(std::size_t holdBack, const std::function<void(std::string_view)>* write)
-        : holdBack_(holdBack), write_(write) {}
-
-    void Reserve(std::size_t bytes) { held_.reserve(bytes); }
+    KeptBytes(std::string_view document, std::size_t holdBack,
+              const std::function<void(std::string_view)>* write)
+        : document_(document), holdBack_(holdBack), write_(write) {}
 
     void Append(std::string_view bytes) {
         total_ += bytes.size();
-        if (write_ != nullptr && held_.size() + bytes.size() >= PieceSize) {
+        if (write_ == nullptr) {
+            Hold(bytes);
+            return;
+        }
+        if (held_.size() + bytes.size() >= PieceSize) {
             if (bytes.size() >= holdBack_) {
                 // A long run of kept lines goes out from where it stands, not through held_.
                 if (!held_.empty()) (*write_)(held_);
@@ -226,15 +231,76 @@ public:
     }
 
     bool Empty() const { return total_ == 0; }
-    void DropLast(std::size_t bytes) { held_.resize(held_.size() - std::min(bytes, held_.size())); }
+
+    void DropLast(std::size_t bytes) {
+        if (write_ != nullptr) {
+            held_.resize(held_.size() - std::min(bytes, held_.size()));
+            return;
+        }
+        while (bytes > 0 && !pieces_.empty()) {
+            const std::size_t taken = std::min(bytes, pieces_.back().size);
+            pieces_.back().size -= taken;
+            bytes -= taken;
+            if (pieces_.back().size == 0) pieces_.pop_back();
+        }
+    }
+
+    // Writes what is held: short pieces gathered into blocks, long ones from where they stand.
     void Finish(const std::function<void(std::string_view)>& write) {
-        if (!held_.empty()) write(held_);
+        if (write_ != nullptr) {
+            if (!held_.empty()) write(held_);
+            return;
+        }
+        std::string block;
+        for (const Piece& piece : pieces_) {
+            const std::string_view bytes =
+                std::string_view(piece.copied ? std::string_view(held_) : document_)
+                    .substr(piece.at, piece.size);
+            if (bytes.size() >= PieceSize / 16) {
+                if (!block.empty()) write(block);
+                block.clear();
+                write(bytes);
+                continue;
+            }
+            if (block.size() + bytes.size() > PieceSize) {
+                write(block);
+                block.clear();
+            }
+            block += bytes;
+        }
+        if (!block.empty()) write(block);
     }
 
 private:
+    // Bytes of the document, or of held_.
+    struct Piece {
+        bool copied;
+        std::size_t at;
+        std::size_t size;
+    };
+
+    void Hold(std::string_view bytes) {
+        if (bytes.empty()) return;
+        const auto in = std::less_equal<const char*>();
+        const bool inDocument =
+            in(document_.data(), bytes.data()) &&
+            in(bytes.data() + bytes.size(), document_.data() + document_.size());
+        const std::size_t at =
+            inDocument ? static_cast<std::size_t>(bytes.data() - document_.data()) : held_.size();
+        if (!inDocument) held_ += bytes;
+        if (!pieces_.empty() && pieces_.back().copied == !inDocument &&
+            pieces_.back().at + pieces_.back().size == at) {
+            pieces_.back().size += bytes.size();
+        } else {
+            pieces_.push_back({!inDocument, at, bytes.size()});
+        }
+    }
+
+    std::string_view document_;
     std::size_t holdBack_;
     const std::function<void(std::string_view)>* write_;
-    std::string held_;
+    std::string held_;  // the first part: what is not out yet; the others: their copied lines
+    std::vector<Piece> pieces_;
     std::size_t total_ = 0;
 };
 
@@ -556,10 +622,8 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
     const std::size_t parts = bounds.size() - 1;
     std::vector<std::unique_ptr<KeptBytes>> kept;
     for (std::size_t part = 0; part < parts; ++part) {
-        kept.push_back(
-            std::make_unique<KeptBytes>(filter.lineBreak.size(), part == 0 ? &write : nullptr));
-        // Delete keeps most lines, and no line grows: room for them all.
-        if (part > 0 && !filter.keepMatching) kept[part]->Reserve(bounds[part + 1] - bounds[part]);
+        kept.push_back(std::make_unique<KeptBytes>(document, filter.lineBreak.size(),
+                                                   part == 0 ? &write : nullptr));
     }
     bool lastLineKept = false;
     RunParts(parts, [&](std::size_t part) {

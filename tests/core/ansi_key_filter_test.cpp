@@ -104,6 +104,26 @@ TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeeps) {
     }
 }
 
+// Parts of many lines, whose long runs of kept lines go out from where they stand in the
+// document and whose rewritten lines from copies, in order, the break after the last one taken
+// off where the document has none.
+TEST(AnsiKeyFilter, KeepsLongRunsOfLinesInEveryPart) {
+    std::string bytes;
+    for (int line = 0; line < 30000; ++line) {
+        bytes += "line " + std::to_string(line);
+        if (line % 9999 == 0) bytes += "\x82\xa0";
+        if (line % 7001 == 0) bytes += "\xed\x40";
+        bytes += "\r\n";
+    }
+    bytes += "last \x82\xa0";
+    for (const LineCommand command : {LineCommand::ExtractMatches, LineCommand::DeleteMatches}) {
+        const std::string expected = FilteredKeyByKey(bytes, u"1", command, u"あ", MatchContains);
+        EXPECT_EQ(RunLineCommandOnAnsi(bytes, u"1", command, u"あ", MatchContains, {},
+                                       AnsiCommandTuning{2000, 3}),
+                  expected);
+    }
+}
+
 TEST(AnsiKeyFilter, FindsEveryFormOfADuplicateCode) {
     // 纊 is ED 40 and FA 5C; the result holds each line in the form that encoding writes.
     const std::string bytes = "\xed\x40\r\nx\r\n\xfa\x5c\r\n";
