@@ -9,9 +9,9 @@
 #include "core/ansi_key_filter.h"
 #include "core/ansi_lines.h"
 #include "core/code_page_932.h"
-#include "core/collation_table.h"
 #include "core/column_caption.h"
 #include "core/fresh_memory.h"
+#include "core/key_collation_table.h"
 #include "core/key_rank.h"
 #include "core/partition_order.h"
 #include "core/worker_threads.h"
@@ -141,8 +141,9 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
                  const std::function<void(std::string_view)>& write,
                  const std::function<void(LineCommandStep)>& step) {
     const std::size_t count = document.split.lines.size();
-    // The collation table takes a while to build. Where there is a core for it, and a key to
-    // weigh, it is built while the keys are decoded.
+    // The collation table is ready at once when the build compiled it in for this ICU; read
+    // from another ICU's collator it takes a while. Where there is a core for it, and a key to
+    // weigh, it is made while the lines are encoded.
     const bool anyKey = std::any_of(
         document.split.lines.begin(), document.split.lines.end(), [&](const AnsiLine& line) {
             return line.length >= static_cast<std::size_t>(document.column);
