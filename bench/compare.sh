@@ -3,11 +3,12 @@
 # out) against GNU sort's byte-order sort of the same generated file, both pinned to the same
 # cores, and prints the medians and the ratio engine / GNU for each key distribution, both
 # directions, at the generator's column and at a column beyond every line; then the peak
-# memory of tavisk-lines sort against GNU sort's on the same files, with the file's size.
+# memory of tavisk-lines sort against GNU sort's on the same files, with the file's size; then
+# tavisk-lines sort on the same text in UTF-8 with LF line ends.
 #
 #   bench/compare.sh [BUILD_DIR]
 #   environment: LINES (1000000), RUNS (5), CORES ("0 0,1"), SHORT_LINES (20000000; 0 skips
-#   the file of short lines), LARGE_LINES (16000000), SECTIONS ("sort memory growth filters";
+#   the file of short lines), LARGE_LINES (16000000), SECTIONS ("sort memory growth utf8 filters";
 #   filters: bench/compare_filters.sh, the filters against grep on a file of their own)
 #
 # The separator \x01 never occurs in the files, so GNU's field 1 is the whole line and
@@ -20,7 +21,7 @@ runs=${RUNS:-5}
 cores_list=${CORES:-"0 0,1"}
 short_lines=${SHORT_LINES:-20000000}
 large_lines=${LARGE_LINES:-16000000}
-sections=${SECTIONS:-"sort memory growth filters"}
+sections=${SECTIONS:-"sort memory growth utf8 filters"}
 for tool in make_document sort_file; do
     if [ ! -x "$build/bench/$tool" ]; then
         echo "compare.sh: $build/bench/$tool is not built (cmake --build $build)" >&2
@@ -152,11 +153,27 @@ growth() {
     rm -f "$small" "$large" "$work/engine.out" "$work/gnu.out"
 }
 
+# The same text in UTF-8 with LF line ends, where the tool's columns are cells and GNU's
+# -k1.COLUMN counts bytes: the yardstick is GNU's byte sort of the same file.
+utf8_lf() {
+    local file="$work/distinct-utf8-lf.txt" column cores ms gnu
+    column=$("$build/bench/make_document" distinct "$lines" 1 "$file" utf8-lf)
+    printf '%-28s %-5s %10s %10s %7s\n' "command (UTF-8, LF)" cores "ms" "GNU ms" ratio
+    for cores in $cores_list; do
+        ms=$(median_ms taskset -c "$cores" "$cli" sort -c "$column" "$file")
+        gnu=$(median_ms taskset -c "$cores" env LC_ALL=C sort -s -t $'\x01' -k1."$column" "$file")
+        printf '%-28s %-5s %10d %10d %7s\n' "tavisk-lines sort -c $column" "$cores" "$ms" "$gnu" \
+            "$(ratio "$ms" "$gnu")"
+    done
+    rm -f "$file"
+}
+
 for section in $sections; do
     case $section in
         sort) sort_ratios ;;
         memory) echo; memory_comparison ;;
         growth) echo; growth ;;
+        utf8) echo; utf8_lf ;;
         filters) echo; "$root/bench/compare_filters.sh" "$build" ;;
         *) echo "compare.sh: unknown section $section" >&2; exit 1 ;;
     esac

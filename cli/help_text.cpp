@@ -15,11 +15,15 @@ std::string_view HelpText() {
        tavisk-lines delete  [-c N] [-m MODE] [-o OUT] [-q] TEXT [FILE]
        tavisk-lines --help | --version
 
-Sorts or filters the lines of a code page 932 (Shift-JIS) text by the text from a
-byte column on, exactly as the Tavisk window's toolbar does. The key of a line is
-its text from byte column N to its end; columns count the bytes of the line's code
-page 932 form: a half-width character is one column, a full-width character two.
-A line shorter than N bytes has an empty key.
+Sorts or filters the lines of a code page 932 (Shift-JIS) or UTF-8 text by the
+text from a column on, exactly as the Tavisk window's toolbar does. The key of a
+line is its text from column N to its end; columns count the bytes of the line's
+code page 932 form: a half-width character is one column, a full-width character
+two. In a UTF-8 text each character takes as many columns as its code page 932
+form has bytes, and a character that code page 932 cannot hold takes two when it
+is East Asian wide or fullwidth, else one; a column N inside a two-column
+character starts the key at the character after it. A line shorter than N
+columns has an empty key.
 
 Commands:
   sort        sort the lines by key in Japanese order, ignoring case, width and
@@ -39,6 +43,17 @@ Options:
                     The comparison is exact: upper and lower case, full-width and
                     half-width differ. An empty key matches no TEXT; an empty TEXT
                     matches every non-empty key, except in exact mode.
+      --encoding ENC  how FILE is read and the result written:
+                      auto   UTF-8 when FILE begins with the UTF-8 byte-order
+                             mark, or when all of it is valid UTF-8 and some
+                             byte is not ASCII; else cp932 (default)
+                      cp932  code page 932 (Shift-JIS)
+                      utf-8  UTF-8; a byte-order mark is kept
+      --line-break BRK  where lines end:
+                      auto   LF when FILE holds an LF and no CR, else CR LF
+                             (default)
+                      crlf   at CR LF; a lone CR or LF is part of its line
+                      lf     at LF; a CR is part of its line
   -o, --output OUT  write the result to OUT instead of standard output (OUT "-"
                     is standard output); OUT is replaced only once the whole
                     result is written, and may be FILE itself
@@ -46,15 +61,16 @@ Options:
   -h, --help        show this help
       --version     show the version
 
-FILE is read whole as code page 932 bytes; every byte is kept, also bytes that
-form no character. Without FILE, or with FILE "-", standard input is read.
-Lines end at CR LF; a lone CR or LF is part of its line. A text without a final
-line break gives a result without one.
+FILE is read whole and the result written in the same encoding and with the same
+line break; every byte is kept, also bytes that form no character. Without FILE,
+or with FILE "-", standard input is read. A text without a final line break
+gives a result without one.
 
 TEXT is given in the encoding of the locale (LC_ALL, LC_CTYPE, LANG; UTF-8 under
-the C locale) and may be empty. Put "--" before a TEXT that begins with "-". A
-TEXT with characters that code page 932 cannot hold is refused; the message names
-them, and the code page's look-alike where it has one ("〜" is saved as "～").
+the C locale) and may be empty. Put "--" before a TEXT that begins with "-". For
+a code page 932 FILE, a TEXT with characters that code page 932 cannot hold is
+refused; the message names them, and the code page's look-alike where it has one
+("〜" is saved as "～").
 
 When standard error is a terminal and the input is larger than 50 MB, a progress
 line is shown there, unless --quiet is given; under TERM=dumb it is written and
@@ -77,6 +93,7 @@ Examples:
   tavisk-lines sort -c 10 -o orders.txt orders.txt
   tavisk-lines extract -c 5 -m prefix 東京 orders.txt > tokyo.txt
   cat orders.txt | tavisk-lines extract -c 81 "" > longer-than-80-bytes.txt
+  printf 'b\na\n' | tavisk-lines sort
 )";
 }
 

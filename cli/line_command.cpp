@@ -34,14 +34,15 @@ std::string_view StepName(LineCommandStep step) {
 
 }  // namespace
 
-void RunCliCommand(std::span<char> document, const CliOptions& options,
+void RunCliCommand(std::span<char> document, const DocumentForm& form, const CliOptions& options,
                    std::u16string_view searchText, Progress& progress,
                    const std::function<void(std::string_view)>& write) {
     // The column goes to the engine as the window's column label holds it: decimal text.
     const std::string column = std::to_string(options.column);
-    WriteLineCommandOnAnsi(document, std::u16string(column.begin(), column.end()),
-                           EngineCommand(options), searchText, options.matchMode, write,
-                           [&progress](LineCommandStep step) { progress.Show(StepName(step)); });
+    WriteLineCommandOnAnsi(
+        document, std::u16string(column.begin(), column.end()), EngineCommand(options), searchText,
+        options.matchMode, write,
+        [&progress](LineCommandStep step) { progress.Show(StepName(step)); }, {}, form);
 }
 
 }  // namespace tavisk

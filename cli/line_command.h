@@ -11,8 +11,9 @@
 
 namespace tavisk {
 
-// `document` is worked on in place; the result goes to `write` in pieces, in order.
-void RunCliCommand(std::span<char> document, const CliOptions& options,
+// `document`, in the given form, is worked on in place; the result goes to `write` in pieces,
+// in order, in the same form.
+void RunCliCommand(std::span<char> document, const DocumentForm& form, const CliOptions& options,
                    std::u16string_view searchText, Progress& progress,
                    const std::function<void(std::string_view)>& write);
 

@@ -37,6 +37,21 @@ int ParseMode(std::string_view text) {
                      ": expected contains, prefix, suffix or exact");
 }
 
+// "auto" is no value: the document tells.
+std::optional<TextEncoding> ParseEncoding(std::string_view text) {
+    if (text == "auto") return std::nullopt;
+    if (text == "cp932") return TextEncoding::CodePage932;
+    if (text == "utf-8") return TextEncoding::Utf8;
+    throw UsageError("invalid encoding " + Quoted(text) + ": expected auto, cp932 or utf-8");
+}
+
+std::optional<LineBreak> ParseLineBreak(std::string_view text) {
+    if (text == "auto") return std::nullopt;
+    if (text == "crlf") return LineBreak::CrLf;
+    if (text == "lf") return LineBreak::Lf;
+    throw UsageError("invalid line break " + Quoted(text) + ": expected auto, crlf or lf");
+}
+
 std::optional<LineCommandKind> CommandNamed(std::string_view name) {
     if (name == "sort") return LineCommandKind::Sort;
     if (name == "extract") return LineCommandKind::Extract;
@@ -131,6 +146,10 @@ CliOptions ParseCommandLine(std::span<const char* const> args) {
             options.outputPath = reader.ValueOf(name, attached, hasAttached);
             if (options.outputPath.empty())
                 throw UsageError("option " + Quoted(name) + " needs a file");
+        } else if (name == "--encoding") {
+            options.encoding = ParseEncoding(reader.ValueOf(name, attached, hasAttached));
+        } else if (name == "--line-break") {
+            options.lineBreak = ParseLineBreak(reader.ValueOf(name, attached, hasAttached));
         } else if ((name == "-m" || name == "--mode") && !isSort) {
             options.matchMode = ParseMode(reader.ValueOf(name, attached, hasAttached));
         } else if ((name == "-q" || name == "--quiet") && !hasAttached) {

@@ -1,8 +1,11 @@
 #pragma once
 // The command line of tavisk-lines, parsed into what one run does.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+
+#include "core/document_form.h"
 
 namespace tavisk {
 
@@ -19,6 +22,8 @@ struct CliOptions {
     std::string searchText;  // as given, in the locale's encoding
     std::string inputPath;   // empty or "-": standard input
     std::string outputPath;  // empty or "-": standard output
+    std::optional<TextEncoding> encoding;  // none: told by the document's bytes
+    std::optional<LineBreak> lineBreak;    // none: told by the document's bytes
 };
 
 // Throws UsageError with a one-line message when the arguments do not form a valid command.

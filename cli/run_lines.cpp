@@ -36,14 +36,19 @@ void RunLines(const CliOptions& options) {
     OutputFile output(options.outputPath);
     Progress progress(!options.quiet);
 
+    MappedInput document = ReadDocument(input, progress);
+    const std::span<char> bytes = document.Bytes();
+    const DocumentForm form =
+        DetectDocumentForm({bytes.data(), bytes.size()}, options.encoding, options.lineBreak);
+    if (form.encoding == TextEncoding::CodePage932) CheckSearchTextForCodePage932(searchText);
     // A result on the terminal must not mix with the progress line.
     const bool onTerminal = output.IsTerminal();
-    MappedInput document = ReadDocument(input, progress);
-    RunCliCommand(document.Bytes(), options, searchText, progress, [&](std::string_view piece) {
-        if (onTerminal) progress.Finish();
-        progress.Show("writing");
-        output.Write(piece);
-    });
+    RunCliCommand(document.Bytes(), form, options, searchText, progress,
+                  [&](std::string_view piece) {
+                      if (onTerminal) progress.Finish();
+                      progress.Show("writing");
+                      output.Write(piece);
+                  });
     progress.Show("saving");
     output.Commit();
 }

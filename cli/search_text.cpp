@@ -102,15 +102,16 @@ std::string CharactersWithoutAnsiForm(UConverter* converter, std::u16string_view
 std::u16string SearchTextFromArgument(std::string_view text) {
     const std::string codeset = LocaleCodeset();
     const Converter converter = OpenStrictConverter(codeset);
-    std::u16string searchText = ToUtf16(converter.get(), text, codeset);
+    return ToUtf16(converter.get(), text, codeset);
+}
 
+void CheckSearchTextForCodePage932(std::u16string_view searchText) {
     std::size_t inexact = 0;
     EncodeAnsi(searchText, &inexact);
-    if (inexact != 0) {
-        throw UsageError("TEXT has characters that code page 932 cannot hold: " +
-                         CharactersWithoutAnsiForm(converter.get(), searchText));
-    }
-    return searchText;
+    if (inexact == 0) return;
+    const Converter converter = OpenStrictConverter(LocaleCodeset());
+    throw UsageError("TEXT has characters that code page 932 cannot hold: " +
+                     CharactersWithoutAnsiForm(converter.get(), searchText));
 }
 
 }  // namespace tavisk

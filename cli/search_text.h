@@ -7,9 +7,12 @@ namespace tavisk {
 
 // Converts TEXT from the encoding of the locale (UTF-8 under the plain C locale, whose
 // ASCII would refuse every Japanese text) to UTF-16. Throws UsageError when TEXT is not
-// valid in that encoding, or when it holds characters that code page 932 cannot hold
-// (a search for them could never match a line read from a code page 932 file); the
-// message names each of them.
+// valid in that encoding.
 std::u16string SearchTextFromArgument(std::string_view text);
+
+// Throws UsageError when the search text holds characters that code page 932 cannot hold: a
+// search for them could never match a line read from a code page 932 file. The message names
+// each of them. (A UTF-8 document holds every character, and is searched for any.)
+void CheckSearchTextForCodePage932(std::u16string_view searchText);
 
 }  // namespace tavisk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -12,8 +13,10 @@
 #include "core/column_caption.h"
 #include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
+#include "core/key_filter.h"
 #include "core/key_rank.h"
 #include "core/partition_order.h"
+#include "core/utf8.h"
 #include "core/worker_threads.h"
 
 namespace tavisk {
@@ -24,6 +27,9 @@ struct Document {
     std::span<char> bytes;
     const AnsiLines& split;
     std::int32_t column;
+    TextEncoding encoding;
+    std::string_view lineBreak;
+    std::size_t textStart;  // the bytes before it, a byte-order mark, stay in front
 
     std::string_view View() const { return {bytes.data(), bytes.size()}; }
     std::string_view Line(std::size_t i) const {
@@ -35,14 +41,16 @@ struct Document {
         return last < split.lines.size() ? split.lines[last].start : bytes.size();
     }
     // The line's bytes in their encoded form, which it is given first. Bytes up to `end` may
-    // be read.
+    // be read. UTF-8 bytes are in that form already: decoding and encoding give them back.
     std::string_view EncodedLine(std::size_t i, std::size_t end) const {
         const AnsiLine& line = split.lines[i];
-        WriteInEncodedForm(bytes.data() + line.start, line.length, end - line.start);
+        if (encoding == TextEncoding::CodePage932) {
+            WriteInEncodedForm(bytes.data() + line.start, line.length, end - line.start);
+        }
         return Line(i);
     }
-    // The i-th line of the document, or of a sort's result, is followed by CR LF: all but the
-    // last one of a document that did not end with one.
+    // The i-th line of the document, or of a sort's result, is followed by the break: all but
+    // the last one of a document that did not end with one.
     bool EndsWithBreak(std::size_t i) const {
         return !split.breakAdded || i + 1 != split.lines.size();
     }
@@ -89,12 +97,12 @@ void PrefetchLine(const Document& document, const std::vector<std::uint32_t>& or
 #endif
 }
 
-// Gathers the lines order[from..to) into `piece`, each followed by CR LF but the last line of
-// a document without a final break.
+// Gathers the lines order[from..to) into `piece`, each followed by the break but the last line
+// of a document without a final break.
 void GatherPiece(const Document& document, const std::vector<std::uint32_t>& order,
                  std::size_t from, std::size_t to, std::string& piece) {
     const auto breakAfter = [&](std::size_t k) {
-        return document.EndsWithBreak(k) ? AnsiLineBreak.size() : 0;
+        return document.EndsWithBreak(k) ? document.lineBreak.size() : 0;
     };
     std::size_t length = 0;
     for (std::size_t k = from; k < to; ++k) {
@@ -106,7 +114,7 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
         PrefetchLine(document, order, k);
         const AnsiLine& line = document.split.lines[order[k]];
         out = std::copy_n(document.bytes.data() + line.start, line.length, out);
-        out = std::copy_n(AnsiLineBreak.data(), breakAfter(k), out);
+        out = std::copy_n(document.lineBreak.data(), breakAfter(k), out);
     }
 }
 
@@ -137,6 +145,35 @@ void WriteInOrder(const Document& document, const std::vector<std::uint32_t>& or
     }
 }
 
+// Every UTF-8 line's key, decoded into storage of each part's own.
+struct Utf8Keys {
+    std::vector<std::u16string_view> views;
+    std::vector<std::unique_ptr<char16_t[]>> storage;
+};
+
+Utf8Keys DecodeUtf8Keys(const Document& document, const std::vector<LineRange>& parts) {
+    Utf8Keys keys;
+    keys.views.resize(document.split.lines.size());
+    keys.storage.resize(parts.size());
+    RunParts(parts.size(), [&](std::size_t part) {
+        const LineRange range = parts[part];
+        std::size_t units = 0;  // a key has no more code units than bytes
+        for (std::size_t i = range.first; i < range.last; ++i) {
+            units += Utf8KeyBytesOf(document.Line(i), document.column).size();
+        }
+        keys.storage[part] = std::make_unique_for_overwrite<char16_t[]>(units);
+        AdviseLargePages(keys.storage[part].get(), units * sizeof(char16_t));
+        char16_t* out = keys.storage[part].get();
+        for (std::size_t i = range.first; i < range.last; ++i) {
+            char16_t* const end =
+                DecodeUtf8Into(Utf8KeyBytesOf(document.Line(i), document.column), out);
+            keys.views[i] = std::u16string_view(out, static_cast<std::size_t>(end - out));
+            out = end;
+        }
+    });
+    return keys;
+}
+
 void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tuning,
                  const std::function<void(std::string_view)>& write,
                  const std::function<void(LineCommandStep)>& step) {
@@ -155,9 +192,13 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
     EncodeLines(document, PartsOfLines(count, tuning));
     if (collationTable.valid()) collationTable.get();
     step(LineCommandStep::Sorting);
-    // The keys are read from the lines themselves, and decoded only as far as ranking needs.
+    // The keys of code page 932 lines are read from the lines themselves, and decoded only as
+    // far as ranking needs; UTF-8 keys are decoded whole.
     std::vector<std::uint32_t> order;
-    if (count >= 2) {
+    if (count >= 2 && document.encoding == TextEncoding::Utf8) {
+        const Utf8Keys keys = DecodeUtf8Keys(document, PartsOfLines(count, tuning));
+        order = PartitionOrder(RankKeys(keys.views), tp);
+    } else if (count >= 2) {
         order = PartitionOrder(
             RankKeys(EncodedKeys{document.View(), document.split.lines, document.column}), tp);
     } else {
@@ -165,18 +206,76 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
     }
 
     step(LineCommandStep::Joining);
+    if (document.textStart > 0) write(document.View().substr(0, document.textStart));
     WriteInOrder(document, order, tuning, write);
+}
+
+// A UTF-8 document's filter: every key is decoded and matched. Each part gathers its kept
+// lines, and the parts go out in order, after the byte-order mark.
+void WriteFilteredUtf8(const Document& document, std::u16string_view searchText, int matchMode,
+                       bool keepMatching, const AnsiCommandTuning& tuning,
+                       const std::function<void(std::string_view)>& write) {
+    const std::size_t count = document.split.lines.size();
+    const std::vector<LineRange> parts = PartsOfLines(count, tuning);
+    std::vector<std::string> kept(parts.size());
+    bool lastLineKept = false;  // written only by the part that holds the last line
+    RunParts(parts.size(), [&](std::size_t part) {
+        std::vector<char16_t> key;
+        for (std::size_t i = parts[part].first; i < parts[part].last; ++i) {
+            const std::string_view line = document.Line(i);
+            key.resize(std::max(key.size(), line.size()));
+            const char16_t* const end =
+                DecodeUtf8Into(Utf8KeyBytesOf(line, document.column), key.data());
+            if (!FilterKeepsKey(
+                    std::u16string_view(key.data(), static_cast<std::size_t>(end - key.data())),
+                    searchText, matchMode, keepMatching)) {
+                continue;
+            }
+            kept[part] += line;
+            if (document.EndsWithBreak(i)) kept[part] += document.lineBreak;
+            if (i + 1 == count) lastLineKept = true;
+        }
+    });
+    // The join ends every kept line with the break and then takes off the one that the split
+    // appended: that of the last kept line, when the document's last line is not among them.
+    if (document.split.breakAdded && !lastLineKept) {
+        for (std::size_t part = parts.size(); part-- > 0;) {
+            if (kept[part].empty()) continue;
+            kept[part].resize(kept[part].size() - document.lineBreak.size());
+            break;
+        }
+    }
+    if (document.textStart > 0) write(document.View().substr(0, document.textStart));
+    for (const std::string& piece : kept) {
+        if (!piece.empty()) write(piece);
+    }
+}
+
+// The document's lines, split at its break after its byte-order mark.
+AnsiLines SplitDocument(std::span<char> document, const DocumentForm& form) {
+    return SplitAnsiLines({document.data(), document.size()}, form.lineBreak,
+                          PreambleSize({document.data(), document.size()}, form));
+}
+
+Document DocumentOf(std::span<char> document, const AnsiLines& split,
+                    std::u16string_view columnCaption, const DocumentForm& form) {
+    return {document,
+            split,
+            ColumnOfCaption(columnCaption),
+            form.encoding,
+            LineBreakBytes(form.lineBreak),
+            PreambleSize({document.data(), document.size()}, form)};
 }
 
 // A sort's result, handed to `write`.
 void WriteSortedLines(std::span<char> document, std::u16string_view columnCaption,
                       LineCommand command, const std::function<void(std::string_view)>& write,
                       const std::function<void(LineCommandStep)>& step,
-                      const AnsiCommandTuning& tuning) {
+                      const AnsiCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
-    const AnsiLines split = SplitAnsiLines({document.data(), document.size()});
-    const Document lines{document, split, ColumnOfCaption(columnCaption)};
-    WriteSorted(lines, command == LineCommand::SortDescending ? 1 : -1, tuning, write, step);
+    const AnsiLines split = SplitDocument(document, form);
+    WriteSorted(DocumentOf(document, split, columnCaption, form),
+                command == LineCommand::SortDescending ? 1 : -1, tuning, write, step);
 }
 
 bool IsFilter(LineCommand command) {
@@ -185,15 +284,24 @@ bool IsFilter(LineCommand command) {
 
 // A filter's result, handed to `write`. A part of the work is about linesPerPart lines of 64
 // bytes.
-void WriteFilteredLines(std::string_view document, std::u16string_view columnCaption,
+void WriteFilteredLines(std::span<char> document, std::u16string_view columnCaption,
                         LineCommand command, std::u16string_view searchText, int matchMode,
                         const std::function<void(std::string_view)>& write,
                         const std::function<void(LineCommandStep)>& step,
-                        const AnsiCommandTuning& tuning) {
+                        const AnsiCommandTuning& tuning, const DocumentForm& form) {
+    const bool keepMatching = command == LineCommand::ExtractMatches;
+    if (form.encoding == TextEncoding::Utf8) {
+        step(LineCommandStep::Splitting);
+        const AnsiLines split = SplitDocument(document, form);
+        step(LineCommandStep::Filtering);
+        WriteFilteredUtf8(DocumentOf(document, split, columnCaption, form), searchText, matchMode,
+                          keepMatching, tuning, write);
+        return;
+    }
     step(LineCommandStep::Filtering);
-    const AnsiFilter filter{AnsiLineBreak, ColumnOfCaption(columnCaption), searchText, matchMode,
-                            command == LineCommand::ExtractMatches};
-    WriteFilteredAnsi(document, filter, tuning.linesPerPart * 64, write);
+    const AnsiFilter filter{LineBreakBytes(form.lineBreak), ColumnOfCaption(columnCaption),
+                            searchText, matchMode, keepMatching};
+    WriteFilteredAnsi({document.data(), document.size()}, filter, tuning.linesPerPart * 64, write);
 }
 
 }  // namespace
@@ -202,15 +310,15 @@ void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view column
                             LineCommand command, std::u16string_view searchText, int matchMode,
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep,
-                            const AnsiCommandTuning& tuning) {
+                            const AnsiCommandTuning& tuning, const DocumentForm& form) {
     const auto step = [&](LineCommandStep s) {
         if (onStep) onStep(s);
     };
     if (IsFilter(command)) {
-        WriteFilteredLines({document.data(), document.size()}, columnCaption, command, searchText,
-                           matchMode, write, step, tuning);
+        WriteFilteredLines(document, columnCaption, command, searchText, matchMode, write, step,
+                           tuning, form);
     } else {
-        WriteSortedLines(document, columnCaption, command, write, step, tuning);
+        WriteSortedLines(document, columnCaption, command, write, step, tuning, form);
     }
 }
 
@@ -218,15 +326,15 @@ void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCapt
                             LineCommand command, std::u16string_view searchText, int matchMode,
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep,
-                            const AnsiCommandTuning& tuning) {
+                            const AnsiCommandTuning& tuning, const DocumentForm& form) {
     WriteLineCommandOnAnsi(std::span<char>(document), columnCaption, command, searchText, matchMode,
-                           write, onStep, tuning);
+                           write, onStep, tuning, form);
 }
 
 std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
                                  LineCommand command, std::u16string_view searchText, int matchMode,
                                  const std::function<void(LineCommandStep)>& onStep,
-                                 const AnsiCommandTuning& tuning) {
+                                 const AnsiCommandTuning& tuning, const DocumentForm& form) {
     std::string result;
     const std::size_t documentSize = document.size();
     const auto gather = [&](std::string_view piece) {
@@ -239,7 +347,7 @@ std::string RunLineCommandOnAnsi(std::string document, std::u16string_view colum
         result += piece;
     };
     WriteLineCommandOnAnsi(std::move(document), columnCaption, command, searchText, matchMode,
-                           gather, onStep, tuning);
+                           gather, onStep, tuning, form);
     return result;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
-// One line command on a document's ANSI form, bytes in and bytes out, as the command-line tool
-// runs it. The result is what decoding the bytes, RunLineCommand and encoding give, worked out
-// on the bytes: only the keys are decoded, and the lines are moved as bytes, in the form that
-// decoding and encoding would give them (duplicate codes in their preferred pair).
+// One line command on a document file's bytes, bytes in and bytes out, as the command-line tool
+// runs it. The result is what decoding the bytes in the document's form, RunLineCommand at its
+// layout and encoding give, worked out on the bytes: only the keys are decoded, and the lines
+// are moved as bytes, in the form that decoding and encoding would give them (code page 932
+// duplicate codes in their preferred pair; UTF-8 bytes as they are). A byte-order mark stays
+// in front of the result.
 #include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "core/document_form.h"
 #include "core/line_command.h"
 
 namespace tavisk {
@@ -26,7 +29,7 @@ void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCapt
                             LineCommand command, std::u16string_view searchText, int matchMode,
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep = {},
-                            const AnsiCommandTuning& tuning = {});
+                            const AnsiCommandTuning& tuning = {}, const DocumentForm& form = {});
 
 // The same on bytes the caller holds, such as a file mapped copy-on-write: a sort works on
 // them in place (it rewrites only the few lines with duplicate codes); a filter only reads them.
@@ -34,13 +37,14 @@ void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view column
                             LineCommand command, std::u16string_view searchText, int matchMode,
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep = {},
-                            const AnsiCommandTuning& tuning = {});
+                            const AnsiCommandTuning& tuning = {}, const DocumentForm& form = {});
 
 // The result whole.
 std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
                                  LineCommand command, std::u16string_view searchText = {},
                                  int matchMode = MatchContains,
                                  const std::function<void(LineCommandStep)>& onStep = {},
-                                 const AnsiCommandTuning& tuning = {});
+                                 const AnsiCommandTuning& tuning = {},
+                                 const DocumentForm& form = {});
 
 }  // namespace tavisk

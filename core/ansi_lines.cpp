@@ -33,45 +33,53 @@ std::uint64_t BytesEqual(const unsigned char* in, unsigned char byte) {
 #endif
 }
 
-// Calls found(at) for the place of every CR LF in the document, in order. The bytes are read
-// 64 at a time: a line of the usual length costs a few instructions, not a call to look for
-// its CR.
+// Calls found(at) for the place of every break (CR LF, or LF alone) in the document, in
+// order. The bytes are read 64 at a time: a line of the usual length costs a few
+// instructions, not a call to look for its break.
 template <typename Found>
-void ForEachBreak(std::string_view document, Found&& found) {
+void ForEachBreak(std::string_view document, LineBreak lineBreak, Found&& found) {
     const auto* const data = reinterpret_cast<const unsigned char*>(document.data());
     const std::size_t size = document.size();
+    const bool crLf = lineBreak == LineBreak::CrLf;
     std::size_t at = 0;
     // A CR LF may straddle two blocks: the LF at the start of the next block counts for the
     // CR at the end of this one.
     for (; at + Block < size; at += Block) {
-        const std::uint64_t feeds = BytesEqual(data + at, '\n') >> 1 |
-                                    std::uint64_t{data[at + Block] == '\n'} << (Block - 1);
-        for (std::uint64_t breaks = BytesEqual(data + at, '\r') & feeds; breaks != 0;
-             breaks &= breaks - 1) {
+        const std::uint64_t feeds = BytesEqual(data + at, '\n');
+        std::uint64_t breaks = feeds;
+        if (crLf) {
+            breaks = BytesEqual(data + at, '\r') &
+                     (feeds >> 1 | std::uint64_t{data[at + Block] == '\n'} << (Block - 1));
+        }
+        for (; breaks != 0; breaks &= breaks - 1) {
             found(at + static_cast<std::size_t>(std::countr_zero(breaks)));
         }
     }
-    for (; at + 1 < size; ++at) {
-        if (data[at] == '\r' && data[at + 1] == '\n') found(at);
+    for (; at < size; ++at) {
+        if (crLf ? data[at] == '\r' && at + 1 < size && data[at + 1] == '\n' : data[at] == '\n') {
+            found(at);
+        }
     }
 }
 
 }  // namespace
 
-AnsiLines SplitAnsiLines(std::string_view document) {
+AnsiLines SplitAnsiLines(std::string_view document, LineBreak lineBreak, std::size_t textStart) {
     AnsiLines split;
+    const std::string_view text = document.substr(textStart);
+    const std::size_t breakSize = LineBreakBytes(lineBreak).size();
     // Room for exactly the lines there are: a vector that grows by doubling would hold, for
     // short lines, up to three times the table while it moves.
     std::size_t breaks = 0;
-    ForEachBreak(document, [&](std::size_t) { ++breaks; });
+    ForEachBreak(text, lineBreak, [&](std::size_t) { ++breaks; });
     split.lines.reserve(breaks + 1);
     AdviseLargePagesForReserve(split.lines);
-    std::size_t lineStart = 0;
-    ForEachBreak(document, [&](std::size_t at) {
-        split.lines.push_back({lineStart, at - lineStart});
-        lineStart = at + AnsiLineBreak.size();
+    std::size_t lineStart = textStart;
+    ForEachBreak(text, lineBreak, [&](std::size_t at) {
+        split.lines.push_back({lineStart, textStart + at - lineStart});
+        lineStart = textStart + at + breakSize;
     });
-    split.breakAdded = !document.ends_with(AnsiLineBreak);
+    split.breakAdded = !text.ends_with(LineBreakBytes(lineBreak));
     if (split.breakAdded) split.lines.push_back({lineStart, document.size() - lineStart});
     return split;
 }

@@ -1,29 +1,38 @@
 #pragma once
-// The lines of a document's ANSI form (code page 932 bytes), worked on as bytes. They are split
-// at CR LF as BuildLineTable splits the decoded text: no byte of a two-byte character is CR or
-// LF, and a lead byte before CR is a byte on its own, so the two splits agree line for line.
+// The lines of a document's bytes, code page 932 or UTF-8, worked on as bytes. They are split
+// at the document's break as BuildLineTable splits the decoded text: no byte of a two-byte
+// code page 932 character is CR or LF, and a lead byte before CR is a byte on its own; no byte
+// of a UTF-8 sequence is below 0x80. So the two splits agree line for line.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "core/line_break.h"
+
 namespace tavisk {
 
 inline constexpr std::string_view AnsiLineBreak = "\r\n";
 
+inline std::string_view LineBreakBytes(LineBreak lineBreak) {
+    return lineBreak == LineBreak::Lf ? std::string_view("\n") : AnsiLineBreak;
+}
+
 struct AnsiLine {
     std::size_t start;   // in the document
-    std::size_t length;  // without its CR LF
+    std::size_t length;  // without its break
 };
 
 struct AnsiLines {
     std::vector<AnsiLine> lines;
-    // The document does not end with CR LF: its last line has none, and BuildLineTable would
-    // have appended one.
+    // The document does not end with its break: its last line has none, and BuildLineTable
+    // would have appended one.
     bool breakAdded = false;
 };
 
-AnsiLines SplitAnsiLines(std::string_view document);
+// The lines of the document's text, which begins at `textStart` (after a byte-order mark).
+AnsiLines SplitAnsiLines(std::string_view document, LineBreak lineBreak = LineBreak::CrLf,
+                         std::size_t textStart = 0);
 
 // The key of a line whose bytes are in their encoded form: its bytes from the byte column on,
 // which decoded on their own are what BuildLineTable cuts from the decoded line.

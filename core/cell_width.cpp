@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include "core/ansi.h"
 #include "core/code_page_932.h"
 
 namespace tavisk {
@@ -17,6 +18,18 @@ int CellsOf(char32_t c, CellRule rule) {
     const auto width = static_cast<UEastAsianWidth>(
         u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH));
     return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
+}
+
+std::int64_t CellsOfText(std::u16string_view text, CellRule rule) {
+    if (rule == CellRule::CodePage932) return ByteLength(text);
+    std::int64_t cells = 0;
+    const char16_t* const end = text.data() + text.size();
+    for (const char16_t* p = text.data(); p != end;) {
+        int units = 1;
+        cells += CellsOf(CodePointAt(p, end, units), rule);
+        p += units;
+    }
+    return cells;
 }
 
 }  // namespace tavisk

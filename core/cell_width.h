@@ -4,6 +4,7 @@
 // character's code page 932 form, and a UTF-8 document is laid on the same grid, so that the
 // same text looks and cuts the same in either encoding.
 #include <cstdint>
+#include <string_view>
 
 namespace tavisk {
 
@@ -19,5 +20,19 @@ enum class CellRule : std::uint8_t {
 // The cells of the code point c (a whole character: a surrogate pair is one code point; a
 // lone surrogate, a byte escape among them, is a character of its own).
 int CellsOf(char32_t c, CellRule rule);
+
+// The code point that begins at p (before `end`): a surrogate pair is one, and takes two units.
+inline char32_t CodePointAt(const char16_t* p, const char16_t* end, int& units) {
+    if (p[0] >= 0xD800 && p[0] <= 0xDBFF && end - p >= 2 && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+        units = 2;
+        return 0x10000 + ((char32_t{p[0]} - 0xD800) << 10) + (p[1] - 0xDC00);
+    }
+    units = 1;
+    return p[0];
+}
+
+// The cells of a text: under the code page 932 rule the bytes of its code page 932 form
+// (ByteLength), under the UTF-8 rule the sum of its characters' cells.
+std::int64_t CellsOfText(std::u16string_view text, CellRule rule);
 
 }  // namespace tavisk

@@ -7,12 +7,13 @@ namespace tavisk {
 
 std::u16string RunLineCommand(std::u16string text, std::u16string_view columnCaption,
                               LineCommand command, std::u16string_view searchText, int matchMode,
-                              const std::function<void(LineCommandStep)>& onStep) {
+                              const std::function<void(LineCommandStep)>& onStep,
+                              const LineLayout& layout) {
     const auto step = [&](LineCommandStep s) {
         if (onStep) onStep(s);
     };
     step(LineCommandStep::Splitting);
-    LineTable table = BuildLineTable(std::move(text), columnCaption);
+    LineTable table = BuildLineTable(std::move(text), columnCaption, layout);
     switch (command) {
         case LineCommand::SortAscending:
             step(LineCommandStep::Sorting);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/key_filter.h"
+#include "core/line_layout.h"
 
 namespace tavisk {
 
@@ -16,10 +17,12 @@ enum class LineCommand { SortAscending, SortDescending, ExtractMatches, DeleteMa
 enum class LineCommandStep { Splitting, Sorting, Filtering, Joining };
 
 // `text` is moved into the line table; the result is the joined text. The search text and the
-// match mode are used by the two filters only.
+// match mode are used by the two filters only. The lines are split and joined at the layout's
+// break, and their columns counted in its cells.
 std::u16string RunLineCommand(std::u16string text, std::u16string_view columnCaption,
                               LineCommand command, std::u16string_view searchText = {},
                               int matchMode = MatchContains,
-                              const std::function<void(LineCommandStep)>& onStep = {});
+                              const std::function<void(LineCommandStep)>& onStep = {},
+                              const LineLayout& layout = {});
 
 }  // namespace tavisk

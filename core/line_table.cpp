@@ -10,9 +10,7 @@
 namespace tavisk {
 namespace {
 
-constexpr std::u16string_view LineBreak = u"\r\n";
-
-bool IsLineBreakAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
+bool IsCrLfAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
 
 // The number of LFs in the text.
 std::size_t CountLineFeeds(std::u16string_view text) {
@@ -31,18 +29,42 @@ std::size_t CountLineFeeds(std::u16string_view text) {
 }
 
 // The CR LF that ends the line from p on (the text ends with one before `end`).
-const char16_t* FindLineBreak(const char16_t* p, const char16_t* end) {
+const char16_t* FindCrLf(const char16_t* p, const char16_t* end) {
     while (end - p > 8) {  // eight units and the one after them, for the look at p[1]
         if (!AnyLane(EightAt(p) == u'\r')) {
             p += 8;
             continue;
         }
         for (const char16_t* const block = p + 8; p != block; ++p) {
-            if (IsLineBreakAt(p)) return p;
+            if (IsCrLfAt(p)) return p;
         }
     }
-    while (!IsLineBreakAt(p)) ++p;
+    while (!IsCrLfAt(p)) ++p;
     return p;
+}
+
+// The LF that ends the line from p on (the text ends with one before `end`).
+const char16_t* FindLineFeed(const char16_t* p, const char16_t* end) {
+    while (end - p >= 8 && !AnyLane(EightAt(p) == u'\n')) p += 8;
+    while (*p != u'\n') ++p;
+    return p;
+}
+
+const char16_t* FindLineBreak(const char16_t* p, const char16_t* end, LineBreak lineBreak) {
+    return lineBreak == LineBreak::Lf ? FindLineFeed(p, end) : FindCrLf(p, end);
+}
+
+// Where the key of a line begins in cells of the UTF-8 rule: at the first character that
+// starts at `skipped` cells or later, so that a column inside a two-cell character starts the
+// key at the character after it. Null when the line ends before the column.
+const char16_t* KeyStartInCells(const char16_t* p, const char16_t* lineEnd, std::int64_t skipped) {
+    std::int64_t cells = 0;
+    while (cells < skipped && p != lineEnd) {
+        int units = 1;
+        cells += CellsOf(CodePointAt(p, lineEnd, units), CellRule::Utf8);
+        p += units;
+    }
+    return cells < skipped ? nullptr : p;
 }
 
 // The traits of the units from..to-1 ORed together.
@@ -117,7 +139,8 @@ bool FollowsLoneLead(const CodePage932& codePage, const char16_t* lineStart, con
            !(c - lineStart >= 2 && IsHighSurrogate(c[-2]));
 }
 
-// Splits off the line that starts at `p`, in a text that ends with CR LF, and cuts its key:
+// Splits off the line that starts at `p`, in a text that ends with its break, and cuts its key,
+// for the UTF-8 rule the line from the cell column on as it stands. For code page 932 it is
 // the line from byte column `column` on, as MidByte(line, column, bytes from there to the end)
 // gives it. Start and length are 32-bit, so a line longer than 32767 bytes gets its whole key
 // and a column above 32767 works. Returns where the next line starts.
@@ -128,18 +151,26 @@ bool FollowsLoneLead(const CodePage932& codePage, const char16_t* lineStart, con
 // the column falls in, goes through its ANSI form (in `bytes`) and back, from the escape before
 // it where there is one. Keys that are not part of the line go into `other`.
 const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, const char16_t* end,
-                          std::int32_t column, LineTable& table, std::u16string& other,
-                          std::vector<PendingView>& pending, std::string& bytes) {
+                          std::int32_t column, const LineLayout& layout, LineTable& table,
+                          std::u16string& other, std::vector<PendingView>& pending,
+                          std::string& bytes) {
     const char16_t* const lineStart = p;
-    const char16_t* const lineEnd = FindLineBreak(p, end);
+    const char16_t* const lineEnd = FindLineBreak(p, end, layout.lineBreak);
+    const char16_t* const nextLine = lineEnd + LineBreakText(layout.lineBreak).size();
     table.Lines.emplace_back(lineStart, lineEnd);
     const std::int64_t skipped = std::int64_t{column} - 1;
     const auto noKey = [&] {
         table.Keys.emplace_back();
-        return lineEnd + LineBreak.size();
+        return nextLine;
     };
-    // No unit is written in more than two bytes: the line ends before a column beyond those.
+    // No unit takes more than two bytes or cells: the line ends before a column beyond those.
     if (2 * (lineEnd - lineStart) <= skipped) return noKey();
+    if (layout.cells == CellRule::Utf8) {
+        const char16_t* const keyStart = KeyStartInCells(p, lineEnd, skipped);
+        if (keyStart == nullptr) return noKey();
+        table.Keys.emplace_back(keyStart, lineEnd);
+        return nextLine;
+    }
     const char16_t* lastChar = p;  // where the last character before the column begins
     std::int64_t bytesBeforeLastChar = 0;
     std::int64_t bytesBeforeP = 0;
@@ -175,22 +206,25 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, const 
         AppendDecoded(std::string_view(bytes).substr(skipped - bytesBeforeLastChar), other);
         EndPiece(start, other, table.Keys, pending);
     }
-    return lineEnd + LineBreak.size();
+    return nextLine;
 }
 
 }  // namespace
 
-LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption) {
+LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption,
+                         const LineLayout& layout) {
     const CodePage932& codePage = CodePage932Table();
     const std::int32_t column = ColumnOfCaption(columnCaption);
+    const std::u16string_view lineBreak = LineBreakText(layout.lineBreak);
     LineTable table;
-    table.BreakAdded = !text.ends_with(LineBreak);
-    if (table.BreakAdded) text += LineBreak;
+    table.Break = layout.lineBreak;
+    table.BreakAdded = !text.ends_with(lineBreak);
+    if (table.BreakAdded) text += lineBreak;
     auto storage = std::make_shared<LineTableText>();
     storage->Document = std::move(text);
     const std::u16string_view document = storage->Document;
 
-    // Every CR LF has an LF, so this bounds the number of pieces.
+    // Every break has an LF, so this bounds the number of pieces.
     const std::size_t pieces = CountLineFeeds(document) + 1;
     table.Lines.reserve(pieces);
     table.Keys.reserve(pieces);
@@ -204,10 +238,10 @@ LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption)
     std::vector<PendingView> pending;
     std::string bytes;
     for (const char16_t* p = document.data(); p != end;) {
-        p = SplitLine(codePage, p, end, column, table, storage->Other, pending, bytes);
+        p = SplitLine(codePage, p, end, column, layout, table, storage->Other, pending, bytes);
     }
     PointViews(storage->Other, pending);
-    // The text ends with CR LF, so the remainder behind the last one is the empty string; it
+    // The text ends with its break, so the remainder behind the last one is the empty string; it
     // has no key.
     table.Lines.emplace_back();
     table.LastLineIndex = static_cast<std::int32_t>(table.Keys.size()) - 1;
@@ -216,17 +250,18 @@ LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption)
 }
 
 std::u16string JoinLineTable(LineTable& table) {
+    const std::u16string_view lineBreak = LineBreakText(table.Break);
     std::size_t length = 0;
-    for (const std::u16string_view line : table.Lines) length += line.size() + LineBreak.size();
+    for (const std::u16string_view line : table.Lines) length += line.size() + lineBreak.size();
     std::u16string text;
     text.reserve(length);
     AdviseLargePagesForReserve(text);
     for (std::size_t i = 0; i < table.Lines.size(); ++i) {
-        if (i > 0) text += LineBreak;
+        if (i > 0) text += lineBreak;
         text += table.Lines[i];
     }
-    if (table.BreakAdded && text.size() >= LineBreak.size()) {
-        text.resize(text.size() - LineBreak.size());
+    if (table.BreakAdded && text.size() >= lineBreak.size()) {
+        text.resize(text.size() - lineBreak.size());
     }
     table.BreakAdded = false;
     return text;

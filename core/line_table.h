@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/line_layout.h"
+
 namespace tavisk {
 
 // The characters that a table's lines and keys point into. Never changed once the table is
@@ -23,16 +25,19 @@ struct LineTable {
     std::vector<std::u16string_view> Lines;  // the lines without breaks, then one empty remainder
     std::vector<std::u16string_view> Keys;   // Keys[i] belongs to Lines[i], 0..LastLineIndex
     std::int32_t LastLineIndex = 0;
-    bool BreakAdded = false;  // the CR LF at the end of the text was appended by the build
+    bool BreakAdded = false;  // the break at the end of the text was appended by the build
+    LineBreak Break = LineBreak::CrLf;          // what the lines were split at and are joined with
     std::shared_ptr<const LineTableText> Text;  // what Lines and Keys point into
 };
 
-// Splits `text` at CR LF (appending one when the text does not end with it) and cuts each
-// line's key at the column that `columnCaption` holds (decimal; anything that is not a whole
-// number of at least 1 counts as column 1).
-LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption);
+// Splits `text` at the layout's line break (appending one when the text does not end with it)
+// and cuts each line's key at the column that `columnCaption` holds (decimal; anything that is
+// not a whole number of at least 1 counts as column 1), counted in the layout's cells.
+LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption,
+                         const LineLayout& layout = {});
 
-// Joins the lines with CR LF and removes the break the build appended. Clears BreakAdded.
+// Joins the lines with the table's break and removes the one the build appended. Clears
+// BreakAdded.
 std::u16string JoinLineTable(LineTable& table);
 
 // A table of the given lines, with the trailing empty element, and keys (one for each line),

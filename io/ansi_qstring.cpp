@@ -3,18 +3,19 @@
 #include "core/ansi.h"
 
 namespace tavisk {
-namespace {
-
-std::u16string_view Utf16Of(QStringView text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
-}  // namespace
-
 QString FromAnsi(std::string_view bytes) { return QString::fromStdU16String(DecodeAnsi(bytes)); }
 
 std::string ToAnsi(QStringView text, std::size_t* inexact) {
-    return EncodeAnsi(Utf16Of(text), inexact);
+    return EncodeAnsi(Utf16View(text), inexact);
+}
+
+DocumentText FromDocumentBytes(std::string_view bytes) {
+    const DocumentForm form = DetectDocumentForm(bytes);
+    return {QString::fromStdU16String(DecodeDocument(bytes, form)), form};
+}
+
+std::string ToDocumentBytes(QStringView text, const DocumentForm& form, std::size_t* inexact) {
+    return EncodeDocument(Utf16View(text), form, inexact);
 }
 
 std::string AnsiPrefix(QStringView text, std::size_t maxBytes) {
@@ -26,7 +27,7 @@ std::string AnsiPrefix(QStringView text, std::size_t maxBytes) {
         const bool pair =
             text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
         const qsizetype units = pair ? 2 : 1;
-        const auto length = static_cast<std::size_t>(ByteLength(Utf16Of(text.mid(at, units))));
+        const auto length = static_cast<std::size_t>(ByteLength(Utf16View(text.mid(at, units))));
         if (prefix + length > maxBytes) break;
         prefix += length;
         at += units;

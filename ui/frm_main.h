@@ -5,7 +5,7 @@
 // Its methods are defined in one file per concern: frm_main.cpp (controls, load, layout,
 // tick, shutdown), frm_main_toolbar.cpp, frm_main_history.cpp, frm_main_search.cpp,
 // frm_main_lines.cpp, frm_main_ruler.cpp, frm_main_caret.cpp, frm_main_document.cpp,
-// frm_main_settings.cpp and frm_main_menu.cpp; the desktop's ways in are in
+// frm_main_form.cpp, frm_main_settings.cpp and frm_main_menu.cpp; the desktop's ways in are in
 // frm_main_open_file.cpp (a file named on the command line or dropped), frm_main_keys.cpp
 // (keyboard shortcuts) and frm_main_accessible.cpp (names for assistive tools).
 #include <QString>
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/document_form.h"
 #include "core/line_table.h"
 #include "ui/button_images.h"
 #include "ui/forms/combo_box.h"
@@ -62,6 +63,11 @@ public:
     std::int32_t HScrollPos = 0;  // pixels
     QString LastPickedSearch;
     QString CurrentFileName;
+    // The document's encoding and line break: those of the file last opened, and code page
+    // 932 with CR LF for a new document. A text pasted into an empty document tells its break.
+    DocumentForm CurrentDocumentForm;
+    bool DocumentEmpty = true;  // Text1 holds no text: the next text put in tells the break
+    bool WritingText1 = false;  // the program, not the user, is changing Text1
 
     static std::int32_t PixelsToTwipsX(double n) { return forms::PixelsToTwipsX(n); }
     static std::int32_t PixelsToTwipsY(double n) { return forms::PixelsToTwipsY(n); }
@@ -114,6 +120,11 @@ public:
     void OpenDocument();
     void SaveDocumentAs();
     void OverwriteDocument();
+
+    // The document's form (frm_main_form.cpp).
+    void SetDocumentForm(const DocumentForm& form);
+    void WriteText1(const QString& text);  // the program's writes, which keep the form
+    void TakeLineBreakOfFirstText();
 
     // Window position in the settings file (frm_main_settings.cpp).
     void RestoreWindowPosition();

@@ -5,16 +5,13 @@
 #include <QString>
 #include <string_view>
 
-#include "core/ansi.h"
+#include "core/cell_width.h"
+#include "io/ansi_qstring.h"
 #include "ui/frm_main.h"
 
 namespace tavisk {
 
 namespace {
-
-std::u16string_view Utf16View(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
 
 // The column right-aligned in four places, then the line. A column of five digits or more is
 // shown whole: cut to four digits it would name another column.
@@ -27,8 +24,12 @@ QString CaretCaption(std::int32_t column, std::int32_t line) {
 
 void FrmMain::UpdateCaretPosition() {
     // The selection start is the caret when nothing is selected, and the left end of any
-    // selection, whichever way it was made. A lone CR or LF is a byte of its line.
-    CaretColumn = ByteLength(Utf16View(Text1->SelStartLineHead())) + 1;
+    // selection, whichever way it was made. The box splits its lines at the document's break;
+    // in a CR LF document a lone CR or LF is a cell of its line, in an LF document a CR is.
+    // The column counts the cells of the document's encoding.
+    CaretColumn = static_cast<std::int32_t>(CellsOfText(Utf16View(Text1->SelStartLineHead()),
+                                                        LayoutOf(CurrentDocumentForm).cells)) +
+                  1;
     CaretLine = Text1->SelStartLine() + 1;
     // The scroll position at full width: lines wider than 32,767 pixels are common here (a whole
     // file with LF line ends is one line), and a 16-bit value would send the ruler's ticks, the

@@ -1,5 +1,6 @@
 // The document commands: open, save as, save over the current file. The file holds Text1's text
-// in code page 932 byte for byte, line breaks as they are, with nothing added.
+// in the document's encoding (code page 932, or UTF-8 with its byte-order mark where the file
+// had one), line breaks as they are, with nothing else added.
 #include <new>
 #include <string>
 
@@ -30,14 +31,16 @@ QString LossyQuestion(std::size_t characters) {
         .arg(characters);
 }
 
-// Writes the text to the file at `path` in one atomic replace, after asking when some of its
-// characters would not be kept. True when the file now holds the text.
-bool WriteDocument(QWidget* owner, const QString& text, const QString& path) {
+// Writes the text in the document's form to the file at `path` in one atomic replace, after
+// asking when some of its characters would not be kept (only code page 932 can lose any). True
+// when the file now holds the text.
+bool WriteDocument(QWidget* owner, const QString& text, const DocumentForm& form,
+                   const QString& path) {
     std::size_t inexact = 0;
     std::string bytes;
     {
         forms::WaitCursor wait;
-        bytes = ToAnsi(text, &inexact);
+        bytes = ToDocumentBytes(text, form, &inexact);
     }
     if (inexact > 0 && !AskOkCancel(owner, LossyQuestion(inexact))) return false;
     QString failure;
@@ -62,14 +65,14 @@ void FrmMain::ReadDocumentFile(const QString& path) {
     // Only a regular file is read, and only one the text box can hold (ReadWholeFile); memory
     // that runs out while it is read or decoded ends the command before the text box is
     // touched.
-    QString text;
+    DocumentText document;
     QString failure;
     {
         forms::WaitCursor wait;
         FileBytes file = ReadWholeFile(path);
         failure = file.failure;
         try {
-            if (failure.isEmpty()) text = FromAnsi(file.bytes);
+            if (failure.isEmpty()) document = FromDocumentBytes(file.bytes);
         } catch (const std::bad_alloc&) {
             failure = NotEnoughMemoryReason();
         }
@@ -81,7 +84,8 @@ void FrmMain::ReadDocumentFile(const QString& path) {
         return;
     }
     forms::WaitCursor wait;
-    Text1->SetText(text);
+    SetDocumentForm(document.form);
+    WriteText1(document.text);
     CurrentFileName = path;
 }
 
@@ -89,12 +93,12 @@ void FrmMain::SaveDocumentAs() {
     const QString path =
         mod_OpenSaveFile::ShowSaveDialog(this, BuildFilterList(), CurrentFileName, CurrentFileName);
     if (path.isEmpty()) return;
-    if (WriteDocument(this, Text1->Text(), path)) CurrentFileName = path;
+    if (WriteDocument(this, Text1->Text(), CurrentDocumentForm, path)) CurrentFileName = path;
 }
 
 void FrmMain::OverwriteDocument() {
     if (CurrentFileName.isEmpty()) return;
-    WriteDocument(this, Text1->Text(), CurrentFileName);
+    WriteDocument(this, Text1->Text(), CurrentDocumentForm, CurrentFileName);
 }
 
 }  // namespace tavisk

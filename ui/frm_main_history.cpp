@@ -12,18 +12,21 @@ void FrmMain::TakeSnapshot() {
 
 void FrmMain::ShowPrevious() {
     HistoryText[1] = Text1->Text();
-    Text1->SetText(HistoryText[0]);  // its Change disables "次" a moment before it is enabled
+    WriteText1(HistoryText[0]);  // its Change disables "次" a moment before it is enabled
     SetButtonEnabled(PreviousButton, false);
     SetButtonEnabled(NextButton, true);
 }
 
 void FrmMain::ShowNext() {
-    Text1->SetText(HistoryText[1]);
+    WriteText1(HistoryText[1]);
     SetButtonEnabled(NextButton, false);
     SetButtonEnabled(PreviousButton, true);
 }
 
 // Any change of the text, typing included, leaves nothing for "次" to bring back.
-void FrmMain::Text1Change() { SetButtonEnabled(NextButton, false); }
+void FrmMain::Text1Change() {
+    SetButtonEnabled(NextButton, false);
+    TakeLineBreakOfFirstText();
+}
 
 }  // namespace tavisk

@@ -6,15 +6,17 @@
 
 namespace tavisk {
 
-// The engine appends the missing final CR LF to its own copy of the text; Text1 is written
-// only once, by the join, with the text as it ends up.
+// The engine appends the missing final break to its own copy of the text; Text1 is written
+// only once, by the join, with the text as it ends up. Lines are split at the document's break
+// and their columns counted in its encoding's cells.
 void FrmMain::BuildLineTable() {
     Table =
-        tavisk::BuildLineTable(Text1->Text().toStdU16String(), Label2->Caption().toStdU16String());
+        tavisk::BuildLineTable(Text1->Text().toStdU16String(), Label2->Caption().toStdU16String(),
+                               LayoutOf(CurrentDocumentForm));
 }
 
 void FrmMain::JoinLineTable() {
-    Text1->SetText(QString::fromStdU16String(tavisk::JoinLineTable(Table)));
+    WriteText1(QString::fromStdU16String(tavisk::JoinLineTable(Table)));
 }
 
 void FrmMain::SortAscending() { tavisk::SortAscending(Table); }

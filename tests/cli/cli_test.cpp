@@ -18,6 +18,7 @@
 
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/stream_ends.h"
+#include "tests/shared/document_form_table.h"
 
 namespace tavisk {
 namespace {
@@ -178,8 +179,80 @@ INSTANTIATE_TEST_SUITE_P(
                    {"extract", "b", "-"},
                    "b\r\na\r\n",
                    "b\r\n",
-                   Feed::StandardInput}),
+                   Feed::StandardInput},
+        OutputCase{
+            "LF lines from standard input sort", {"sort"}, "b\na\n", "a\nb\n", Feed::StandardInput},
+        OutputCase{"a CR anywhere makes the lines end at CR LF", {"sort"}, "b\na\r\n", "b\na\r\n"},
+        OutputCase{
+            "line break given as CR LF", {"sort", "--line-break", "crlf"}, "b\na\n", "b\na\n"},
+        OutputCase{"line break given as LF keeps CRs in their lines",
+                   {"sort", "--line-break=lf"},
+                   "b\r\na\r\n",
+                   "a\r\nb\r\n"},
+        OutputCase{"UTF-8 TEXT outside code page 932 in a UTF-8 file",
+                   {"extract", "-c", "2", "😀"},
+                   "a😀\nb€\n",
+                   "a😀\n"},
+        OutputCase{"UTF-8 columns count cells: a column inside a character starts after it",
+                   {"extract", "-c", "2", "-m", "exact", "京"},
+                   "東京\n京東\n",
+                   "東京\n"},
+        OutputCase{"encoding given as UTF-8 for ASCII allows any TEXT",
+                   {"extract", "--encoding", "utf-8", "é"},
+                   "a\nb\n",
+                   ""},
+        OutputCase{"encoding given as code page 932 reads UTF-8 bytes as code page 932",
+                   {"sort", "--encoding=cp932", "-c", "3"},
+                   "\xE6\x9D\xB1\xE4\xBA\xAC\n\xE4\xBA\xAC\xE6\x9D\xB1\n",
+                   "\xE6\x9D\xB1\xE4\xBA\xAC\n\xE4\xBA\xAC\xE6\x9D\xB1\n"},
+        OutputCase{"UTF-8 with one invalid byte is code page 932, every byte kept",
+                   {"sort"},
+                   "b東\xFF\na\n",
+                   "a\nb東\xFF\n"},
+        OutputCase{"byte-order mark only", {"sort"}, "\xEF\xBB\xBF", "\xEF\xBB\xBF"},
+        OutputCase{"byte-order mark stays in front",
+                   {"sort"},
+                   "\xEF\xBB\xBF"
+                   "b\r\na\r\n",
+                   "\xEF\xBB\xBF"
+                   "a\r\nb\r\n"},
+        OutputCase{"byte-order mark of an emptied document stays",
+                   {"extract", "zz"},
+                   "\xEF\xBB\xBF"
+                   "b\na",
+                   "\xEF\xBB\xBF"}),
     RowName<OutputCase>);
+
+// --- Every form: the result in the document's own encoding and break -----------------------
+
+class CliFormTableTest : public CliTest, public testing::WithParamInterface<form_table::Row> {};
+
+TEST_P(CliFormTableTest, WritesTheResultInTheDocumentsForm) {
+    const form_table::Row& row = GetParam();
+    WriteBytes(InWork("in.txt"), row.input);
+    std::vector<std::string> args;
+    switch (row.command) {
+        case form_table::Command::Sort:
+            args = {"sort"};
+            break;
+        case form_table::Command::Extract:
+            args = {"extract", form_table::SearchText};
+            break;
+        case form_table::Command::Delete:
+            args = {"delete", form_table::SearchText};
+            break;
+    }
+    args.insert(args.end(), {"-c", row.column, InWork("in.txt")});
+    const CliRun run = Run(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, row.expected);
+    // Read and written without a change: a delete of a text that no line holds.
+    const CliRun unchanged = Run({"delete", "zz", InWork("in.txt")});
+    EXPECT_EQ(unchanged.out, row.input);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CliFormTableTest, testing::ValuesIn(form_table::Rows()),
+                         RowName<form_table::Row>);
 
 TEST_F(CliTest, OutputReplacesTheInputFileItselfKeepingItsPermissions) {
     WriteBytes(InWork("in.txt"), "b\r\na\r\n");
@@ -314,6 +387,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"extract", "-o", "{out}", "a€b😀", "{in}"},
                   2,
                   "code page 932 cannot hold: \"€\" (U+20AC), \"😀\" (U+1F600)"},
+        ErrorCase{"unknown encoding",
+                  {"sort", "--encoding", "latin1", "{in}"},
+                  2,
+                  "invalid encoding 'latin1'"},
+        ErrorCase{"unknown line break",
+                  {"sort", "--line-break=cr", "{in}"},
+                  2,
+                  "invalid line break 'cr'"},
+        ErrorCase{"TEXT outside code page 932 for a file given as code page 932",
+                  {"extract", "--encoding", "cp932", "😀", "{in}"},
+                  2,
+                  "code page 932 cannot hold"},
         ErrorCase{"TEXT with a look-alike in code page 932 names it",
                   {"extract", "〜", "{in}"},
                   2,
@@ -592,11 +677,32 @@ TEST_F(CliTest, HelpDocumentsEveryCommandAndOption) {
     for (const auto& args : {std::vector<std::string>{"--help"}, {"extract", "-h"}}) {
         const CliRun run = Run(args);
         EXPECT_EQ(run.exitCode, 0);
-        for (const char* part :
-             {"sort ", "extract ", "delete ", "-c, --column N", "--descending", "-m, --mode MODE",
-              "contains", "prefix", "suffix", "exact", "-o, --output OUT", "--version",
-              "standard input", "50 MB", "-q, --quiet", "TERM=dumb", "Exit status", "SIGKILL",
-              "/dev/stdout"}) {
+        for (const char* part : {"sort ",
+                                 "extract ",
+                                 "delete ",
+                                 "-c, --column N",
+                                 "--descending",
+                                 "-m, --mode MODE",
+                                 "contains",
+                                 "prefix",
+                                 "suffix",
+                                 "exact",
+                                 "-o, --output OUT",
+                                 "--version",
+                                 "standard input",
+                                 "50 MB",
+                                 "-q, --quiet",
+                                 "TERM=dumb",
+                                 "Exit status",
+                                 "SIGKILL",
+                                 "/dev/stdout",
+                                 "--encoding ENC",
+                                 "auto",
+                                 "cp932",
+                                 "utf-8",
+                                 "--line-break BRK",
+                                 "crlf",
+                                 "lf"}) {
             EXPECT_NE(run.out.find(part), std::string::npos) << part;
         }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ansi.h"
+#include "core/document_form.h"
 #include "tests/core/stress_pieces.h"
 
 namespace tavisk {
@@ -34,21 +35,26 @@ std::vector<Command> EveryCommand() {
 }
 
 // What the window gives for the same bytes: decode, the command on the text, encode.
-std::string OnTheText(const std::string& bytes, std::u16string_view caption, const Command& c) {
-    return EncodeAnsi(RunLineCommand(DecodeAnsi(bytes), caption, c.command, c.search, c.mode));
+std::string OnTheText(const std::string& bytes, std::u16string_view caption, const Command& c,
+                      const DocumentForm& form) {
+    return EncodeDocument(RunLineCommand(DecodeDocument(bytes, form), caption, c.command, c.search,
+                                         c.mode, {}, LayoutOf(form)),
+                          form);
 }
 
 void ExpectSameAsOnTheText(const std::string& bytes, std::u16string_view caption,
-                           const AnsiCommandTuning& tuning = {}) {
+                           const AnsiCommandTuning& tuning = {}, const DocumentForm& form = {}) {
     for (const Command& c : EveryCommand()) {
         SCOPED_TRACE(testing::Message() << c.name << " mode " << c.mode << " search of "
                                         << c.search.size() << " units");
-        const std::string expected = OnTheText(bytes, caption, c);
+        const std::string expected = OnTheText(bytes, caption, c, form);
         // What is written reads back as the command's text.
-        ASSERT_EQ(DecodeAnsi(expected),
-                  RunLineCommand(DecodeAnsi(bytes), caption, c.command, c.search, c.mode));
-        ASSERT_EQ(RunLineCommandOnAnsi(bytes, caption, c.command, c.search, c.mode, {}, tuning),
-                  expected);
+        ASSERT_EQ(DecodeDocument(expected, form),
+                  RunLineCommand(DecodeDocument(bytes, form), caption, c.command, c.search, c.mode,
+                                 {}, LayoutOf(form)));
+        ASSERT_EQ(
+            RunLineCommandOnAnsi(bytes, caption, c.command, c.search, c.mode, {}, tuning, form),
+            expected);
         std::string written;
         WriteLineCommandOnAnsi(
             bytes, caption, c.command, c.search, c.mode,
@@ -56,7 +62,7 @@ void ExpectSameAsOnTheText(const std::string& bytes, std::u16string_view caption
                 EXPECT_FALSE(piece.empty());
                 written += piece;
             },
-            {}, tuning);
+            {}, tuning, form);
         ASSERT_EQ(written, expected);
     }
 }
@@ -117,6 +123,76 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesForRandomDocuments
         const char16_t* caption = captions[round % std::size(captions)];
         SCOPED_TRACE(testing::Message() << "round " << round);
         ExpectSameAsOnTheText(bytes, caption, AnsiCommandTuning{7, 3});
+    }
+}
+
+TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesInEveryForm) {
+    const DocumentForm utf8Lf{TextEncoding::Utf8, false, LineBreak::Lf};
+    const DocumentForm markedUtf8CrLf{TextEncoding::Utf8, true, LineBreak::CrLf};
+    const DocumentForm codePage932Lf{TextEncoding::CodePage932, false, LineBreak::Lf};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char16_t* caption;
+        DocumentForm form;
+    };
+    const Case cases[] = {
+        {"LF lines", "b\na\n", u"1", codePage932Lf},
+        {"LF without final break", "b\na", u"1", codePage932Lf},
+        {"CR in an LF line", "b\rz\na\r\n", u"1", codePage932Lf},
+        {"code page 932 LF at a trail byte",
+         "\x88\x9f\x82\xa0\n\x82\xa0"
+         "a\n",
+         u"2", codePage932Lf},
+        {"empty UTF-8 document", "", u"1", utf8Lf},
+        {"UTF-8 lines", "b東京\na大阪\nc東京\n", u"2", utf8Lf},
+        {"UTF-8 column inside a character", "東京x\n大阪y\n", u"2", utf8Lf},
+        {"UTF-8 characters outside code page 932", "é😀≒\n纊a\n한x\n", u"2", utf8Lf},
+        {"UTF-8 with invalid bytes",
+         "\xFF\x80"
+         "a\n\xE6\x9D\n",
+         u"1", utf8Lf},
+        {"only a mark", "\xEF\xBB\xBF", u"1", markedUtf8CrLf},
+        {"mark and one line",
+         "\xEF\xBB\xBF"
+         "a",
+         u"1", markedUtf8CrLf},
+        {"mark and CR LF lines",
+         "\xEF\xBB\xBF"
+         "b\r\na\r\n",
+         u"1", markedUtf8CrLf},
+        {"mark and no final break",
+         "\xEF\xBB\xBF"
+         "b\r\na",
+         u"1", markedUtf8CrLf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSameAsOnTheText(c.bytes, c.caption, {}, c.form);
+    }
+}
+
+// Random UTF-8 documents: characters of every length, wide and narrow, outside code page 932,
+// invalid bytes, CR and LF.
+TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesForRandomUtf8Documents) {
+    const char* const pieces[] = {
+        "a",  "b",    "A",  " ",  "\n",   "\n",       "\n",
+        "\r", "\r\n", "あ", "い", "東",   "ｱ",        "é",
+        "😀",  "한",   "≒",  "纊", "\xFF", "\xE6\x9D", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
+    const char16_t* const captions[] = {u"1", u"2", u"3", u"6", u"40"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes = round % 3 == 0 ? "\xEF\xBB\xBF" : "";
+        const int length = std::uniform_int_distribution<int>(0, 300)(random);
+        for (int i = 0; i < length; ++i) {
+            bytes += pieces[std::uniform_int_distribution<std::size_t>(
+                0, std::size(pieces) - 1)(random)];
+        }
+        const DocumentForm form{TextEncoding::Utf8, round % 3 == 0,
+                                round % 2 == 0 ? LineBreak::Lf : LineBreak::CrLf};
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ExpectSameAsOnTheText(bytes, captions[round % std::size(captions)], AnsiCommandTuning{7, 3},
+                              form);
     }
 }
 

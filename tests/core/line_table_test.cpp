@@ -188,5 +188,75 @@ TEST(LineTable, LinesOfEveryLengthAreSplitAtTheirBreaks) {
     }
 }
 
+constexpr LineLayout Lf{LineBreak::Lf, CellRule::CodePage932};
+constexpr LineLayout Utf8CrLf{LineBreak::CrLf, CellRule::Utf8};
+constexpr LineLayout Utf8Lf{LineBreak::Lf, CellRule::Utf8};
+
+TEST(LineTable, LfDocumentSplitsAndJoinsAtLf) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        Views lines;
+        bool breakAdded;
+    };
+    const Case cases[] = {
+        {"final break", u"b\na\n", {u"b", u"a", u""}, false},
+        {"no final break", u"b\na", {u"b", u"a", u""}, true},
+        {"empty text", u"", {u"", u""}, true},
+        {"two final breaks", u"a\n\n", {u"a", u"", u""}, false},
+        {"a CR is a character of its line", u"a\r\nb\n", {u"a\r", u"b", u""}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineTable table = BuildLineTable(c.text, u"1", Lf);
+        EXPECT_EQ(table.Lines, c.lines);
+        EXPECT_EQ(table.BreakAdded, c.breakAdded);
+        EXPECT_EQ(JoinLineTable(table), c.text);
+    }
+}
+
+TEST(LineTable, LfLinesOfEveryLengthAreSplitAtTheirBreaks) {
+    for (std::size_t first = 0; first < 40; ++first) {
+        const std::u16string a(first, u'a');
+        const LineTable table = BuildLineTable(a + u"\nb\n", u"1", Lf);
+        ASSERT_EQ(table.Lines, (Views{a, u"b", u""})) << first;
+    }
+}
+
+// UTF-8 columns are cells: 東 takes two, é and ü one (code page 932 lacks them; narrow), 한
+// and 😀 two (wide).
+TEST(LineTable, Utf8KeysBeginAtTheCellColumn) {
+    struct Case {
+        const char* name;
+        std::u16string line;
+        const char16_t* caption;
+        std::u16string_view key;
+    };
+    const Case cases[] = {
+        {"after a two-cell character", u"東京x", u"3", u"京x"},
+        {"inside a two-cell character: from the next one", u"東京x", u"2", u"京x"},
+        {"inside the last character: empty key", u"a東", u"3", u""},
+        {"narrow characters outside code page 932", u"éüx", u"3", u"x"},
+        {"wide characters outside code page 932", u"한😀x", u"5", u"x"},
+        {"inside a wide pair: from the next one", u"😀x", u"2", u"x"},
+        {"column beyond the line", u"ab", u"9", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BuildLineTable(c.line, c.caption, Utf8CrLf).Keys, Views{c.key});
+    }
+}
+
+// The same text laid out in code page 932 cells and in UTF-8 cells gives the same keys where
+// code page 932 holds every character and the column is on a character's first cell.
+TEST(LineTable, Utf8CellsAreTheCodePage932BytesOfTheCharactersItHolds) {
+    const std::u16string text = u"ab東京ｱｲ漢字x\nあいう\n";
+    for (const char16_t* caption : {u"1", u"3", u"5", u"7", u"8", u"9", u"13", u"20"}) {
+        SCOPED_TRACE(std::u16string_view(caption).size());
+        EXPECT_EQ(BuildLineTable(text, caption, Utf8Lf).Keys,
+                  BuildLineTable(text, caption, Lf).Keys);
+    }
+}
+
 }  // namespace
 }  // namespace tavisk

@@ -57,6 +57,44 @@ TEST_F(CaretTest, ShowsTheByteColumnAndTheLineOfTheSelectionStart) {
     }
 }
 
+// In a UTF-8 document the column counts cells; in an LF document lines end at LF.
+TEST_F(CaretTest, CountsInTheDocumentsCellsAndLineBreak) {
+    struct Case {
+        const char* name;
+        DocumentForm form;
+        QString text;
+        qint64 caret;
+        QString shown;
+    };
+    const DocumentForm utf8{TextEncoding::Utf8, false, LineBreak::CrLf};
+    const DocumentForm utf8Lf{TextEncoding::Utf8, false, LineBreak::Lf};
+    const DocumentForm codePage932Lf{TextEncoding::CodePage932, false, LineBreak::Lf};
+    const Case cases[] = {
+        {"a wide character outside code page 932 takes two cells", utf8, QStringLiteral("한a"), 1,
+         QStringLiteral("   3:1")},
+        {"the same character is one ? in code page 932",
+         {},
+         QStringLiteral("한a"),
+         1,
+         QStringLiteral("   2:1")},
+        {"a narrow one takes one cell", utf8, QStringLiteral("éa"), 1, QStringLiteral("   2:1")},
+        {"kanji take two cells in either encoding", utf8, QStringLiteral("漢字"), 2,
+         QStringLiteral("   5:1")},
+        {"LF ends the lines of an LF document", codePage932Lf, QStringLiteral("ab\ncd\nef"), 7,
+         QStringLiteral("   2:3")},
+        {"UTF-8 LF document", utf8Lf, QStringLiteral("東京\n한x"), 5, QStringLiteral("   4:2")},
+        {"a CR is a cell of an LF line", codePage932Lf, QStringLiteral("a\rb\nc"), 3,
+         QStringLiteral("   4:1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->SetDocumentForm(c.form);
+        window->Text1->SetText(c.text);
+        window->Text1->SetSelStart(c.caret);
+        ExpectIndicator(c.shown);
+    }
+}
+
 TEST_F(CaretTest, ALoneCrAndLfThatEditingJoinsAreALineBreak) {
     window->Text1->SetText(QStringLiteral("x\rQ\ny"));
     window->Text1->SetSelStart(3);

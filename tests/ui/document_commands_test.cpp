@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "io/document_file.h"
 #include "io/mod_open_save_file.h"
 #include "tests/io/non_regular_files.h"
+#include "tests/shared/document_form_table.h"
 #include "tests/ui/frm_main_fixture.h"
 
 namespace tavisk {
@@ -83,7 +85,8 @@ TEST_F(DocumentCommandsTest, OpenThenSaveGivesTheFileBackByteForByte) {
         std::string bytes;
     } cases[] = {
         {"CR LF", "b\r\na\r\n"},
-        {"LF alone stays a character of its line", "b\na\n"},
+        {"LF line ends", "b\na\n"},
+        {"LF alone in a CR LF file stays a character of its line", "b\na\r\n"},
         {"no final break", "b\r\na"},
         {"lone CR", "b\ra"},
         {"empty file", ""},
@@ -356,6 +359,146 @@ TEST_F(DocumentCommandsTest, OverwriteWithoutACurrentFileDoesNothing) {
     EXPECT_EQ(saveDialogs, QStringList());
     EXPECT_EQ(failures, QStringList());
     EXPECT_EQ(QDir(PathOf("")).entryList(QDir::Files), QStringList());
+}
+
+// --- Documents in every form: written back in their own encoding and line break ------------
+
+TEST_F(DocumentCommandsTest, CommandsAndSavesKeepTheDocumentsForm) {
+    const QString original = PathOf("original.txt");
+    const QString result = PathOf("result.txt");
+    const QString copy = PathOf("copy.txt");
+    for (const form_table::Row& row : form_table::Rows()) {
+        SCOPED_TRACE(row.name);
+        Put(original, row.input);
+        Open(original);
+        SaveAs(copy);
+        EXPECT_EQ(Bytes(copy), row.input) << "opened and saved without a command";
+
+        window->Label2->SetCaption(QString::fromUtf8(row.column));
+        Field(*window->Combo1)->clear();
+        TypeSearch(QString::fromUtf8(form_table::SearchText));
+        window->Combo2->SetListIndex(0);
+        switch (row.command) {
+            case form_table::Command::Sort:
+                Click(5);
+                break;
+            case form_table::Command::Extract:
+                Click(7);
+                break;
+            case form_table::Command::Delete:
+                Click(8);
+                break;
+        }
+        SaveAs(result);
+        EXPECT_EQ(Bytes(result), row.expected);
+    }
+    EXPECT_EQ(failures, QStringList());
+    EXPECT_EQ(questions, QStringList());
+}
+
+TEST_F(DocumentCommandsTest, OpenTellsTheFormOfTheFile) {
+    struct {
+        const char* name;
+        std::string bytes;
+        DocumentForm form;
+        QString text;
+    } cases[] = {
+        {"UTF-8 with LF", "東京\n", {TextEncoding::Utf8, false, LineBreak::Lf}, "東京\n"},
+        {"UTF-8 with its mark",
+         "\xEF\xBB\xBF"
+         "a\r\n",
+         {TextEncoding::Utf8, true, LineBreak::CrLf},
+         "a\r\n"},
+        {"code page 932", "\x93\x8C\x8B\x9E\r\n", {}, "東京\r\n"},
+        {"pure ASCII with LF", "a\nb", {TextEncoding::CodePage932, false, LineBreak::Lf}, "a\nb"},
+        {"empty file", "", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(PathOf("file.txt"), c.bytes);
+        Open(PathOf("file.txt"));
+        EXPECT_EQ(window->CurrentDocumentForm, c.form);
+        EXPECT_EQ(window->Text1->Text(), c.text);
+    }
+}
+
+// A UTF-8 file holds every character: what is typed into it is saved as UTF-8, without the
+// question that code page 932 asks.
+TEST_F(DocumentCommandsTest, TextTypedIntoAUtf8FileIsSavedAsUtf8) {
+    const QString file = PathOf("utf8.txt");
+    Put(file, "b東😀\na\n");
+    Open(file);
+    Type(QStringLiteral("東京€"));
+    Click(2);
+    EXPECT_EQ(Bytes(file), "b東😀\na\n東京€");
+    EXPECT_EQ(questions, QStringList());
+}
+
+TEST_F(DocumentCommandsTest, NewDocumentIsCodePage932WithCrLf) {
+    Type(QStringLiteral("東京\na"));
+    SaveAs(PathOf("new.txt"));
+    EXPECT_EQ(Bytes(PathOf("new.txt")), "\x93\x8C\x8B\x9E\r\na");
+    EXPECT_EQ(window->CurrentDocumentForm, DocumentForm());
+}
+
+TEST_F(DocumentCommandsTest, TheFormIsKeptUntilTheNextOpen) {
+    Put(PathOf("lf.txt"), "東京\n");
+    Put(PathOf("crlf.txt"), "a\r\n");
+    Open(PathOf("lf.txt"));
+    Click(7);  // an empty search text keeps every line
+    window->Text1->SetText(QString());
+    Type(QStringLiteral("b"));
+    EXPECT_EQ(window->CurrentDocumentForm,
+              (DocumentForm{TextEncoding::Utf8, false, LineBreak::Lf}));
+    Open(PathOf("crlf.txt"));
+    EXPECT_EQ(window->CurrentDocumentForm, DocumentForm());
+}
+
+// Pasting into an empty document tells its line break, as opening a file does; pasting into
+// a document with text, or typing, keeps it.
+TEST_F(DocumentCommandsTest, PasteIntoAnEmptyDocumentTellsTheLineBreak) {
+    QWidget* const box = window->Text1->Widget();
+    window->Text1->SetFocus();
+    QApplication::clipboard()->setText(QStringLiteral("b\na\n"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->CurrentDocumentForm.lineBreak, LineBreak::Lf);
+    window->Label2->SetCaption(QStringLiteral("1"));
+    Click(5);
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\nb\n"));
+
+    window->Text1->SetFocus();
+    QApplication::clipboard()->setText(QStringLiteral("c\r\n"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->CurrentDocumentForm.lineBreak, LineBreak::Lf) << "the document had text";
+
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    ASSERT_EQ(window->Text1->Text(), QString());
+    QApplication::clipboard()->setText(QStringLiteral("b\r\na\r\n"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->CurrentDocumentForm.lineBreak, LineBreak::CrLf);
+    EXPECT_EQ(window->CurrentDocumentForm.encoding, TextEncoding::CodePage932);
+    Click(5);
+    EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb\r\n"));
+}
+
+// The box is told the document's form: Enter puts in an LF document's break, and the lines
+// the box shows and counts end there.
+TEST_F(DocumentCommandsTest, EnterPutsInTheDocumentsLineBreak) {
+    const QString file = PathOf("lf.txt");
+    Put(file, "東京\n");
+    Open(file);
+    Type(QStringLiteral("a\nb"));
+    Click(2);
+    EXPECT_EQ(Bytes(file), "東京\na\nb");
+    EXPECT_EQ(window->Text1->SelStartLine(), 2);
+    EXPECT_EQ(window->Text1->SelStartLineHead(), QStringLiteral("b"));
+
+    Put(file, "a\r\n");
+    Open(file);
+    Type(QStringLiteral("\nb"));
+    Click(2);
+    EXPECT_EQ(Bytes(file), "a\r\n\r\nb");
 }
 
 }  // namespace

@@ -227,8 +227,8 @@ TEST(TextBox, CopyAndPasteKeepTheDocumentText) {
          QStringLiteral("x\r\ny\rz")},
         {"mark look-alikes as text", QString::fromUtf16(u"\u21E9\u21E6\r"),
          QString::fromUtf16(u"\u21E9\u21E6\r")},
-        {"LF alone, as other programs here end lines, is a line break", QStringLiteral("x\ny\n"),
-         QStringLiteral("x\r\ny\r\n")},
+        {"LF alone into an empty box as it is: it tells the document's break",
+         QStringLiteral("x\ny\n"), QStringLiteral("x\ny\n")},
     };
     TextBox box;
     for (const Case& c : cases) {
@@ -238,6 +238,12 @@ TEST(TextBox, CopyAndPasteKeepTheDocumentText) {
         QTest::keyClick(box.Widget(), Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(box.Text(), c.text);
     }
+    // LF alone, as other programs here end lines, is a line break of a CR LF text.
+    box.SetText(QStringLiteral("w"));
+    box.SetSelStart(1);
+    QApplication::clipboard()->setText(QStringLiteral("x\ny\n"));
+    QTest::keyClick(box.Widget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), QStringLiteral("wx\r\ny\r\n"));
     box.SetText(QStringLiteral("a\rb\r\nc"));
     QTest::keyClick(box.Widget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box.Widget(), Qt::Key_C, Qt::ControlModifier);

@@ -19,6 +19,8 @@ void TextBox::SetFocus() { view_->setFocus(); }
 
 QString TextBox::Text() const { return view_->Text(); }
 
+bool TextBox::IsEmpty() const { return view_->Model().Length() == 0; }
+
 void TextBox::SetText(const QString& text) { view_->SetText(text); }
 
 qint64 TextBox::SelStart() const { return view_->SelectionStart(); }

@@ -33,6 +33,7 @@ public:
     void SetFocus();
 
     QString Text() const;
+    bool IsEmpty() const;  // without reading the text
     void SetText(const QString& text);  // caret to the start; raises Change once
 
     // The start of the selection (the caret when nothing is selected), in document units.

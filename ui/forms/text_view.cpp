@@ -151,8 +151,11 @@ void TextView::InsertFromMimeData(const QMimeData* data, qsizetype at) {
     if (!data->hasText()) return;
     QString text = data->text();
     // Text from the clipboard of other programs here ends its lines with LF alone; a text
-    // without any CR is taken in that sense. A text with CRs is taken exactly.
-    if (model_.Break() == LineBreak::CrLf && !text.contains(u'\r')) text = WithCrLfBreaks(text);
+    // without any CR is taken in that sense. A text with CRs is taken exactly, and so is any
+    // text put into an empty box: it tells the document's line break, as a file does.
+    if (model_.Break() == LineBreak::CrLf && !text.contains(u'\r') && model_.Length() != 0) {
+        text = WithCrLfBreaks(text);
+    }
     if (at >= 0) Select(at, at);
     ReplaceSelection(text);
 }

@@ -1,0 +1,52 @@
+#include "core/document_form.h"
+
+#include "core/ansi.h"
+#include "core/utf8.h"
+
+namespace tavisk {
+
+DocumentForm DetectDocumentForm(std::string_view bytes, std::optional<TextEncoding> encoding,
+                                std::optional<LineBreak> lineBreak) {
+    DocumentForm form;
+    const bool marked = bytes.starts_with(Utf8ByteOrderMark);
+    if (encoding) {
+        form.encoding = *encoding;
+    } else if (marked) {
+        form.encoding = TextEncoding::Utf8;
+    } else {
+        const Utf8Check check = CheckUtf8(bytes);
+        form.encoding =
+            check.valid && check.anyNonAscii ? TextEncoding::Utf8 : TextEncoding::CodePage932;
+    }
+    form.byteOrderMark = marked && form.encoding == TextEncoding::Utf8;
+    // CR and LF are never part of a character in either encoding, so the bytes tell the break.
+    form.lineBreak = lineBreak ? *lineBreak : DetectLineBreak(bytes);
+    return form;
+}
+
+std::size_t PreambleSize(std::string_view bytes, const DocumentForm& form) {
+    return form.byteOrderMark && bytes.starts_with(Utf8ByteOrderMark) ? Utf8ByteOrderMark.size()
+                                                                      : 0;
+}
+
+LineLayout LayoutOf(const DocumentForm& form) {
+    return {form.lineBreak,
+            form.encoding == TextEncoding::Utf8 ? CellRule::Utf8 : CellRule::CodePage932};
+}
+
+std::u16string DecodeDocument(std::string_view bytes, const DocumentForm& form) {
+    if (form.encoding == TextEncoding::CodePage932) return DecodeAnsi(bytes);
+    return DecodeUtf8(bytes.substr(PreambleSize(bytes, form)));
+}
+
+std::string EncodeDocument(std::u16string_view text, const DocumentForm& form,
+                           std::size_t* inexact) {
+    if (form.encoding == TextEncoding::CodePage932) return EncodeAnsi(text, inexact);
+    if (inexact != nullptr) *inexact = 0;
+    if (!form.byteOrderMark) return EncodeUtf8(text);
+    std::string bytes(Utf8ByteOrderMark);
+    bytes += EncodeUtf8(text);
+    return bytes;
+}
+
+}  // namespace tavisk

@@ -1,0 +1,181 @@
+#include "core/utf8.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/cell_width.h"
+
+namespace tavisk {
+namespace {
+
+constexpr std::uint64_t HighBits = 0x8080808080808080u;
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The length (2 to 4) of the well-formed sequence at p, as SequenceAt: every lead byte. The
+// ranges of the second byte leave out overlong forms, surrogates and code points beyond
+// U+10FFFF.
+int LongSequenceAt(const unsigned char* p, std::size_t available, char32_t& c) {
+    const unsigned char lead = p[0];
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (available < static_cast<std::size_t>(length) || p[1] < low || p[1] > high) return 0;
+    char32_t code = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        if (!IsContinuation(p[k])) return 0;
+        code = code << 6 | (p[k] & 0x3F);
+    }
+    c = code;
+    return length;
+}
+
+// The length (1 to 4) of the well-formed sequence at p, of which `available` bytes may be
+// read, with its code point in `c`; 0 when none begins there. ASCII and the three-byte
+// characters of Japanese text (U+0800 to U+FFFF but the surrogates) are read inline.
+inline int SequenceAt(const unsigned char* p, std::size_t available, char32_t& c) {
+    const unsigned lead = p[0];
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    }
+    if ((lead & 0xF0) == 0xE0 && available >= 3 && IsContinuation(p[1]) && IsContinuation(p[2])) {
+        const char32_t code = (lead & 0x0F) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+        if (code >= 0x800 && (code & 0xF800) != 0xD800) {
+            c = code;
+            return 3;
+        }
+        return 0;
+    }
+    return LongSequenceAt(p, available, c);
+}
+
+bool EightAscii(const unsigned char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & HighBits) == 0;
+}
+
+// The character at p, or the escape of its first byte; returns the bytes it takes.
+inline int CharacterAt(const unsigned char* p, std::size_t available, char32_t& c) {
+    const int length = SequenceAt(p, available, c);
+    if (length != 0) return length;
+    c = 0xDC00 + p[0];
+    return 1;
+}
+
+void AppendUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+Utf8Check CheckUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    Utf8Check check;
+    while (p != end) {
+        if (end - p >= 8 && EightAscii(p)) {
+            p += 8;
+            continue;
+        }
+        char32_t c;
+        const int length = SequenceAt(p, static_cast<std::size_t>(end - p), c);
+        if (length == 0) return {false, true};
+        check.anyNonAscii |= length > 1;
+        p += length;
+    }
+    return check;
+}
+
+char16_t* DecodeUtf8Into(std::string_view bytes, char16_t* out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    while (p != end) {
+        if (end - p >= 8 && EightAscii(p)) {
+            out = std::copy_n(p, 8, out);
+            p += 8;
+            continue;
+        }
+        char32_t c;
+        p += CharacterAt(p, static_cast<std::size_t>(end - p), c);
+        if (c >= 0x10000) {
+            *out++ = static_cast<char16_t>(0xD7C0 + (c >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+        } else {
+            *out++ = static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+std::u16string DecodeUtf8(std::string_view bytes) {
+    std::u16string text(bytes.size(), u'\0');
+    text.resize(static_cast<std::size_t>(DecodeUtf8Into(bytes, text.data()) - text.data()));
+    return text;
+}
+
+std::string EncodeUtf8(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            AppendUtf8(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[++i] - 0xDC00), bytes);
+        } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            bytes += static_cast<char>(unit - 0xDC00);  // an escape: the byte it stands for
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            AppendUtf8(0xFFFD, bytes);
+        } else {
+            AppendUtf8(unit, bytes);
+        }
+    }
+    return bytes;
+}
+
+std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t column) {
+    const auto skipped = static_cast<std::size_t>(column - 1);
+    // No character takes more cells than bytes: a line of no more bytes than the column skips
+    // has no key.
+    if (line.size() <= skipped) return {};
+    const auto* const p = reinterpret_cast<const unsigned char*>(line.data());
+    std::size_t at = 0;
+    while (at < skipped && p[at] < 0x80) ++at;  // ASCII: a cell a byte
+    std::size_t cells = at;
+    while (cells < skipped && at < line.size()) {
+        char32_t c;
+        at += static_cast<std::size_t>(CharacterAt(p + at, line.size() - at, c));
+        cells += static_cast<std::size_t>(CellsOf(c, CellRule::Utf8));
+    }
+    return cells < skipped ? std::string_view() : line.substr(at);
+}
+
+}  // namespace tavisk

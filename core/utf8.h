@@ -1,0 +1,34 @@
+#pragma once
+// UTF-8 text, worked on as the engine works on code page 932: no byte is ever lost. A byte that
+// begins no well-formed sequence (a stray continuation byte, a cut or overlong sequence, an
+// encoded surrogate) becomes the code unit U+DC00 + byte, the same escape that DecodeAnsi
+// gives, and EncodeUtf8 turns it back into that byte.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavisk {
+
+struct Utf8Check {
+    bool valid = true;         // every byte belongs to a well-formed sequence
+    bool anyNonAscii = false;  // some byte is 0x80 or above
+};
+
+Utf8Check CheckUtf8(std::string_view bytes);
+
+std::u16string DecodeUtf8(std::string_view bytes);
+
+// Decodes into `out`, which has room for bytes.size() code units (no character takes more
+// units than bytes); returns the end of what was written.
+char16_t* DecodeUtf8Into(std::string_view bytes, char16_t* out);
+
+// Escapes go back to their bytes; any other lone surrogate, which no decoding gives, is
+// written as U+FFFD.
+std::string EncodeUtf8(std::u16string_view text);
+
+// The bytes of a UTF-8 line from cell column `column` (1-based) on, the cells counted by
+// CellsOf(c, CellRule::Utf8): the key that BuildLineTable cuts from the decoded line. A column
+// inside a two-cell character starts at the character after it.
+std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t column);
+
+}  // namespace tavisk

@@ -1,0 +1,94 @@
+#include "core/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavisk {
+namespace {
+
+TEST(Utf8, DecodesCharactersOfEveryLength) {
+    EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE6\x9D\xB1\xF0\x9F\x98\x80"), u"aé東😀");
+    EXPECT_EQ(DecodeUtf8(""), u"");
+}
+
+// Each byte that begins no well-formed sequence is kept as its escape, and the bytes after it
+// are read again from the next one.
+TEST(Utf8, KeepsEveryByteOfIllFormedSequences) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"stray continuation byte", "a\x80z", u"a\xDC80z"},
+        {"cut sequence", "\xE6\x9D", u"\xDCE6\xDC9D"},
+        {"cut sequence before ASCII", "\xE6\x9Dz", u"\xDCE6\xDC9Dz"},
+        {"overlong form", "\xC0\xAF", u"\xDCC0\xDCAF"},
+        {"overlong three-byte form", "\xE0\x80\xAF", u"\xDCE0\xDC80\xDCAF"},
+        {"encoded surrogate", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},
+        {"bytes never used", "\xFE\xFF", u"\xDCFE\xDCFF"},
+        {"a good character after a bad lead", "\xE6\xE6\x9D\xB1", u"\xDCE6東"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeUtf8(c.bytes), c.text);
+        EXPECT_EQ(EncodeUtf8(c.text), c.bytes);
+        EXPECT_FALSE(CheckUtf8(c.bytes).valid);
+    }
+}
+
+TEST(Utf8, EveryOneAndTwoByteSequenceComesBack) {
+    for (int first = 0; first < 256; ++first) {
+        const std::string one(1, static_cast<char>(first));
+        ASSERT_EQ(EncodeUtf8(DecodeUtf8(one)), one) << first;
+        for (int second = 0; second < 256; ++second) {
+            const std::string two = one + static_cast<char>(second);
+            ASSERT_EQ(EncodeUtf8(DecodeUtf8(two)), two) << first << " " << second;
+        }
+    }
+}
+
+TEST(Utf8, LoneSurrogateThatIsNoEscapeIsWrittenAsReplacementCharacter) {
+    EXPECT_EQ(EncodeUtf8(u"a\xD800z"), "a\xEF\xBF\xBDz");
+    EXPECT_EQ(EncodeUtf8(u"\xDC41"), "\xEF\xBF\xBD");
+}
+
+TEST(Utf8, CheckTellsValidityAndNonAsciiBytes) {
+    EXPECT_TRUE(CheckUtf8("").valid);
+    EXPECT_FALSE(CheckUtf8("plain ASCII text, longer than eight bytes").anyNonAscii);
+    EXPECT_TRUE(CheckUtf8("東京").valid);
+    EXPECT_TRUE(CheckUtf8("東京").anyNonAscii);
+    EXPECT_FALSE(CheckUtf8("ASCII before a bad byte \xFF").valid);
+}
+
+// Keys from a cell column: ASCII a cell, 東 two, é one (code page 932 has it not, and it is
+// narrow), 😀 two (wide).
+TEST(Utf8, KeyBytesBeginAtTheCellColumn) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::int32_t column;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"column 1 is the whole line", "ab東", 1, "ab東"},
+        {"ASCII columns are bytes", "abc", 3, "c"},
+        {"after a two-cell character", "東京x", 3, "京x"},
+        {"inside a two-cell character: from the next one", "東京x", 2, "京x"},
+        {"inside the last character: empty key", "a東", 3, ""},
+        {"one past the end: empty key", "ab", 3, ""},
+        {"beyond the line: empty key", "東", 9, ""},
+        {"a narrow character outside code page 932", "éx", 2, "x"},
+        {"a wide character outside code page 932", "😀x", 3, "x"},
+        {"an invalid byte is one cell", "\xFFx", 2, "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8KeyBytesOf(c.line, c.column), c.key);
+    }
+}
+
+}  // namespace
+}  // namespace tavisk
