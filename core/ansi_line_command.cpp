@@ -40,15 +40,6 @@ struct Document {
     std::size_t EndOfLines(std::size_t last) const {
         return last < split.lines.size() ? split.lines[last].start : bytes.size();
     }
-    // The line's bytes in their encoded form, which it is given first. Bytes up to `end` may
-    // be read. UTF-8 bytes are in that form already: decoding and encoding give them back.
-    std::string_view EncodedLine(std::size_t i, std::size_t end) const {
-        const AnsiLine& line = split.lines[i];
-        if (encoding == TextEncoding::CodePage932) {
-            WriteInEncodedForm(bytes.data() + line.start, line.length, end - line.start);
-        }
-        return Line(i);
-    }
     // The i-th line of the document, or of a sort's result, is followed by the break: all but
     // the last one of a document that did not end with one.
     bool EndsWithBreak(std::size_t i) const {
@@ -70,12 +61,18 @@ std::vector<LineRange> PartsOfLines(std::size_t lines, const AnsiCommandTuning& 
     return ranges;
 }
 
-// Puts every line in its encoded form, part by part.
+// Puts every line in its encoded form, part by part, each part's lines with their breaks at
+// once: a break begins no character, so each line reads as it would on its own. A part reads
+// no byte beyond its lines, where another part may be writing. UTF-8 bytes are in that form
+// already: decoding and encoding give them back.
 void EncodeLines(const Document& document, const std::vector<LineRange>& parts) {
+    if (document.encoding != TextEncoding::CodePage932) return;
     RunParts(parts.size(), [&](std::size_t part) {
         const LineRange range = parts[part];
-        const std::size_t partEnd = document.EndOfLines(range.last);
-        for (std::size_t i = range.first; i < range.last; ++i) document.EncodedLine(i, partEnd);
+        if (range.first == range.last) return;
+        const std::size_t from = document.split.lines[range.first].start;
+        const std::size_t length = document.EndOfLines(range.last) - from;
+        WriteInEncodedForm(document.bytes.data() + from, length, length);
     });
 }
 
