@@ -8,6 +8,7 @@
 
 #include "bench/document_generator.h"
 #include "core/ansi.h"
+#include "tests/ui/frm_main_probe.h"
 #include "ui/frm_main.h"
 
 namespace tavisk {
@@ -28,15 +29,17 @@ FrmMain* WindowWith(const QString& text) {
     auto* window = new FrmMain;
     window->show();
     (void)QTest::qWaitForWindowExposed(window);
-    window->Text1->SetText(text);
-    window->Text1->SetSelStart(text.size());
+    const FrmMainProbe probe(*window);
+    probe.Text1()->SetText(text);
+    probe.Text1()->SetSelStart(text.size());
     return window;
 }
 
 void RunTicks(benchmark::State& state, FrmMain& window) {
-    for (auto _ : state) window.Timer1Timer();
-    benchmark::DoNotOptimize(window.Label3->Caption());
-    state.SetLabel(window.Label3->Caption().toStdString());
+    const FrmMainProbe probe(window);
+    for (auto _ : state) probe.Timer1Timer();
+    benchmark::DoNotOptimize(probe.Label3()->Caption());
+    state.SetLabel(probe.Label3()->Caption().toStdString());
 }
 
 void BM_TickEmptyDocument(benchmark::State& state) {

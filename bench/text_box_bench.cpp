@@ -5,7 +5,6 @@
 // built on before, sets the same million lines in the same run as the yardstick.
 #include <benchmark/benchmark.h>
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QString>
@@ -13,6 +12,7 @@
 
 #include "bench/document_generator.h"
 #include "core/ansi.h"
+#include "tests/ui/text_box_parts.h"
 #include "ui/forms/fonts.h"
 #include "ui/forms/text_box.h"
 
@@ -44,8 +44,6 @@ forms::TextBox& Box() {
     }();
     return *box;
 }
-
-QWidget* Viewport() { return qobject_cast<QAbstractScrollArea*>(Box().Widget())->viewport(); }
 
 void SetTextAndPaint(const QString& text) {
     Box().SetText(text);
@@ -111,7 +109,7 @@ void BM_CaretMove(benchmark::State& state) {
 
 void BM_FullRepaint(benchmark::State& state) {
     Prepare(state);
-    for (auto _ : state) Viewport()->repaint();
+    for (auto _ : state) Viewport(Box())->repaint();
 }
 
 void Places(benchmark::internal::Benchmark* bench) {

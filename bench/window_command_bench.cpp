@@ -10,6 +10,7 @@
 
 #include "bench/document_generator.h"
 #include "core/ansi.h"
+#include "tests/ui/frm_main_probe.h"
 #include "ui/frm_main.h"
 
 namespace tavisk {
@@ -28,34 +29,34 @@ QString MillionLineDocument() {
 
 // Left to the end of the process, like the application's window: a window destroyed after
 // the application, as a static one would be, crashes the program's end.
-FrmMain& Window() {
+FrmMainProbe Window() {
     static FrmMain* const window = [] {
         auto* shown = new FrmMain;
         shown->show();
         (void)QTest::qWaitForWindowExposed(shown);
         return shown;
     }();
-    return *window;
+    return FrmMainProbe(*window);
 }
 
 void BM_SetTextMillionLines(benchmark::State& state) {
     const QString text = MillionLineDocument();
     for (auto _ : state) {
-        Window().Text1->SetText(text);
+        Window().Text1()->SetText(text);
         QApplication::processEvents();  // the first layout and paint, as the user waits for it
     }
 }
 
 void BM_TextMillionLines(benchmark::State& state) {
-    Window().Text1->SetText(MillionLineDocument());
-    for (auto _ : state) benchmark::DoNotOptimize(Window().Text1->Text());
+    Window().Text1()->SetText(MillionLineDocument());
+    for (auto _ : state) benchmark::DoNotOptimize(Window().Text1()->Text());
 }
 
 void BM_SortCommandMillionLines(benchmark::State& state) {
-    Window().Label2->SetCaption(QString::number(bench::KeyColumn));
+    Window().Label2()->SetCaption(QString::number(bench::KeyColumn));
     for (auto _ : state) {
         state.PauseTiming();
-        Window().Text1->SetText(MillionLineDocument());
+        Window().Text1()->SetText(MillionLineDocument());
         state.ResumeTiming();
         Window().RunCommand(SortAscendingButton);
         QApplication::processEvents();
@@ -64,8 +65,8 @@ void BM_SortCommandMillionLines(benchmark::State& state) {
 
 // 前 after a sort, then 次: each sets the whole text once.
 void BM_PreviousAndNextMillionLines(benchmark::State& state) {
-    Window().Label2->SetCaption(QString::number(bench::KeyColumn));
-    Window().Text1->SetText(MillionLineDocument());
+    Window().Label2()->SetCaption(QString::number(bench::KeyColumn));
+    Window().Text1()->SetText(MillionLineDocument());
     Window().RunCommand(SortAscendingButton);
     const int button = state.range(0) != 0 ? NextButton : PreviousButton;
     for (auto _ : state) {

@@ -88,17 +88,17 @@ FileBytes ReadWholeFile(const QString& path) {
     return result;
 }
 
-QString WriteFileAtomically(const QString& path, const std::string& bytes) {
-    if (IsSomethingElse(QFile::encodeName(path))) return NotARegularFileReason();
+WriteResult WriteFileAtomically(const QString& path, const std::string& bytes) {
+    if (IsSomethingElse(QFile::encodeName(path))) return {NotARegularFileReason()};
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (!file.open(QIODevice::WriteOnly)) return {file.errorString()};
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
         static_cast<qint64>(bytes.size())) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return reason;
+        return {reason};
     }
-    if (!file.commit()) return file.errorString();
+    if (!file.commit()) return {file.errorString()};
     return {};
 }
 

@@ -3,6 +3,7 @@
 // write through an atomic replace so that a failed write never damages the file that was there.
 #include <QString>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace tavisk {
@@ -12,9 +13,15 @@ namespace tavisk {
 // always fits. 2,147,483,647 bytes (2 GiB less one byte).
 inline constexpr qint64 MaxFileSize = std::numeric_limits<int>::max();
 
-struct FileBytes {
-    std::string bytes;
-    QString failure;  // empty when the file was read; else the reason
+// A whole file as it was read, or why it could not be.
+struct [[nodiscard]] FileBytes {
+    std::string bytes;               // every byte of the file; empty when it could not be read
+    std::optional<QString> failure;  // the reason it could not be read; none when it was
+};
+
+// How a write of a whole file ended.
+struct [[nodiscard]] WriteResult {
+    std::optional<QString> failure;  // the reason the file was left as it was; none: written
 };
 
 // The reasons of our own, beside the system's.
@@ -29,9 +36,8 @@ QString NotEnoughMemoryReason();
 FileBytes ReadWholeFile(const QString& path);
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path` once everything is
-// on disk. Returns the reason on failure (the file at `path` is then untouched), or the empty
-// text. A path where something other than a regular file stands is refused: the replace would
-// put a file in place of a device or FIFO.
-QString WriteFileAtomically(const QString& path, const std::string& bytes);
+// on disk. On failure the file at `path` is untouched. A path where something other than a
+// regular file stands is refused: the replace would put a file in place of a device or FIFO.
+WriteResult WriteFileAtomically(const QString& path, const std::string& bytes);
 
 }  // namespace tavisk

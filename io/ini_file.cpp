@@ -133,11 +133,11 @@ void ReadIniString(const QString& path, const QString& section, const QString& k
     buffer[value.size()] = '\0';
 }
 
-QString WriteIniString(const QString& path, const QString& section, const QString& key,
-                       const QString& value) {
+WriteResult WriteIniString(const QString& path, const QString& section, const QString& key,
+                           const QString& value) {
     const FileBytes file = ReadWholeFile(path);
     // A file that is there but cannot be read must not be replaced by the new key alone.
-    if (!file.failure.isEmpty() && QFileInfo(path).exists()) return file.failure;
+    if (file.failure && QFileInfo(path).exists()) return {file.failure};
     std::vector<IniLine> lines = SplitLines(FromAnsi(file.bytes));
     const QString lineBreak = LineBreakOf(lines);
     const QString entry = key + u'=' + value;

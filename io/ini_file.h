@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstddef>
 
+#include "io/document_file.h"
+
 namespace tavisk {
 
 // Copies the value of `key` in `section` of the file at `path`, in its code page 932 form, into
@@ -16,9 +18,8 @@ void ReadIniString(const QString& path, const QString& section, const QString& k
                    std::size_t size);
 
 // Sets `key` in `section` to `value`, creating the file and the section when they are missing.
-// The file is replaced atomically. Returns the system's reason when the file could not be
-// written, or the empty text.
-QString WriteIniString(const QString& path, const QString& section, const QString& key,
-                       const QString& value);
+// The file is replaced atomically; when it cannot be, the result holds the system's reason.
+WriteResult WriteIniString(const QString& path, const QString& section, const QString& key,
+                           const QString& value);
 
 }  // namespace tavisk

@@ -28,7 +28,7 @@ void ProfileWrite(const QString& section, const QString& key, const QString& val
     const QString path = SettingsFilePath();
     // The user's configuration folder may not exist yet; the program's own folder always does.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    WriteIniString(path, section, key, value);
+    (void)WriteIniString(path, section, key, value);  // the next start finds the older values
 }
 
 }  // namespace tavisk::mod_RGN_Proc

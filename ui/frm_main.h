@@ -33,7 +33,26 @@ class FrmMain : public forms::Form {
 public:
     FrmMain();
 
-    // Controls, reachable from the other forms and from the tests.
+    // A file given on the command line (frm_main_open_file.cpp): as the open command, with no
+    // history to keep.
+    void OpenFileArgument(const QString& path);
+
+protected:
+    void QueryUnload() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    friend class FrmMainProbe;  // the tests' and benchmarks' one way in
+
+    // Controls.
     std::array<forms::PictureBox*, ButtonCount> PicButton{};
     std::array<forms::PictureBox*, ButtonCount> PicButton_off{};  // the normal images
     std::array<forms::PictureBox*, ButtonCount> PicButton_on{};   // the pressed images
@@ -133,9 +152,8 @@ public:
     // Popup menu (frm_main_menu.cpp).
     void FormMouseDown(int button, int shift, float x, float y);
 
-    // A file given on the command line or dropped on the window (frm_main_open_file.cpp).
-    void OpenFileArgument(const QString& path);  // as the open command, with no history to keep
-    void OpenDroppedFile(const QString& path);   // exactly as the open command
+    // A file dropped on the window (frm_main_open_file.cpp).
+    void OpenDroppedFile(const QString& path);  // exactly as the open command
 
     // The keyboard (frm_main_keys.cpp).
     void PressButtonFromKeyboard(int index);  // a press and release of the enabled button
@@ -144,19 +162,6 @@ public:
     void MoveMarkerToCaret();
     void ShowPopupMenuFromKeyboard();
 
-protected:
-    void QueryUnload() override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
     void CreateControls();
     void ConnectEvents();
     void RunCommandSteps(int index);

@@ -2,6 +2,7 @@
 // in the document's encoding (code page 932, or UTF-8 with its byte-order mark where the file
 // had one), line breaks as they are, with nothing else added.
 #include <new>
+#include <optional>
 #include <string>
 
 #include "io/ansi_qstring.h"
@@ -43,13 +44,12 @@ bool WriteDocument(QWidget* owner, const QString& text, const DocumentForm& form
         bytes = ToDocumentBytes(text, form, &inexact);
     }
     if (inexact > 0 && !AskOkCancel(owner, LossyQuestion(inexact))) return false;
-    QString failure;
-    {
+    const WriteResult written = [&] {
         forms::WaitCursor wait;
-        failure = WriteFileAtomically(path, bytes);
-    }
-    if (failure.isEmpty()) return true;
-    ShowFailureMessage(owner, CannotWriteMessage(path, failure));
+        return WriteFileAtomically(path, bytes);
+    }();
+    if (!written.failure) return true;
+    ShowFailureMessage(owner, CannotWriteMessage(path, *written.failure));
     return false;
 }
 
@@ -66,21 +66,21 @@ void FrmMain::ReadDocumentFile(const QString& path) {
     // that runs out while it is read or decoded ends the command before the text box is
     // touched.
     DocumentText document;
-    QString failure;
+    std::optional<QString> failure;
     {
         forms::WaitCursor wait;
         FileBytes file = ReadWholeFile(path);
         failure = file.failure;
         try {
-            if (failure.isEmpty()) document = FromDocumentBytes(file.bytes);
+            if (!failure) document = FromDocumentBytes(file.bytes);
         } catch (const std::bad_alloc&) {
             failure = NotEnoughMemoryReason();
         }
     }
-    if (!failure.isEmpty()) {
+    if (failure) {
         // The text stays as it was, and so does the current file: "上書き保存" must not write
         // anything over a file that could not be read.
-        ShowFailureMessage(this, CannotReadMessage(path, failure));
+        ShowFailureMessage(this, CannotReadMessage(path, *failure));
         return;
     }
     forms::WaitCursor wait;

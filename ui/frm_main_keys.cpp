@@ -8,7 +8,6 @@
 // Text1 at the end; while the button is disabled it does nothing, as the button takes no
 // press then. The text box's own editing keys (Ctrl+Z and Ctrl+Y among them) stay its own.
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <algorithm>
@@ -54,7 +53,7 @@ const QKeySequence MarkerToCaretKey(Qt::CTRL | Qt::Key_M);
 
 // The largest column whose marker place, (column - 1) column pitches, still fits 32 bits.
 std::int32_t LastColumn() {
-    return std::numeric_limits<std::int32_t>::max() / FrmMain::PixelsToTwipsX(6);
+    return std::numeric_limits<std::int32_t>::max() / forms::PixelsToTwipsX(6);
 }
 
 QShortcut* WindowShortcut(const QList<QKeySequence>& keys, QWidget* window) {
@@ -67,7 +66,7 @@ QShortcut* WindowShortcut(const QList<QKeySequence>& keys, QWidget* window) {
 // The controls that keep the Menu key and Shift+F10 for their own edit menus.
 bool HasOwnEditMenu(const QWidget* focus, const QWidget* textBox) {
     for (const QWidget* w = focus; w; w = w->parentWidget()) {
-        if (w == textBox || qobject_cast<const QComboBox*>(w)) return true;
+        if (w == textBox || qobject_cast<const forms::ComboBox*>(w)) return true;
     }
     return false;
 }

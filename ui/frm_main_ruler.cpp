@@ -19,7 +19,7 @@ constexpr QColor Black(0, 0, 0);
 std::int32_t Nearest(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
 // One byte column: the 6-pixel cell of a half-width character of the text's font.
-std::int32_t ColumnPitch() { return FrmMain::PixelsToTwipsX(6); }
+std::int32_t ColumnPitch() { return forms::PixelsToTwipsX(6); }
 
 // A tick's start height in pixels: long at every tenth column, medium halfway, short between.
 int TickStartHeight(std::int32_t i) {

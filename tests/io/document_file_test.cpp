@@ -11,12 +11,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "io/ansi_qstring.h"
-#include "tests/io/qstring_printer.h"
 #include "tests/io/non_regular_files.h"
+#include "tests/io/qstring_printer.h"
 
 namespace tavisk {
 namespace {
@@ -58,9 +59,9 @@ TEST_F(DocumentFileTest, BytesComeBackThroughTheTextUnchanged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = PathOf("document.txt");
-        ASSERT_EQ(WriteFileAtomically(path, c.bytes), "");
+        ASSERT_EQ(WriteFileAtomically(path, c.bytes).failure, std::nullopt);
         const FileBytes read = ReadWholeFile(path);
-        ASSERT_EQ(read.failure, "");
+        ASSERT_EQ(read.failure, std::nullopt);
         std::size_t inexact = 99;
         EXPECT_EQ(ToAnsi(FromAnsi(read.bytes), &inexact), c.bytes);
         EXPECT_EQ(inexact, 0u);
@@ -87,10 +88,10 @@ TEST_F(DocumentFileTest, SavingWhatWasReadGivesTheSameTextForRandomBytes) {
             byte = mostlyLeads && random() % 4 != 0 ? leads[random() % leads.size()]
                                                     : static_cast<char>(random());
         }
-        ASSERT_EQ(WriteFileAtomically(path, bytes), "");
+        ASSERT_EQ(WriteFileAtomically(path, bytes).failure, std::nullopt);
         const QString text = FromAnsi(ReadWholeFile(path).bytes);
         std::size_t inexact = 99;
-        ASSERT_EQ(WriteFileAtomically(path, ToAnsi(text, &inexact)), "");
+        ASSERT_EQ(WriteFileAtomically(path, ToAnsi(text, &inexact)).failure, std::nullopt);
         ASSERT_EQ(FromAnsi(ReadWholeFile(path).bytes), text) << "round " << round;
         ASSERT_EQ(inexact, 0u) << "round " << round;
     }
@@ -107,7 +108,7 @@ TEST_F(DocumentFileTest, UnreadableFileGivesTheSystemsReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const FileBytes read = ReadWholeFile(c.path);
-        EXPECT_NE(read.failure, "");
+        EXPECT_NE(read.failure, std::nullopt);
         EXPECT_EQ(read.bytes, "");
     }
     EXPECT_EQ(ReadWholeFile(PathOf("missing.txt")).failure, "No such file or directory");
@@ -115,7 +116,7 @@ TEST_F(DocumentFileTest, UnreadableFileGivesTheSystemsReason) {
 
 TEST_F(DocumentFileTest, ReadsFilesThatReportNoLength) {
     const FileBytes read = ReadWholeFile("/proc/self/status");
-    EXPECT_EQ(read.failure, "");
+    EXPECT_EQ(read.failure, std::nullopt);
     EXPECT_NE(read.bytes.find("Name:"), std::string::npos);
 }
 
@@ -187,7 +188,7 @@ TEST_F(DocumentFileTest, WriteNeverReplacesWhatIsNotARegularFile) {
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     for (const QString& path : {fifo, PathOf("link-to-fifo"), socketPath}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(WriteFileAtomically(path, "new"), "not a regular file");
+        EXPECT_EQ(WriteFileAtomically(path, "new").failure, "not a regular file");
     }
     close(listener);
     struct stat node {};
@@ -203,7 +204,7 @@ TEST_F(DocumentFileTest, WriteNeverReplacesWhatIsNotARegularFile) {
 TEST_F(DocumentFileTest, WriteReplacesTheWholeContent) {
     const QString path = PathOf("document.txt");
     Put(path, "a much longer old content\r\n");
-    EXPECT_EQ(WriteFileAtomically(path, "new"), "");
+    EXPECT_EQ(WriteFileAtomically(path, "new").failure, std::nullopt);
     EXPECT_EQ(ReadWholeFile(path).bytes, "new");
     EXPECT_EQ(FilesInFolder(), QStringList{"document.txt"}) << "no temporary file left behind";
 }
@@ -220,7 +221,7 @@ TEST_F(DocumentFileTest, FailedWriteLeavesTheFileAndGivesTheReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_NE(WriteFileAtomically(c.path, "new"), "");
+        EXPECT_NE(WriteFileAtomically(c.path, "new").failure, std::nullopt);
     }
     EXPECT_EQ(ReadWholeFile(PathOf("plain")).bytes, "I am a file");
     EXPECT_EQ(FilesInFolder(), QStringList{"plain"});
@@ -235,11 +236,11 @@ TEST_F(DocumentFileTest, FailedWriteToAReadOnlyFileOrFolderLeavesTheFile) {
     const QString path = PathOf("document.txt");
     Put(path, "old");
     QFile::setPermissions(path, QFile::ReadOwner);
-    EXPECT_NE(WriteFileAtomically(path, "new"), "") << "read-only file";
+    EXPECT_NE(WriteFileAtomically(path, "new").failure, std::nullopt) << "read-only file";
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     const QString folder = QFileInfo(path).path();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_NE(WriteFileAtomically(path, "new"), "") << "read-only folder";
+    EXPECT_NE(WriteFileAtomically(path, "new").failure, std::nullopt) << "read-only folder";
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(ReadWholeFile(path).bytes, "old");
 }
@@ -255,10 +256,10 @@ TEST_F(DocumentFileTest, WriteCutShortLeavesTheOldFile) {
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString failure = WriteFileAtomically(path, std::string(100000, 'x'));
+    const WriteResult written = WriteFileAtomically(path, std::string(100000, 'x'));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_NE(failure, "");
+    EXPECT_NE(written.failure, std::nullopt);
     EXPECT_EQ(ReadWholeFile(path).bytes, "old content");
     EXPECT_EQ(FilesInFolder(), QStringList{"document.txt"});
 }

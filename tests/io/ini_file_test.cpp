@@ -20,7 +20,9 @@ namespace {
 class IniFileTest : public ::testing::Test {
 protected:
     QString Path() const { return dir_.filePath(QStringLiteral("tavisk.ini")); }
-    void Put(const std::string& bytes) const { ASSERT_EQ(WriteFileAtomically(Path(), bytes), ""); }
+    void Put(const std::string& bytes) const {
+        ASSERT_EQ(WriteFileAtomically(Path(), bytes).failure, std::nullopt);
+    }
     std::string Content() const { return ReadWholeFile(Path()).bytes; }
     std::string Read(const QString& section, const QString& key, std::size_t size = 511) const {
         std::string buffer(size + 1, '#');
@@ -147,16 +149,17 @@ TEST_F(IniFileTest, Writes) {
         SCOPED_TRACE(c.name);
         QFile::remove(Path());
         if (c.before) Put(*c.before);
-        EXPECT_EQ(WriteIniString(Path(), QString::fromUtf8(c.section), QString::fromUtf8(c.key),
-                                 QString::fromUtf8(c.value)),
-                  "");
+        const WriteResult written =
+            WriteIniString(Path(), QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                           QString::fromUtf8(c.value));
+        EXPECT_EQ(written.failure, std::nullopt);
         EXPECT_EQ(Content(), c.after);
     }
 }
 
 TEST_F(IniFileTest, WrittenValueReadsBackUnchanged) {
     const QString value = QStringLiteral("日本語 ｶﾅ = 1");
-    ASSERT_EQ(WriteIniString(Path(), "Data", "K", value), "");
+    ASSERT_EQ(WriteIniString(Path(), "Data", "K", value).failure, std::nullopt);
     EXPECT_EQ(FromAnsi(Read("Data", "K")), value);
 }
 
@@ -174,7 +177,7 @@ TEST_F(IniFileTest, WritingKeepsTheTextOfAGarbageFile) {
         }
         QFile::remove(Path());
         Put(garbage);
-        ASSERT_EQ(WriteIniString(Path(), "Data", "XPOS1", "5"), "");
+        ASSERT_EQ(WriteIniString(Path(), "Data", "XPOS1", "5").failure, std::nullopt);
         ASSERT_TRUE(FromAnsi(Content()).startsWith(FromAnsi(garbage))) << "round " << round;
         ASSERT_EQ(Read("Data", "XPOS1"), "5") << "round " << round;
     }
@@ -182,7 +185,7 @@ TEST_F(IniFileTest, WritingKeepsTheTextOfAGarbageFile) {
 
 TEST_F(IniFileTest, AFileThatCannotBeReadIsNotReplaced) {
     ASSERT_TRUE(QDir().mkpath(Path()));  // a folder where the file would be
-    EXPECT_NE(WriteIniString(Path(), "Data", "XPOS1", "1"), "");
+    EXPECT_NE(WriteIniString(Path(), "Data", "XPOS1", "1").failure, std::nullopt);
     EXPECT_TRUE(QFileInfo(Path()).isDir());
 }
 
@@ -197,7 +200,7 @@ TEST_F(IniFileTest, ASettingsFileThatIsNoRegularFileReadsAsMissingAndIsNeverWrit
         {
             const AddressSpaceCap cap(256 << 20);
             EXPECT_EQ(Read("Data", "XPOS1"), "");
-            EXPECT_NE(WriteIniString(Path(), "Data", "XPOS1", "1"), "");
+            EXPECT_NE(WriteIniString(Path(), "Data", "XPOS1", "1").failure, std::nullopt);
         }
         EXPECT_FALSE(release.Released()) << "the settings file was opened as a FIFO";
         EXPECT_TRUE(kind.StandsAt(path));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 #include <string>
 
 #include "io/document_file.h"
@@ -44,7 +45,7 @@ TEST(SettingsPath, LeavesTheProgramFolderOnlyWhenItCannotHoldTheFile) {
     const QString inConfig = QDir::toNativeSeparators(config.filePath("tavisk/tavisk.ini"));
     ASSERT_EQ(ChooseSettingsFile(besideProgram, config.path()), besideProgram)
         << "a folder that can be written";
-    ASSERT_EQ(WriteFileAtomically(besideProgram, "[Data]\r\n"), "");
+    ASSERT_EQ(WriteFileAtomically(besideProgram, "[Data]\r\n").failure, std::nullopt);
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
     EXPECT_EQ(ChooseSettingsFile(besideProgram, config.path()), besideProgram)
         << "the file is there, although its folder cannot be written";
@@ -112,7 +113,7 @@ protected:
     void SetUp() override { QFile::remove(SettingsFilePath()); }
     void TearDown() override { QFile::remove(SettingsFilePath()); }
     static void Put(const std::string& bytes) {
-        ASSERT_EQ(WriteFileAtomically(SettingsFilePath(), bytes), "");
+        ASSERT_EQ(WriteFileAtomically(SettingsFilePath(), bytes).failure, std::nullopt);
     }
 };
 

@@ -12,9 +12,9 @@ protected:
     // Waits for a tick of the timer to show the caption.
     void ExpectIndicator(const QString& expected) {
         const bool shown =
-            QTest::qWaitFor([&] { return window->Label3->Caption() == expected; }, 1000);
+            QTest::qWaitFor([&] { return Probe().Label3()->Caption() == expected; }, 1000);
         EXPECT_TRUE(shown) << "expected \"" << expected.toStdString() << "\", shown \""
-                           << window->Label3->Caption().toStdString() << "\"";
+                           << Probe().Label3()->Caption().toStdString() << "\"";
     }
 };
 
@@ -48,11 +48,11 @@ TEST_F(CaretTest, ShowsTheByteColumnAndTheLineOfTheSelectionStart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->Text1->SetText(c.text);
-        window->Text1->SetSelStart(c.caret);
+        Probe().Text1()->SetText(c.text);
+        Probe().Text1()->SetSelStart(c.caret);
         const Qt::Key arrow = c.shiftArrows > 0 ? Qt::Key_Right : Qt::Key_Left;
         for (int i = 0; i < std::abs(c.shiftArrows); ++i)
-            QTest::keyClick(window->Text1->Widget(), arrow, Qt::ShiftModifier);
+            QTest::keyClick(Probe().Text1()->Widget(), arrow, Qt::ShiftModifier);
         ExpectIndicator(c.shown);
     }
 }
@@ -88,39 +88,39 @@ TEST_F(CaretTest, CountsInTheDocumentsCellsAndLineBreak) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->SetDocumentForm(c.form);
-        window->Text1->SetText(c.text);
-        window->Text1->SetSelStart(c.caret);
+        Probe().SetDocumentForm(c.form);
+        Probe().Text1()->SetText(c.text);
+        Probe().Text1()->SetSelStart(c.caret);
         ExpectIndicator(c.shown);
     }
 }
 
 TEST_F(CaretTest, ALoneCrAndLfThatEditingJoinsAreALineBreak) {
-    window->Text1->SetText(QStringLiteral("x\rQ\ny"));
-    window->Text1->SetSelStart(3);
-    QTest::keyClick(window->Text1->Widget(), Qt::Key_Backspace);  // the Q between ⇦ and ⇩
-    QTest::keyClick(window->Text1->Widget(), Qt::Key_End, Qt::ControlModifier);
+    Probe().Text1()->SetText(QStringLiteral("x\rQ\ny"));
+    Probe().Text1()->SetSelStart(3);
+    QTest::keyClick(Probe().Text1()->Widget(), Qt::Key_Backspace);  // the Q between ⇦ and ⇩
+    QTest::keyClick(Probe().Text1()->Widget(), Qt::Key_End, Qt::ControlModifier);
     ExpectIndicator(QStringLiteral("   2:2"));
 }
 
 TEST_F(CaretTest, FollowsTheCaretAsTheUserTypes) {
-    window->Text1->SetFocus();
+    Probe().Text1()->SetFocus();
     Type(QStringLiteral("漢字\nab"));
     ExpectIndicator(QStringLiteral("   3:2"));
-    QTest::keyClick(window->Text1->Widget(), Qt::Key_Up);
+    QTest::keyClick(Probe().Text1()->Widget(), Qt::Key_Up);
     ExpectIndicator(QStringLiteral("   3:1"));
-    QTest::keyClick(window->Text1->Widget(), Qt::Key_End);
+    QTest::keyClick(Probe().Text1()->Widget(), Qt::Key_End);
     ExpectIndicator(QStringLiteral("   5:1"));
 }
 
 TEST_F(CaretTest, ReadsTheScrollPositionAtFullWidth) {
-    window->Text1->SetText(QString(7000, u'x'));  // 42000 pixels wide
+    Probe().Text1()->SetText(QString(7000, u'x'));  // 42000 pixels wide
     for (int scroll : {0, 21, 32767, 33000}) {
         SCOPED_TRACE(scroll);
-        HorizontalScrollBar(*window->Text1)->setValue(scroll);
-        ASSERT_EQ(HorizontalScrollBar(*window->Text1)->value(), scroll);
-        window->Timer1Timer();
-        EXPECT_EQ(window->HScrollPos, scroll) << "no 16-bit wrap on a wide line";
+        HorizontalScrollBar(*Probe().Text1())->setValue(scroll);
+        ASSERT_EQ(HorizontalScrollBar(*Probe().Text1())->value(), scroll);
+        Probe().Timer1Timer();
+        EXPECT_EQ(Probe().HScrollPos(), scroll) << "no 16-bit wrap on a wide line";
     }
 }
 

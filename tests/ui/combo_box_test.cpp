@@ -114,7 +114,7 @@ TEST_F(ComboBoxInWindowTest, ThePointerTheArrowKeysAndTheWheelPick) {
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(combo->ListIndex(), 1);
 
-    auto* box = combo->findChild<QComboBox*>();
+    auto* box = InnerBox(*combo);
     const QPoint centre = box->rect().center();
     QWheelEvent wheel(centre, box->mapToGlobal(centre), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);

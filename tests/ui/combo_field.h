@@ -1,11 +1,14 @@
 #pragma once
-// The text field inside a combo box, where its keys go; the box keeps its Qt parts private.
+// The Qt parts inside a combo box, for tests that press, scroll or look at them; the box keeps
+// them private: the box with its drop-down list, and its text field, where its keys go.
+#include <QComboBox>
 #include <QLineEdit>
 
 #include "ui/forms/combo_box.h"
 
 namespace tavisk {
 
+inline QComboBox* InnerBox(forms::ComboBox& combo) { return combo.findChild<QComboBox*>(); }
 inline QLineEdit* Field(forms::ComboBox& combo) { return combo.findChild<QLineEdit*>(); }
 
 }  // namespace tavisk

@@ -35,32 +35,33 @@ TEST_F(CommandsTest, LineCommandsWorkOnTheTypedText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->Text1->SetText(QString());
+        Probe().Text1()->SetText(QString());
         Type(QString::fromUtf8(c.typed));
-        window->Label2->SetCaption(QString::fromUtf8(c.column));
-        Field(*window->Combo1)->clear();
+        Probe().Label2()->SetCaption(QString::fromUtf8(c.column));
+        Field(*Probe().Combo1())->clear();
         TypeSearch(QString::fromUtf8(c.search));
-        window->Combo2->SetListIndex(0);
-        for (int i = 0; i < c.modeSteps; ++i) QTest::keyClick(Field(*window->Combo2), Qt::Key_Down);
+        Probe().Combo2()->SetListIndex(0);
+        for (int i = 0; i < c.modeSteps; ++i)
+            QTest::keyClick(Field(*Probe().Combo2()), Qt::Key_Down);
         Click(c.button);
-        EXPECT_EQ(window->Text1->Text(), QString::fromUtf8(c.result));
+        EXPECT_EQ(Probe().Text1()->Text(), QString::fromUtf8(c.result));
     }
 }
 
 TEST_F(CommandsTest, ATypedModeKeepsEveryLine) {
     Type(QStringLiteral("abc\nxyz"));
     TypeSearch(QStringLiteral("ab"));
-    QTest::keyClicks(Field(*window->Combo2), QStringLiteral("?"));
+    QTest::keyClicks(Field(*Probe().Combo2()), QStringLiteral("?"));
     Click(ExtractButton);
-    EXPECT_EQ(window->Text1->Text(), QStringLiteral("abc\r\nxyz"));
+    EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("abc\r\nxyz"));
     Click(DeleteButton);
-    EXPECT_EQ(window->Text1->Text(), QStringLiteral("abc\r\nxyz"));
+    EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("abc\r\nxyz"));
 }
 
 TEST_F(CommandsTest, LoneBreaksAndUndecodableBytesSurviveASort) {
-    window->Text1->SetText(QString::fromUtf16(u"b\rx\r\na\nz\xDC80"));
+    Probe().Text1()->SetText(QString::fromUtf16(u"b\rx\r\na\nz\xDC80"));
     Click(SortAscendingButton);
-    EXPECT_EQ(window->Text1->Text().toStdU16String(), std::u16string(u"a\nz\xDC80\r\nb\rx"));
+    EXPECT_EQ(Probe().Text1()->Text().toStdU16String(), std::u16string(u"a\nz\xDC80\r\nb\rx"));
 }
 
 }  // namespace

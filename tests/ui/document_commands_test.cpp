@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "io/ansi_qstring.h"
@@ -56,7 +57,7 @@ protected:
         return QDir::toNativeSeparators(dir_.filePath(name));
     }
     static void Put(const QString& path, const std::string& bytes) {
-        ASSERT_EQ(WriteFileAtomically(path, bytes), "");
+        ASSERT_EQ(WriteFileAtomically(path, bytes).failure, std::nullopt);
     }
     static std::string Bytes(const QString& path) { return ReadWholeFile(path).bytes; }
 
@@ -101,14 +102,14 @@ TEST_F(DocumentCommandsTest, OpenThenSaveGivesTheFileBackByteForByte) {
         const QString copy = PathOf("copy.txt");
         Put(original, c.bytes);
         Open(original);
-        EXPECT_EQ(window->Text1->Text(), FromAnsi(c.bytes));
-        EXPECT_EQ(window->CurrentFileName, original);
+        EXPECT_EQ(Probe().Text1()->Text(), FromAnsi(c.bytes));
+        EXPECT_EQ(Probe().CurrentFileName(), original);
         EXPECT_TRUE(Enabled(SaveButton));
         Click(SaveButton);
         EXPECT_EQ(Bytes(original), c.bytes) << "saved over itself";
         SaveAs(copy);
         EXPECT_EQ(Bytes(copy), c.bytes) << "saved under another name";
-        EXPECT_EQ(window->CurrentFileName, copy);
+        EXPECT_EQ(Probe().CurrentFileName(), copy);
         QFile::remove(copy);
     }
     EXPECT_EQ(failures, QStringList());
@@ -119,8 +120,8 @@ TEST_F(DocumentCommandsTest, CancelledOpenChangesNothingButTakesTheSnapshot) {
     Type("typed");
     Open("");
     EXPECT_EQ(openDialogs, 1);
-    EXPECT_EQ(window->Text1->Text(), "typed");
-    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_EQ(Probe().Text1()->Text(), "typed");
+    EXPECT_EQ(Probe().CurrentFileName(), "");
     EXPECT_FALSE(Enabled(SaveButton));
     EXPECT_TRUE(Enabled(PreviousButton));
     EXPECT_FALSE(Enabled(NextButton));
@@ -129,8 +130,8 @@ TEST_F(DocumentCommandsTest, CancelledOpenChangesNothingButTakesTheSnapshot) {
     Put(file, "from the file");
     Open(file);
     Open("");
-    EXPECT_EQ(window->Text1->Text(), "from the file");
-    EXPECT_EQ(window->CurrentFileName, file);
+    EXPECT_EQ(Probe().Text1()->Text(), "from the file");
+    EXPECT_EQ(Probe().CurrentFileName(), file);
     EXPECT_TRUE(Enabled(SaveButton)) << "a document was opened before";
 }
 
@@ -150,9 +151,10 @@ TEST_F(DocumentCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
         Open(c.path);
         ASSERT_EQ(failures.size(), 1);
         EXPECT_TRUE(failures[0].contains(c.path)) << failures[0].toStdString();
-        EXPECT_TRUE(failures[0].contains(ReadWholeFile(c.path).failure)) << "the system's reason";
-        EXPECT_EQ(window->Text1->Text(), "keep");
-        EXPECT_EQ(window->CurrentFileName, "");
+        EXPECT_TRUE(failures[0].contains(ReadWholeFile(c.path).failure.value()))
+            << "the system's reason";
+        EXPECT_EQ(Probe().Text1()->Text(), "keep");
+        EXPECT_EQ(Probe().CurrentFileName(), "");
         EXPECT_FALSE(Enabled(SaveButton));
     }
 
@@ -161,7 +163,7 @@ TEST_F(DocumentCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
     Put(opened, "opened");
     Open(opened);
     Open(PathOf("missing.txt"));
-    EXPECT_EQ(window->CurrentFileName, opened);
+    EXPECT_EQ(Probe().CurrentFileName(), opened);
     Type(" and changed");
     Click(SaveButton);
     EXPECT_EQ(Bytes(opened), "opened and changed");
@@ -206,8 +208,8 @@ TEST_F(DocumentCommandsTest, OpeningWhatCannotBeADocumentIsReportedAndChangesNot
         ASSERT_EQ(failures.size(), 1);
         EXPECT_TRUE(failures[0].contains(c.path)) << failures[0].toStdString();
         EXPECT_TRUE(failures[0].endsWith("\n\n" + c.reason)) << failures[0].toStdString();
-        EXPECT_EQ(window->Text1->Text(), "opened and typed");
-        EXPECT_EQ(window->CurrentFileName, opened);
+        EXPECT_EQ(Probe().Text1()->Text(), "opened and typed");
+        EXPECT_EQ(Probe().CurrentFileName(), opened);
     }
     EXPECT_FALSE(release.Released()) << "the open waited for a writer of the FIFO";
 }
@@ -227,27 +229,27 @@ TEST_F(DocumentCommandsTest, MemoryRunningOutDuringOpenKeepsTheDocument) {
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(large)) << failures[0].toStdString();
     EXPECT_TRUE(failures[0].endsWith("\n\nnot enough memory")) << failures[0].toStdString();
-    EXPECT_EQ(window->Text1->Text(), "b\r\na\r\n");
-    EXPECT_EQ(window->CurrentFileName, opened);
+    EXPECT_EQ(Probe().Text1()->Text(), "b\r\na\r\n");
+    EXPECT_EQ(Probe().CurrentFileName(), opened);
 }
 
 TEST_F(DocumentCommandsTest, MemoryRunningOutDuringACommandKeepsTheDocument) {
     QString text;
     for (int i = 0; i < 200'000; ++i)
         text += QStringLiteral("line %1 of the text\r\n").arg(i % 977);
-    window->Text1->SetText(text);
+    Probe().Text1()->SetText(text);
     const std::size_t textBytes = static_cast<std::size_t>(text.size()) * 2;
     {
         const AddressSpaceCap cap(textBytes * 3 / 2);
         Click(SortAscendingButton);
     }
     EXPECT_EQ(failures, QStringList{"メモリが足りないため、この操作を行えませんでした。"});
-    EXPECT_EQ(window->Text1->Text(), text);
+    EXPECT_EQ(Probe().Text1()->Text(), text);
 
     failures.clear();
     Click(SortAscendingButton);  // with the memory back, the command works
     EXPECT_EQ(failures, QStringList());
-    EXPECT_TRUE(window->Text1->Text().startsWith("line 0 of the text\r\nline 0 of"));
+    EXPECT_TRUE(Probe().Text1()->Text().startsWith("line 0 of the text\r\nline 0 of"));
 }
 
 TEST_F(DocumentCommandsTest, FileWithoutReadPermissionIsReported) {
@@ -259,7 +261,7 @@ TEST_F(DocumentCommandsTest, FileWithoutReadPermissionIsReported) {
     QFile::setPermissions(file, QFile::WriteOwner);
     Open(file);
     EXPECT_EQ(failures.size(), 1);
-    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_EQ(Probe().CurrentFileName(), "");
 }
 
 TEST_F(DocumentCommandsTest, SaveDialogStartsFromTheCurrentFile) {
@@ -267,7 +269,7 @@ TEST_F(DocumentCommandsTest, SaveDialogStartsFromTheCurrentFile) {
     const QString second = PathOf("second.txt");
     SaveAs("");
     EXPECT_EQ(saveDialogs, QStringList{" | "}) << "no file name and no folder before any file";
-    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_EQ(Probe().CurrentFileName(), "");
 
     Put(first, "first");
     Open(first);
@@ -277,7 +279,7 @@ TEST_F(DocumentCommandsTest, SaveDialogStartsFromTheCurrentFile) {
 
     Type(" edited");
     SaveAs(second);
-    EXPECT_EQ(window->CurrentFileName, second);
+    EXPECT_EQ(Probe().CurrentFileName(), second);
     Type(" again");
     Click(SaveButton);
     EXPECT_EQ(Bytes(second), "first edited again");
@@ -288,7 +290,7 @@ TEST_F(DocumentCommandsTest, SavingUnderANewNameDoesNotEnableOverwrite) {
     Type("text");
     SaveAs(PathOf("new.txt"));
     EXPECT_EQ(Bytes(PathOf("new.txt")), "text");
-    EXPECT_EQ(window->CurrentFileName, PathOf("new.txt"));
+    EXPECT_EQ(Probe().CurrentFileName(), PathOf("new.txt"));
     EXPECT_FALSE(Enabled(SaveButton));
 }
 
@@ -304,7 +306,7 @@ TEST_F(DocumentCommandsTest, FailedSaveIsReportedAndLeavesFileAndCurrentFileName
     SaveAs(impossible);
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(impossible)) << failures[0].toStdString();
-    EXPECT_EQ(window->CurrentFileName, opened);
+    EXPECT_EQ(Probe().CurrentFileName(), opened);
 
     // The file's folder gives way to a plain file: writing over the current file fails too.
     ASSERT_TRUE(QDir().rename(PathOf("sub"), PathOf("moved")));
@@ -312,9 +314,9 @@ TEST_F(DocumentCommandsTest, FailedSaveIsReportedAndLeavesFileAndCurrentFileName
     Click(SaveButton);
     ASSERT_EQ(failures.size(), 2);
     EXPECT_TRUE(failures[1].contains(opened)) << failures[1].toStdString();
-    EXPECT_EQ(window->CurrentFileName, opened);
+    EXPECT_EQ(Probe().CurrentFileName(), opened);
     EXPECT_EQ(Bytes(PathOf("moved/opened.txt")), "old");
-    EXPECT_EQ(window->Text1->Text(), "old new");
+    EXPECT_EQ(Probe().Text1()->Text(), "old new");
 }
 
 // The atomic replace would put a file in place of a FIFO, and writing into one would wait for
@@ -328,7 +330,7 @@ TEST_F(DocumentCommandsTest, SavingOntoAFifoIsRefused) {
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(fifo)) << failures[0].toStdString();
     EXPECT_TRUE(failures[0].endsWith("\n\nnot a regular file")) << failures[0].toStdString();
-    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_EQ(Probe().CurrentFileName(), "");
     EXPECT_TRUE(kNotRegularFiles[0].StandsAt(fifo.toStdString()));
     EXPECT_FALSE(release.Released());
 }
@@ -336,25 +338,25 @@ TEST_F(DocumentCommandsTest, SavingOntoAFifoIsRefused) {
 TEST_F(DocumentCommandsTest, CharactersWithoutAShiftJisFormAreWrittenOnlyAfterOk) {
     const QString file = PathOf("lossy.txt");
     const QString text = QStringLiteral("a☃b😀c");
-    window->Text1->SetText(text);
+    Probe().Text1()->SetText(text);
     answerOk = false;
     SaveAs(file);
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].contains("2 文字")) << questions[0].toStdString();
     EXPECT_FALSE(QFile::exists(file)) << "Cancel writes nothing";
-    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_EQ(Probe().CurrentFileName(), "");
 
     answerOk = true;
     SaveAs(file);
     EXPECT_EQ(Bytes(file), "a?b?c");
-    EXPECT_EQ(window->CurrentFileName, file);
-    EXPECT_EQ(window->Text1->Text(), text) << "the text itself is not changed";
+    EXPECT_EQ(Probe().CurrentFileName(), file);
+    EXPECT_EQ(Probe().Text1()->Text(), text) << "the text itself is not changed";
     EXPECT_EQ(failures, QStringList());
 }
 
 TEST_F(DocumentCommandsTest, OverwriteWithoutACurrentFileDoesNothing) {
     Type("text");
-    window->OverwriteDocument();
+    Probe().OverwriteDocument();
     EXPECT_EQ(openDialogs, 0);
     EXPECT_EQ(saveDialogs, QStringList());
     EXPECT_EQ(failures, QStringList());
@@ -374,10 +376,10 @@ TEST_F(DocumentCommandsTest, CommandsAndSavesKeepTheDocumentsForm) {
         SaveAs(copy);
         EXPECT_EQ(Bytes(copy), row.input) << "opened and saved without a command";
 
-        window->Label2->SetCaption(QString::fromUtf8(row.column));
-        Field(*window->Combo1)->clear();
+        Probe().Label2()->SetCaption(QString::fromUtf8(row.column));
+        Field(*Probe().Combo1())->clear();
         TypeSearch(QString::fromUtf8(form_table::SearchText));
-        window->Combo2->SetListIndex(0);
+        Probe().Combo2()->SetListIndex(0);
         switch (row.command) {
             case form_table::Command::Sort:
                 Click(5);
@@ -417,8 +419,8 @@ TEST_F(DocumentCommandsTest, OpenTellsTheFormOfTheFile) {
         SCOPED_TRACE(c.name);
         Put(PathOf("file.txt"), c.bytes);
         Open(PathOf("file.txt"));
-        EXPECT_EQ(window->CurrentDocumentForm, c.form);
-        EXPECT_EQ(window->Text1->Text(), c.text);
+        EXPECT_EQ(Probe().CurrentDocumentForm(), c.form);
+        EXPECT_EQ(Probe().Text1()->Text(), c.text);
     }
 }
 
@@ -438,7 +440,7 @@ TEST_F(DocumentCommandsTest, NewDocumentIsCodePage932WithCrLf) {
     Type(QStringLiteral("東京\na"));
     SaveAs(PathOf("new.txt"));
     EXPECT_EQ(Bytes(PathOf("new.txt")), "\x93\x8C\x8B\x9E\r\na");
-    EXPECT_EQ(window->CurrentDocumentForm, DocumentForm());
+    EXPECT_EQ(Probe().CurrentDocumentForm(), DocumentForm());
 }
 
 TEST_F(DocumentCommandsTest, TheFormIsKeptUntilTheNextOpen) {
@@ -446,40 +448,40 @@ TEST_F(DocumentCommandsTest, TheFormIsKeptUntilTheNextOpen) {
     Put(PathOf("crlf.txt"), "a\r\n");
     Open(PathOf("lf.txt"));
     Click(7);  // an empty search text keeps every line
-    window->Text1->SetText(QString());
+    Probe().Text1()->SetText(QString());
     Type(QStringLiteral("b"));
-    EXPECT_EQ(window->CurrentDocumentForm,
+    EXPECT_EQ(Probe().CurrentDocumentForm(),
               (DocumentForm{TextEncoding::Utf8, false, LineBreak::Lf}));
     Open(PathOf("crlf.txt"));
-    EXPECT_EQ(window->CurrentDocumentForm, DocumentForm());
+    EXPECT_EQ(Probe().CurrentDocumentForm(), DocumentForm());
 }
 
 // Pasting into an empty document tells its line break, as opening a file does; pasting into
 // a document with text, or typing, keeps it.
 TEST_F(DocumentCommandsTest, PasteIntoAnEmptyDocumentTellsTheLineBreak) {
-    QWidget* const box = window->Text1->Widget();
-    window->Text1->SetFocus();
+    QWidget* const box = Probe().Text1()->Widget();
+    Probe().Text1()->SetFocus();
     QApplication::clipboard()->setText(QStringLiteral("b\na\n"));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(window->CurrentDocumentForm.lineBreak, LineBreak::Lf);
-    window->Label2->SetCaption(QStringLiteral("1"));
+    EXPECT_EQ(Probe().CurrentDocumentForm().lineBreak, LineBreak::Lf);
+    Probe().Label2()->SetCaption(QStringLiteral("1"));
     Click(5);
-    EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\nb\n"));
+    EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("a\nb\n"));
 
-    window->Text1->SetFocus();
+    Probe().Text1()->SetFocus();
     QApplication::clipboard()->setText(QStringLiteral("c\r\n"));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(window->CurrentDocumentForm.lineBreak, LineBreak::Lf) << "the document had text";
+    EXPECT_EQ(Probe().CurrentDocumentForm().lineBreak, LineBreak::Lf) << "the document had text";
 
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Delete);
-    ASSERT_EQ(window->Text1->Text(), QString());
+    ASSERT_EQ(Probe().Text1()->Text(), QString());
     QApplication::clipboard()->setText(QStringLiteral("b\r\na\r\n"));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(window->CurrentDocumentForm.lineBreak, LineBreak::CrLf);
-    EXPECT_EQ(window->CurrentDocumentForm.encoding, TextEncoding::CodePage932);
+    EXPECT_EQ(Probe().CurrentDocumentForm().lineBreak, LineBreak::CrLf);
+    EXPECT_EQ(Probe().CurrentDocumentForm().encoding, TextEncoding::CodePage932);
     Click(5);
-    EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb\r\n"));
+    EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("a\r\nb\r\n"));
 }
 
 // The box is told the document's form: Enter puts in an LF document's break, and the lines
@@ -491,8 +493,8 @@ TEST_F(DocumentCommandsTest, EnterPutsInTheDocumentsLineBreak) {
     Type(QStringLiteral("a\nb"));
     Click(2);
     EXPECT_EQ(Bytes(file), "東京\na\nb");
-    EXPECT_EQ(window->Text1->SelStartLine(), 2);
-    EXPECT_EQ(window->Text1->SelStartLineHead(), QStringLiteral("b"));
+    EXPECT_EQ(Probe().Text1()->SelStartLine(), 2);
+    EXPECT_EQ(Probe().Text1()->SelStartLineHead(), QStringLiteral("b"));
 
     Put(file, "a\r\n");
     Open(file);

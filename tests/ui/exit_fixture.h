@@ -10,6 +10,7 @@
 
 #include "io/mod_rgn_user_function.h"
 #include "io/settings_path.h"
+#include "tests/ui/frm_main_probe.h"
 #include "tests/ui/while_open.h"
 #include "ui/forms/end_program.h"
 #include "ui/forms/forms_registry.h"
@@ -64,6 +65,8 @@ protected:
                QLatin1Char(',') +
                mod_RGN_UserFunction::GetIniValue(QStringLiteral("Data"), QStringLiteral("YPOS1"));
     }
+
+    FrmMainProbe Probe() const { return FrmMainProbe(*window); }
 
     // The menu form as a recording one, as if the popup menu had been used before.
     frmMenu& LoadRecordingMenu() { return *new Recording<frmMenu>; }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "tests/ui/combo_field.h"
+#include "tests/ui/frm_main_probe.h"
 #include "tests/ui/typing.h"
 #include "ui/forms/end_program.h"
 #include "ui/frm_main.h"
@@ -26,7 +27,9 @@ protected:
         forms::SetEndProgramHandler(previousEnd_);
     }
 
-    forms::PictureBox& Button(int index) { return *window->PicButton[index]; }
+    FrmMainProbe Probe() const { return FrmMainProbe(*window); }
+
+    forms::PictureBox& Button(int index) { return *Probe().PicButton()[index]; }
 
     // A press and a release at the button's centre.
     void Click(int index, Qt::MouseButton button = Qt::LeftButton) {
@@ -36,16 +39,16 @@ protected:
 
     // Types into Text1 at its end; "\n" is the Enter key.
     void Type(const QString& text) {
-        window->Text1->SetSelStart(window->Text1->Text().size());
+        Probe().Text1()->SetSelStart(Probe().Text1()->Text().size());
         for (QChar c : text) {
             if (c == QLatin1Char('\n'))
-                QTest::keyClick(window->Text1->Widget(), Qt::Key_Return);
+                QTest::keyClick(Probe().Text1()->Widget(), Qt::Key_Return);
             else
-                TypeText(window->Text1->Widget(), QString(c));
+                TypeText(Probe().Text1()->Widget(), QString(c));
         }
     }
 
-    void TypeSearch(const QString& text) { TypeText(Field(*window->Combo1), text); }
+    void TypeSearch(const QString& text) { TypeText(Field(*Probe().Combo1()), text); }
 
     bool Enabled(int index) { return Button(index).isEnabled(); }
 

@@ -29,7 +29,7 @@ TEST_F(HistoryTest, FollowsItsStateTable) {
         {"typing after 前 disables 次 and leaves 前 disabled", Typing, "x", false, false,
          "a\r\nb\r\ncdx"},
     };
-    window->Text1->SetText(QStringLiteral("b\r\na\r\n"));
+    Probe().Text1()->SetText(QStringLiteral("b\r\na\r\n"));
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         switch (s.action) {
@@ -52,30 +52,30 @@ TEST_F(HistoryTest, FollowsItsStateTable) {
         EXPECT_EQ(Enabled(PreviousButton), s.previousEnabled);
         EXPECT_EQ(Enabled(NextButton), s.nextEnabled);
         EXPECT_TRUE(Shows(Button(PreviousButton), s.previousEnabled
-                                                      ? window->PicButton_off[PreviousButton]
-                                                      : window->PicButton_en[PreviousButton]));
-        EXPECT_TRUE(Shows(Button(NextButton), s.nextEnabled ? window->PicButton_off[NextButton]
-                                                            : window->PicButton_en[NextButton]));
-        EXPECT_EQ(window->Text1->Text(), QString::fromUtf8(s.text));
+                                                      ? Probe().PicButton_off()[PreviousButton]
+                                                      : Probe().PicButton_en()[PreviousButton]));
+        EXPECT_TRUE(Shows(Button(NextButton), s.nextEnabled ? Probe().PicButton_off()[NextButton]
+                                                            : Probe().PicButton_en()[NextButton]));
+        EXPECT_EQ(Probe().Text1()->Text(), QString::fromUtf8(s.text));
     }
 }
 
 TEST_F(HistoryTest, AnEditAfterACommandComesBackWith次) {
-    window->Text1->SetText(QStringLiteral("b\r\na"));
+    Probe().Text1()->SetText(QStringLiteral("b\r\na"));
     Click(SortAscendingButton);
     Type(QStringLiteral("!"));
     EXPECT_TRUE(Enabled(PreviousButton));
     Click(PreviousButton);
-    EXPECT_EQ(window->Text1->Text(), QStringLiteral("b\r\na"));
+    EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("b\r\na"));
     Click(NextButton);
-    EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb!"));
+    EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("a\r\nb!"));
 }
 
 TEST_F(HistoryTest, ASnapshotHoldsTheTextAsTheUserLeftIt) {
-    window->Text1->SetText(QStringLiteral("b\r\na"));  // no final break
+    Probe().Text1()->SetText(QStringLiteral("b\r\na"));  // no final break
     Click(SortAscendingButton);
-    EXPECT_EQ(window->HistoryText[0], QStringLiteral("b\r\na"));
-    EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(Probe().HistoryText()[0], QStringLiteral("b\r\na"));
+    EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("a\r\nb"));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The keyboard: the toolbar's shortcuts, the column keys and the popup menu keys, as real key
 // events to the focused control of the active window.
 #include <QAccessible>
-#include <QComboBox>
 #include <QLineEdit>
 
 #include "io/dialog_seam.h"
@@ -42,7 +41,7 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
     }
 
-    QLineEdit* SearchField() { return Field(*window->Combo1); }
+    QLineEdit* SearchField() { return Field(*Probe().Combo1()); }
 
     int openDialogs = 0, saveDialogs = 0;
 
@@ -64,17 +63,18 @@ TEST_F(KeysTest, EachLineCommandKeyRunsItsButtonAndGivesTheFocusToTheText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->Text1->SetText(QStringLiteral("b\r\na\r\nc"));
-        window->Combo1->SetText(c.search);
+        Probe().Text1()->SetText(QStringLiteral("b\r\na\r\nc"));
+        Probe().Combo1()->SetText(c.search);
         SearchField()->setFocus();
         Press(c.key);
-        EXPECT_EQ(window->Text1->Text(), c.result);
-        EXPECT_TRUE(window->Text1->Widget()->hasFocus());
+        EXPECT_EQ(Probe().Text1()->Text(), c.result);
+        EXPECT_TRUE(Probe().Text1()->Widget()->hasFocus());
         EXPECT_TRUE(Enabled(PreviousButton)) << "the snapshot, as the button takes it";
-        EXPECT_FALSE(window->ButtonPressed[SortAscendingButton] ||
-                     window->ButtonPressed[SortDescendingButton] ||
-                     window->ButtonPressed[ExtractButton] || window->ButtonPressed[DeleteButton]);
-        EXPECT_TRUE(Shows(Button(SortAscendingButton), window->PicButton_off[SortAscendingButton]));
+        EXPECT_FALSE(Probe().ButtonPressed(SortAscendingButton) ||
+                     Probe().ButtonPressed(SortDescendingButton) ||
+                     Probe().ButtonPressed(ExtractButton) || Probe().ButtonPressed(DeleteButton));
+        EXPECT_TRUE(
+            Shows(Button(SortAscendingButton), Probe().PicButton_off()[SortAscendingButton]));
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(KeysTest, TheFileKeysAreTheDesktopsOwn) {
     Press(QKeySequence::Open);
     EXPECT_EQ(openDialogs, 1);
     EXPECT_TRUE(Enabled(PreviousButton)) << "the open command takes its snapshot before the dialog";
-    EXPECT_TRUE(window->Text1->Widget()->hasFocus());
+    EXPECT_TRUE(Probe().Text1()->Widget()->hasFocus());
     Press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));  // where the desktop names no key
     EXPECT_EQ(saveDialogs, 1);
 }
@@ -94,26 +94,26 @@ TEST_F(KeysTest, TheKeyOfADisabledButtonDoesNothing) {
     Press(QKeySequence::Save);                     // "上書き保存": no file opened yet
     Press(QKeySequence(Qt::ALT | Qt::Key_Right));  // "次": nothing to go forward to
     Press(QKeySequence(Qt::ALT | Qt::Key_Left));   // "前": no snapshot yet
-    EXPECT_EQ(window->Text1->Text(), "typed");
+    EXPECT_EQ(Probe().Text1()->Text(), "typed");
     EXPECT_TRUE(SearchField()->hasFocus()) << "no release ran, so the focus stays";
     EXPECT_EQ(saveDialogs, 0);
 }
 
 TEST_F(KeysTest, BackAndForwardKeysWalkTheHistory) {
-    window->Text1->SetText(QStringLiteral("b\r\na"));
+    Probe().Text1()->SetText(QStringLiteral("b\r\na"));
     Press(QKeySequence(Qt::Key_F5));
     Press(QKeySequence(Qt::ALT | Qt::Key_Left));
-    EXPECT_EQ(window->Text1->Text(), "b\r\na");
+    EXPECT_EQ(Probe().Text1()->Text(), "b\r\na");
     Press(QKeySequence(Qt::ALT | Qt::Key_Right));
-    EXPECT_EQ(window->Text1->Text(), "a\r\nb");
+    EXPECT_EQ(Probe().Text1()->Text(), "a\r\nb");
 }
 
 TEST_F(KeysTest, TheTextBoxKeepsItsOwnUndoForTyping) {
-    window->Text1->SetText(QStringLiteral("b\r\na"));
+    Probe().Text1()->SetText(QStringLiteral("b\r\na"));
     Press(QKeySequence(Qt::Key_F5));
     Type("x");
     Press(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EXPECT_EQ(window->Text1->Text(), "a\r\nb") << "the typing is undone, not the sort";
+    EXPECT_EQ(Probe().Text1()->Text(), "a\r\nb") << "the typing is undone, not the sort";
 }
 
 TEST_F(KeysTest, ColumnKeysMoveTheMarkerAsADragLeavesIt) {
@@ -135,40 +135,40 @@ TEST_F(KeysTest, ColumnKeysMoveTheMarkerAsADragLeavesIt) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         Press(s.key);
-        EXPECT_EQ(window->Label2->Caption(), s.column);
+        EXPECT_EQ(Probe().Label2()->Caption(), s.column);
         const int column = s.column.toInt();
-        EXPECT_EQ(window->Picture2->x(), (column - 1) * 6) << "the marker over the column";
-        EXPECT_EQ(window->Picture3->x(), (column - 1) * 6 + 2) << "the guide under its tip";
-        EXPECT_EQ(window->MarkerLeft, (column - 1) * 90);
-        EXPECT_TRUE(window->Text1->Widget()->hasFocus());
+        EXPECT_EQ(Probe().Picture2()->x(), (column - 1) * 6) << "the marker over the column";
+        EXPECT_EQ(Probe().Picture3()->x(), (column - 1) * 6 + 2) << "the guide under its tip";
+        EXPECT_EQ(Probe().MarkerLeft(), (column - 1) * 90);
+        EXPECT_TRUE(Probe().Text1()->Widget()->hasFocus());
     }
-    EXPECT_EQ(window->Text1->Text(), "abcde") << "the keys type nothing";
+    EXPECT_EQ(Probe().Text1()->Text(), "abcde") << "the keys type nothing";
 }
 
 TEST_F(KeysTest, ShiftTabFromTheTextGivesTheMarkerTheFocusAndArrowsMoveIt) {
-    window->Text1->SetFocus();
-    QTest::keyClick(window->Text1->Widget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    ASSERT_TRUE(window->Picture2->hasFocus());
-    QTest::keyClick(window->Picture2, Qt::Key_Right);
-    QTest::keyClick(window->Picture2, Qt::Key_Right);
-    QTest::keyClick(window->Picture2, Qt::Key_Left);
-    EXPECT_EQ(window->Label2->Caption(), "2");
-    EXPECT_EQ(window->Picture2->x(), 6);
-    QTest::keyClick(window->Picture2, Qt::Key_Tab);
-    EXPECT_TRUE(window->Text1->Widget()->hasFocus()) << "Tab goes on to the text";
+    Probe().Text1()->SetFocus();
+    QTest::keyClick(Probe().Text1()->Widget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(Probe().Picture2()->hasFocus());
+    QTest::keyClick(Probe().Picture2(), Qt::Key_Right);
+    QTest::keyClick(Probe().Picture2(), Qt::Key_Right);
+    QTest::keyClick(Probe().Picture2(), Qt::Key_Left);
+    EXPECT_EQ(Probe().Label2()->Caption(), "2");
+    EXPECT_EQ(Probe().Picture2()->x(), 6);
+    QTest::keyClick(Probe().Picture2(), Qt::Key_Tab);
+    EXPECT_TRUE(Probe().Text1()->Widget()->hasFocus()) << "Tab goes on to the text";
 }
 
 TEST_F(KeysTest, AClickOnTheMarkerLeavesTheFocusWhereItWas) {
-    window->Text1->SetFocus();
-    QTest::mouseClick(window->Picture2, Qt::LeftButton, {}, QPoint(3, 3));
-    EXPECT_TRUE(window->Text1->Widget()->hasFocus());
+    Probe().Text1()->SetFocus();
+    QTest::mouseClick(Probe().Picture2(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(Probe().Text1()->Widget()->hasFocus());
 }
 
 TEST_F(KeysTest, TheSortUsesTheColumnChosenFromTheKeyboard) {
-    window->Text1->SetText(QStringLiteral("ab\r\nba"));
+    Probe().Text1()->SetText(QStringLiteral("ab\r\nba"));
     Press(QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
     Press(QKeySequence(Qt::Key_F5));
-    EXPECT_EQ(window->Text1->Text(), "ba\r\nab");
+    EXPECT_EQ(Probe().Text1()->Text(), "ba\r\nab");
 }
 
 TEST_F(KeysTest, TooltipsNameTheKeysAndEveryControlHasAnAccessibleName) {
@@ -181,9 +181,9 @@ TEST_F(KeysTest, TooltipsNameTheKeysAndEveryControlHasAnAccessibleName) {
         EXPECT_TRUE(Button(i).toolTip().startsWith(Button(i).accessibleName() + " ("));
     }
     const QList<QWidget*> controls = {
-        window->Label1,   window->Label2,   window->Label3,
-        window->Combo1,   window->Combo2,   window->Text1->Widget(),
-        window->Picture1, window->Picture2, window->Picture3,
+        Probe().Label1(),   Probe().Label2(),   Probe().Label3(),
+        Probe().Combo1(),   Probe().Combo2(),   Probe().Text1()->Widget(),
+        Probe().Picture1(), Probe().Picture2(), Probe().Picture3(),
     };
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->metaObject()->className());
@@ -191,10 +191,10 @@ TEST_F(KeysTest, TooltipsNameTheKeysAndEveryControlHasAnAccessibleName) {
         ASSERT_NE(accessible, nullptr);
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
     }
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->Label1)->text(QAccessible::Name),
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Probe().Label1())->text(QAccessible::Name),
               "対象先頭：");
-    for (forms::ComboBox* combo : {window->Combo1, window->Combo2}) {
-        EXPECT_EQ(combo->findChild<QComboBox*>()->accessibleName(), combo->accessibleName())
+    for (forms::ComboBox* combo : {Probe().Combo1(), Probe().Combo2()}) {
+        EXPECT_EQ(InnerBox(*combo)->accessibleName(), combo->accessibleName())
             << "the box inside, which takes the focus, carries the name";
     }
 }
@@ -219,16 +219,16 @@ TEST_F(PopupMenuKeysTest, MenuKeyAndShiftF10OpenThePopupAwayFromTheEditingContro
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const QKeySequence menuKey(Qt::Key_Menu), shiftF10(Qt::SHIFT | Qt::Key_F10);
-    window->Text1->SetFocus();
-    EXPECT_FALSE(KeyOpensPopup(window->Text1->Widget(), menuKey))
+    Probe().Text1()->SetFocus();
+    EXPECT_FALSE(KeyOpensPopup(Probe().Text1()->Widget(), menuKey))
         << "the text box keeps its edit menu";
-    EXPECT_FALSE(KeyOpensPopup(window->Text1->Widget(), shiftF10));
-    window->Combo1->setFocus();
+    EXPECT_FALSE(KeyOpensPopup(Probe().Text1()->Widget(), shiftF10));
+    Probe().Combo1()->setFocus();
     EXPECT_FALSE(KeyOpensPopup(QApplication::focusWidget(), shiftF10));
-    window->Picture2->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(KeyOpensPopup(window->Picture2, menuKey)) << "on the marker";
-    EXPECT_TRUE(KeyOpensPopup(window->Picture2, shiftF10));
-    window->Picture2->clearFocus();
+    Probe().Picture2()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(KeyOpensPopup(Probe().Picture2(), menuKey)) << "on the marker";
+    EXPECT_TRUE(KeyOpensPopup(Probe().Picture2(), shiftF10));
+    Probe().Picture2()->clearFocus();
     EXPECT_TRUE(KeyOpensPopup(window, menuKey)) << "with the focus nowhere";
     EXPECT_TRUE(KeyOpensPopup(window, shiftF10));
     EXPECT_EQ(ended, 0);

@@ -17,7 +17,7 @@ TEST_F(MainWindowTest, OpensWithItsCaptionAndClientArea) {
     EXPECT_EQ(window->minimumSize(), QSize(0, 0)) << "resizable, no minimum of its own";
     EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     EXPECT_EQ(forms::FindOpenForm(QStringLiteral("FrmMain")), window.get());
-    EXPECT_EQ(window->focusWidget(), window->Text1->Widget());
+    EXPECT_EQ(window->focusWidget(), Probe().Text1()->Widget());
 }
 
 TEST_F(MainWindowTest, PlacesItsControlsAtTheirDesignPlaces) {
@@ -27,40 +27,40 @@ TEST_F(MainWindowTest, PlacesItsControlsAtTheirDesignPlaces) {
         QRect pixels;
     };
     const Case cases[] = {
-        {"Label3", window->Label3, {360, 0, 65, 17}},
-        {"Label1", window->Label1, {0, 24, 57, 17}},
-        {"Label2", window->Label2, {56, 24, 25, 17}},
-        {"Combo1", window->Combo1, {88, 24, 201, 20}},
-        {"Combo2", window->Combo2, {296, 24, 73, 20}},
-        {"Picture1, as wide as Text1", window->Picture1, {0, 56, 428, 9}},
-        {"Text1 fills the client area below its top", window->Text1->Widget(), {0, 64, 428, 147}},
+        {"Label3", Probe().Label3(), {360, 0, 65, 17}},
+        {"Label1", Probe().Label1(), {0, 24, 57, 17}},
+        {"Label2", Probe().Label2(), {56, 24, 25, 17}},
+        {"Combo1", Probe().Combo1(), {88, 24, 201, 20}},
+        {"Combo2", Probe().Combo2(), {296, 24, 73, 20}},
+        {"Picture1, as wide as Text1", Probe().Picture1(), {0, 56, 428, 9}},
+        {"Text1 fills the client area below its top", Probe().Text1()->Widget(), {0, 64, 428, 147}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.control->geometry(), c.pixels);
     }
-    EXPECT_EQ(window->Picture2->size(), QSize(6, 6));
-    EXPECT_EQ(window->Picture3->width(), 1);
-    EXPECT_EQ(window->Picture3->height(), 147 - 18);
-    EXPECT_GT(window->children().indexOf(window->Picture3),
-              window->children().indexOf(window->Text1->Widget()))
+    EXPECT_EQ(Probe().Picture2()->size(), QSize(6, 6));
+    EXPECT_EQ(Probe().Picture3()->width(), 1);
+    EXPECT_EQ(Probe().Picture3()->height(), 147 - 18);
+    EXPECT_GT(window->children().indexOf(Probe().Picture3()),
+              window->children().indexOf(Probe().Text1()->Widget()))
         << "the guide lies above the text";
 }
 
 TEST_F(MainWindowTest, GivesTheTextControlsTheFixedPitchFont) {
     const QFont fixed = forms::FixedPitchFont();
-    EXPECT_EQ(window->Text1->Widget()->font(), fixed);
-    EXPECT_EQ(window->Combo1->font(), fixed);
-    EXPECT_EQ(window->Label3->font(), fixed);
-    EXPECT_NE(window->Combo2->font(), fixed);
+    EXPECT_EQ(Probe().Text1()->Widget()->font(), fixed);
+    EXPECT_EQ(Probe().Combo1()->font(), fixed);
+    EXPECT_EQ(Probe().Label3()->font(), fixed);
+    EXPECT_NE(Probe().Combo2()->font(), fixed);
 }
 
 TEST_F(MainWindowTest, TheDesignCaptionsNeverShow) {
-    EXPECT_NE(window->Label3->Caption(), QStringLiteral("0000:0000"));
-    EXPECT_EQ(window->Combo1->Text(), QString());
-    EXPECT_EQ(window->Combo2->Text(), QStringLiteral("含む"));
-    EXPECT_EQ(window->Label1->Caption(), QStringLiteral("対象先頭："));
-    EXPECT_EQ(window->Label2->Caption(), QStringLiteral("1"));
+    EXPECT_NE(Probe().Label3()->Caption(), QStringLiteral("0000:0000"));
+    EXPECT_EQ(Probe().Combo1()->Text(), QString());
+    EXPECT_EQ(Probe().Combo2()->Text(), QStringLiteral("含む"));
+    EXPECT_EQ(Probe().Label1()->Caption(), QStringLiteral("対象先頭："));
+    EXPECT_EQ(Probe().Label2()->Caption(), QStringLiteral("1"));
 }
 
 TEST_F(MainWindowTest, TheLayoutFollowsTheWindowsSize) {
@@ -82,20 +82,20 @@ TEST_F(MainWindowTest, TheLayoutFollowsTheWindowsSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window->resize(c.client);
-        EXPECT_EQ(window->Text1->Widget()->size(), c.text);
-        EXPECT_EQ(window->Text1->Widget()->pos(), QPoint(0, 64));
-        EXPECT_EQ(window->Picture1->geometry(), QRect(0, 56, c.text.width(), 9));
-        EXPECT_EQ(window->Picture3->height(), std::max(0, c.text.height() - 18));
+        EXPECT_EQ(Probe().Text1()->Widget()->size(), c.text);
+        EXPECT_EQ(Probe().Text1()->Widget()->pos(), QPoint(0, 64));
+        EXPECT_EQ(Probe().Picture1()->geometry(), QRect(0, 56, c.text.width(), 9));
+        EXPECT_EQ(Probe().Picture3()->height(), std::max(0, c.text.height() - 18));
     }
 }
 
 TEST_F(MainWindowTest, TicksEvery50Milliseconds) {
-    EXPECT_EQ(window->Timer1->interval(), 50);
-    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_EQ(Probe().Timer1()->interval(), 50);
+    EXPECT_TRUE(Probe().Timer1()->isActive());
 }
 
 TEST_F(MainWindowTest, ClosingEndsTheProgramWithoutAsking) {
-    window->Text1->SetText(QStringLiteral("unsaved"));
+    Probe().Text1()->SetText(QStringLiteral("unsaved"));
     QPointer<FrmMain> closing = window.release();  // closing deletes the form
     closing->close();
     EXPECT_EQ(ended, 1);

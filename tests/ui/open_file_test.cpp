@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 #include "io/ansi_qstring.h"
 #include "io/dialog_seam.h"
@@ -33,7 +34,7 @@ protected:
 
     QString Put(const QString& name, const std::string& bytes) {
         const QString path = QDir::toNativeSeparators(dir_.filePath(name));
-        EXPECT_EQ(WriteFileAtomically(path, bytes), "");
+        EXPECT_EQ(WriteFileAtomically(path, bytes).failure, std::nullopt);
         return path;
     }
 
@@ -79,8 +80,8 @@ private:
 TEST_F(OpenFileTest, AFileArgumentOpensWithoutHistory) {
     const QString path = Put("notes.txt", "b\r\n\x82\xa0\r\n");
     window->OpenFileArgument(path);
-    EXPECT_EQ(window->Text1->Text(), FromAnsi("b\r\n\x82\xa0\r\n"));
-    EXPECT_EQ(window->CurrentFileName, path);
+    EXPECT_EQ(Probe().Text1()->Text(), FromAnsi("b\r\n\x82\xa0\r\n"));
+    EXPECT_EQ(Probe().CurrentFileName(), path);
     EXPECT_TRUE(Enabled(SaveButton));
     EXPECT_FALSE(Enabled(PreviousButton)) << "there is no earlier text to go back to";
     EXPECT_FALSE(Enabled(NextButton));
@@ -94,8 +95,8 @@ TEST_F(OpenFileTest, ARelativeFileArgumentBecomesAFullPath) {
     QDir::setCurrent(QFileInfo(path).absolutePath());
     window->OpenFileArgument(QStringLiteral("relative.txt"));
     QDir::setCurrent(before);
-    EXPECT_EQ(window->CurrentFileName, QFileInfo(path).absoluteFilePath());
-    EXPECT_EQ(window->Text1->Text(), "x");
+    EXPECT_EQ(Probe().CurrentFileName(), QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(Probe().Text1()->Text(), "x");
 }
 
 TEST_F(OpenFileTest, AnUnreadableFileArgumentLeavesTheWindowEmpty) {
@@ -104,8 +105,8 @@ TEST_F(OpenFileTest, AnUnreadableFileArgumentLeavesTheWindowEmpty) {
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures.front().startsWith("ファイルを開けませんでした。\n" + missing + "\n"))
         << failures.front().toStdString();
-    EXPECT_EQ(window->Text1->Text(), "");
-    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_EQ(Probe().Text1()->Text(), "");
+    EXPECT_EQ(Probe().CurrentFileName(), "");
     EXPECT_FALSE(Enabled(SaveButton));
     EXPECT_FALSE(Enabled(PreviousButton));
 }
@@ -116,27 +117,27 @@ TEST_F(OpenFileTest, AFileDroppedAnywhereOpensAsTheOpenCommandDoes) {
         QWidget* control;
     };
     const Case cases[] = {
-        {"the text box", window->Text1->Widget()},
-        {"the search box", window->Combo1},
-        {"the mode box", window->Combo2},
-        {"a label", window->Label1},
-        {"the ruler", window->Picture1},
-        {"a toolbar button", window->PicButton[SortAscendingButton]},
-        {"a disabled button", window->PicButton[NextButton]},
+        {"the text box", Probe().Text1()->Widget()},
+        {"the search box", Probe().Combo1()},
+        {"the mode box", Probe().Combo2()},
+        {"a label", Probe().Label1()},
+        {"the ruler", Probe().Picture1()},
+        {"a toolbar button", Probe().PicButton()[SortAscendingButton]},
+        {"a disabled button", Probe().PicButton()[NextButton]},
         {"the free surface", window.get()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->Text1->SetText(QStringLiteral("before"));
+        Probe().Text1()->SetText(QStringLiteral("before"));
         const QString path = Put("dropped.txt", "dropped\r\n");
         const QPoint at = c.control == window.get() ? QPoint(300, 10) : QPoint(5, 5);
         EXPECT_TRUE(Drop(*c.control, at, *Files({path})));
-        EXPECT_EQ(window->Text1->Text(), "dropped\r\n");
-        EXPECT_EQ(window->CurrentFileName, path);
+        EXPECT_EQ(Probe().Text1()->Text(), "dropped\r\n");
+        EXPECT_EQ(Probe().CurrentFileName(), path);
         EXPECT_TRUE(Enabled(SaveButton));
         EXPECT_TRUE(Enabled(PreviousButton)) << "the snapshot comes first";
-        EXPECT_EQ(window->HistoryText[0], "before");
-        EXPECT_EQ(window->Combo1->Text(), "") << "no address typed into the search box";
+        EXPECT_EQ(Probe().HistoryText()[0], "before");
+        EXPECT_EQ(Probe().Combo1()->Text(), "") << "no address typed into the search box";
     }
     EXPECT_EQ(openDialogs, 0);
 }
@@ -144,26 +145,26 @@ TEST_F(OpenFileTest, AFileDroppedAnywhereOpensAsTheOpenCommandDoes) {
 TEST_F(OpenFileTest, OfSeveralDroppedFilesTheFirstOpens) {
     const QString first = Put("first.txt", "first");
     const QString second = Put("second.txt", "second");
-    EXPECT_TRUE(Drop(*window->Text1->Widget(), QPoint(20, 20), *Files({first, second})));
-    EXPECT_EQ(window->Text1->Text(), "first");
-    EXPECT_EQ(window->CurrentFileName, first);
+    EXPECT_TRUE(Drop(*Probe().Text1()->Widget(), QPoint(20, 20), *Files({first, second})));
+    EXPECT_EQ(Probe().Text1()->Text(), "first");
+    EXPECT_EQ(Probe().CurrentFileName(), first);
 }
 
 TEST_F(OpenFileTest, AnUnreadableDroppedFileKeepsTheText) {
     Type("kept");
     const QString missing = QDir::toNativeSeparators(QDir::temp().filePath("tavisk-no-such.txt"));
-    EXPECT_TRUE(Drop(*window->Text1->Widget(), QPoint(20, 20), *Files({missing})));
+    EXPECT_TRUE(Drop(*Probe().Text1()->Widget(), QPoint(20, 20), *Files({missing})));
     EXPECT_EQ(failures.size(), 1);
-    EXPECT_EQ(window->Text1->Text(), "kept");
+    EXPECT_EQ(Probe().Text1()->Text(), "kept");
     EXPECT_FALSE(Enabled(SaveButton));
 }
 
 TEST_F(OpenFileTest, DraggedTextIsStillInsertedAsText) {
     QMimeData text;
     text.setText(QStringLiteral("dragged"));
-    EXPECT_TRUE(Drop(*window->Text1->Widget(), QPoint(20, 20), text));
-    EXPECT_EQ(window->Text1->Text(), "dragged");
-    EXPECT_EQ(window->CurrentFileName, "");
+    EXPECT_TRUE(Drop(*Probe().Text1()->Widget(), QPoint(20, 20), text));
+    EXPECT_EQ(Probe().Text1()->Text(), "dragged");
+    EXPECT_EQ(Probe().CurrentFileName(), "");
     EXPECT_FALSE(Enabled(PreviousButton)) << "no command ran";
 }
 

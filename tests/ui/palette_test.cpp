@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "tests/ui/frm_main_probe.h"
 #include "ui/forms/end_program.h"
 #include "ui/forms/system_colors.h"
 #include "ui/frm_main.h"
@@ -107,8 +108,9 @@ private:
 TEST_P(PaletteTest, EveryCaptionOfTheMainWindowIsReadable) {
     auto window = std::make_unique<FrmMain>();
     ExpectReadable(*window);
-    for (QWidget* field : {window->Text1->Widget(), static_cast<QWidget*>(window->Combo1),
-                           static_cast<QWidget*>(window->Combo2)}) {
+    const FrmMainProbe probe(*window);
+    for (QWidget* field : {probe.Text1()->Widget(), static_cast<QWidget*>(probe.Combo1()),
+                           static_cast<QWidget*>(probe.Combo2())}) {
         SCOPED_TRACE(field->metaObject()->className());
         EXPECT_GE(Contrast(field->palette().color(QPalette::Text),
                            field->palette().color(QPalette::Base)),
@@ -128,7 +130,8 @@ TEST_P(PaletteTest, TheFaceStaysTheClassicGrey) {
     auto window = std::make_unique<FrmMain>();
     EXPECT_EQ(forms::ButtonFaceColor(), QColor(0xD6, 0xD3, 0xCE));
     EXPECT_EQ(window->palette().color(QPalette::Window), forms::ButtonFaceColor());
-    EXPECT_EQ(window->Label1->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    EXPECT_EQ(FrmMainProbe(*window).Label1()->palette().color(QPalette::WindowText),
+              QColor(0, 0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopPalettes, PaletteTest, testing::Values("light", "dark"));

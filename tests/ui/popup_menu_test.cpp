@@ -55,18 +55,18 @@ TEST_F(PopupMenuTest, RightPressOnAControlGoesToTheControl) {
         QWidget* control;
     };
     const Case cases[] = {
-        {"an enabled toolbar button", window->PicButton[SortAscendingButton]},
-        {"the caret indicator", window->Label3},
-        {"a label", window->Label1},
-        {"the column label", window->Label2},
-        {"the search box", window->Combo1},
-        {"the match-mode box", window->Combo2},
-        {"the marker", window->Picture2},
-        {"the ruler", window->Picture1},
-        {"the text box", Viewport(*window->Text1)},
-        {"the text box's vertical scroll bar", VerticalScrollBar(*window->Text1)},
-        {"the text box's horizontal scroll bar", HorizontalScrollBar(*window->Text1)},
-        {"the guide line", window->Picture3},
+        {"an enabled toolbar button", Probe().PicButton()[SortAscendingButton]},
+        {"the caret indicator", Probe().Label3()},
+        {"a label", Probe().Label1()},
+        {"the column label", Probe().Label2()},
+        {"the search box", Probe().Combo1()},
+        {"the match-mode box", Probe().Combo2()},
+        {"the marker", Probe().Picture2()},
+        {"the ruler", Probe().Picture1()},
+        {"the text box", Viewport(*Probe().Text1())},
+        {"the text box's vertical scroll bar", VerticalScrollBar(*Probe().Text1())},
+        {"the text box's horizontal scroll bar", HorizontalScrollBar(*Probe().Text1())},
+        {"the guide line", Probe().Picture3()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,12 +79,12 @@ TEST_F(PopupMenuTest, RightPressOnADisabledButtonOpensTheMenu) {
     // A disabled control passes the mouse on to its form, whose free surface it then is.
     for (int index : {SaveButton, PreviousButton, NextButton}) {
         SCOPED_TRACE(index);
-        ASSERT_FALSE(window->PicButton[index]->isEnabled());
-        EXPECT_TRUE(PressOpensPopup(*window->PicButton[index], {10, 10}, Qt::RightButton));
-        EXPECT_FALSE(PressOpensPopup(*window->PicButton[index], {10, 10}, Qt::LeftButton));
+        ASSERT_FALSE(Probe().PicButton()[index]->isEnabled());
+        EXPECT_TRUE(PressOpensPopup(*Probe().PicButton()[index], {10, 10}, Qt::RightButton));
+        EXPECT_FALSE(PressOpensPopup(*Probe().PicButton()[index], {10, 10}, Qt::LeftButton));
     }
-    window->SetButtonEnabled(PreviousButton, true);
-    EXPECT_FALSE(PressOpensPopup(*window->PicButton[PreviousButton], {10, 10}, Qt::RightButton))
+    Probe().SetButtonEnabled(PreviousButton, true);
+    EXPECT_FALSE(PressOpensPopup(*Probe().PicButton()[PreviousButton], {10, 10}, Qt::RightButton))
         << "enabled, it takes the press itself";
     EXPECT_EQ(ended, 0);
 }

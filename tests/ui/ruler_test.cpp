@@ -16,50 +16,50 @@ protected:
     // Lays the window out so that Text1, and the strip with it, are that many twips wide.
     void SetTextWidth(int twips) {
         window->ResizeClientTwips(twips, 3165);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return forms::TwipsWidth(*window->Text1) == twips; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return forms::TwipsWidth(*Probe().Text1()) == twips; }));
     }
 
     // A line long enough to scroll, scrolled that many pixels, and the tick that follows.
     void ScrollText(int pixels, const QString& lineStart = QString()) {
-        window->Text1->SetText(lineStart + QString(400, QLatin1Char('x')));
-        HorizontalScrollBar(*window->Text1)->setValue(pixels);
-        ASSERT_EQ(HorizontalScrollBar(*window->Text1)->value(), pixels);
-        window->Timer1Timer();
+        Probe().Text1()->SetText(lineStart + QString(400, QLatin1Char('x')));
+        HorizontalScrollBar(*Probe().Text1())->setValue(pixels);
+        ASSERT_EQ(HorizontalScrollBar(*Probe().Text1())->value(), pixels);
+        Probe().Timer1Timer();
     }
 
     // The left edge of the caret placed before character k, in the window, the text scrolled
     // that many pixels.
     int CaretLeft(int k, int scroll) {
-        window->Text1->SetSelStart(k);
-        HorizontalScrollBar(*window->Text1)->setValue(scroll);
-        QWidget* box = window->Text1->Widget();
+        Probe().Text1()->SetSelStart(k);
+        HorizontalScrollBar(*Probe().Text1())->setValue(scroll);
+        QWidget* box = Probe().Text1()->Widget();
         const QRect caret = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         return box->mapTo(window.get(), caret.topLeft()).x();
     }
 
     // The pointer at x pixels inside the marker, measured from its current left edge.
-    void Press(int x) { QTest::mousePress(window->Picture2, Qt::LeftButton, {}, QPoint(x, 3)); }
-    void Release() { QTest::mouseRelease(window->Picture2, Qt::LeftButton, {}, QPoint(3, 3)); }
+    void Press(int x) { QTest::mousePress(Probe().Picture2(), Qt::LeftButton, {}, QPoint(x, 3)); }
+    void Release() { QTest::mouseRelease(Probe().Picture2(), Qt::LeftButton, {}, QPoint(3, 3)); }
     // QTest moves by whole pixels only; a pointer on a scaled screen reports fractions of one,
     // and the marker's figures between two columns need them.
     void MoveTo(double x) {
         const QPointF local(x, 3);
-        QMouseEvent move(QEvent::MouseMove, local, window->Picture2->mapToGlobal(local),
+        QMouseEvent move(QEvent::MouseMove, local, Probe().Picture2()->mapToGlobal(local),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window->Picture2, &move);
+        QApplication::sendEvent(Probe().Picture2(), &move);
     }
     // Chooses a column by a drag, the text not scrolled.
     void ChooseColumn(int column) {
         Press(0);
-        MoveTo((column - 1) * PitchPixels - window->Picture2->x());
+        MoveTo((column - 1) * PitchPixels - Probe().Picture2()->x());
         Release();
-        window->Timer1Timer();
-        ASSERT_EQ(window->Label2->Caption(), QString::number(column));
+        Probe().Timer1Timer();
+        ASSERT_EQ(Probe().Label2()->Caption(), QString::number(column));
     }
 
-    int MarkerTwips() const { return static_cast<int>(forms::TwipsLeft(*window->Picture2)); }
-    int GuideTwips() const { return static_cast<int>(forms::TwipsLeft(*window->Picture3)); }
-    QString Column() const { return window->Label2->Caption(); }
+    int MarkerTwips() const { return static_cast<int>(forms::TwipsLeft(*Probe().Picture2())); }
+    int GuideTwips() const { return static_cast<int>(forms::TwipsLeft(*Probe().Picture3())); }
+    QString Column() const { return Probe().Label2()->Caption(); }
 
     bool Black(const QImage& strip, int x, int y) const {
         return strip.pixelColor(x, y) == QColor(Qt::black);
@@ -67,30 +67,30 @@ protected:
 };
 
 TEST_F(RulerTest, LoadPutsTheMarkerAtItsDesignPlaceLoweredTwoPixels) {
-    forms::MoveTwips(*window->Picture2, 30, 720);  // back to the design place
-    window->InitMarker();
-    EXPECT_EQ(window->MarkerLeft, 30);
-    EXPECT_EQ(window->MarkerTop, 750);
+    forms::MoveTwips(*Probe().Picture2(), 30, 720);  // back to the design place
+    Probe().InitMarker();
+    EXPECT_EQ(Probe().MarkerLeft(), 30);
+    EXPECT_EQ(Probe().MarkerTop(), 750);
     EXPECT_EQ(Column(), QStringLiteral("1"));
-    EXPECT_EQ(window->Picture2->pos(), QPoint(2, 50));
+    EXPECT_EQ(Probe().Picture2()->pos(), QPoint(2, 50));
 
-    window->DrawRuler();
+    Probe().DrawRuler();
     EXPECT_EQ(MarkerTwips(), 0) << "over column 1";
     EXPECT_EQ(GuideTwips(), 30) << "under the wedge's tip";
-    EXPECT_EQ(forms::TwipsTop(*window->Picture3), forms::TwipsTop(*window->Text1));
+    EXPECT_EQ(forms::TwipsTop(*Probe().Picture3()), forms::TwipsTop(*Probe().Text1()));
 }
 
 TEST_F(RulerTest, MarkerImageIsARedWedgeOnGrey) {
     constexpr const char* rows[] = {"RRRRRR", "gRRRRg", "gRRRRg", "ggRRgg", "ggRRgg", "gggggg"};
-    const QImage image = window->Picture2->Picture().toImage();
+    const QImage image = Probe().Picture2()->Picture().toImage();
     ASSERT_EQ(image.size(), QSize(6, 6));
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(image.pixelColor(x, y).rgb(),
                       rows[y][x] == 'R' ? QColor(0xFF, 0, 0).rgb() : forms::ButtonFaceColor().rgb())
                 << "pixel " << x << "," << y;
-    EXPECT_EQ(window->Picture2->size(), QSize(6, 6));
-    EXPECT_EQ(window->Picture3->width(), 1) << "the guide is one pixel wide";
+    EXPECT_EQ(Probe().Picture2()->size(), QSize(6, 6));
+    EXPECT_EQ(Probe().Picture3()->width(), 1) << "the guide is one pixel wide";
 }
 
 TEST_F(RulerTest, DrawsOneTickPerColumnFromColumnOneWhateverTheScroll) {
@@ -105,18 +105,18 @@ TEST_F(RulerTest, DrawsOneTickPerColumnFromColumnOneWhateverTheScroll) {
         {"scrolled 3 pixels: the unscrolled ticks are erased", 3, 71},
     };
     SetTextWidth(6300);
-    const int visible = window->Picture1->width() - 4;  // inside the 2-pixel border
+    const int visible = Probe().Picture1()->width() - 4;  // inside the 2-pixel border
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A canvas wider than the strip keeps the ticks drawn past its right end too.
         QPixmap wide(500, 5);
-        wide.fill(window->Picture1->BackColor());
-        window->Picture1->SetPicture(wide);
+        wide.fill(Probe().Picture1()->BackColor());
+        Probe().Picture1()->SetPicture(wide);
         ScrollText(0);  // ticks of another scroll position, to be erased
         ScrollText(c.scroll);
-        EXPECT_EQ(window->HScrollPos, c.scroll);
+        EXPECT_EQ(Probe().HScrollPos(), c.scroll);
 
-        const QImage strip = window->Picture1->Picture().toImage();
+        const QImage strip = Probe().Picture1()->Picture().toImage();
         for (int x = 0; x < visible; ++x) {
             const int offset = x + c.scroll;  // 6 i at tick i
             const int i = offset / PitchPixels;
@@ -155,25 +155,25 @@ TEST_F(RulerTest, DragStopsAtTheLimitsAndSnapsOnRelease) {
         SCOPED_TRACE(c.name);
         ChooseColumn(1);
         SetTextWidth(c.textWidth);
-        window->Timer1Timer();
-        ASSERT_EQ(window->MarkerLeft, 0);
+        Probe().Timer1Timer();
+        ASSERT_EQ(Probe().MarkerLeft(), 0);
 
         Press(3);
         MoveTo(c.to);
-        EXPECT_EQ(window->MarkerLeft, c.left);
+        EXPECT_EQ(Probe().MarkerLeft(), c.left);
         EXPECT_EQ(Column(), QString::fromLatin1(c.column));
 
         Release();
-        EXPECT_FALSE(window->MarkerDragging);
-        EXPECT_EQ(window->MarkerLeft, c.snapped);
+        EXPECT_FALSE(Probe().MarkerDragging());
+        EXPECT_EQ(Probe().MarkerLeft(), c.snapped);
         EXPECT_EQ(MarkerTwips(), c.snapped);
         EXPECT_EQ(GuideTwips(), c.snapped) << "the snapped guide stands at the marker's left";
         EXPECT_EQ(Column(), QString::fromLatin1(c.column)) << "only a move writes the column";
 
-        window->Timer1Timer();
+        Probe().Timer1Timer();
         EXPECT_EQ(MarkerTwips(), c.redrawnMarker);
         EXPECT_EQ(GuideTwips(), c.redrawnGuide);
-        EXPECT_EQ(window->Picture2->y(), 50) << "the marker only moves sideways";
+        EXPECT_EQ(Probe().Picture2()->y(), 50) << "the marker only moves sideways";
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(RulerTest, MarkerFollowsTheScrolledTextWithoutLimit) {
         ScrollText(0);
         ChooseColumn(c.column);
         ScrollText(c.scroll);
-        EXPECT_EQ(window->MarkerLeft, c.marker);
+        EXPECT_EQ(Probe().MarkerLeft(), c.marker);
         EXPECT_EQ(MarkerTwips(), c.marker);
         EXPECT_EQ(GuideTwips(), c.guide);
     }
@@ -205,12 +205,12 @@ TEST_F(RulerTest, ReleaseSnapsWithoutRegardToTheScrollAndKeepsTheColumn) {
     ScrollText(0);
     ChooseColumn(3);
     ScrollText(3);  // a = 45 twips: the marker at 180 - 45
-    ASSERT_EQ(window->MarkerLeft, 135);
+    ASSERT_EQ(Probe().MarkerLeft(), 135);
     Press(3);
     Release();
-    EXPECT_EQ(window->MarkerLeft, 120) << "135 snapped to 90 + 30";
+    EXPECT_EQ(Probe().MarkerLeft(), 120) << "135 snapped to 90 + 30";
     EXPECT_EQ(Column(), QStringLiteral("3")) << "a release writes no column";
-    window->Timer1Timer();
+    Probe().Timer1Timer();
     EXPECT_EQ(MarkerTwips(), 135);
     EXPECT_EQ(GuideTwips(), 165);
 }
@@ -219,7 +219,7 @@ TEST_F(RulerTest, TicksDuringADragLeaveTheMarkerWhereThePointerPutIt) {
     SetTextWidth(6300);
     Press(3);
     MoveTo(15);  // 180 twips: column 3
-    ASSERT_EQ(window->MarkerLeft, 180);
+    ASSERT_EQ(Probe().MarkerLeft(), 180);
     ScrollText(12);
     EXPECT_EQ(MarkerTwips(), 180);
     EXPECT_EQ(GuideTwips(), 210);
@@ -229,44 +229,44 @@ TEST_F(RulerTest, TicksDuringADragLeaveTheMarkerWhereThePointerPutIt) {
 
 TEST_F(RulerTest, ALineWiderThan32767PixelsScrolledToItsEndKeepsTicksAndMarker) {
     SetTextWidth(6300);
-    window->Text1->SetText(QString(7000, QLatin1Char('x')));  // 42000 pixels
-    window->Text1->SetFocus();
-    QTest::keyClick(window->Text1->Widget(), Qt::Key_End);
-    window->Timer1Timer();
-    const int scroll = window->Text1->HScrollPos();
+    Probe().Text1()->SetText(QString(7000, QLatin1Char('x')));  // 42000 pixels
+    Probe().Text1()->SetFocus();
+    QTest::keyClick(Probe().Text1()->Widget(), Qt::Key_End);
+    Probe().Timer1Timer();
+    const int scroll = Probe().Text1()->HScrollPos();
     ASSERT_GT(scroll, 32767);
-    EXPECT_EQ(window->HScrollPos, scroll);
+    EXPECT_EQ(Probe().HScrollPos(), scroll);
 
-    const QImage strip = window->Picture1->Picture().toImage();
-    const int visible = window->Picture1->width() - 4;
+    const QImage strip = Probe().Picture1()->Picture().toImage();
+    const int visible = Probe().Picture1()->width() - 4;
     for (int x = 0; x < visible; ++x)
         ASSERT_EQ(Black(strip, x, 3), (x + scroll) % PitchPixels == 0) << "x " << x;
 
-    window->Label2->SetCaption(QStringLiteral("6990"));
-    window->Timer1Timer();
-    const int marker = window->Picture2->x();
+    Probe().Label2()->SetCaption(QStringLiteral("6990"));
+    Probe().Timer1Timer();
+    const int marker = Probe().Picture2()->x();
     ASSERT_GE(marker, 0) << "the marker stands over the strip";
     ASSERT_LT(marker, visible);
     Press(3);
     MoveTo(3 + PitchPixels);
     Release();
     EXPECT_EQ(Column(), QStringLiteral("6991"));
-    window->Timer1Timer();
-    EXPECT_EQ(window->Picture2->x(), marker + PitchPixels);
+    Probe().Timer1Timer();
+    EXPECT_EQ(Probe().Picture2()->x(), marker + PitchPixels);
 }
 
 TEST_F(RulerTest, TheSecondPressOfADoubleClickStartsNoDrag) {
     SetTextWidth(6300);
-    window->Timer1Timer();
+    Probe().Timer1Timer();
     QWindow* handle = window->windowHandle();
-    const QPoint grab = window->Picture2->mapTo(window.get(), QPoint(3, 3));
+    const QPoint grab = Probe().Picture2()->mapTo(window.get(), QPoint(3, 3));
     const QPoint threeColumnsOn = grab + QPoint(3 * PitchPixels, 0);
     QTest::mouseClick(handle, Qt::LeftButton, {}, grab);
     // QTest spaces its clicks apart; this press comes soon enough to make a double click.
     QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
     QTest::mousePress(handle, Qt::LeftButton, {}, grab);
     QTest::mouseMove(handle, threeColumnsOn);
-    EXPECT_FALSE(window->MarkerDragging);
+    EXPECT_FALSE(Probe().MarkerDragging());
     EXPECT_EQ(Column(), QStringLiteral("1"));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, threeColumnsOn);
 
@@ -286,8 +286,8 @@ TEST_F(RulerTest, TicksAndGuideStandOnTheTextsCellEdges) {
         ChooseColumn(5);  // 漢
         ScrollText(scroll, line);
 
-        const QImage strip = window->Picture1->Picture().toImage();
-        const int stripOrigin = window->Picture1->mapTo(window.get(), QPoint(2, 0)).x();
+        const QImage strip = Probe().Picture1()->Picture().toImage();
+        const int stripOrigin = Probe().Picture1()->mapTo(window.get(), QPoint(2, 0)).x();
         for (int k = 0; k < static_cast<int>(std::size(byteOffsets)); ++k) {
             const int cellLeft = CaretLeft(k, scroll);
             const int tick = byteOffsets[k] * PitchPixels - scroll;
@@ -296,7 +296,7 @@ TEST_F(RulerTest, TicksAndGuideStandOnTheTextsCellEdges) {
                 EXPECT_TRUE(Black(strip, tick, 3)) << "tick under character " << k;
             }
         }
-        EXPECT_EQ(window->Picture3->x(), CaretLeft(3, scroll)) << "the guide on 漢's left edge";
+        EXPECT_EQ(Probe().Picture3()->x(), CaretLeft(3, scroll)) << "the guide on 漢's left edge";
     }
 }
 

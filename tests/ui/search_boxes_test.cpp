@@ -75,12 +75,12 @@ TEST_F(SearchBoxesTest, EachFilterPutsItsSearchOnTopOfTheHistory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->Combo1->Clear();
-        for (const QString& entry : c.before) window->Combo1->AddItem(entry);
+        Probe().Combo1()->Clear();
+        for (const QString& entry : c.before) Probe().Combo1()->AddItem(entry);
         TypeSearch(c.search);
         Click(ExtractButton);
-        EXPECT_EQ(History(*window->Combo1), c.after);
-        EXPECT_EQ(window->Combo1->Text(), c.search) << "the text field keeps the search";
+        EXPECT_EQ(History(*Probe().Combo1()), c.after);
+        EXPECT_EQ(Probe().Combo1()->Text(), c.search) << "the text field keeps the search";
     }
 }
 
@@ -88,96 +88,96 @@ TEST_F(SearchBoxesTest, SortsLeaveTheHistoryAlone) {
     TypeSearch(QStringLiteral("t"));
     Click(SortAscendingButton);
     Click(SortDescendingButton);
-    EXPECT_EQ(window->Combo1->ListCount(), 0);
+    EXPECT_EQ(Probe().Combo1()->ListCount(), 0);
 }
 
 TEST_F(SearchBoxesTest, APickIsRememberedAndServesWhenTheBoxIsEmpty) {
-    window->Text1->SetText(QStringLiteral("ab1\r\nxy2\r\nab3"));
+    Probe().Text1()->SetText(QStringLiteral("ab1\r\nxy2\r\nab3"));
     TypeSearch(QStringLiteral("xy"));
     Click(DeleteButton);  // history: [xy]
-    Field(*window->Combo1)->clear();
+    Field(*Probe().Combo1())->clear();
     TypeSearch(QStringLiteral("ab"));
     Click(DeleteButton);  // history: [ab, xy]; the text is empty now
-    EXPECT_EQ(window->Text1->Text(), QString());
-    EXPECT_EQ(window->LastPickedSearch, QString()) << "adding entries picks nothing";
+    EXPECT_EQ(Probe().Text1()->Text(), QString());
+    EXPECT_EQ(Probe().LastPickedSearch(), QString()) << "adding entries picks nothing";
 
-    window->Text1->SetText(QStringLiteral("ab1\r\nxy2\r\nab3"));
-    window->Combo1->SetListIndex(0);
-    QTest::keyClick(Field(*window->Combo1), Qt::Key_Down);  // picks the second entry, "xy"
-    EXPECT_EQ(window->LastPickedSearch, QStringLiteral("xy"));
+    Probe().Text1()->SetText(QStringLiteral("ab1\r\nxy2\r\nab3"));
+    Probe().Combo1()->SetListIndex(0);
+    QTest::keyClick(Field(*Probe().Combo1()), Qt::Key_Down);  // picks the second entry, "xy"
+    EXPECT_EQ(Probe().LastPickedSearch(), QStringLiteral("xy"));
 
-    Field(*window->Combo1)->clear();
+    Field(*Probe().Combo1())->clear();
     Click(ExtractButton);
-    EXPECT_EQ(window->Text1->Text(), QStringLiteral("xy2")) << "searched for the pick";
-    EXPECT_EQ(window->Combo1->List(0), QString());
+    EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("xy2")) << "searched for the pick";
+    EXPECT_EQ(Probe().Combo1()->List(0), QString());
 
-    window->Text1->SetText(QStringLiteral("ab1\r\nxy2\r\nab3"));
+    Probe().Text1()->SetText(QStringLiteral("ab1\r\nxy2\r\nab3"));
     TypeSearch(QStringLiteral("ab"));
     Click(ExtractButton);
-    EXPECT_EQ(window->Text1->Text(), QStringLiteral("ab1\r\nab3")) << "the typed text wins";
-    EXPECT_EQ(window->LastPickedSearch, QStringLiteral("xy"));
+    EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("ab1\r\nab3")) << "the typed text wins";
+    EXPECT_EQ(Probe().LastPickedSearch(), QStringLiteral("xy"));
 }
 
 TEST_F(SearchBoxesTest, APickWithThePointerIsRemembered) {
     for (const char* search : {"older", "newer"}) {
-        Field(*window->Combo1)->clear();
+        Field(*Probe().Combo1())->clear();
         TypeSearch(QString::fromUtf8(search));
         Click(ExtractButton);
     }
-    auto* box = window->Combo1->findChild<QComboBox*>();
+    auto* box = InnerBox(*Probe().Combo1());
     box->showPopup();
     QAbstractItemView* list = box->view();
     const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
-    EXPECT_EQ(window->LastPickedSearch, QStringLiteral("older"));
-    EXPECT_EQ(window->Combo1->Text(), QStringLiteral("older"));
+    EXPECT_EQ(Probe().LastPickedSearch(), QStringLiteral("older"));
+    EXPECT_EQ(Probe().Combo1()->Text(), QStringLiteral("older"));
 }
 
 TEST_F(SearchBoxesTest, TheModeBoxOffersFourModesAndTypingLeavesNoneSelected) {
-    forms::ComboBox& modes = *window->Combo2;
+    forms::ComboBox& modes = *Probe().Combo2();
     EXPECT_EQ(History(modes),
               (QStringList{QStringLiteral("含む"), QStringLiteral("前方一致"),
                            QStringLiteral("後方一致"), QStringLiteral("完全一致")}));
     EXPECT_EQ(modes.ListIndex(), 0);
     EXPECT_EQ(modes.Text(), QStringLiteral("含む"));
     QTest::keyClick(Field(modes), Qt::Key_Down);
-    EXPECT_EQ(window->SelectedMatchMode(), 1);
+    EXPECT_EQ(Probe().SelectedMatchMode(), 1);
     TypeText(Field(modes), QStringLiteral("致"));
-    EXPECT_EQ(window->SelectedMatchMode(), -1);
+    EXPECT_EQ(Probe().SelectedMatchMode(), -1);
     QTest::keyClick(Field(modes), Qt::Key_Down);
-    EXPECT_EQ(window->SelectedMatchMode(), 2) << "a pick selects an entry again";
+    EXPECT_EQ(Probe().SelectedMatchMode(), 2) << "a pick selects an entry again";
 }
 
 TEST_F(SearchBoxesTest, OnlyAPickFromTheListIsRemembered) {
     // Each filter command moves the focus out of the search box, whose text then equals an
     // entry of the history: that is no pick.
-    window->Text1->SetText(QStringLiteral("banana\r\napple\r\ncherry\r\nmango"));
-    Retype(*window->Combo1, QStringLiteral("an"));
+    Probe().Text1()->SetText(QStringLiteral("banana\r\napple\r\ncherry\r\nmango"));
+    Retype(*Probe().Combo1(), QStringLiteral("an"));
     Click(ExtractButton);
     Click(PreviousButton);
-    Retype(*window->Combo1, QStringLiteral("b"));
+    Retype(*Probe().Combo1(), QStringLiteral("b"));
     Click(ExtractButton);
     Click(PreviousButton);
-    EXPECT_EQ(window->LastPickedSearch, QString());
-    EXPECT_EQ(window->Combo1->ListIndex(), -1);
-    EXPECT_EQ(window->Combo1->Text(), QStringLiteral("b"));
+    EXPECT_EQ(Probe().LastPickedSearch(), QString());
+    EXPECT_EQ(Probe().Combo1()->ListIndex(), -1);
+    EXPECT_EQ(Probe().Combo1()->Text(), QStringLiteral("b"));
 
-    Retype(*window->Combo1, QString());
+    Retype(*Probe().Combo1(), QString());
     Click(DeleteButton);
-    EXPECT_EQ(window->Text1->Text(), QString())
+    EXPECT_EQ(Probe().Text1()->Text(), QString())
         << "an empty search in mode 0 matches every line with a key";
 }
 
 TEST_F(SearchBoxesTest, AModeTypedInFullIsNoPick) {
-    window->Text1->SetText(QStringLiteral("abc\r\nxyz"));
-    Retype(*window->Combo1, QStringLiteral("ab"));
-    Retype(*window->Combo2, QStringLiteral("前方一致"));
-    QTest::mouseClick(Viewport(*window->Text1), Qt::LeftButton);
-    ASSERT_TRUE(window->Text1->Widget()->hasFocus());
-    EXPECT_EQ(window->SelectedMatchMode(), -1);
+    Probe().Text1()->SetText(QStringLiteral("abc\r\nxyz"));
+    Retype(*Probe().Combo1(), QStringLiteral("ab"));
+    Retype(*Probe().Combo2(), QStringLiteral("前方一致"));
+    QTest::mouseClick(Viewport(*Probe().Text1()), Qt::LeftButton);
+    ASSERT_TRUE(Probe().Text1()->Widget()->hasFocus());
+    EXPECT_EQ(Probe().SelectedMatchMode(), -1);
     Click(ExtractButton);
-    EXPECT_EQ(window->SelectedMatchMode(), -1);
-    EXPECT_EQ(window->Text1->Text(), QStringLiteral("abc\r\nxyz")) << "mode -1 keeps every line";
+    EXPECT_EQ(Probe().SelectedMatchMode(), -1);
+    EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("abc\r\nxyz")) << "mode -1 keeps every line";
 }
 
 }  // namespace

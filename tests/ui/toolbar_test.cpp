@@ -30,16 +30,17 @@ TEST_F(ToolbarTest, TheLastMoveBeforeTheReleaseDecides) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->Text1->SetText(QStringLiteral("b\r\na"));
+        Probe().Text1()->SetText(QStringLiteral("b\r\na"));
         QTest::mousePress(&Button(SortAscendingButton), Qt::LeftButton, {}, QPoint(10, 10));
         for (QPoint move : c.moves) QTest::mouseMove(&Button(SortAscendingButton), move);
         const QPoint last = c.moves.empty() ? QPoint(10, 10) : c.moves.back();
         QTest::mouseRelease(&Button(SortAscendingButton), Qt::LeftButton, {}, last);
-        EXPECT_EQ(window->Text1->Text(),
+        EXPECT_EQ(Probe().Text1()->Text(),
                   c.runs ? QStringLiteral("a\r\nb") : QStringLiteral("b\r\na"));
-        EXPECT_TRUE(Shows(Button(SortAscendingButton), window->PicButton_off[SortAscendingButton]));
-        EXPECT_FALSE(window->ButtonPressed[SortAscendingButton]);
-        EXPECT_EQ(window->ButtonArmed[SortAscendingButton], 0);
+        EXPECT_TRUE(
+            Shows(Button(SortAscendingButton), Probe().PicButton_off()[SortAscendingButton]));
+        EXPECT_FALSE(Probe().ButtonPressed(SortAscendingButton));
+        EXPECT_EQ(Probe().ButtonArmed(SortAscendingButton), 0);
     }
 }
 
@@ -53,9 +54,9 @@ TEST_F(ToolbarTest, PressStatesFollowThePointer) {
     };
     forms::PictureBox& button = Button(SortAscendingButton);
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(3, 3));
-    EXPECT_TRUE(window->ButtonPressed[SortAscendingButton]);
-    EXPECT_EQ(window->ButtonArmed[SortAscendingButton], 1);
-    EXPECT_TRUE(Shows(button, window->PicButton_on[SortAscendingButton]));
+    EXPECT_TRUE(Probe().ButtonPressed(SortAscendingButton));
+    EXPECT_EQ(Probe().ButtonArmed(SortAscendingButton), 1);
+    EXPECT_TRUE(Shows(button, Probe().PicButton_on()[SortAscendingButton]));
     const Step steps[] = {
         {"armed, move inside: armed", {4, 4}, true, 1, true},
         {"armed, move outside: disarmed", {25, 4}, true, 0, false},
@@ -65,13 +66,13 @@ TEST_F(ToolbarTest, PressStatesFollowThePointer) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         QTest::mouseMove(&button, s.move);
-        EXPECT_EQ(window->ButtonPressed[SortAscendingButton], s.pressed);
-        EXPECT_EQ(window->ButtonArmed[SortAscendingButton], s.armed);
-        EXPECT_TRUE(Shows(button, s.pressedPicture ? window->PicButton_on[SortAscendingButton]
-                                                   : window->PicButton_off[SortAscendingButton]));
+        EXPECT_EQ(Probe().ButtonPressed(SortAscendingButton), s.pressed);
+        EXPECT_EQ(Probe().ButtonArmed(SortAscendingButton), s.armed);
+        EXPECT_TRUE(Shows(button, s.pressedPicture ? Probe().PicButton_on()[SortAscendingButton]
+                                                   : Probe().PicButton_off()[SortAscendingButton]));
     }
     QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(19, 19));
-    EXPECT_FALSE(window->ButtonPressed[SortAscendingButton]);
+    EXPECT_FALSE(Probe().ButtonPressed(SortAscendingButton));
 }
 
 TEST_F(ToolbarTest, ThePressedButtonHoldsThePointerUntilTheRelease) {
@@ -79,51 +80,51 @@ TEST_F(ToolbarTest, ThePressedButtonHoldsThePointerUntilTheRelease) {
     // and the release there still go to the pressed button.
     QWindow* handle = window->windowHandle();
     const QPoint onButton = Button(SortAscendingButton).geometry().center();
-    const QPoint overText = window->Text1->Widget()->geometry().center();
-    window->Text1->SetText(QStringLiteral("b\r\na"));
+    const QPoint overText = Probe().Text1()->Widget()->geometry().center();
+    Probe().Text1()->SetText(QStringLiteral("b\r\na"));
     QTest::mousePress(handle, Qt::LeftButton, {}, onButton);
     QTest::mouseMove(handle, overText);
-    EXPECT_EQ(window->ButtonArmed[SortAscendingButton], 0) << "the move went to the button";
+    EXPECT_EQ(Probe().ButtonArmed(SortAscendingButton), 0) << "the move went to the button";
     QTest::mouseRelease(handle, Qt::LeftButton, {}, overText);
-    EXPECT_FALSE(window->ButtonPressed[SortAscendingButton]) << "the release went to the button";
-    EXPECT_EQ(window->Text1->Text(), QStringLiteral("b\r\na"));
+    EXPECT_FALSE(Probe().ButtonPressed(SortAscendingButton)) << "the release went to the button";
+    EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("b\r\na"));
 
     QTest::mousePress(handle, Qt::LeftButton, {}, onButton);
     QTest::mouseMove(handle, overText);
     QTest::mouseMove(handle, onButton);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, onButton);
-    EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("a\r\nb"));
 }
 
 TEST_F(ToolbarTest, EveryMouseButtonRunsTheCommand) {
     for (Qt::MouseButton mouseButton : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         SCOPED_TRACE(mouseButton);
-        window->Text1->SetText(QStringLiteral("b\r\na"));
+        Probe().Text1()->SetText(QStringLiteral("b\r\na"));
         Click(SortAscendingButton, mouseButton);
-        EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb"));
+        EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("a\r\nb"));
     }
 }
 
 TEST_F(ToolbarTest, ADoubleClickRunsTheCommandOnce) {
     // As the window system delivers it: press, release, and a second press that the platform
     // reports as a double click, then its release. The second press arms nothing.
-    window->Text1->SetText(QStringLiteral("b\r\na"));
+    Probe().Text1()->SetText(QStringLiteral("b\r\na"));
     const QPoint centre = Button(SortAscendingButton).mapTo(window.get(), QPoint(10, 10));
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, centre);
-    EXPECT_EQ(window->Text1->Text(), QStringLiteral("a\r\nb"));
-    EXPECT_FALSE(window->ButtonPressed[SortAscendingButton]);
-    EXPECT_TRUE(Shows(Button(SortAscendingButton), window->PicButton_off[SortAscendingButton]));
+    EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("a\r\nb"));
+    EXPECT_FALSE(Probe().ButtonPressed(SortAscendingButton));
+    EXPECT_TRUE(Shows(Button(SortAscendingButton), Probe().PicButton_off()[SortAscendingButton]));
     Click(PreviousButton);
-    EXPECT_EQ(window->Text1->Text(), QStringLiteral("b\r\na")) << "the text before the command";
+    EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("b\r\na")) << "the text before the command";
 }
 
 TEST_F(ToolbarTest, MovingOverAButtonWithoutAPressChangesNothing) {
     QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&Button(SortAscendingButton), &move);
-    EXPECT_FALSE(window->ButtonPressed[SortAscendingButton]);
-    EXPECT_EQ(window->ButtonArmed[SortAscendingButton], 0);
-    EXPECT_TRUE(Shows(Button(SortAscendingButton), window->PicButton_off[SortAscendingButton]));
+    EXPECT_FALSE(Probe().ButtonPressed(SortAscendingButton));
+    EXPECT_EQ(Probe().ButtonArmed(SortAscendingButton), 0);
+    EXPECT_TRUE(Shows(Button(SortAscendingButton), Probe().PicButton_off()[SortAscendingButton]));
 }
 
 TEST_F(ToolbarTest, ADisabledButtonGetsNoEvents) {
@@ -132,11 +133,11 @@ TEST_F(ToolbarTest, ADisabledButtonGetsNoEvents) {
         for (Qt::MouseButton mouseButton : {Qt::LeftButton, Qt::MiddleButton}) {
             QTest::mousePress(&Button(index), mouseButton, {}, QPoint(10, 10));
             QTest::mouseMove(&Button(index), QPoint(11, 11));
-            EXPECT_FALSE(window->ButtonPressed[index]);
+            EXPECT_FALSE(Probe().ButtonPressed(index));
             QTest::mouseRelease(&Button(index), mouseButton, {}, QPoint(10, 10));
-            EXPECT_FALSE(window->ButtonPressed[index]);
-            EXPECT_EQ(window->ButtonArmed[index], 0);
-            EXPECT_TRUE(Shows(Button(index), window->PicButton_en[index]));
+            EXPECT_FALSE(Probe().ButtonPressed(index));
+            EXPECT_EQ(Probe().ButtonArmed(index), 0);
+            EXPECT_TRUE(Shows(Button(index), Probe().PicButton_en()[index]));
         }
     }
     EXPECT_FALSE(Enabled(PreviousButton))
@@ -156,11 +157,11 @@ TEST_F(ToolbarTest, TheFocusGoesToText1AfterEveryRelease) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Field(*window->Combo1)->setFocus();
+        Field(*Probe().Combo1())->setFocus();
         QTest::mousePress(&Button(c.index), Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseMove(&Button(c.index), c.releaseAt);
         QTest::mouseRelease(&Button(c.index), Qt::LeftButton, {}, c.releaseAt);
-        EXPECT_EQ(window->focusWidget(), window->Text1->Widget());
+        EXPECT_EQ(window->focusWidget(), Probe().Text1()->Widget());
     }
 }
 
@@ -175,15 +176,15 @@ TEST_F(ToolbarTest, StartsWithTheFileAndHistoryButtonsDisabledAndTheRestEnabled)
         const bool disabled = i >= SaveButton && i <= NextButton;
         EXPECT_EQ(Enabled(i), !disabled);
         EXPECT_TRUE(
-            Shows(Button(i), disabled ? window->PicButton_en[i] : window->PicButton_off[i]));
+            Shows(Button(i), disabled ? Probe().PicButton_en()[i] : Probe().PicButton_off()[i]));
         EXPECT_EQ(Button(i).accessibleName(), QString::fromUtf16(tooltips[i]));
         EXPECT_TRUE(Button(i).toolTip().startsWith(QString::fromUtf16(tooltips[i]) + " ("))
             << "the tooltip names the command, then its key";
         EXPECT_EQ(Button(i).geometry(), QRect(lefts[i], 0, 20, 20));
-        EXPECT_FALSE(window->PicButton_off[i]->isVisible());
-        EXPECT_FALSE(window->PicButton_on[i]->isVisible());
-        if (window->PicButton_en[i]) {
-            EXPECT_FALSE(window->PicButton_en[i]->isVisible());
+        EXPECT_FALSE(Probe().PicButton_off()[i]->isVisible());
+        EXPECT_FALSE(Probe().PicButton_on()[i]->isVisible());
+        if (Probe().PicButton_en()[i]) {
+            EXPECT_FALSE(Probe().PicButton_en()[i]->isVisible());
         }
     }
 }
@@ -191,14 +192,14 @@ TEST_F(ToolbarTest, StartsWithTheFileAndHistoryButtonsDisabledAndTheRestEnabled)
 TEST_F(ToolbarTest, TheThreeImagesOfAButtonDiffer) {
     for (int i = 0; i < ButtonCount; ++i) {
         SCOPED_TRACE(i);
-        const QImage normal = window->PicButton_off[i]->Picture().toImage();
+        const QImage normal = Probe().PicButton_off()[i]->Picture().toImage();
         EXPECT_EQ(normal.size(), QSize(20, 20));
-        EXPECT_NE(normal, window->PicButton_on[i]->Picture().toImage());
-        if (window->PicButton_en[i]) {
-            EXPECT_NE(normal, window->PicButton_en[i]->Picture().toImage());
+        EXPECT_NE(normal, Probe().PicButton_on()[i]->Picture().toImage());
+        if (Probe().PicButton_en()[i]) {
+            EXPECT_NE(normal, Probe().PicButton_en()[i]->Picture().toImage());
         }
         for (int j = 0; j < i; ++j)
-            EXPECT_NE(normal, window->PicButton_off[j]->Picture().toImage());
+            EXPECT_NE(normal, Probe().PicButton_off()[j]->Picture().toImage());
     }
 }
 

@@ -36,7 +36,7 @@ protected:
         forms::SetEndProgramHandler(previousEnd_);
     }
     static void PutSettings(const std::string& bytes) {
-        ASSERT_EQ(WriteFileAtomically(SettingsFilePath(), bytes), "");
+        ASSERT_EQ(WriteFileAtomically(SettingsFilePath(), bytes).failure, std::nullopt);
     }
     static std::string Settings() { return ReadWholeFile(SettingsFilePath()).bytes; }
 
