@@ -86,16 +86,44 @@ void PrefetchLine(const Document& document, const std::vector<std::uint32_t>& or
     if (k + EntryAhead < order.size())
         __builtin_prefetch(&document.split.lines[order[k + EntryAhead]]);
     if (k + BytesAhead < order.size()) {
-        __builtin_prefetch(document.bytes.data() +
-                           document.split.lines[order[k + BytesAhead]].start);
+        // A line of the usual length lies across two cache lines: both are asked for.
+        const AnsiLine& line = document.split.lines[order[k + BytesAhead]];
+        __builtin_prefetch(document.bytes.data() + line.start);
+        __builtin_prefetch(document.bytes.data() + line.start + line.length);
     }
 #else
     (void)document, (void)order, (void)k;
 #endif
 }
 
+// Copies `Half` to 2 * Half bytes as two moves of Half bytes that may overlap.
+template <std::size_t Half>
+inline void CopyAsTwoMoves(char* out, const char* from, std::size_t count) {
+    char head[Half];
+    char tail[Half];
+    std::memcpy(head, from, Half);
+    std::memcpy(tail, from + count - Half, Half);
+    std::memcpy(out, head, Half);
+    std::memcpy(out + count - Half, tail, Half);
+}
+
+// Copies `count` bytes: from 16 to 64 as two moves, which for a line of the usual length costs
+// less than a call. No byte outside the line is read or written, so no cache line beyond the
+// line's own is waited for.
+inline char* CopyBytes(char* out, const char* from, std::size_t count) {
+    if (count >= 32 && count <= 64) {
+        CopyAsTwoMoves<32>(out, from, count);
+    } else if (count >= 16 && count < 32) {
+        CopyAsTwoMoves<16>(out, from, count);
+    } else {
+        std::copy_n(from, count, out);
+    }
+    return out + count;
+}
+
 // Gathers the lines order[from..to) into `piece`, each followed by the break but the last line
-// of a document without a final break.
+// of a document without a final break. A line whose break follows it in the document is
+// copied with it.
 void GatherPiece(const Document& document, const std::vector<std::uint32_t>& order,
                  std::size_t from, std::size_t to, std::string& piece) {
     const auto breakAfter = [&](std::size_t k) {
@@ -107,11 +135,17 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
     }
     piece.resize(length);
     char* out = piece.data();
+    const char* const bytes = document.bytes.data();
+    const std::size_t lastLine = document.split.lines.size() - 1;
     for (std::size_t k = from; k < to; ++k) {
         PrefetchLine(document, order, k);
-        const AnsiLine& line = document.split.lines[order[k]];
-        out = std::copy_n(document.bytes.data() + line.start, line.length, out);
-        out = std::copy_n(document.lineBreak.data(), breakAfter(k), out);
+        const std::uint32_t i = order[k];
+        const AnsiLine& line = document.split.lines[i];
+        const std::size_t breakSize = breakAfter(k);
+        const bool breakInPlace = i != lastLine || !document.split.breakAdded;
+        const std::size_t count = line.length + (breakInPlace ? breakSize : 0);
+        out = CopyBytes(out, bytes + line.start, count);
+        if (!breakInPlace) out = std::copy_n(document.lineBreak.data(), breakSize, out);
     }
 }
 
