@@ -8,7 +8,7 @@
 #     OUTPUT <file name>    written into the current binary directory
 #     COMMENT <text>)       what the build prints while the program runs
 #
-# The program runs as `<name> <path of OUTPUT>` (core/array_source.h's WriteSourceFile) each
+# The program runs as `<name> <path of OUTPUT>` (core/array_source.h helps write one) each
 # time it is relinked, so a change to it or to a library it links (ICU's included) writes the
 # file again. <variable> is set to the file's path, to be listed among a library's sources.
 function(tavisk_add_generated_source variable)

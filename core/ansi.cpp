@@ -382,6 +382,10 @@ std::u16string DecodeAnsi(std::string_view bytes) {
     return text;
 }
 
+char16_t* DecodeAnsiInto(std::string_view bytes, char16_t* out) {
+    return DecodeInto(bytes, bytes.size(), out);
+}
+
 std::string EncodeAnsi(std::u16string_view text, std::size_t* inexact) {
     std::string bytes;
     AppendAnsiForm(text, bytes, inexact);

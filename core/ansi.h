@@ -11,6 +11,10 @@ namespace tavisk {
 // the code unit U+DC00 + byte, which EncodeAnsi turns back into that same byte.
 std::u16string DecodeAnsi(std::string_view bytes);
 
+// DecodeAnsi into storage of the caller's, which has room for bytes.size() code units (never
+// more are written; only the units written are touched). Returns the end of what it wrote.
+char16_t* DecodeAnsiInto(std::string_view bytes, char16_t* out);
+
 // Encodes to code page 932, with the best-fit fallbacks of the code page (U+301C -> 81 60);
 // every other character that has no form becomes "?" (one byte). When `inexact` is given it
 // receives the number of characters that were not kept exactly.

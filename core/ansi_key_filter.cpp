@@ -4,6 +4,7 @@
 #include <bit>
 #include <bitset>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,7 +83,9 @@ public:
     ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs& otherForms)
         : patterns_(patterns), otherForms_(otherForms) {
         for (const OtherFormPairs::Lead& lead : otherForms.Leads()) {
-            leads_.push_back(static_cast<std::int8_t>(lead.lead));
+            leads_.push_back({static_cast<std::int8_t>(lead.lead), Biased(lead.firstTrail),
+                              Biased(lead.lastTrail)});
+            reach_ = 1;
         }
         for (const std::string& pattern : patterns) {
             ends_.push_back({static_cast<std::int8_t>(pattern.front()),
@@ -132,7 +135,17 @@ private:
         Lanes bytes;
         std::memcpy(&bytes, p, sizeof bytes);
         any = Lanes{};
-        for (const std::int8_t lead : leads_) any |= bytes == lead;
+        if (!leads_.empty()) {
+            // A lead byte is an event only before a trail byte of its range: most bytes equal
+            // to one are trail bytes of other characters, before any byte.
+            Lanes trails;
+            std::memcpy(&trails, p + 1, sizeof trails);
+            trails ^= static_cast<std::int8_t>(0x80);
+            for (const Lead& lead : leads_) {
+                any |=
+                    (bytes == lead.lead) & (trails >= lead.firstTrail) & (trails <= lead.lastTrail);
+            }
+        }
         for (const Ends& ends : ends_) {
             Lanes lasts;
             std::memcpy(&lasts, p + ends.lastAt, sizeof lasts);
@@ -152,6 +165,14 @@ private:
     }
 #endif
 
+    // Bytes compared as signed lanes keep their order as unsigned ones with the top bit flipped.
+    static std::int8_t Biased(std::uint8_t byte) { return static_cast<std::int8_t>(byte ^ 0x80); }
+
+    struct Lead {
+        std::int8_t lead;
+        std::int8_t firstTrail;  // biased, as the trail lanes are
+        std::int8_t lastTrail;
+    };
     struct Ends {
         std::int8_t first;
         std::int8_t last;
@@ -159,7 +180,7 @@ private:
     };
     const std::vector<std::string>& patterns_;
     const OtherFormPairs& otherForms_;
-    std::vector<std::int8_t> leads_;
+    std::vector<Lead> leads_;
     std::vector<Ends> ends_;
     std::size_t reach_ = 0;
 };
@@ -177,18 +198,22 @@ struct FilterWork {
 };
 
 // Where a part's kept bytes go: handed on a piece at a time as they come (the first part), or
-// kept whole until the parts before them are out. The last break stays back until the end,
-// where the join may take it off.
+// kept until the parts before them are out. The last break stays back until the end, where the
+// join may take it off. A kept part holds where its runs of lines stand in the document, and
+// copies only the lines that it wrote anew: a delete copies nothing into fresh memory.
 class KeptBytes {
 public:
-    KeptBytes(std::size_t holdBack, const std::function<void(std::string_view)>* write)
-        : holdBack_(holdBack), write_(write) {}
-
-    void Reserve(std::size_t bytes) { held_.reserve(bytes); }
+    KeptBytes(std::string_view document, std::size_t holdBack,
+              const std::function<void(std::string_view)>* write)
+        : document_(document), holdBack_(holdBack), write_(write) {}
 
     void Append(std::string_view bytes) {
         total_ += bytes.size();
-        if (write_ != nullptr && held_.size() + bytes.size() >= PieceSize) {
+        if (write_ == nullptr) {
+            Hold(bytes);
+            return;
+        }
+        if (held_.size() + bytes.size() >= PieceSize) {
             if (bytes.size() >= holdBack_) {
                 // A long run of kept lines goes out from where it stands, not through held_.
                 if (!held_.empty()) (*write_)(held_);
@@ -206,15 +231,76 @@ public:
     }
 
     bool Empty() const { return total_ == 0; }
-    void DropLast(std::size_t bytes) { held_.resize(held_.size() - std::min(bytes, held_.size())); }
+
+    void DropLast(std::size_t bytes) {
+        if (write_ != nullptr) {
+            held_.resize(held_.size() - std::min(bytes, held_.size()));
+            return;
+        }
+        while (bytes > 0 && !pieces_.empty()) {
+            const std::size_t taken = std::min(bytes, pieces_.back().size);
+            pieces_.back().size -= taken;
+            bytes -= taken;
+            if (pieces_.back().size == 0) pieces_.pop_back();
+        }
+    }
+
+    // Writes what is held: short pieces gathered into blocks, long ones from where they stand.
     void Finish(const std::function<void(std::string_view)>& write) {
-        if (!held_.empty()) write(held_);
+        if (write_ != nullptr) {
+            if (!held_.empty()) write(held_);
+            return;
+        }
+        std::string block;
+        for (const Piece& piece : pieces_) {
+            const std::string_view bytes =
+                std::string_view(piece.copied ? std::string_view(held_) : document_)
+                    .substr(piece.at, piece.size);
+            if (bytes.size() >= PieceSize / 16) {
+                if (!block.empty()) write(block);
+                block.clear();
+                write(bytes);
+                continue;
+            }
+            if (block.size() + bytes.size() > PieceSize) {
+                write(block);
+                block.clear();
+            }
+            block += bytes;
+        }
+        if (!block.empty()) write(block);
     }
 
 private:
+    // Bytes of the document, or of held_.
+    struct Piece {
+        bool copied;
+        std::size_t at;
+        std::size_t size;
+    };
+
+    void Hold(std::string_view bytes) {
+        if (bytes.empty()) return;
+        const auto in = std::less_equal<const char*>();
+        const bool inDocument =
+            in(document_.data(), bytes.data()) &&
+            in(bytes.data() + bytes.size(), document_.data() + document_.size());
+        const std::size_t at =
+            inDocument ? static_cast<std::size_t>(bytes.data() - document_.data()) : held_.size();
+        if (!inDocument) held_ += bytes;
+        if (!pieces_.empty() && pieces_.back().copied == !inDocument &&
+            pieces_.back().at + pieces_.back().size == at) {
+            pieces_.back().size += bytes.size();
+        } else {
+            pieces_.push_back({!inDocument, at, bytes.size()});
+        }
+    }
+
+    std::string_view document_;
     std::size_t holdBack_;
     const std::function<void(std::string_view)>* write_;
-    std::string held_;
+    std::string held_;  // the first part: what is not out yet; the others: their copied lines
+    std::vector<Piece> pieces_;
     std::size_t total_ = 0;
 };
 
@@ -281,13 +367,20 @@ private:
         }
         for (const std::string& pattern : work_.search.patterns) {
             if (bytes_[at] == static_cast<unsigned char>(pattern[0]) &&
-                pattern.size() <= size_ - at &&
-                std::memcmp(bytes_ + at, pattern.data(), pattern.size()) == 0 &&
+                pattern.size() <= size_ - at && RestMatches(at, pattern) &&
                 HitMayMatch(at, pattern.size())) {
                 return Decide(LineAt(at), at);
             }
         }
         return at + 1;
+    }
+
+    // Whether `pattern`, whose first byte stands at `at` and which ends before the document
+    // does, stands there: a short one without a call to memcmp.
+    bool RestMatches(std::size_t at, const std::string& pattern) const {
+        const std::size_t size = pattern.size();
+        if (bytes_[at + size - 1] != static_cast<unsigned char>(pattern.back())) return false;
+        return size <= 2 || std::memcmp(bytes_ + at + 1, pattern.data() + 1, size - 2) == 0;
     }
 
     // Whether a character of the document (and so of its line) begins at `at`. Characters are
@@ -375,15 +468,18 @@ private:
     }
 
     // Where the line that holds `at` begins: after the last break that ends at `at` or before,
-    // looking back no further than `floor`, where a line begins. Lines are short: a byte loop
-    // from `at` back to the break's last byte.
+    // looking back no further than `floor`, where a line begins.
     std::size_t StartOfLineAt(std::size_t at, std::size_t floor) const {
         const std::string_view lineBreak = work_.filter.lineBreak;
         const auto last = static_cast<unsigned char>(lineBreak.back());
-        for (std::size_t end = at; end > floor && end - floor >= breakSize_; --end) {
-            if (bytes_[end - 1] == last &&
-                work_.document.compare(end - breakSize_, breakSize_, lineBreak) == 0) {
-                return end;
+        // The break's last byte is looked for backwards many bytes at once.
+        const std::size_t lowest = floor + breakSize_ - 1;
+        for (std::size_t end = at; end > lowest;) {
+            const void* found = memrchr(bytes_ + lowest, last, end - lowest);
+            if (found == nullptr) break;
+            end = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes_);
+            if (work_.document.compare(end + 1 - breakSize_, breakSize_, lineBreak) == 0) {
+                return end + 1;
             }
         }
         return floor;
@@ -420,33 +516,32 @@ private:
     }
 
     // Whether the key of `line` surely holds the search text, which a contains filter found at
-    // `at`, without decoding the key: the key begins a character of the line, and so does the
-    // one pattern at `at`, whose forms are then read as they stand. Encoding changes none of
-    // those characters: a duplicate code in its other form before `at` would have decided the
-    // line already, and one after the pattern changes at most the byte before it, which is a
-    // pair's trail byte or a byte that begins no pair.
+    // `at`, without decoding the key: read from its first byte on, the key has a character
+    // begin at `at`, where the one pattern's forms are then read as they stand. Encoding
+    // changes none of the bytes from the key's start to the pattern's end: a duplicate code in
+    // its other form that begins before `at` would have decided the line already, and none
+    // begins within the pattern. One after the pattern changes no byte before it.
     bool SurelyHoldsAt(LineSpan line, std::size_t at) const {
         if (work_.filter.matchMode != MatchContains || !work_.search.readWhereFound) return false;
-        const std::size_t keyStart = line.start + skipped_;
-        std::size_t i = keyStart;
-        while (i > line.start && work_.table.leadLength[bytes_[i - 1]] == 2) --i;
-        bool keyAligned = i == keyStart;
-        // A lead byte's pair is taken as two bytes, the small table that says so kept in the
-        // fastest cache; whether each such pair is a character is checked beside, off the chain
-        // of steps, and a line with one that is not is decided on its decoded key instead.
-        // Each character but the last of the line has the byte after it in the line.
-        const CodePage932& table = work_.table;
-        bool pairsAreCharacters = true;
-        while (i < at) {
-            keyAligned |= i == keyStart;
-            const std::uint8_t length = table.leadLength[bytes_[i]];
-            if (length == 2) {
-                pairsAreCharacters &= table.units[table.leadRow[bytes_[i]] + bytes_[i + 1]] != 0;
-            }
-            i += length;
+        const std::size_t patternEnd = at + work_.search.patterns.front().size();
+        for (std::size_t p = at; p < patternEnd; ++p) {
+            if (work_.otherForms.IsLead(bytes_[p]) && p + 1 < size_ &&
+                work_.otherForms.At(bytes_ + p))
+                return false;
         }
-        if (!pairsAreCharacters) return false;
-        return (keyAligned || i == keyStart) && i == at;
+        // A byte that begins no pair ends a character, alone or as a trail byte: a character
+        // begins after the last such byte before `at`, or at the key's start. The lead bytes
+        // from there to `at` are read in pairs when each pair is a character (else the line
+        // is decided on its decoded key), and `at` begins one when they are even in number.
+        const CodePage932& table = work_.table;
+        const std::size_t keyStart = line.start + skipped_;
+        std::size_t from = at;
+        while (from > keyStart && table.leadLength[bytes_[from - 1]] == 2) --from;
+        if ((at - from) % 2 != 0) return false;
+        for (; from < at; from += 2) {
+            if (table.units[table.leadRow[bytes_[from]] + bytes_[from + 1]] == 0) return false;
+        }
+        return true;
     }
 
     std::size_t Decide(LineSpan line, std::size_t hit = std::string_view::npos) {
@@ -527,10 +622,8 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
     const std::size_t parts = bounds.size() - 1;
     std::vector<std::unique_ptr<KeptBytes>> kept;
     for (std::size_t part = 0; part < parts; ++part) {
-        kept.push_back(
-            std::make_unique<KeptBytes>(filter.lineBreak.size(), part == 0 ? &write : nullptr));
-        // Delete keeps most lines, and no line grows: room for them all.
-        if (part > 0 && !filter.keepMatching) kept[part]->Reserve(bounds[part + 1] - bounds[part]);
+        kept.push_back(std::make_unique<KeptBytes>(document, filter.lineBreak.size(),
+                                                   part == 0 ? &write : nullptr));
     }
     bool lastLineKept = false;
     RunParts(parts, [&](std::size_t part) {

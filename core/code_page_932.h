@@ -1,6 +1,7 @@
 #pragma once
-// Lookup tables of code page 932, filled once from ICU's "windows-31j" converter, so that the
-// codec and the line table never call into ICU for each character.
+// Lookup tables of code page 932, filled once from ICU's "windows-31j" answers, which the build
+// compiles into the program (see code_page_932_icu.h): the codec and the line table never call
+// into ICU.
 #include <array>
 #include <cstdint>
 #include <cstring>

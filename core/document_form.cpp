@@ -39,6 +39,11 @@ std::u16string DecodeDocument(std::string_view bytes, const DocumentForm& form) 
     return DecodeUtf8(bytes.substr(PreambleSize(bytes, form)));
 }
 
+char16_t* DecodeDocumentInto(std::string_view bytes, const DocumentForm& form, char16_t* out) {
+    if (form.encoding == TextEncoding::CodePage932) return DecodeAnsiInto(bytes, out);
+    return DecodeUtf8Into(bytes.substr(PreambleSize(bytes, form)), out);
+}
+
 std::string EncodeDocument(std::u16string_view text, const DocumentForm& form,
                            std::size_t* inexact) {
     if (form.encoding == TextEncoding::CodePage932) return EncodeAnsi(text, inexact);

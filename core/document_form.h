@@ -42,6 +42,10 @@ LineLayout LayoutOf(const DocumentForm& form);
 // The text of a file's bytes, without the mark. Every byte is kept (see DecodeAnsi, DecodeUtf8).
 std::u16string DecodeDocument(std::string_view bytes, const DocumentForm& form);
 
+// DecodeDocument into storage of the caller's, which has room for bytes.size() code units (no
+// character takes more units than bytes); returns the end of what was written.
+char16_t* DecodeDocumentInto(std::string_view bytes, const DocumentForm& form, char16_t* out);
+
 // The file's bytes for the text, the mark first where the form has one. `inexact`, when given,
 // receives the number of characters that were not kept exactly (never any in UTF-8).
 std::string EncodeDocument(std::u16string_view text, const DocumentForm& form,

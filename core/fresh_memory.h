@@ -1,5 +1,5 @@
 #pragma once
-// Large buffers that a command fills once, front to back.
+// Large buffers that a command fills once, front to back, and the memory they leave behind.
 #include <cstddef>
 
 namespace tavisk {
@@ -16,5 +16,11 @@ void AdviseLargePagesForReserve(const Buffer& buffer) {
     AdviseLargePages(buffer.data() + buffer.size(),
                      (buffer.capacity() - buffer.size()) * sizeof(*buffer.data()));
 }
+
+// Gives the memory of freed buffers that the allocator keeps inside its heap back to the
+// system. The buffers of a sort of a million lines, tens of megabytes, are freed in the middle
+// of the heap, where they would stay the process's own, unused, while the command allocates
+// its result beside them. Only the memory's place in the process changes, never its contents.
+void ReturnFreedMemory();
 
 }  // namespace tavisk

@@ -28,7 +28,7 @@ std::size_t CountLineFeeds(std::u16string_view text) {
     return count + static_cast<std::size_t>(std::count(p, end, u'\n'));
 }
 
-// The CR LF that ends the line from p on (the text ends with one before `end`).
+// The CR LF that ends the line from p on, or `end` when none follows.
 const char16_t* FindCrLf(const char16_t* p, const char16_t* end) {
     while (end - p > 8) {  // eight units and the one after them, for the look at p[1]
         if (!AnyLane(EightAt(p) == u'\r')) {
@@ -39,14 +39,16 @@ const char16_t* FindCrLf(const char16_t* p, const char16_t* end) {
             if (IsCrLfAt(p)) return p;
         }
     }
-    while (!IsCrLfAt(p)) ++p;
-    return p;
+    for (; end - p >= 2; ++p) {
+        if (IsCrLfAt(p)) return p;
+    }
+    return end;
 }
 
-// The LF that ends the line from p on (the text ends with one before `end`).
+// The LF that ends the line from p on, or `end` when none follows.
 const char16_t* FindLineFeed(const char16_t* p, const char16_t* end) {
     while (end - p >= 8 && !AnyLane(EightAt(p) == u'\n')) p += 8;
-    while (*p != u'\n') ++p;
+    while (p != end && *p != u'\n') ++p;
     return p;
 }
 
@@ -77,7 +79,7 @@ std::uint8_t TraitsOf(const CodePage932& codePage, const char16_t* from, const c
     return traits;
 }
 
-// A view that points into LineTableText::Other, set once that text has stopped growing.
+// A view that points into a text of the table's own, set once that text has stopped growing.
 struct PendingView {
     std::vector<std::u16string_view>* views;
     std::size_t index;
@@ -139,37 +141,32 @@ bool FollowsLoneLead(const CodePage932& codePage, const char16_t* lineStart, con
            !(c - lineStart >= 2 && IsHighSurrogate(c[-2]));
 }
 
-// Splits off the line that starts at `p`, in a text that ends with its break, and cuts its key,
-// for the UTF-8 rule the line from the cell column on as it stands. For code page 932 it is
-// the line from byte column `column` on, as MidByte(line, column, bytes from there to the end)
-// gives it. Start and length are 32-bit, so a line longer than 32767 bytes gets its whole key
-// and a column above 32767 works. Returns where the next line starts.
+// Adds the line lineStart..lineEnd to the table and cuts its key, for the UTF-8 rule the line
+// from the cell column on as it stands. For code page 932 it is the line from byte column
+// `column` on, as MidByte(line, column, bytes from there to the end) gives it. Start and length
+// are 32-bit, so a line longer than 32767 bytes gets its whole key and a column above 32767
+// works.
 //
 // When every character after the column reads back as itself, the cut is the rest of the line
 // as it stands, or, when the column falls on a trail byte, what that byte starts followed by
 // the rest of the line as it stands. Otherwise the rest of the line, from the character that
 // the column falls in, goes through its ANSI form (in `bytes`) and back, from the escape before
 // it where there is one. Keys that are not part of the line go into `other`.
-const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, const char16_t* end,
-                          std::int32_t column, const LineLayout& layout, LineTable& table,
-                          std::u16string& other, std::vector<PendingView>& pending,
-                          std::string& bytes) {
-    const char16_t* const lineStart = p;
-    const char16_t* const lineEnd = FindLineBreak(p, end, layout.lineBreak);
-    const char16_t* const nextLine = lineEnd + LineBreakText(layout.lineBreak).size();
+void SplitLine(const CodePage932& codePage, const char16_t* const lineStart,
+               const char16_t* const lineEnd, std::int32_t column, const LineLayout& layout,
+               LineTable& table, std::u16string& other, std::vector<PendingView>& pending,
+               std::string& bytes) {
     table.Lines.emplace_back(lineStart, lineEnd);
     const std::int64_t skipped = std::int64_t{column} - 1;
-    const auto noKey = [&] {
-        table.Keys.emplace_back();
-        return nextLine;
-    };
+    const auto noKey = [&] { table.Keys.emplace_back(); };
+    const char16_t* p = lineStart;
     // No unit takes more than two bytes or cells: the line ends before a column beyond those.
     if (2 * (lineEnd - lineStart) <= skipped) return noKey();
     if (layout.cells == CellRule::Utf8) {
         const char16_t* const keyStart = KeyStartInCells(p, lineEnd, skipped);
         if (keyStart == nullptr) return noKey();
         table.Keys.emplace_back(keyStart, lineEnd);
-        return nextLine;
+        return;
     }
     const char16_t* lastChar = p;  // where the last character before the column begins
     std::int64_t bytesBeforeLastChar = 0;
@@ -206,79 +203,108 @@ const char16_t* SplitLine(const CodePage932& codePage, const char16_t* p, const 
         AppendDecoded(std::string_view(bytes).substr(skipped - bytesBeforeLastChar), other);
         EndPiece(start, other, table.Keys, pending);
     }
-    return nextLine;
 }
 
 }  // namespace
 
 LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption,
                          const LineLayout& layout) {
+    auto owned = std::make_shared<const std::u16string>(std::move(text));
+    const std::u16string_view view = *owned;
+    return BuildLineTable(view, std::move(owned), columnCaption, layout);
+}
+
+LineTable BuildLineTable(std::u16string_view document, std::shared_ptr<const void> owner,
+                         std::u16string_view columnCaption, const LineLayout& layout) {
     const CodePage932& codePage = CodePage932Table();
     const std::int32_t column = ColumnOfCaption(columnCaption);
     const std::u16string_view lineBreak = LineBreakText(layout.lineBreak);
     LineTable table;
     table.Break = layout.lineBreak;
-    table.BreakAdded = !text.ends_with(lineBreak);
-    if (table.BreakAdded) text += lineBreak;
-    auto storage = std::make_shared<LineTableText>();
-    storage->Document = std::move(text);
-    const std::u16string_view document = storage->Document;
+    // No break is appended to the text: its last line simply ends where the text ends.
+    table.BreakAdded = !document.ends_with(lineBreak);
 
-    // Every break has an LF, so this bounds the number of pieces.
-    const std::size_t pieces = CountLineFeeds(document) + 1;
+    // Every break has an LF, so this bounds the number of lines; then the remainder.
+    const std::size_t pieces = CountLineFeeds(document) + (table.BreakAdded ? 2 : 1);
     table.Lines.reserve(pieces);
     table.Keys.reserve(pieces);
     AdviseLargePagesForReserve(table.Lines);
     AdviseLargePagesForReserve(table.Keys);
     // The keys that are not part of the document are rarely longer than their lines: room for
     // them all, so that the keys are copied once, into pages that are touched only as they fill.
-    storage->Other.reserve(document.size());
-    AdviseLargePagesForReserve(storage->Other);
+    auto other = std::make_shared<std::u16string>();
+    other->reserve(document.size());
+    AdviseLargePagesForReserve(*other);
     const char16_t* const end = document.data() + document.size();
     std::vector<PendingView> pending;
     std::string bytes;
-    for (const char16_t* p = document.data(); p != end;) {
-        p = SplitLine(codePage, p, end, column, layout, table, storage->Other, pending, bytes);
+    for (const char16_t* p = document.data();;) {
+        const char16_t* const lineEnd = FindLineBreak(p, end, layout.lineBreak);
+        SplitLine(codePage, p, lineEnd, column, layout, table, *other, pending, bytes);
+        if (lineEnd == end) break;  // the last line, which ends without a break
+        p = lineEnd + lineBreak.size();
+        if (p == end) break;  // the text ends with its break
     }
-    PointViews(storage->Other, pending);
-    // The text ends with its break, so the remainder behind the last one is the empty string; it
-    // has no key.
+    PointViews(*other, pending);
+    // The remainder behind the final break (appended or not) is the empty string; it has no
+    // key.
     table.Lines.emplace_back();
     table.LastLineIndex = static_cast<std::int32_t>(table.Keys.size()) - 1;
-    table.Text = std::move(storage);
+    table.LineText = std::move(owner);
+    table.KeyText = std::move(other);
     return table;
 }
 
-std::u16string JoinLineTable(LineTable& table) {
+void ReleaseKeys(LineTable& table) {
+    table.Keys = {};
+    table.KeyText.reset();
+}
+
+std::size_t JoinedLength(const LineTable& table) {
+    if (table.Lines.empty()) return 0;
+    const std::size_t breakLength = LineBreakText(table.Break).size();
+    std::size_t length = (table.Lines.size() - 1) * breakLength;
+    for (const std::u16string_view line : table.Lines) length += line.size();
+    if (table.BreakAdded && length >= breakLength) length -= breakLength;
+    return length;
+}
+
+void JoinLineTableInto(LineTable& table, char16_t* out) {
+    // The join without the break that the build added: everything up to it.
     const std::u16string_view lineBreak = LineBreakText(table.Break);
-    std::size_t length = 0;
-    for (const std::u16string_view line : table.Lines) length += line.size() + lineBreak.size();
-    std::u16string text;
-    text.reserve(length);
-    AdviseLargePagesForReserve(text);
-    for (std::size_t i = 0; i < table.Lines.size(); ++i) {
-        if (i > 0) text += lineBreak;
-        text += table.Lines[i];
-    }
-    if (table.BreakAdded && text.size() >= lineBreak.size()) {
-        text.resize(text.size() - lineBreak.size());
+    char16_t* const end = out + JoinedLength(table);
+    const auto put = [&](std::u16string_view piece) {
+        out = std::copy_n(piece.data(), std::min<std::size_t>(piece.size(), end - out), out);
+    };
+    for (std::size_t i = 0; i < table.Lines.size() && out != end; ++i) {
+        if (i > 0) put(lineBreak);
+        put(table.Lines[i]);
     }
     table.BreakAdded = false;
+}
+
+std::u16string JoinLineTable(LineTable& table) {
+    std::u16string text(JoinedLength(table), u'\0');
+    JoinLineTableInto(table, text.data());
     return text;
 }
 
 LineTable LineTableOf(const std::vector<std::u16string>& lines,
                       const std::vector<std::u16string>& keys) {
-    auto storage = std::make_shared<LineTableText>();
+    auto lineText = std::make_shared<std::u16string>();
+    auto keyText = std::make_shared<std::u16string>();
     LineTable table;
-    std::vector<PendingView> pending;
+    std::vector<PendingView> pendingLines;
+    std::vector<PendingView> pendingKeys;
     for (const std::u16string& line : lines)
-        AppendPiece(line, storage->Other, table.Lines, pending);
+        AppendPiece(line, *lineText, table.Lines, pendingLines);
     table.Lines.emplace_back();
-    for (const std::u16string& key : keys) AppendPiece(key, storage->Other, table.Keys, pending);
-    PointViews(storage->Other, pending);
+    for (const std::u16string& key : keys) AppendPiece(key, *keyText, table.Keys, pendingKeys);
+    PointViews(*lineText, pendingLines);
+    PointViews(*keyText, pendingKeys);
     table.LastLineIndex = table.Keys.empty() ? 0 : static_cast<std::int32_t>(table.Keys.size()) - 1;
-    table.Text = std::move(storage);
+    table.LineText = std::move(lineText);
+    table.KeyText = std::move(keyText);
     return table;
 }
 

@@ -3,7 +3,25 @@
 #include "core/ansi.h"
 
 namespace tavisk {
-QString FromAnsi(std::string_view bytes) { return QString::fromStdU16String(DecodeAnsi(bytes)); }
+namespace {
+
+// A decoding written straight into the string's own storage: a large document is held once, not
+// decoded into one string and copied into another. `decode` writes at most `room` units and
+// returns the end of what it wrote; the room left over at the end is never touched, so of a
+// large text it takes no memory.
+template <class Decode>
+QString DecodedString(std::size_t room, Decode decode) {
+    QString text(static_cast<qsizetype>(room), Qt::Uninitialized);
+    char16_t* const units = reinterpret_cast<char16_t*>(text.data());
+    text.resize(decode(units) - units);
+    return text;
+}
+
+}  // namespace
+
+QString FromAnsi(std::string_view bytes) {
+    return DecodedString(bytes.size(), [&](char16_t* out) { return DecodeAnsiInto(bytes, out); });
+}
 
 std::string ToAnsi(QStringView text, std::size_t* inexact) {
     return EncodeAnsi(Utf16View(text), inexact);
@@ -11,7 +29,9 @@ std::string ToAnsi(QStringView text, std::size_t* inexact) {
 
 DocumentText FromDocumentBytes(std::string_view bytes) {
     const DocumentForm form = DetectDocumentForm(bytes);
-    return {QString::fromStdU16String(DecodeDocument(bytes, form)), form};
+    return {DecodedString(bytes.size(),
+                          [&](char16_t* out) { return DecodeDocumentInto(bytes, form, out); }),
+            form};
 }
 
 std::string ToDocumentBytes(QStringView text, const DocumentForm& form, std::size_t* inexact) {

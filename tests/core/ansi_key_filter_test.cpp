@@ -64,6 +64,13 @@ TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeeps) {
          u"あ"},
         {"a key that reads the search text's bytes otherwise than its line",
          "x\x88\x9f\x82\xa0\r\n\x82\xa0\r\n", u"3", u"あ"},
+        {"a key cut inside a character, read from the column as the search text",
+         "\x83\x82\xa0\r\n\x82\xa0\r\n", u"2", u"あ"},
+        {"a key read as the search text where the line holds a duplicate code inside it",
+         "\x83\x82\xed\x40\r\n\x82\xed\r\n", u"2", u"わ"},
+        {"runs of lead bytes before the search text, in pairs that are characters or not",
+         "\x88\x9f\x82\xa0\r\n\x88\x88\x82\xa0\r\n\x88\x83\x82\xa0\r\nx\x88\x88\x88\x82\xa0\r\n",
+         u"1", u"あ"},
         {"the search text's bytes across the column", "\x82\xa0\x82\xa0\r\n", u"2", u"あ"},
         {"the trail byte of ア read on its own", "\x83\x41\r\nA\r\n", u"2", u"A"},
         {"a character read across two of the line's", "x\x88\x9f\x82\xa0\r\n", u"3", u"氓"},
@@ -94,6 +101,26 @@ TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeeps) {
             SCOPED_TRACE(c.name);
             ExpectSameAsKeyByKey(c.bytes, c.caption, c.search, mode);
         }
+    }
+}
+
+// Parts of many lines, whose long runs of kept lines go out from where they stand in the
+// document and whose rewritten lines from copies, in order, the break after the last one taken
+// off where the document has none.
+TEST(AnsiKeyFilter, KeepsLongRunsOfLinesInEveryPart) {
+    std::string bytes;
+    for (int line = 0; line < 30000; ++line) {
+        bytes += "line " + std::to_string(line);
+        if (line % 9999 == 0) bytes += "\x82\xa0";
+        if (line % 7001 == 0) bytes += "\xed\x40";
+        bytes += "\r\n";
+    }
+    bytes += "last \x82\xa0";
+    for (const LineCommand command : {LineCommand::ExtractMatches, LineCommand::DeleteMatches}) {
+        const std::string expected = FilteredKeyByKey(bytes, u"1", command, u"あ", MatchContains);
+        EXPECT_EQ(RunLineCommandOnAnsi(bytes, u"1", command, u"あ", MatchContains, {},
+                                       AnsiCommandTuning{2000, 3}),
+                  expected);
     }
 }
 

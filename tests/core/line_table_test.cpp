@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -256,6 +257,92 @@ TEST(LineTable, Utf8CellsAreTheCodePage932BytesOfTheCharactersItHolds) {
         EXPECT_EQ(BuildLineTable(text, caption, Utf8Lf).Keys,
                   BuildLineTable(text, caption, Lf).Keys);
     }
+}
+
+// A table built over a text of the caller's points into that very text, with no break
+// appended to it, and keeps it alive through its owner; the keys can go before the join.
+TEST(LineTable, TableOverATextPointsIntoItAndKeepsItAlive) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        LineLayout layout;
+        Views lines;
+    };
+    const Case cases[] = {
+        {"final break", u"b\r\na\r\n", {}, {u"b", u"a", u""}},
+        {"no final break: the last line ends with the text", u"b\r\na", {}, {u"b", u"a", u""}},
+        {"lone CR at the end", u"b\r", {}, {u"b\r", u""}},
+        {"empty text", u"", {}, {u"", u""}},
+        {"column inside the last character of a last line without a break",
+         u"ab\r\n漢字",
+         {},
+         {u"ab", u"漢字", u""}},
+        {"a stray byte's escape ends the text", u"a\r\n\xDC88", {}, {u"a", u"\xDC88", u""}},
+        {"LF document, final break", u"b\na\n", Lf, {u"b", u"a", u""}},
+        {"LF document, no final break", u"b\r\na", Lf, {u"b\r", u"a", u""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Held with nothing after its last unit, not even a terminator, so that a read past
+        // the text's end shows under a memory checker.
+        auto text = std::make_shared<const std::vector<char16_t>>(c.text.begin(), c.text.end());
+        const std::u16string_view units(text->data(), text->size());
+        std::weak_ptr<const std::vector<char16_t>> watch = text;
+        LineTable table = BuildLineTable(units, std::move(text), u"2", c.layout);
+        ASSERT_FALSE(watch.expired());
+        EXPECT_EQ(table.Lines, c.lines);
+        for (std::size_t i = 0; i + 1 < table.Lines.size(); ++i) {
+            const std::u16string_view line = table.Lines[i];
+            EXPECT_EQ(table.Keys[i], MidByte(line, 2, ByteLength(line))) << i;
+        }
+        for (std::size_t i = 0; i + 1 < table.Lines.size(); ++i) {
+            EXPECT_GE(table.Lines[i].data(), units.data()) << i;
+            EXPECT_LE(table.Lines[i].data() + table.Lines[i].size(), units.data() + units.size())
+                << i;
+        }
+        ReleaseKeys(table);
+        EXPECT_TRUE(table.Keys.empty());
+        EXPECT_EQ(JoinLineTable(table), c.text);
+        table = {};
+        EXPECT_TRUE(watch.expired());
+    }
+}
+
+// The join into storage of the caller's writes exactly JoinedLength units, the break the build
+// added left out: the last two units of the joined text, whatever they are.
+TEST(LineTable, JoinIntoWritesExactlyTheJoinedLength) {
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> lines;
+        bool breakAdded;
+        LineBreak lineBreak;
+        std::u16string joined;
+    };
+    const Case cases[] = {
+        {"kept break", {u"b", u"a"}, false, LineBreak::CrLf, u"b\r\na\r\n"},
+        {"added break left out", {u"b", u"a"}, true, LineBreak::CrLf, u"b\r\na"},
+        {"added LF left out", {u"b", u"a"}, true, LineBreak::Lf, u"b\na"},
+        {"every line filtered away", {}, true, LineBreak::CrLf, u""},
+        {"one empty line", {u""}, true, LineBreak::CrLf, u""},
+        {"no lines, no break", {}, false, LineBreak::CrLf, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineTable table = LineTableOf(c.lines, std::vector<std::u16string>(c.lines.size()));
+        table.BreakAdded = c.breakAdded;
+        table.Break = c.lineBreak;
+        ASSERT_EQ(JoinedLength(table), c.joined.size());
+        std::u16string buffer(c.joined.size() + 4, u'#');
+        JoinLineTableInto(table, buffer.data());
+        EXPECT_EQ(buffer, c.joined + u"####");
+        EXPECT_FALSE(table.BreakAdded);
+    }
+    // A last line that is not empty loses its own last two units, as the text box's text
+    // would.
+    LineTable table = LineTableOf({u"ab", u"cd"}, {u"", u""});
+    table.Lines.pop_back();  // no empty remainder
+    table.BreakAdded = true;
+    EXPECT_EQ(JoinLineTable(table), u"ab\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The window's peak memory with a large document: a generated file of a million lines (about
+# 65 MB) is opened through the open command and sorted once (bench/window_memory, on the
+# offscreen platform), and the whole process's peak resident memory is set against the file's
+# size. Prints each run and the medians.
+#
+#   bench/window_memory.sh [BUILD_DIR]
+#   environment: LINES (1000000), RUNS (5), CORE (12; empty for every core)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+lines=${LINES:-1000000}
+runs=${RUNS:-5}
+core=${CORE-12}
+
+for tool in "$build/bench/window_memory" "$build/bench/make_document"; do
+    [ -x "$tool" ] || { echo "window_memory.sh: $tool is not built" >&2; exit 1; }
+done
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+column=$("$build/bench/make_document" distinct "$lines" 1 "$folder/document.txt")
+pin=()
+[ -n "$core" ] && pin=(taskset -c "$core")
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+opened=() sorted=() peaks=()
+for run in $(seq "$runs"); do
+    line=$(cd "$folder" && "${pin[@]}" "$build/bench/window_memory" document.txt "$column" \
+        2>/dev/null)
+    echo "run $run: $line"
+    opened+=("$(sed -n 's/.*opened [0-9]* KB (\([0-9.]*\) x).*/\1/p' <<<"$line")")
+    sorted+=("$(sed -n 's/.*sorted [0-9]* KB (\([0-9.]*\) x.*/\1/p' <<<"$line")")
+    peaks+=("$(sed -n 's/.*sorted \([0-9]*\) KB.*/\1/p' <<<"$line")")
+done
+printf 'median: file %s bytes, peak %s KB; opened %s x, sorted %s x the file\n' \
+    "$(stat -c %s "$folder/document.txt")" "$(printf '%s\n' "${peaks[@]}" | median)" \
+    "$(printf '%s\n' "${opened[@]}" | median)" "$(printf '%s\n' "${sorted[@]}" | median)"
