@@ -36,18 +36,11 @@ cli="$build/cli/tavisk-lines"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# shellcheck source=bench/timing.sh
+. "$root/bench/timing.sh"
+
 # Median wall time in milliseconds of RUNS runs of the command given.
-median_ms() {
-    local times=()
-    for _ in $(seq "$runs"); do
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000000)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
-}
+median_ms() { median_ms_writing_to /dev/null "$@"; }
 
 # Median peak resident memory in kB (GNU time's maximum resident set size) of RUNS runs.
 median_peak_kb() {
@@ -56,7 +49,7 @@ median_peak_kb() {
         /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null
         peaks+=($(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt"))
     done
-    printf '%s\n' "${peaks[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
+    printf '%s\n' "${peaks[@]}" | median
 }
 
 ratio() { awk -v e="$1" -v g="$2" 'BEGIN { printf "%.2f", (g > 0 ? e / g : 0) }'; }

@@ -27,18 +27,11 @@ command -v iconv >/dev/null || { echo "compare_filters.sh: iconv is missing" >&2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# shellcheck source=bench/timing.sh
+. "$root/bench/timing.sh"
+
 # Median wall time in milliseconds of RUNS runs of the command given, its output to a file.
-filter_median_ms() {
-    local times=()
-    for _ in $(seq "$runs"); do
-        local start end
-        start=$(date +%s%N)
-        "$@" >"$work/out"
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000000)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
-}
+filter_median_ms() { median_ms_writing_to "$work/out" "$@"; }
 
 file="$work/filter.txt"
 "$build/bench/make_document" distinct "$lines" 1 "$file" >/dev/null
