@@ -43,6 +43,17 @@ LineTable BuildLineTable(std::u16string_view text, std::shared_ptr<const void> o
 LineTable BuildLineTable(std::u16string_view text, std::shared_ptr<const void> owner,
                          std::u16string_view columnCaption, const LineLayout& layout = {});
 
+enum MatchMode : int;  // key_filter.h
+
+// The table that BuildLineTable(document, owner, column, layout) followed by
+// ExtractMatches (keepMatching) or DeleteMatches gives, without its keys: each line's key is
+// cut, tested and let go, so that the keys of a large document are never held all at once.
+// The view of a key that is part of its line is tested where it stands.
+LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<const void> owner,
+                                 std::int32_t column, std::u16string_view searchText,
+                                 MatchMode matchMode, bool keepMatching,
+                                 const LineLayout& layout = {});
+
 // Lets go of the keys, and of what only they point into, once the sort or filter has used
 // them: the join reads the lines alone.
 void ReleaseKeys(LineTable& table);

@@ -1,5 +1,7 @@
 #include "core/text_line_command.h"
 
+#include <memory>
+
 #include "core/column_caption.h"
 #include "core/key_sort.h"
 #include "core/line_table.h"
@@ -14,24 +16,28 @@ std::u16string RunLineCommand(std::u16string text, std::int32_t column, LineComm
         if (onStep) onStep(s);
     };
     step(LineCommandStep::Splitting);
-    LineTable table = BuildLineTable(std::move(text), column, layout);
+    LineTable table;
     switch (command) {
         case LineCommand::SortAscending:
-            step(LineCommandStep::Sorting);
-            SortAscending(table);
-            break;
         case LineCommand::SortDescending:
+            table = BuildLineTable(std::move(text), column, layout);
             step(LineCommandStep::Sorting);
-            SortDescending(table);
+            if (command == LineCommand::SortAscending) {
+                SortAscending(table);
+            } else {
+                SortDescending(table);
+            }
             break;
         case LineCommand::ExtractMatches:
+        case LineCommand::DeleteMatches: {
+            // The filters test each key as it is cut, in the same pass as the split.
             step(LineCommandStep::Filtering);
-            ExtractMatches(table, searchText, matchMode);
+            auto owned = std::make_shared<const std::u16string>(std::move(text));
+            const std::u16string_view view = *owned;
+            table = BuildFilteredLineTable(view, std::move(owned), column, searchText, matchMode,
+                                           command == LineCommand::ExtractMatches, layout);
             break;
-        case LineCommand::DeleteMatches:
-            step(LineCommandStep::Filtering);
-            DeleteMatches(table, searchText, matchMode);
-            break;
+        }
     }
     step(LineCommandStep::Joining);
     return JoinLineTable(table);

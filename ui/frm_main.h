@@ -123,8 +123,11 @@ private:
     void JoinLineTable();
     void SortAscending();
     void SortDescending();
+    // The filters build the table of the lines they keep themselves, testing each key as the
+    // lines are split.
     void ExtractMatches();
     void DeleteMatches();
+    void BuildFilteredLineTable(bool keepMatching);
 
     // Column ruler and marker (frm_main_ruler.cpp).
     void InitMarker();
