@@ -501,8 +501,7 @@ private:
     // four keeps every line: no key needs decoding for those.
     bool KeepsLine(std::string_view encoded) {
         const AnsiFilter& filter = work_.filter;
-        const bool knownMode = filter.matchMode >= MatchContains && filter.matchMode <= MatchExact;
-        if (!knownMode) return true;
+        if (!IsKnownMatchMode(filter.matchMode)) return true;
         const std::string_view key = KeyBytesOf(encoded, filter.column);
         if (filter.searchText.empty() && filter.matchMode != MatchExact) {
             return key.empty() != filter.keepMatching;
@@ -610,7 +609,7 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
                        const std::function<void(std::string_view)>& write) {
     const CodePage932& table = CodePage932Table();
     static const OtherFormPairs otherForms(table);
-    const bool knownMode = filter.matchMode >= MatchContains && filter.matchMode <= MatchExact;
+    const bool knownMode = IsKnownMatchMode(filter.matchMode);
     const FilterWork work{
         table,
         otherForms,

@@ -83,8 +83,7 @@ void DeleteMatches(LineTable& table, std::u16string_view searchText, MatchMode m
 
 bool FilterKeepsKey(std::u16string_view key, std::u16string_view searchText, MatchMode matchMode,
                     bool keepMatching) {
-    const bool knownMode = matchMode >= MatchContains && matchMode <= MatchExact;
-    return !knownMode || KeyMatches(key, searchText, matchMode) == keepMatching;
+    return !IsKnownMatchMode(matchMode) || KeyMatches(key, searchText, matchMode) == keepMatching;
 }
 
 }  // namespace tavisk

@@ -16,6 +16,8 @@ enum MatchMode : int {
     MatchExact = 3,     // 完全一致
 };
 
+inline bool IsKnownMatchMode(MatchMode mode) { return mode >= MatchContains && mode <= MatchExact; }
+
 void ExtractMatches(LineTable& table, std::u16string_view searchText, MatchMode matchMode);
 void DeleteMatches(LineTable& table, std::u16string_view searchText, MatchMode matchMode);
 

@@ -307,8 +307,7 @@ LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<c
     table.Lines.reserve(CountLineFeeds(document) + (table.BreakAdded ? 2 : 1));
     AdviseLargePagesForReserve(table.Lines);
     // A mode that is none of the four keeps every line, whatever its key.
-    const bool everyLine = FilterKeepsKey(u"", searchText, matchMode, !keepMatching) &&
-                           FilterKeepsKey(u"", searchText, matchMode, keepMatching);
+    const bool everyLine = !IsKnownMatchMode(matchMode);
     // The key of one line at a time, when it is not part of the line.
     std::u16string other;
     std::string bytes;
