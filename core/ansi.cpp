@@ -277,62 +277,45 @@ void WritePairInEncodedForm(const CodePage932& table, unsigned char* in,
     in[1] = static_cast<unsigned char>(form[1]);
 }
 
-// WriteInEncodedForm for the `count` bytes (at most 64) from `in` on, which begin with a
-// character, as DecodeBlock reads them, where `leads` marks the duplicate leads among them.
-// Only pairs that begin with one are rewritten; every other pair is its own form. Returns
-// the bytes read, or 0, having changed nothing, when a lead byte is not completed by the byte
-// after it: from there on the reading is another. In the `last` block of the bytes only the
-// lead bytes before the last duplicate lead matter.
-std::size_t WriteBlockInEncodedForm(const CodePage932& table, unsigned char* in, std::size_t count,
-                                    std::uint64_t leads, bool last) {
-    const std::uint64_t pairs = PairStarts(table, in) & LowBits(count);
-    if (count < 64 && (pairs >> (count - 1)) != 0) return 0;
-    const std::uint64_t checked =
-        last ? LowBits(64 - static_cast<std::size_t>(std::countl_zero(leads))) : ~std::uint64_t{0};
-    const char16_t* units = table.units.data();
-    for (std::uint64_t p = pairs & checked; p != 0; p &= p - 1) {
-        const auto k = static_cast<unsigned>(std::countr_zero(p));
-        if (units[table.leadRow[in[k]] + in[k + 1]] == 0) return 0;
-    }
-    for (std::uint64_t p = pairs & leads; p != 0; p &= p - 1) {
-        WritePairInEncodedForm(table, in + std::countr_zero(p));
-    }
-    return count + (pairs >> 63);
-}
-
 }  // namespace
 
+// Only a pair that begins with a duplicate lead is rewritten, and whether a byte begins a
+// character depends on nothing before the last byte ahead of it that begins no pair: such a
+// byte always ends a character, and leaves no lead byte alone. So the bytes are searched 64 at
+// a time for duplicate leads, and each one found is read from there, one character at a time;
+// the rest is never read twice. The bytes may hold several lines with their breaks: a break
+// begins no pair, so each line is read as it would be on its own.
 void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable) {
     const CodePage932& table = CodePage932Table();
     static const DuplicateLeads duplicates(table);
     auto* in = reinterpret_cast<unsigned char*>(bytes);
-    // The byte before in[i] when it is a lead byte left alone. Blocks read 64 bytes at a time
-    // leave none behind, so it is only ever set by the bytes read one character at a time.
+    const std::uint32_t* decoded = table.decoded.data();
+    // The bytes before `read` have been read one character at a time: `read` begins one, after
+    // the lead byte `loneLead` left alone (0: none).
+    std::size_t read = 0;
     unsigned char loneLead = 0;
-    for (std::size_t i = 0; i < length;) {
-        const std::size_t block = std::min<std::size_t>(length - i, 64);
-        // 64 bytes and the one after them may be read; where a lead byte left alone comes
-        // first, the pair after it may need the other form.
-        if (i + 65 <= readable && loneLead == 0) {
-            const bool last = i + block == length;
-            const std::uint64_t leads = duplicates.In64(in + i) & LowBits(block);
-            // Without a duplicate lead the bytes are their own form however they are read:
-            // the last block needs no reading then.
-            if (leads == 0 && last) return;
-            const std::size_t read = WriteBlockInEncodedForm(table, in + i, block, leads, last);
-            if (read != 0) {
-                i += read;
-                continue;
-            }
-        }
-        // One character at a time to the end of the block; the last byte is one on its own.
-        for (const std::size_t stop = i + block; i < stop;) {
-            const bool pair =
-                i + 1 < length && DecodedBytes(table.decoded[in[i] << 8 | in[i + 1]]) == 2;
+    const auto readUpTo = [&](std::size_t at) {
+        std::size_t i = at;
+        while (i > read && table.leadLength[in[i - 1]] == 2) --i;
+        if (i > read) loneLead = 0;
+        while (i <= at) {
+            const bool pair = i + 1 < length && DecodedBytes(decoded[in[i] << 8 | in[i + 1]]) == 2;
             if (pair && duplicates.IsLead(in[i])) WritePairInEncodedForm(table, in + i, loneLead);
             loneLead = !pair && table.leadLength[in[i]] == 2 ? in[i] : 0;
             i += pair ? 2 : 1;
         }
+        read = i;
+    };
+    std::size_t block = 0;
+    for (; block + 64 <= length || (block < length && block + 64 <= readable); block += 64) {
+        std::uint64_t leads = duplicates.In64(in + block) & LowBits(length - block);
+        for (; leads != 0; leads &= leads - 1) {
+            const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(leads));
+            if (at >= read) readUpTo(at);
+        }
+    }
+    for (std::size_t at = std::max(block, read); at < length; ++at) {
+        if (duplicates.IsLead(in[at]) && at >= read) readUpTo(at);
     }
 }
 

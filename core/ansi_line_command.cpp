@@ -10,9 +10,9 @@
 #include "core/ansi_key_filter.h"
 #include "core/ansi_lines.h"
 #include "core/code_page_932.h"
-#include "core/collation_table.h"
 #include "core/column_caption.h"
 #include "core/fresh_memory.h"
+#include "core/key_collation_table.h"
 #include "core/key_filter.h"
 #include "core/key_rank.h"
 #include "core/partition_order.h"
@@ -40,15 +40,6 @@ struct Document {
     std::size_t EndOfLines(std::size_t last) const {
         return last < split.lines.size() ? split.lines[last].start : bytes.size();
     }
-    // The line's bytes in their encoded form, which it is given first. Bytes up to `end` may
-    // be read. UTF-8 bytes are in that form already: decoding and encoding give them back.
-    std::string_view EncodedLine(std::size_t i, std::size_t end) const {
-        const AnsiLine& line = split.lines[i];
-        if (encoding == TextEncoding::CodePage932) {
-            WriteInEncodedForm(bytes.data() + line.start, line.length, end - line.start);
-        }
-        return Line(i);
-    }
     // The i-th line of the document, or of a sort's result, is followed by the break: all but
     // the last one of a document that did not end with one.
     bool EndsWithBreak(std::size_t i) const {
@@ -70,12 +61,18 @@ std::vector<LineRange> PartsOfLines(std::size_t lines, const AnsiCommandTuning& 
     return ranges;
 }
 
-// Puts every line in its encoded form, part by part.
+// Puts every line in its encoded form, part by part, each part's lines with their breaks at
+// once: a break begins no character, so each line reads as it would on its own. A part reads
+// no byte beyond its lines, where another part may be writing. UTF-8 bytes are in that form
+// already: decoding and encoding give them back.
 void EncodeLines(const Document& document, const std::vector<LineRange>& parts) {
+    if (document.encoding != TextEncoding::CodePage932) return;
     RunParts(parts.size(), [&](std::size_t part) {
         const LineRange range = parts[part];
-        const std::size_t partEnd = document.EndOfLines(range.last);
-        for (std::size_t i = range.first; i < range.last; ++i) document.EncodedLine(i, partEnd);
+        if (range.first == range.last) return;
+        const std::size_t from = document.split.lines[range.first].start;
+        const std::size_t length = document.EndOfLines(range.last) - from;
+        WriteInEncodedForm(document.bytes.data() + from, length, length);
     });
 }
 
@@ -89,16 +86,44 @@ void PrefetchLine(const Document& document, const std::vector<std::uint32_t>& or
     if (k + EntryAhead < order.size())
         __builtin_prefetch(&document.split.lines[order[k + EntryAhead]]);
     if (k + BytesAhead < order.size()) {
-        __builtin_prefetch(document.bytes.data() +
-                           document.split.lines[order[k + BytesAhead]].start);
+        // A line of the usual length lies across two cache lines: both are asked for.
+        const AnsiLine& line = document.split.lines[order[k + BytesAhead]];
+        __builtin_prefetch(document.bytes.data() + line.start);
+        __builtin_prefetch(document.bytes.data() + line.start + line.length);
     }
 #else
     (void)document, (void)order, (void)k;
 #endif
 }
 
+// Copies `Half` to 2 * Half bytes as two moves of Half bytes that may overlap.
+template <std::size_t Half>
+inline void CopyAsTwoMoves(char* out, const char* from, std::size_t count) {
+    char head[Half];
+    char tail[Half];
+    std::memcpy(head, from, Half);
+    std::memcpy(tail, from + count - Half, Half);
+    std::memcpy(out, head, Half);
+    std::memcpy(out + count - Half, tail, Half);
+}
+
+// Copies `count` bytes: from 16 to 64 as two moves, which for a line of the usual length costs
+// less than a call. No byte outside the line is read or written, so no cache line beyond the
+// line's own is waited for.
+inline char* CopyBytes(char* out, const char* from, std::size_t count) {
+    if (count >= 32 && count <= 64) {
+        CopyAsTwoMoves<32>(out, from, count);
+    } else if (count >= 16 && count < 32) {
+        CopyAsTwoMoves<16>(out, from, count);
+    } else {
+        std::copy_n(from, count, out);
+    }
+    return out + count;
+}
+
 // Gathers the lines order[from..to) into `piece`, each followed by the break but the last line
-// of a document without a final break.
+// of a document without a final break. A line whose break follows it in the document is
+// copied with it.
 void GatherPiece(const Document& document, const std::vector<std::uint32_t>& order,
                  std::size_t from, std::size_t to, std::string& piece) {
     const auto breakAfter = [&](std::size_t k) {
@@ -110,11 +135,17 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
     }
     piece.resize(length);
     char* out = piece.data();
+    const char* const bytes = document.bytes.data();
+    const std::size_t lastLine = document.split.lines.size() - 1;
     for (std::size_t k = from; k < to; ++k) {
         PrefetchLine(document, order, k);
-        const AnsiLine& line = document.split.lines[order[k]];
-        out = std::copy_n(document.bytes.data() + line.start, line.length, out);
-        out = std::copy_n(document.lineBreak.data(), breakAfter(k), out);
+        const std::uint32_t i = order[k];
+        const AnsiLine& line = document.split.lines[i];
+        const std::size_t breakSize = breakAfter(k);
+        const bool breakInPlace = i != lastLine || !document.split.breakAdded;
+        const std::size_t count = line.length + (breakInPlace ? breakSize : 0);
+        out = CopyBytes(out, bytes + line.start, count);
+        if (!breakInPlace) out = std::copy_n(document.lineBreak.data(), breakSize, out);
     }
 }
 
@@ -178,8 +209,9 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
                  const std::function<void(std::string_view)>& write,
                  const std::function<void(LineCommandStep)>& step) {
     const std::size_t count = document.split.lines.size();
-    // The collation table takes a while to build. Where there is a core for it, and a key to
-    // weigh, it is built while the keys are decoded.
+    // The collation table is ready at once when the build compiled it in for this ICU; read
+    // from another ICU's collator it takes a while. Where there is a core for it, and a key to
+    // weigh, it is made while the lines are encoded.
     const bool anyKey = std::any_of(
         document.split.lines.begin(), document.split.lines.end(), [&](const AnsiLine& line) {
             return line.length >= static_cast<std::size_t>(document.column);

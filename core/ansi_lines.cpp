@@ -1,9 +1,12 @@
 #include "core/ansi_lines.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "core/fresh_memory.h"
+#include "core/worker_threads.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +16,8 @@ namespace tavisk {
 namespace {
 
 constexpr std::size_t Block = 64;
+// The fewest bytes worth a thread of their own.
+constexpr std::size_t BytesPerPart = std::size_t{4} << 20;
 
 // Which of the 64 bytes from `in` on are `byte`.
 std::uint64_t BytesEqual(const unsigned char* in, unsigned char byte) {
@@ -62,25 +67,64 @@ void ForEachBreak(std::string_view document, LineBreak lineBreak, Found&& found)
     }
 }
 
+// Where the part of `text` that ends near `nominal` ends: just after the first break that ends
+// there or later, or at the end. No break then lies across two parts.
+std::size_t PartEnd(std::string_view text, LineBreak lineBreak, std::size_t nominal) {
+    for (std::size_t at = nominal; at < text.size(); ++at) {
+        at = text.find('\n', at);
+        if (at == std::string_view::npos) break;
+        if (lineBreak == LineBreak::Lf || (at > 0 && text[at - 1] == '\r')) return at + 1;
+    }
+    return text.size();
+}
+
 }  // namespace
 
-AnsiLines SplitAnsiLines(std::string_view document, LineBreak lineBreak, std::size_t textStart) {
+AnsiLines SplitAnsiLines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
+                         std::size_t parts) {
     AnsiLines split;
     const std::string_view text = document.substr(textStart);
     const std::size_t breakSize = LineBreakBytes(lineBreak).size();
+    if (parts == 0) parts = PartsFor(text.size(), BytesPerPart);
+    // Each part of the text ends after a break, and its lines go to their places in the table
+    // side by side with the other parts'.
+    std::vector<std::size_t> partStart(parts + 1, text.size());
+    partStart[0] = 0;
+    for (std::size_t p = 1; p < parts; ++p) {
+        partStart[p] =
+            std::max(partStart[p - 1], PartEnd(text, lineBreak, text.size() * p / parts));
+    }
+    const auto partText = [&](std::size_t p) {
+        return text.substr(partStart[p], partStart[p + 1] - partStart[p]);
+    };
     // Room for exactly the lines there are: a vector that grows by doubling would hold, for
     // short lines, up to three times the table while it moves.
-    std::size_t breaks = 0;
-    ForEachBreak(text, lineBreak, [&](std::size_t) { ++breaks; });
-    split.lines.reserve(breaks + 1);
-    AdviseLargePagesForReserve(split.lines);
-    std::size_t lineStart = textStart;
-    ForEachBreak(text, lineBreak, [&](std::size_t at) {
-        split.lines.push_back({lineStart, textStart + at - lineStart});
-        lineStart = textStart + at + breakSize;
+    std::vector<std::size_t> firstLine(parts + 1, 0);
+    RunParts(parts, [&](std::size_t p) {
+        std::size_t breaks = 0;
+        ForEachBreak(partText(p), lineBreak, [&](std::size_t) { ++breaks; });
+        firstLine[p + 1] = breaks;
     });
+    for (std::size_t p = 0; p < parts; ++p) firstLine[p + 1] += firstLine[p];
     split.breakAdded = !text.ends_with(LineBreakBytes(lineBreak));
-    if (split.breakAdded) split.lines.push_back({lineStart, document.size() - lineStart});
+    split.lines.reserve(firstLine[parts] + 1);
+    AdviseLargePagesForReserve(split.lines);
+    split.lines.resize(firstLine[parts]);
+    RunParts(parts, [&](std::size_t p) {
+        AnsiLine* out = split.lines.data() + firstLine[p];
+        std::size_t lineStart = textStart + partStart[p];
+        ForEachBreak(partText(p), lineBreak, [&](std::size_t at) {
+            const std::size_t breakAt = textStart + partStart[p] + at;
+            *out++ = {lineStart, breakAt - lineStart};
+            lineStart = breakAt + breakSize;
+        });
+    });
+    if (split.breakAdded) {
+        const std::size_t lineStart =
+            split.lines.empty() ? textStart
+                                : split.lines.back().start + split.lines.back().length + breakSize;
+        split.lines.push_back({lineStart, document.size() - lineStart});
+    }
     return split;
 }
 

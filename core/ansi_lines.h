@@ -30,9 +30,10 @@ struct AnsiLines {
     bool breakAdded = false;
 };
 
-// The lines of the document's text, which begins at `textStart` (after a byte-order mark).
+// The lines of the document's text, which begins at `textStart` (after a byte-order mark),
+// found in `parts` parts of the text side by side (0: as many as pay).
 AnsiLines SplitAnsiLines(std::string_view document, LineBreak lineBreak = LineBreak::CrLf,
-                         std::size_t textStart = 0);
+                         std::size_t textStart = 0, std::size_t parts = 0);
 
 // The key of a line whose bytes are in their encoded form: its bytes from the byte column on,
 // which decoded on their own are what BuildLineTable cuts from the decoded line.

@@ -17,7 +17,7 @@
 namespace tavisk {
 namespace {
 
-constexpr std::size_t CodeUnits = 0x10000;
+constexpr std::size_t CodeUnits = CollationTable::CodeUnits;
 
 // The code units that text read from code page 932 consists of: every character the code
 // page can write, and the escapes of the bytes that begin none.
@@ -78,7 +78,12 @@ std::u16string ComparisonCode(const std::vector<TableElement>& elements) {
 }  // namespace
 
 CollationTable::CollationTable(const KeyCollator& collator)
-    : kind_(CodeUnits, Unknown), plain_(CodeUnits), unclear_(CodeUnits, false) {
+    : storage_(std::make_unique<Storage>()) {
+    Storage& table = *storage_;
+    table.kinds.assign(CodeUnits, Unknown);
+    table.unclear.assign(CodeUnits, 0);
+    table.plain.assign(CodeUnits, ElementSpan{});
+    std::vector<std::uint8_t>& kind = table.kinds;
     const std::vector<bool> repertoire = CodePageRepertoire();
     std::vector<std::vector<CollationElement>> plain(CodeUnits);
     std::set<std::vector<UChar32>> contractions;
@@ -105,14 +110,14 @@ CollationTable::CollationTable(const KeyCollator& collator)
         for (std::size_t part = 0; part < 3; ++part) gather(part);
     }
     for (std::size_t c = 0; c < CodeUnits; ++c) {
-        if (repertoire[c]) kind_[c] = Plain;
+        if (repertoire[c]) kind[c] = Plain;
     }
     CollationElementReader reader(collator);
 
     // A code unit that begins a contraction is weighed together with what follows it.
     for (const std::vector<UChar32>& contraction : contractions) {
         const UChar32 first = contraction.front();
-        if (first < static_cast<UChar32>(CodeUnits)) kind_[first] = Unknown;
+        if (first < static_cast<UChar32>(CodeUnits)) kind[first] = Unknown;
     }
 
     // The marks weighed after the character before them: "previous mark" strings.
@@ -122,22 +127,22 @@ CollationTable::CollationTable(const KeyCollator& collator)
         if (contractions.count(points) != 0) continue;
         const UChar32 mark = points.back();
         if (points.size() < 2 || mark >= static_cast<UChar32>(CodeUnits)) continue;
-        if (kind_[mark] == Unknown) continue;
-        kind_[mark] = AfterPrevious;
+        if (kind[mark] == Unknown) continue;
+        kind[mark] = AfterPrevious;
         const UChar32 previous = points[points.size() - 2];
         if (previous >= static_cast<UChar32>(CodeUnits)) continue;
         if (points.size() > 2) {
             // The mark reads further back than the one code unit before it.
-            unclear_[previous] = true;
+            table.unclear[previous] = 1;
             continue;
         }
-        if (kind_[previous] == Unknown) continue;
+        if (kind[previous] == Unknown) continue;
         const char16_t pair[2] = {static_cast<char16_t>(previous), static_cast<char16_t>(mark)};
         reader.Read(std::u16string_view(pair, 2), read);
         const std::vector<CollationElement>& before = plain[previous];
         if (read.size() < before.size() ||
             !SameElements(read.data(), before.data(), before.size())) {
-            kind_[mark] = Unknown;  // the mark changed the weights of what came before it
+            kind[mark] = Unknown;  // the mark changed the weights of what came before it
             continue;
         }
         afterPrevious[std::uint32_t(previous) << 16 | std::uint32_t(mark)].assign(
@@ -150,7 +155,7 @@ CollationTable::CollationTable(const KeyCollator& collator)
     std::map<std::uint32_t, std::string>
         sortKeyOf;  // primary -> sort key of a unit beginning with it
     for (std::size_t c = 0; c < CodeUnits; ++c) {
-        if (kind_[c] == Unknown) continue;
+        if (kind[c] == Unknown) continue;
         const auto first = std::find_if(plain[c].begin(), plain[c].end(),
                                         [](const CollationElement& e) { return e.primary != 0; });
         if (first == plain[c].end() || sortKeyOf.count(first->primary) != 0) continue;
@@ -165,32 +170,39 @@ CollationTable::CollationTable(const KeyCollator& collator)
     for (std::size_t k = 0; k < byOrder.size(); ++k) {
         number[byOrder[k].second] = static_cast<std::uint16_t>(k + 1);
     }
-    const auto add = [&](const std::vector<CollationElement>& elements, Span& span) {
+    const auto add = [&](const std::vector<CollationElement>& elements, ElementSpan& span) {
         std::vector<TableElement> converted;
         for (const CollationElement& e : elements) {
             const auto found = number.find(e.primary);
             if (e.primary != 0 && found == number.end()) return false;
             converted.push_back({e.primary == 0 ? std::uint16_t{0} : found->second, e.secondary});
         }
-        span = {static_cast<std::uint32_t>(elements_.size()),
+        span = {static_cast<std::uint32_t>(table.elements.size()),
                 static_cast<std::uint32_t>(converted.size())};
-        elements_.insert(elements_.end(), converted.begin(), converted.end());
+        table.elements.insert(table.elements.end(), converted.begin(), converted.end());
         return true;
     };
     for (std::size_t c = 0; c < CodeUnits; ++c) {
-        if (kind_[c] != Unknown && !add(plain[c], plain_[c])) kind_[c] = Unknown;
+        if (kind[c] != Unknown && !add(plain[c], table.plain[c])) kind[c] = Unknown;
     }
     for (const auto& [pair, elements] : afterPrevious) {
-        if (!add(elements, afterPrevious_[pair])) kind_[pair & 0xFFFF] = Unknown;
+        ElementSpan span;
+        if (add(elements, span)) {
+            table.afterPrevious.push_back({pair, span});
+        } else {
+            kind[pair & 0xFFFF] = Unknown;
+        }
     }
 
-    trusted_ = AgreesWithCollator(collator);
-    if (!trusted_) std::fill(kind_.begin(), kind_.end(), Unknown);
-    single_.assign(CodeUnits, NotSingle);
+    table.single.assign(CodeUnits, NotSingle);
+    contents_ = {table.kinds,    table.unclear, table.plain, table.afterPrevious,
+                 table.elements, table.single,  false};
+    contents_.trusted = AgreesWithCollator(collator);
+    if (!contents_.trusted) std::fill(kind.begin(), kind.end(), Unknown);
     for (std::size_t c = 0; c < CodeUnits; ++c) {
-        if (kind_[c] != Plain || plain_[c].count != 1) continue;
-        const TableElement e = elements_[plain_[c].first];
-        single_[c] = std::uint32_t{e.primary} << 16 | e.secondary;
+        if (kind[c] != Plain || table.plain[c].count != 1) continue;
+        const TableElement e = table.elements[table.plain[c].first];
+        table.single[c] = std::uint32_t{e.primary} << 16 | e.secondary;
     }
 }
 
@@ -199,10 +211,11 @@ CollationTable::CollationTable(const KeyCollator& collator)
 bool CollationTable::AgreesWithCollator(const KeyCollator& collator) const {
     std::vector<std::u16string> texts;
     for (std::size_t c = 0; c < CodeUnits; ++c) {
-        if (kind_[c] != Unknown) texts.emplace_back(1, static_cast<char16_t>(c));
+        if (contents_.kinds[c] != Unknown) texts.emplace_back(1, static_cast<char16_t>(c));
     }
-    for (const auto& [pair, span] : afterPrevious_) {
-        texts.push_back({static_cast<char16_t>(pair >> 16), static_cast<char16_t>(pair & 0xFFFF)});
+    for (const MarkElements& mark : contents_.afterPrevious) {
+        texts.push_back(
+            {static_cast<char16_t>(mark.pair >> 16), static_cast<char16_t>(mark.pair & 0xFFFF)});
     }
     std::vector<std::pair<std::u16string, std::size_t>> codes;
     for (std::size_t t = 0; t < texts.size(); ++t) {
@@ -221,11 +234,6 @@ bool CollationTable::AgreesWithCollator(const KeyCollator& collator) const {
         }
     }
     return true;
-}
-
-const CollationTable& KeyCollationTable() {
-    static const CollationTable table{KeyCollator()};
-    return table;
 }
 
 }  // namespace tavisk

@@ -6,9 +6,12 @@
 // collator reads more than one code unit at once: contractions (a code unit that begins one
 // is not in the table) and the prolonged sound and iteration marks (ー ゝ ゞ ヽ ヾ), whose
 // weights follow the character before them; those are kept per preceding code unit.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/key_collator.h"
@@ -21,15 +24,51 @@ namespace tavisk {
 struct TableElement {
     std::uint16_t primary;    // the primary weight's place among the table's primaries, 1 up
     std::uint16_t secondary;  // the secondary weight itself
+    bool operator==(const TableElement&) const = default;
+};
+
+// A run of elements in a table's list of elements.
+struct ElementSpan {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    bool operator==(const ElementSpan&) const = default;
+};
+
+// The elements of a mark after one code unit, under previous << 16 | mark.
+struct MarkElements {
+    std::uint32_t pair;
+    ElementSpan span;
+    bool operator==(const MarkElements&) const = default;
+};
+
+// Everything a table holds. These are views: of the table's own storage when it was read from
+// the collator, or of arrays that the build read from it and compiled into the program.
+struct CollationTableContents {
+    std::span<const std::uint8_t> kinds;          // per code unit, a CollationTable::Kind
+    std::span<const std::uint8_t> unclear;        // per code unit: 1 when a mark after it needs
+                                                  // more than it to weigh
+    std::span<const ElementSpan> plain;           // per code unit: its elements on their own
+    std::span<const MarkElements> afterPrevious;  // ordered by pair
+    std::span<const TableElement> elements;
+    std::span<const std::uint32_t> single;  // per code unit: SingleElement
+    bool trusted = false;
 };
 
 class CollationTable {
 public:
+    // Reads the table from the collator, which takes tens of milliseconds.
     explicit CollationTable(const KeyCollator& collator);
+    // A table of contents read before (compiled into the program), which outlive it.
+    explicit CollationTable(const CollationTableContents& contents) : contents_(contents) {}
+
+    static constexpr std::size_t CodeUnits = 0x10000;
+    enum Kind : std::uint8_t { Unknown, Plain, AfterPrevious };
+
+    const CollationTableContents& Contents() const { return contents_; }
 
     // False when the table disagreed with the collator's own comparison (an ICU whose data
     // it does not understand); then it weighs nothing.
-    bool Trusted() const { return trusted_; }
+    bool Trusted() const { return contents_.trusted; }
 
     // Calls visit(element) for the elements of `key` in order until visit returns false, and
     // returns true. Returns false when it reaches a code unit that the table cannot weigh on
@@ -48,29 +87,26 @@ public:
     // The one element of a code unit that has exactly one whatever surrounds it, as primary
     // << 16 | secondary; NotSingle for every other code unit. The quick way through a key.
     static constexpr std::uint32_t NotSingle = 0xFFFFFFFFu;
-    std::uint32_t SingleElement(char16_t c) const { return single_[c]; }
+    std::uint32_t SingleElement(char16_t c) const { return contents_.single[c]; }
 
 private:
-    enum Kind : std::uint8_t { Unknown, Plain, AfterPrevious };
-    struct Span {
-        std::uint32_t first = 0;
-        std::uint32_t count = 0;
+    // The storage of a table read from the collator.
+    struct Storage {
+        std::vector<std::uint8_t> kinds;
+        std::vector<std::uint8_t> unclear;
+        std::vector<ElementSpan> plain;
+        std::vector<MarkElements> afterPrevious;
+        std::vector<TableElement> elements;
+        std::vector<std::uint32_t> single;
     };
 
-    Span SpanOf(char16_t previous, bool first, char16_t c) const;
+    ElementSpan SpanOf(char16_t previous, bool first, char16_t c) const;
     bool AgreesWithCollator(const KeyCollator& collator) const;
 
-    std::vector<Kind> kind_;     // per code unit
-    std::vector<Span> plain_;    // per code unit: its elements on their own
-    std::vector<bool> unclear_;  // per code unit: a mark after it needs more than it to weigh
-    std::unordered_map<std::uint32_t, Span> afterPrevious_;  // previous << 16 | mark
-    std::vector<TableElement> elements_;
-    std::vector<std::uint32_t> single_;  // per code unit
-    bool trusted_ = false;
+    // Held apart, so that the views stay valid when the table moves.
+    std::unique_ptr<Storage> storage_;
+    CollationTableContents contents_;
 };
-
-// The table for the Japanese key collation, built on first use (thread-safe).
-const CollationTable& KeyCollationTable();
 
 template <typename Visitor>
 bool CollationTable::Visit(std::u16string_view key, Visitor&& visit) const {
@@ -90,24 +126,28 @@ bool CollationTable::Visit(std::u16string_view key, Visitor&& visit) const {
 template <typename Visitor>
 CollationTable::Visited CollationTable::VisitUnit(char16_t previous, bool first, char16_t c,
                                                   Visitor&& visit) const {
-    const Kind kind = kind_[c];
-    if (kind == Unknown || (kind == AfterPrevious && !first && unclear_[previous])) {
+    const std::uint8_t kind = contents_.kinds[c];
+    if (kind == Unknown || (kind == AfterPrevious && !first && contents_.unclear[previous])) {
         return Unweighed;
     }
-    const Span span = SpanOf(previous, first, c);
+    const ElementSpan span = SpanOf(previous, first, c);
     for (std::uint32_t k = span.first; k < span.first + span.count; ++k) {
-        if (!visit(elements_[k])) return Enough;
+        if (!visit(contents_.elements[k])) return Enough;
     }
     return Weighed;
 }
 
-inline CollationTable::Span CollationTable::SpanOf(char16_t previous, bool first,
-                                                   char16_t c) const {
-    if (kind_[c] == AfterPrevious && !first) {
-        const auto found = afterPrevious_.find(std::uint32_t{previous} << 16 | c);
-        if (found != afterPrevious_.end()) return found->second;
+inline ElementSpan CollationTable::SpanOf(char16_t previous, bool first, char16_t c) const {
+    if (contents_.kinds[c] == AfterPrevious && !first) {
+        // A few hundred pairs, searched within a few cache lines.
+        const std::uint32_t pair = std::uint32_t{previous} << 16 | c;
+        const std::span<const MarkElements> marks = contents_.afterPrevious;
+        const auto found = std::lower_bound(
+            marks.begin(), marks.end(), pair,
+            [](const MarkElements& m, std::uint32_t wanted) { return m.pair < wanted; });
+        if (found != marks.end() && found->pair == pair) return found->span;
     }
-    return plain_[c];
+    return contents_.plain[c];
 }
 
 }  // namespace tavisk

@@ -7,6 +7,7 @@
 
 #include "core/code_page_932.h"
 #include "core/collation_table.h"
+#include "core/key_collation_table.h"
 #include "core/key_collator.h"
 #include "core/worker_threads.h"
 

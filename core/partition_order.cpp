@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <numeric>
 #include <span>
 #include <utility>
 
@@ -186,6 +187,16 @@ std::vector<std::uint32_t> DistinctOrder(std::span<const std::uint32_t> ranks, s
     return order;
 }
 
+// The order of `size` equal ranks. Each step finds nothing that sorts before its pivot, so it
+// only swaps the pivot, the middle element, with the first, which then stays in place.
+std::vector<std::uint32_t> EqualOrder(std::size_t size) {
+    std::vector<std::uint32_t> order(size);
+    std::iota(order.begin(), order.end(), 0u);
+    const std::size_t ep = size - 1;
+    for (std::size_t sp = 0; sp < ep; ++sp) std::swap(order[sp], order[sp + (ep - sp) / 2]);
+    return order;
+}
+
 // The order of `ranks`; `release` is called once they are no longer read.
 template <typename Release>
 std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, std::int32_t tp,
@@ -193,6 +204,9 @@ std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, std::in
     const std::uint32_t highest = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
     const std::uint32_t lowest = ranks.empty() ? 0 : *std::min_element(ranks.begin(), ranks.end());
     const auto size = static_cast<std::int64_t>(ranks.size());
+    if (size >= std::max<std::int64_t>(tuning.equalFrom, 1) && highest == lowest) {
+        return EqualOrder(ranks.size());
+    }
     if (size >= std::max<std::int64_t>(tuning.distinctFrom, 1) &&
         std::int64_t{highest} - lowest + 1 == size) {
         std::vector<std::uint32_t> order = DistinctOrder(ranks, lowest, tp);

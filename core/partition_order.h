@@ -19,6 +19,9 @@ struct PartitionTuning {
     // Ranks that are all different, n of them from some r to r + n - 1 (as RankKeys gives a
     // table of different keys), are put straight in their order from this many on.
     std::int64_t distinctFrom = 2;
+    // Ranks that are all equal (as a column beyond every line gives) are put straight in the
+    // steps' order from this many on.
+    std::int64_t equalFrom = 2;
 };
 
 // order[k] is the index into `ranks` of the element that the partition sort puts at place k.

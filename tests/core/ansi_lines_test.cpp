@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,6 +56,33 @@ TEST(AnsiLines, SplitsAtEveryCrLfWhereverItFalls) {
             c = bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)];
         }
         ExpectSplitAsWrittenDown(document);
+    }
+}
+
+// Split in parts side by side, the lines are those of the split in one part, wherever the
+// parts' ends fall: inside lines, next to a CR or LF on its own, on a break, or where there
+// are fewer breaks than parts.
+TEST(AnsiLines, SplitInPartsGivesTheLinesOfTheSplitInOne) {
+    std::mt19937 random(5);
+    const std::string bytes = "\r\na\x8Dxyz";
+    for (const LineBreak lineBreak : {LineBreak::CrLf, LineBreak::Lf}) {
+        for (int round = 0; round < 2000; ++round) {
+            std::string document(std::uniform_int_distribution<std::size_t>(0, 400)(random), 'x');
+            for (char& c : document) {
+                c = bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)];
+            }
+            const std::size_t textStart =
+                round % 3 == 0 ? std::min<std::size_t>(3, document.size()) : 0;
+            const AnsiLines whole = SplitAnsiLines(document, lineBreak, textStart, 1);
+            const std::size_t parts = 2 + random() % 9;
+            const AnsiLines split = SplitAnsiLines(document, lineBreak, textStart, parts);
+            ASSERT_EQ(split.breakAdded, whole.breakAdded) << round;
+            ASSERT_EQ(split.lines.size(), whole.lines.size()) << round << " in " << parts;
+            for (std::size_t i = 0; i < split.lines.size(); ++i) {
+                ASSERT_EQ(split.lines[i].start, whole.lines[i].start) << round << " line " << i;
+                ASSERT_EQ(split.lines[i].length, whole.lines[i].length) << round << " line " << i;
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,54 @@ TEST(AnsiRoundTrip, AnEscapedByteBeforeEveryDuplicatePairReadsBackAsItWas) {
     }
     // Every lead byte left alone before every pair that is written in another form.
     EXPECT_EQ(rewrittenAfterEscape, 2750);
+}
+
+// Bytes where a duplicate lead may begin a pair or end one, after runs of lead bytes that pair
+// up or do not: lead bytes, the duplicate leads, bytes that only end pairs, ASCII.
+std::string RandomLeadHeavyBytes(std::mt19937& random, std::size_t length) {
+    static const std::vector<int> alphabet = {0x87, 0xED, 0xEE, 0xFA, 0xFB, 0x81, 0x82, 0x88,
+                                              0x9F, 0xE0, 0xEF, 0xF0, 0xFC, 0x40, 0x4E, 0x6A,
+                                              0x7F, 0x80, 0xA0, 0xB1, 0xFD, 'a',  '0',  ' '};
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string bytes;
+    for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>(alphabet[pick(random)]);
+    return bytes;
+}
+
+std::string DecodedAndEncoded(const std::string& bytes) { return EncodeAnsi(DecodeAnsi(bytes)); }
+
+// Bytes rewritten in place are what decoding and encoding them gives, whatever comes before a
+// duplicate lead, at every length around the 64-byte blocks, with and without more bytes
+// readable after them.
+TEST(AnsiRoundTrip, BytesRewrittenInTheirEncodedFormAreWhatDecodingAndEncodingGive) {
+    std::mt19937 random(17);
+    for (int round = 0; round < 4000; ++round) {
+        const std::string bytes = RandomLeadHeavyBytes(random, random() % 200);
+        const std::string expected = DecodedAndEncoded(bytes);
+        ASSERT_EQ(InEncodedForm(bytes), expected) << "round " << round;
+        std::string exact = bytes;
+        WriteInEncodedForm(exact.data(), exact.size(), exact.size());
+        ASSERT_EQ(exact, expected) << "round " << round << ", nothing readable after";
+    }
+}
+
+// Several lines rewritten at once, breaks and all, are each what it would be on its own: a
+// lead byte at a line's end is left alone there, not paired with the break.
+TEST(AnsiRoundTrip, LinesRewrittenAtOnceAreEachWhatItIsOnItsOwn) {
+    std::mt19937 random(18);
+    for (const std::string lineBreak : {"\r\n", "\n"}) {
+        for (int round = 0; round < 500; ++round) {
+            std::string joined;
+            std::string expected;
+            for (int line = 0; line < 12; ++line) {
+                const std::string bytes = RandomLeadHeavyBytes(random, random() % 90);
+                joined += bytes + lineBreak;
+                expected += DecodedAndEncoded(bytes) + lineBreak;
+            }
+            WriteInEncodedForm(joined.data(), joined.size(), joined.size());
+            ASSERT_EQ(joined, expected) << "round " << round;
+        }
+    }
 }
 
 TEST(AnsiRoundTrip, MidByteCutsTheFormThatKeepsTheText) {

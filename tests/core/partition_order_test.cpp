@@ -80,16 +80,32 @@ TEST(PartitionOrder, MatchesTheStepsOnShapedRanks) {
                 ASSERT_EQ(PartitionOrder(ranks, tp), expected)
                     << "size " << size << " shape " << shape << " tp " << tp;
                 // The way around lopsided partitions taken as often as it can be, and ranges
-                // handed between threads, also where every rank differs.
+                // handed between threads, also where every rank differs or all are equal.
                 constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::max();
-                for (const PartitionTuning tuning : {PartitionTuning{3, 2}, PartitionTuning{5, 8},
-                                                     PartitionTuning{3, 2, 0, 20000, Never},
-                                                     PartitionTuning{5, 8, 0, 20000, Never}}) {
+                for (const PartitionTuning tuning :
+                     {PartitionTuning{3, 2}, PartitionTuning{5, 8},
+                      PartitionTuning{3, 2, 0, 20000, Never, Never},
+                      PartitionTuning{5, 8, 0, 20000, Never, Never}}) {
                     ASSERT_EQ(PartitionOrder(ranks, tp, tuning), expected)
                         << "size " << size << " shape " << shape << " tp " << tp << " sparse from "
                         << tuning.sparseFrom;
                 }
             }
+        }
+    }
+}
+
+// Equal ranks are put in the steps' order directly; the steps themselves, run on ranges handed
+// between threads, agree.
+TEST(PartitionOrder, AllEqualRanksGiveTheStepsOrder) {
+    constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::max();
+    for (const std::size_t size : {1, 2, 3, 4, 5, 8, 63, 64, 1000, 4097, 20001}) {
+        const std::vector<std::uint32_t> ranks(size, 7);
+        for (const std::int32_t tp : {-1, 1}) {
+            const std::vector<std::uint32_t> expected = ReferenceOrder(ranks, tp);
+            ASSERT_EQ(PartitionOrder(ranks, tp), expected) << "size " << size << " tp " << tp;
+            ASSERT_EQ(PartitionOrder(ranks, tp, {3, 2, 2, 1000, 2, Never}), expected)
+                << "size " << size << " tp " << tp << ", by the steps";
         }
     }
 }

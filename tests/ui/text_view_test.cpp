@@ -257,6 +257,27 @@ TEST_F(TextViewTest, TheMouseSelectsByClickDragShiftClickAndDoubleClick) {
     EXPECT_EQ(Selected(), QStringLiteral("world"));
 }
 
+TEST_F(TextViewTest, ADoubleClickSelectsTheWordOfTheCharacterUnderThePointer) {
+    struct Case {
+        const char* name;
+        int x;  // pixels from the first cell's left edge
+        QString word;
+    };
+    // "hello world 東京 x": one cell a character, two for each kanji (東 in cells 12 and 13)
+    const Case cases[] = {
+        {"the left half of a word's last character", 4 * 6 + 1, QStringLiteral("hello")},
+        {"the right half of a word's last character", 4 * 6 + 5, QStringLiteral("hello")},
+        {"the right half of the space after it", 5 * 6 + 5, QStringLiteral(" ")},
+        {"the right half of a full-width character's second cell", 13 * 6 + 5,
+         QStringLiteral("東")},
+    };
+    box.SetText(QStringLiteral("hello world 東京 x\r\nnext"));
+    for (const Case& c : cases) {
+        QTest::mouseDClick(View(), Qt::LeftButton, {}, QPoint(c.x, LineHeight() / 2));
+        EXPECT_EQ(Selected(), c.word) << c.name;
+    }
+}
+
 TEST_F(TextViewTest, DraggingPastTheBottomEdgeScrollsAndSelects) {
     QString text;
     for (int i = 0; i < 40; ++i) text += QStringLiteral("line %1\r\n").arg(i);

@@ -321,14 +321,20 @@ void TextView::resizeEvent(QResizeEvent* event) {
 
 void TextView::scrollContentsBy(int, int) { viewport()->update(); }
 
-qsizetype TextView::PositionAt(const QPoint& point) const {
+qsizetype TextView::CharacterAt(const QPoint& point) const {
     const int row =
         point.y() >= 0 ? point.y() / lineHeight_ : -((-point.y() + lineHeight_ - 1) / lineHeight_);
     const qsizetype line =
         std::clamp<qsizetype>(FirstLine() + qsizetype{row}, 0, model_.LineCount() - 1);
     const std::int64_t x = std::max<std::int64_t>(point.x() + horizontalScrollBar()->value(), 0);
-    const qsizetype position = model_.PositionAtColumn(line, x / CellPixels);
-    if (position >= model_.LineEnd(line)) return model_.LineEnd(line);
+    return std::min(model_.PositionAtColumn(line, x / CellPixels), model_.LineEnd(line));
+}
+
+qsizetype TextView::PositionAt(const QPoint& point) const {
+    const qsizetype position = CharacterAt(point);
+    const qsizetype line = model_.LineOf(position);
+    if (position >= model_.LineEnd(line)) return position;
+    const std::int64_t x = std::max<std::int64_t>(point.x() + horizontalScrollBar()->value(), 0);
     // In the right half of its character the point stands for the place after it.
     const std::int64_t left = model_.ColumnOf(position) * CellPixels;
     const qsizetype next = NextPlace(position);

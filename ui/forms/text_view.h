@@ -102,7 +102,9 @@ private:
     int FirstLine() const;
     int VisibleLines() const;                         // whole lines in the viewport, at least 1
     qsizetype PositionAt(const QPoint& point) const;  // viewport coordinates
-    int XOf(qsizetype position) const;                // viewport coordinates
+    // The start of the character whose cells hold the point, or its line's end.
+    qsizetype CharacterAt(const QPoint& point) const;
+    int XOf(qsizetype position) const;  // viewport coordinates
     int LineTop(qsizetype line) const;
 
     // Keyboard (text_view_keys.cpp).

@@ -83,7 +83,8 @@ void TextView::AutoScroll() {
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() != Qt::LeftButton) return;
-    SelectWordAt(PositionAt(event->position().toPoint()));
+    // The word of the character under the pointer, also from the right half of its last one.
+    SelectWordAt(CharacterAt(event->position().toPoint()));
 }
 
 void TextView::SelectWordAt(qsizetype position) {
