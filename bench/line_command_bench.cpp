@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "bench/command_on_bytes.h"
 #include "bench/document_generator.h"
-#include "bench/line_command.h"
 
 namespace tavisk::bench {
 namespace {
@@ -30,7 +30,7 @@ std::u16string CaptionOf(std::int32_t column) {
 // is not timed.
 void Run(benchmark::State& state, const std::string& document, CommandPath path,
          std::u16string_view caption, LineCommand command, std::u16string_view search = {},
-         int matchMode = MatchContains) {
+         MatchMode matchMode = MatchContains) {
     for (auto _ : state) {
         state.PauseTiming();
         std::string bytes = document;
@@ -47,7 +47,7 @@ void Sort(benchmark::State& state, CommandPath path, KeyDistribution distributio
     Run(state, Document(distribution, lines), path, CaptionOf(ColumnFor(distribution)), command);
 }
 
-void Filter(benchmark::State& state, CommandPath path, LineCommand command, int matchMode) {
+void Filter(benchmark::State& state, CommandPath path, LineCommand command, MatchMode matchMode) {
     // One hiragana: in about one key in fourteen, at the start or end of about one in 700.
     Run(state, Document(KeyDistribution::Distinct, 1000000), path, CaptionOf(KeyColumn), command,
         u"あ", matchMode);
@@ -76,7 +76,7 @@ void RegisterPath(CommandPath path, const std::string& prefix) {
               std::pair{"DeleteMatches", LineCommand::DeleteMatches}}) {
             benchmark::RegisterBenchmark((prefix + name + "/" + modes[mode]).c_str(),
                                          [path, mode, command = command](benchmark::State& s) {
-                                             Filter(s, path, command, mode);
+                                             Filter(s, path, command, static_cast<MatchMode>(mode));
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();

@@ -12,6 +12,7 @@
 namespace tavisk {
 namespace {
 
+// In the order of the match modes, from MatchContains on.
 constexpr std::array<std::string_view, 4> kModeNames = {"contains", "prefix", "suffix", "exact"};
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -29,9 +30,10 @@ std::int32_t ParseColumn(std::string_view text) {
     return column;
 }
 
-int ParseMode(std::string_view text) {
+MatchMode ParseMode(std::string_view text) {
     for (std::size_t i = 0; i < kModeNames.size(); ++i) {
-        if (text == kModeNames[i]) return static_cast<int>(i);
+        if (text == kModeNames[i])
+            return static_cast<MatchMode>(MatchContains + static_cast<int>(i));
     }
     throw UsageError("invalid mode " + Quoted(text) +
                      ": expected contains, prefix, suffix or exact");
@@ -52,10 +54,11 @@ std::optional<LineBreak> ParseLineBreak(std::string_view text) {
     throw UsageError("invalid line break " + Quoted(text) + ": expected auto, crlf or lf");
 }
 
-std::optional<LineCommandKind> CommandNamed(std::string_view name) {
-    if (name == "sort") return LineCommandKind::Sort;
-    if (name == "extract") return LineCommandKind::Extract;
-    if (name == "delete") return LineCommandKind::Delete;
+// "sort" is ascending until --descending turns it round.
+std::optional<LineCommand> CommandNamed(std::string_view name) {
+    if (name == "sort") return LineCommand::SortAscending;
+    if (name == "extract") return LineCommand::ExtractMatches;
+    if (name == "delete") return LineCommand::DeleteMatches;
     return std::nullopt;
 }
 
@@ -80,23 +83,18 @@ private:
     std::size_t next_ = 0;
 };
 
-}  // namespace
-
-CliOptions ParseCommandLine(std::span<const char* const> args) {
-    CliOptions options;
-    if (args.empty()) throw UsageError("missing command: sort, extract or delete");
-
-    ArgumentReader reader(args);
-    const std::string_view first = reader.Take();
+// Reads the command, the first argument, into `options`; false when it asks for the help or
+// the version instead.
+bool ReadCommand(std::string_view first, CliOptions& options) {
     if (first == "--help" || first == "-h") {
         options.showHelp = true;
-        return options;
+        return false;
     }
     if (first == "--version") {
         options.showVersion = true;
-        return options;
+        return false;
     }
-    const std::optional<LineCommandKind> command = CommandNamed(first);
+    const std::optional<LineCommand> command = CommandNamed(first);
     if (!command) {
         throw UsageError(
             first.starts_with("-")
@@ -104,65 +102,67 @@ CliOptions ParseCommandLine(std::span<const char* const> args) {
                 : "unknown command " + Quoted(first) + ": expected sort, extract or delete");
     }
     options.command = *command;
-    const bool isSort = options.command == LineCommandKind::Sort;
+    return true;
+}
 
-    std::vector<std::string_view> operands;
-    bool optionsEnded = false;
-    while (!reader.AtEnd()) {
-        const std::string_view arg = reader.Take();
-        if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
-            operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        // Split "--name=value" and "-xVALUE" into the option and its attached value.
-        std::string_view name = arg;
-        std::string_view attached;
-        bool hasAttached = false;
-        if (arg.starts_with("--")) {
-            if (const auto equals = arg.find('='); equals != arg.npos) {
-                name = arg.substr(0, equals);
-                attached = arg.substr(equals + 1);
-                hasAttached = true;
-            }
-        } else if (arg.size() > 2) {
-            name = arg.substr(0, 2);
-            attached = arg.substr(2);
-            hasAttached = true;
-        }
+// An option argument split into the option and the value attached to it: "--name=value" and
+// "-xVALUE".
+struct OptionArgument {
+    std::string_view name;
+    std::string_view attached;
+    bool hasAttached = false;
+};
 
-        if (name == "--help" || name == "-h") {
-            options.showHelp = true;
-            return options;
-        } else if (name == "--version") {
-            options.showVersion = true;
-            return options;
-        } else if (name == "-c" || name == "--column") {
-            options.column = ParseColumn(reader.ValueOf(name, attached, hasAttached));
-        } else if (name == "-o" || name == "--output") {
-            options.outputPath = reader.ValueOf(name, attached, hasAttached);
-            if (options.outputPath.empty())
-                throw UsageError("option " + Quoted(name) + " needs a file");
-        } else if (name == "--encoding") {
-            options.encoding = ParseEncoding(reader.ValueOf(name, attached, hasAttached));
-        } else if (name == "--line-break") {
-            options.lineBreak = ParseLineBreak(reader.ValueOf(name, attached, hasAttached));
-        } else if ((name == "-m" || name == "--mode") && !isSort) {
-            options.matchMode = ParseMode(reader.ValueOf(name, attached, hasAttached));
-        } else if ((name == "-q" || name == "--quiet") && !hasAttached) {
-            options.quiet = true;
-        } else if (name == "--descending" && isSort && !hasAttached) {
-            options.descending = true;
-        } else {
-            throw UsageError("unknown option " + Quoted(arg) + " for " + std::string(first));
+OptionArgument SplitOption(std::string_view arg) {
+    if (arg.starts_with("--")) {
+        if (const auto equals = arg.find('='); equals != arg.npos) {
+            return {arg.substr(0, equals), arg.substr(equals + 1), true};
         }
+        return {arg, {}, false};
     }
+    if (arg.size() > 2) return {arg.substr(0, 2), arg.substr(2), true};
+    return {arg, {}, false};
+}
 
+// Reads one option of the command `command` into `options`, taking its value from the next
+// argument when none is attached; false when it asks for the help or the version, which ends
+// the parse.
+bool ReadOption(std::string_view arg, std::string_view command, ArgumentReader& reader,
+                CliOptions& options) {
+    const auto [name, attached, hasAttached] = SplitOption(arg);
+    const bool isSort = !IsFilter(options.command);
+    if (name == "--help" || name == "-h") {
+        options.showHelp = true;
+        return false;
+    } else if (name == "--version") {
+        options.showVersion = true;
+        return false;
+    } else if (name == "-c" || name == "--column") {
+        options.column = ParseColumn(reader.ValueOf(name, attached, hasAttached));
+    } else if (name == "-o" || name == "--output") {
+        options.outputPath = reader.ValueOf(name, attached, hasAttached);
+        if (options.outputPath.empty())
+            throw UsageError("option " + Quoted(name) + " needs a file");
+    } else if (name == "--encoding") {
+        options.encoding = ParseEncoding(reader.ValueOf(name, attached, hasAttached));
+    } else if (name == "--line-break") {
+        options.lineBreak = ParseLineBreak(reader.ValueOf(name, attached, hasAttached));
+    } else if ((name == "-m" || name == "--mode") && !isSort) {
+        options.matchMode = ParseMode(reader.ValueOf(name, attached, hasAttached));
+    } else if ((name == "-q" || name == "--quiet") && !hasAttached) {
+        options.quiet = true;
+    } else if (name == "--descending" && isSort && !hasAttached) {
+        options.command = LineCommand::SortDescending;
+    } else {
+        throw UsageError("unknown option " + Quoted(arg) + " for " + std::string(command));
+    }
+    return true;
+}
+
+// The operands: a filter's search text first, then the input file.
+void ReadOperands(const std::vector<std::string_view>& operands, CliOptions& options) {
     std::size_t nextOperand = 0;
-    if (!isSort) {
+    if (IsFilter(options.command)) {
         if (operands.empty()) throw UsageError("missing TEXT to search for");
         options.searchText = operands[nextOperand++];
     }
@@ -170,6 +170,30 @@ CliOptions ParseCommandLine(std::span<const char* const> args) {
     if (nextOperand < operands.size()) {
         throw UsageError("unexpected argument " + Quoted(operands[nextOperand]));
     }
+}
+
+}  // namespace
+
+CliOptions ParseCommandLine(std::span<const char* const> args) {
+    CliOptions options;
+    if (args.empty()) throw UsageError("missing command: sort, extract or delete");
+
+    ArgumentReader reader(args);
+    const std::string_view command = reader.Take();
+    if (!ReadCommand(command, options)) return options;
+    std::vector<std::string_view> operands;
+    bool optionsEnded = false;
+    while (!reader.AtEnd()) {
+        const std::string_view arg = reader.Take();
+        if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
+            operands.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (!ReadOption(arg, command, reader, options)) {
+            return options;
+        }
+    }
+    ReadOperands(operands, options);
     return options;
 }
 

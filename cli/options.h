@@ -6,22 +6,20 @@
 #include <string>
 
 #include "core/document_form.h"
+#include "core/text_line_command.h"
 
 namespace tavisk {
-
-enum class LineCommandKind { Sort, Extract, Delete };
 
 struct CliOptions {
     bool showHelp = false;
     bool showVersion = false;
-    LineCommandKind command = LineCommandKind::Sort;
+    LineCommand command = LineCommand::SortAscending;
     std::int32_t column = 1;
-    bool descending = false;
-    bool quiet = false;      // no progress line
-    int matchMode = 0;       // 0 contains, 1 prefix, 2 suffix, 3 exact (the mode box's index)
-    std::string searchText;  // as given, in the locale's encoding
-    std::string inputPath;   // empty or "-": standard input
-    std::string outputPath;  // empty or "-": standard output
+    bool quiet = false;  // no progress line
+    MatchMode matchMode = MatchContains;
+    std::string searchText;                // as given, in the locale's encoding
+    std::string inputPath;                 // empty or "-": standard input
+    std::string outputPath;                // empty or "-": standard output
     std::optional<TextEncoding> encoding;  // none: told by the document's bytes
     std::optional<LineBreak> lineBreak;    // none: told by the document's bytes
 };

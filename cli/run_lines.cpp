@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "cli/cli_command.h"
 #include "cli/input_file.h"
-#include "cli/line_command.h"
 #include "cli/mapped_input.h"
 #include "cli/output_file.h"
 #include "cli/progress.h"
@@ -29,9 +29,8 @@ MappedInput ReadDocument(InputFile& input, Progress& progress) {
 }  // namespace
 
 void RunLines(const CliOptions& options) {
-    const std::u16string searchText = options.command == LineCommandKind::Sort
-                                          ? std::u16string()
-                                          : SearchTextFromArgument(options.searchText);
+    const std::u16string searchText =
+        IsFilter(options.command) ? SearchTextFromArgument(options.searchText) : std::u16string();
     InputFile input(options.inputPath);
     OutputFile output(options.outputPath);
     Progress progress(!options.quiet);

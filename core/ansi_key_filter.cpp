@@ -68,7 +68,8 @@ private:
     std::vector<Lead> leads_;
 };
 
-// Sixteen or thirty-two bytes compared at once; a comparison gives all ones where it holds.
+// SIMD lanes: sixteen (SSE2) or thirty-two (AVX2) bytes compared at once; a comparison gives
+// all ones where it holds.
 using Lanes16 = std::int8_t __attribute__((vector_size(16)));
 using Lanes32 = std::int8_t __attribute__((vector_size(32)));
 
@@ -76,8 +77,9 @@ using Lanes32 = std::int8_t __attribute__((vector_size(32)));
 #define TAVISK_FILTER_X86 1
 #endif
 
-// The places where a line may need its key decoded: where a search pattern may begin (its
-// first and last byte are there), and where a duplicate code's lead byte stands.
+// The prefilter: the candidate places where a line may need its key decoded, where a search
+// pattern may begin (its first and last byte are there) and where a duplicate code's lead byte
+// stands.
 class ByteEvents {
 public:
     ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs& otherForms,
@@ -552,7 +554,7 @@ private:
     bool MayBeKeyEdge(std::size_t at, std::size_t length) const {
         constexpr std::size_t MostPlaces = 16;
         const SearchBytes& search = work_.search;
-        const int mode = work_.filter.matchMode;
+        const MatchMode mode = work_.filter.matchMode;
         if ((mode == MatchPrefix || mode == MatchExact) &&
             search.beforeMax - search.beforeMin < MostPlaces) {
             if (at < skipped_ + search.beforeMin) return false;

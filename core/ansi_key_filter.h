@@ -9,13 +9,15 @@
 #include <functional>
 #include <string_view>
 
+#include "core/key_filter.h"
+
 namespace tavisk {
 
 struct AnsiFilter {
     std::string_view lineBreak;  // what ends a line in the document
     std::int32_t column = 1;     // the byte column where keys begin, 1 or more
     std::u16string_view searchText;
-    int matchMode = 0;
+    MatchMode matchMode = MatchContains;
     bool keepMatching = true;  // ExtractMatches; DeleteMatches keeps the others
 };
 

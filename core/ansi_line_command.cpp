@@ -205,7 +205,7 @@ Utf8Keys DecodeUtf8Keys(const Document& document, const std::vector<LineRange>& 
     return keys;
 }
 
-void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tuning,
+void WriteSorted(Document document, SortOrder direction, const AnsiCommandTuning& tuning,
                  const std::function<void(std::string_view)>& write,
                  const std::function<void(LineCommandStep)>& step) {
     const std::size_t count = document.split.lines.size();
@@ -228,10 +228,11 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
     std::vector<std::uint32_t> order;
     if (count >= 2 && document.encoding == TextEncoding::Utf8) {
         const Utf8Keys keys = DecodeUtf8Keys(document, PartsOfLines(count, tuning));
-        order = PartitionOrder(RankKeys(keys.views), tp);
+        order = PartitionOrder(RankKeys(keys.views), direction);
     } else if (count >= 2) {
         order = PartitionOrder(
-            RankKeys(EncodedKeys{document.View(), document.split.lines, document.column}), tp);
+            RankKeys(EncodedKeys{document.View(), document.split.lines, document.column}),
+            direction);
     } else {
         order.assign(count, 0);
     }
@@ -243,8 +244,8 @@ void WriteSorted(Document document, std::int32_t tp, const AnsiCommandTuning& tu
 
 // A UTF-8 document's filter: every key is decoded and matched. Each part gathers its kept
 // lines, and the parts go out in order, after the byte-order mark.
-void WriteFilteredUtf8(const Document& document, std::u16string_view searchText, int matchMode,
-                       bool keepMatching, const AnsiCommandTuning& tuning,
+void WriteFilteredUtf8(const Document& document, std::u16string_view searchText,
+                       MatchMode matchMode, bool keepMatching, const AnsiCommandTuning& tuning,
                        const std::function<void(std::string_view)>& write) {
     const std::size_t count = document.split.lines.size();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
@@ -288,35 +289,33 @@ AnsiLines SplitDocument(std::span<char> document, const DocumentForm& form) {
                           PreambleSize({document.data(), document.size()}, form));
 }
 
-Document DocumentOf(std::span<char> document, const AnsiLines& split,
-                    std::u16string_view columnCaption, const DocumentForm& form) {
+Document DocumentOf(std::span<char> document, const AnsiLines& split, std::int32_t column,
+                    const DocumentForm& form) {
     return {document,
             split,
-            ColumnOfCaption(columnCaption),
+            column,
             form.encoding,
             LineBreakBytes(form.lineBreak),
             PreambleSize({document.data(), document.size()}, form)};
 }
 
 // A sort's result, handed to `write`.
-void WriteSortedLines(std::span<char> document, std::u16string_view columnCaption,
-                      LineCommand command, const std::function<void(std::string_view)>& write,
+void WriteSortedLines(std::span<char> document, std::int32_t column, LineCommand command,
+                      const std::function<void(std::string_view)>& write,
                       const std::function<void(LineCommandStep)>& step,
                       const AnsiCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
     const AnsiLines split = SplitDocument(document, form);
-    WriteSorted(DocumentOf(document, split, columnCaption, form),
-                command == LineCommand::SortDescending ? 1 : -1, tuning, write, step);
-}
-
-bool IsFilter(LineCommand command) {
-    return command == LineCommand::ExtractMatches || command == LineCommand::DeleteMatches;
+    WriteSorted(
+        DocumentOf(document, split, column, form),
+        command == LineCommand::SortDescending ? SortOrder::Descending : SortOrder::Ascending,
+        tuning, write, step);
 }
 
 // A filter's result, handed to `write`. A part of the work is about linesPerPart lines of 64
 // bytes.
-void WriteFilteredLines(std::span<char> document, std::u16string_view columnCaption,
-                        LineCommand command, std::u16string_view searchText, int matchMode,
+void WriteFilteredLines(std::span<char> document, std::int32_t column, LineCommand command,
+                        std::u16string_view searchText, MatchMode matchMode,
                         const std::function<void(std::string_view)>& write,
                         const std::function<void(LineCommandStep)>& step,
                         const AnsiCommandTuning& tuning, const DocumentForm& form) {
@@ -325,20 +324,20 @@ void WriteFilteredLines(std::span<char> document, std::u16string_view columnCapt
         step(LineCommandStep::Splitting);
         const AnsiLines split = SplitDocument(document, form);
         step(LineCommandStep::Filtering);
-        WriteFilteredUtf8(DocumentOf(document, split, columnCaption, form), searchText, matchMode,
+        WriteFilteredUtf8(DocumentOf(document, split, column, form), searchText, matchMode,
                           keepMatching, tuning, write);
         return;
     }
     step(LineCommandStep::Filtering);
-    const AnsiFilter filter{LineBreakBytes(form.lineBreak), ColumnOfCaption(columnCaption),
-                            searchText, matchMode, keepMatching};
+    const AnsiFilter filter{LineBreakBytes(form.lineBreak), column, searchText, matchMode,
+                            keepMatching};
     WriteFilteredAnsi({document.data(), document.size()}, filter, tuning.linesPerPart * 64, write);
 }
 
 }  // namespace
 
-void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view columnCaption,
-                            LineCommand command, std::u16string_view searchText, int matchMode,
+void WriteLineCommandOnAnsi(std::span<char> document, std::int32_t column, LineCommand command,
+                            std::u16string_view searchText, MatchMode matchMode,
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep,
                             const AnsiCommandTuning& tuning, const DocumentForm& form) {
@@ -346,16 +345,25 @@ void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view column
         if (onStep) onStep(s);
     };
     if (IsFilter(command)) {
-        WriteFilteredLines(document, columnCaption, command, searchText, matchMode, write, step,
-                           tuning, form);
+        WriteFilteredLines(document, column, command, searchText, matchMode, write, step, tuning,
+                           form);
     } else {
-        WriteSortedLines(document, columnCaption, command, write, step, tuning, form);
+        WriteSortedLines(document, column, command, write, step, tuning, form);
     }
 }
 
+void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view columnCaption,
+                            LineCommand command, std::u16string_view searchText,
+                            MatchMode matchMode, const std::function<void(std::string_view)>& write,
+                            const std::function<void(LineCommandStep)>& onStep,
+                            const AnsiCommandTuning& tuning, const DocumentForm& form) {
+    WriteLineCommandOnAnsi(document, ColumnOfCaption(columnCaption), command, searchText, matchMode,
+                           write, onStep, tuning, form);
+}
+
 void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
-                            LineCommand command, std::u16string_view searchText, int matchMode,
-                            const std::function<void(std::string_view)>& write,
+                            LineCommand command, std::u16string_view searchText,
+                            MatchMode matchMode, const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep,
                             const AnsiCommandTuning& tuning, const DocumentForm& form) {
     WriteLineCommandOnAnsi(std::span<char>(document), columnCaption, command, searchText, matchMode,
@@ -363,7 +371,8 @@ void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCapt
 }
 
 std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
-                                 LineCommand command, std::u16string_view searchText, int matchMode,
+                                 LineCommand command, std::u16string_view searchText,
+                                 MatchMode matchMode,
                                  const std::function<void(LineCommandStep)>& onStep,
                                  const AnsiCommandTuning& tuning, const DocumentForm& form) {
     std::string result;

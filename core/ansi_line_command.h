@@ -6,13 +6,14 @@
 // duplicate codes in their preferred pair; UTF-8 bytes as they are). A byte-order mark stays
 // in front of the result.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/document_form.h"
-#include "core/line_command.h"
+#include "core/text_line_command.h"
 
 namespace tavisk {
 
@@ -26,15 +27,22 @@ struct AnsiCommandTuning {
 // time, so that it is never held whole beside the document; a filter's lines go out as they
 // are found (see ansi_key_filter.h).
 void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
-                            LineCommand command, std::u16string_view searchText, int matchMode,
-                            const std::function<void(std::string_view)>& write,
+                            LineCommand command, std::u16string_view searchText,
+                            MatchMode matchMode, const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep = {},
                             const AnsiCommandTuning& tuning = {}, const DocumentForm& form = {});
 
 // The same on bytes the caller holds, such as a file mapped copy-on-write: a sort works on
 // them in place (it rewrites only the few lines with duplicate codes); a filter only reads them.
 void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view columnCaption,
-                            LineCommand command, std::u16string_view searchText, int matchMode,
+                            LineCommand command, std::u16string_view searchText,
+                            MatchMode matchMode, const std::function<void(std::string_view)>& write,
+                            const std::function<void(LineCommandStep)>& onStep = {},
+                            const AnsiCommandTuning& tuning = {}, const DocumentForm& form = {});
+
+// The same with the column (1 or more) as a number.
+void WriteLineCommandOnAnsi(std::span<char> document, std::int32_t column, LineCommand command,
+                            std::u16string_view searchText, MatchMode matchMode,
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep = {},
                             const AnsiCommandTuning& tuning = {}, const DocumentForm& form = {});
@@ -42,7 +50,7 @@ void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view column
 // The result whole.
 std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
                                  LineCommand command, std::u16string_view searchText = {},
-                                 int matchMode = MatchContains,
+                                 MatchMode matchMode = MatchContains,
                                  const std::function<void(LineCommandStep)>& onStep = {},
                                  const AnsiCommandTuning& tuning = {},
                                  const DocumentForm& form = {});

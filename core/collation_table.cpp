@@ -75,33 +75,31 @@ std::u16string ComparisonCode(const std::vector<TableElement>& elements) {
     return code;
 }
 
-}  // namespace
-
-CollationTable::CollationTable(const KeyCollator& collator)
-    : storage_(std::make_unique<Storage>()) {
-    Storage& table = *storage_;
-    table.kinds.assign(CodeUnits, Unknown);
-    table.unclear.assign(CodeUnits, 0);
-    table.plain.assign(CodeUnits, ElementSpan{});
-    std::vector<std::uint8_t>& kind = table.kinds;
-    const std::vector<bool> repertoire = CodePageRepertoire();
-    std::vector<std::vector<CollationElement>> plain(CodeUnits);
+// What the collator tells of each code unit on its own, and the strings it reads as one unit.
+struct CollatorLists {
+    std::vector<bool> repertoire;
+    std::vector<std::vector<CollationElement>> plain;  // per code unit of the repertoire
     std::set<std::vector<UChar32>> contractions;
     std::set<std::vector<UChar32>> prefixed;
-    // The collator's lists and its reading of each code unit take a while: side by side,
-    // the reading in two halves, where there are cores for it.
+};
+
+// The collator's lists and its reading of each code unit take a while: side by side, the
+// reading in two halves, where there are cores for it.
+CollatorLists ReadCollator(const KeyCollator& collator) {
+    CollatorLists lists{
+        CodePageRepertoire(), std::vector<std::vector<CollationElement>>(CodeUnits), {}, {}};
     const auto gather = [&](std::size_t part) {
         if (part == 0) {
-            contractions = ContextStrings(collator, false);
-            prefixed = ContextStrings(collator, true);
+            lists.contractions = ContextStrings(collator, false);
+            lists.prefixed = ContextStrings(collator, true);
             return;
         }
         CollationElementReader reader(collator);
         for (std::size_t c = part == 1 ? 0 : CodeUnits / 2; c < CodeUnits / (part == 1 ? 2 : 1);
              ++c) {
-            if (!repertoire[c]) continue;
+            if (!lists.repertoire[c]) continue;
             const char16_t unit = static_cast<char16_t>(c);
-            reader.Read(std::u16string_view(&unit, 1), plain[c]);
+            reader.Read(std::u16string_view(&unit, 1), lists.plain[c]);
         }
     };
     if (UsableCores() > 1) {
@@ -109,56 +107,72 @@ CollationTable::CollationTable(const KeyCollator& collator)
     } else {
         for (std::size_t part = 0; part < 3; ++part) gather(part);
     }
+    return lists;
+}
+
+// Every code unit of the repertoire is weighed on its own, but one that begins a contraction:
+// that is weighed together with what follows it.
+void MarkPlainUnits(const CollatorLists& lists, std::vector<std::uint8_t>& kind) {
     for (std::size_t c = 0; c < CodeUnits; ++c) {
-        if (repertoire[c]) kind[c] = Plain;
+        if (lists.repertoire[c]) kind[c] = CollationTable::Plain;
     }
-    CollationElementReader reader(collator);
-
-    // A code unit that begins a contraction is weighed together with what follows it.
-    for (const std::vector<UChar32>& contraction : contractions) {
+    for (const std::vector<UChar32>& contraction : lists.contractions) {
         const UChar32 first = contraction.front();
-        if (first < static_cast<UChar32>(CodeUnits)) kind[first] = Unknown;
+        if (first < static_cast<UChar32>(CodeUnits)) kind[first] = CollationTable::Unknown;
     }
+}
 
-    // The marks weighed after the character before them: "previous mark" strings.
+// The marks weighed after the character before them ("previous mark" strings): the elements
+// that each adds after each character it follows, by pair (previous << 16 | mark). A mark
+// that changes the weights of what comes before it is left to the collator.
+std::map<std::uint32_t, std::vector<CollationElement>> MarksAfterPrevious(
+    const KeyCollator& collator, const CollatorLists& lists, std::vector<std::uint8_t>& kind,
+    std::vector<std::uint8_t>& unclear) {
+    CollationElementReader reader(collator);
     std::map<std::uint32_t, std::vector<CollationElement>> afterPrevious;
     std::vector<CollationElement> read;
-    for (const std::vector<UChar32>& points : prefixed) {
-        if (contractions.count(points) != 0) continue;
+    for (const std::vector<UChar32>& points : lists.prefixed) {
+        if (lists.contractions.count(points) != 0) continue;
         const UChar32 mark = points.back();
         if (points.size() < 2 || mark >= static_cast<UChar32>(CodeUnits)) continue;
-        if (kind[mark] == Unknown) continue;
-        kind[mark] = AfterPrevious;
+        if (kind[mark] == CollationTable::Unknown) continue;
+        kind[mark] = CollationTable::AfterPrevious;
         const UChar32 previous = points[points.size() - 2];
         if (previous >= static_cast<UChar32>(CodeUnits)) continue;
         if (points.size() > 2) {
             // The mark reads further back than the one code unit before it.
-            table.unclear[previous] = 1;
+            unclear[previous] = 1;
             continue;
         }
-        if (kind[previous] == Unknown) continue;
+        if (kind[previous] == CollationTable::Unknown) continue;
         const char16_t pair[2] = {static_cast<char16_t>(previous), static_cast<char16_t>(mark)};
         reader.Read(std::u16string_view(pair, 2), read);
-        const std::vector<CollationElement>& before = plain[previous];
+        const std::vector<CollationElement>& before = lists.plain[previous];
         if (read.size() < before.size() ||
             !SameElements(read.data(), before.data(), before.size())) {
-            kind[mark] = Unknown;  // the mark changed the weights of what came before it
+            kind[mark] = CollationTable::Unknown;  // the mark changed the weights before it
             continue;
         }
         afterPrevious[std::uint32_t(previous) << 16 | std::uint32_t(mark)].assign(
             read.begin() + static_cast<std::ptrdiff_t>(before.size()), read.end());
     }
+    return afterPrevious;
+}
 
-    // The iterator's primaries are not yet reordered by script, so their order is learnt from
-    // the collator's sort keys of code units that begin with them. A code unit with a primary
-    // that begins none is left to the collator.
+// The iterator's primaries are not yet reordered by script, so their order is learnt from
+// the collator's sort keys of code units that begin with them: each such primary's number in
+// that order, from 1. A code unit with a primary that begins none is left to the collator.
+std::map<std::uint32_t, std::uint16_t> PrimaryNumbers(const KeyCollator& collator,
+                                                      const CollatorLists& lists,
+                                                      const std::vector<std::uint8_t>& kind) {
     std::map<std::uint32_t, std::string>
         sortKeyOf;  // primary -> sort key of a unit beginning with it
     for (std::size_t c = 0; c < CodeUnits; ++c) {
-        if (kind[c] == Unknown) continue;
-        const auto first = std::find_if(plain[c].begin(), plain[c].end(),
+        if (kind[c] == CollationTable::Unknown) continue;
+        const std::vector<CollationElement>& plain = lists.plain[c];
+        const auto first = std::find_if(plain.begin(), plain.end(),
                                         [](const CollationElement& e) { return e.primary != 0; });
-        if (first == plain[c].end() || sortKeyOf.count(first->primary) != 0) continue;
+        if (first == plain.end() || sortKeyOf.count(first->primary) != 0) continue;
         const char16_t unit = static_cast<char16_t>(c);
         collator.AppendSortKey(std::u16string_view(&unit, 1), sortKeyOf[first->primary]);
     }
@@ -170,30 +184,59 @@ CollationTable::CollationTable(const KeyCollator& collator)
     for (std::size_t k = 0; k < byOrder.size(); ++k) {
         number[byOrder[k].second] = static_cast<std::uint16_t>(k + 1);
     }
-    const auto add = [&](const std::vector<CollationElement>& elements, ElementSpan& span) {
-        std::vector<TableElement> converted;
-        for (const CollationElement& e : elements) {
-            const auto found = number.find(e.primary);
-            if (e.primary != 0 && found == number.end()) return false;
-            converted.push_back({e.primary == 0 ? std::uint16_t{0} : found->second, e.secondary});
-        }
-        span = {static_cast<std::uint32_t>(table.elements.size()),
-                static_cast<std::uint32_t>(converted.size())};
-        table.elements.insert(table.elements.end(), converted.begin(), converted.end());
-        return true;
-    };
+    return number;
+}
+
+// Appends the elements in the table's form, each primary by its number, and gives where they
+// stand; false, appending nothing, when a primary has no number.
+bool AppendTableElements(const std::vector<CollationElement>& elements,
+                         const std::map<std::uint32_t, std::uint16_t>& number,
+                         std::vector<TableElement>& out, ElementSpan& span) {
+    std::vector<TableElement> converted;
+    for (const CollationElement& e : elements) {
+        const auto found = number.find(e.primary);
+        if (e.primary != 0 && found == number.end()) return false;
+        converted.push_back({e.primary == 0 ? std::uint16_t{0} : found->second, e.secondary});
+    }
+    span = {static_cast<std::uint32_t>(out.size()), static_cast<std::uint32_t>(converted.size())};
+    out.insert(out.end(), converted.begin(), converted.end());
+    return true;
+}
+
+}  // namespace
+
+CollationTable::CollationTable(const KeyCollator& collator)
+    : storage_(std::make_unique<Storage>()) {
+    Storage& table = *storage_;
+    table.kinds.assign(CodeUnits, Unknown);
+    table.unclear.assign(CodeUnits, 0);
+    table.plain.assign(CodeUnits, ElementSpan{});
+    std::vector<std::uint8_t>& kind = table.kinds;
+    const CollatorLists lists = ReadCollator(collator);
+    MarkPlainUnits(lists, kind);
+    const std::map<std::uint32_t, std::vector<CollationElement>> afterPrevious =
+        MarksAfterPrevious(collator, lists, kind, table.unclear);
+    const std::map<std::uint32_t, std::uint16_t> number = PrimaryNumbers(collator, lists, kind);
+
+    // The elements of the code units and of the marks after each character, in the table's
+    // form; those with a primary that has no number are left to the collator.
     for (std::size_t c = 0; c < CodeUnits; ++c) {
-        if (kind[c] != Unknown && !add(plain[c], table.plain[c])) kind[c] = Unknown;
+        if (kind[c] != Unknown &&
+            !AppendTableElements(lists.plain[c], number, table.elements, table.plain[c])) {
+            kind[c] = Unknown;
+        }
     }
     for (const auto& [pair, elements] : afterPrevious) {
         ElementSpan span;
-        if (add(elements, span)) {
+        if (AppendTableElements(elements, number, table.elements, span)) {
             table.afterPrevious.push_back({pair, span});
         } else {
             kind[pair & 0xFFFF] = Unknown;
         }
     }
 
+    // The single elements, the fast path through a key; none when the table disagrees with
+    // the collator.
     table.single.assign(CodeUnits, NotSingle);
     contents_ = {table.kinds,    table.unclear, table.plain, table.afterPrevious,
                  table.elements, table.single,  false};

@@ -39,7 +39,7 @@ bool Occurs(std::u16string_view text, std::u16string_view key) {
 // found in every non-empty key; nothing is found in an empty key. A suffix match counts
 // wherever else the search text occurs, and the lengths compared are those of the search text
 // that is actually looked for.
-bool KeyMatches(std::u16string_view key, std::u16string_view searchText, int matchMode) {
+bool KeyMatches(std::u16string_view key, std::u16string_view searchText, MatchMode matchMode) {
     if (key.empty()) return false;
     switch (matchMode) {
         case MatchContains:
@@ -58,7 +58,8 @@ bool KeyMatches(std::u16string_view key, std::u16string_view searchText, int mat
 // Keeps the lines that FilterKeepsKey keeps, in their order, followed by the empty element
 // that the join expects. The kept lines move up in place: no line is written before it has
 // been read.
-void KeepLines(LineTable& table, std::u16string_view searchText, int matchMode, bool keepMatching) {
+void KeepLines(LineTable& table, std::u16string_view searchText, MatchMode matchMode,
+               bool keepMatching) {
     std::vector<std::u16string_view>& lines = table.Lines;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < table.Keys.size(); ++i) {
@@ -72,15 +73,15 @@ void KeepLines(LineTable& table, std::u16string_view searchText, int matchMode, 
 
 }  // namespace
 
-void ExtractMatches(LineTable& table, std::u16string_view searchText, int matchMode) {
+void ExtractMatches(LineTable& table, std::u16string_view searchText, MatchMode matchMode) {
     KeepLines(table, searchText, matchMode, true);
 }
 
-void DeleteMatches(LineTable& table, std::u16string_view searchText, int matchMode) {
+void DeleteMatches(LineTable& table, std::u16string_view searchText, MatchMode matchMode) {
     KeepLines(table, searchText, matchMode, false);
 }
 
-bool FilterKeepsKey(std::u16string_view key, std::u16string_view searchText, int matchMode,
+bool FilterKeepsKey(std::u16string_view key, std::u16string_view searchText, MatchMode matchMode,
                     bool keepMatching) {
     const bool knownMode = matchMode >= MatchContains && matchMode <= MatchExact;
     return !knownMode || KeyMatches(key, searchText, matchMode) == keepMatching;

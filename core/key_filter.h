@@ -7,6 +7,7 @@
 namespace tavisk {
 
 // The match modes, as the list index of the mode box: -1 when typed text leaves none chosen.
+// The index is carried as it is, so a value that is none of these can arrive too.
 enum MatchMode : int {
     MatchNone = -1,
     MatchContains = 0,  // 含む
@@ -15,13 +16,13 @@ enum MatchMode : int {
     MatchExact = 3,     // 完全一致
 };
 
-void ExtractMatches(LineTable& table, std::u16string_view searchText, int matchMode);
-void DeleteMatches(LineTable& table, std::u16string_view searchText, int matchMode);
+void ExtractMatches(LineTable& table, std::u16string_view searchText, MatchMode matchMode);
+void DeleteMatches(LineTable& table, std::u16string_view searchText, MatchMode matchMode);
 
 // Whether a filter keeps the line of this key: ExtractMatches (keepMatching) keeps the lines
 // whose key matches, DeleteMatches the others. A mode that is none of the four keeps every
 // line, so that a mistyped mode never empties the document.
-bool FilterKeepsKey(std::u16string_view key, std::u16string_view searchText, int matchMode,
+bool FilterKeepsKey(std::u16string_view key, std::u16string_view searchText, MatchMode matchMode,
                     bool keepMatching);
 
 }  // namespace tavisk

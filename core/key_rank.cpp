@@ -71,7 +71,7 @@ std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
     for (const char16_t c : key) {
         const std::uint32_t single = table.SingleElement(c);
         if (single == CollationTable::NotSingle) {
-            // A code unit weighed with its neighbours, or not at all: the long way.
+            // A code unit weighed with its neighbours, or not at all: the slow path.
             code = 0;
             filled = 0;
             skipped = 0;
@@ -95,8 +95,8 @@ inline void Prefetch(const void* at) {
 // The keys as the ranking reads them. `Bytes` is what copies of one text share: equal bytes
 // are equal texts (different bytes may still be one text, which only costs a comparison).
 // `Text` is the key's text, which a key set that does not hold it decodes into `scratch`.
-// `PrefixCode` is PrimaryCode of the key's text. `PrefetchEntry` and then `PrefetchBytes` ask
-// for what reading the key will need.
+// `PrefixCode` is PrimaryCode of the key's text. `PrefetchEntry` and then `PrefetchBytes`
+// prefetch what reading the key will need.
 class HeldKeys {
 public:
     explicit HeldKeys(std::span<const std::u16string_view> keys) : keys_(keys) {}
@@ -152,7 +152,7 @@ public:
                 decoded[in[at] << 8 | (at + 1 < key.size() ? in[at + 1] : 0)];
             const char16_t c = DecodedUnit(unit);
             at += DecodedBytes(unit);
-            // Most characters have one element wherever they stand: one look-up.
+            // The fast path: most characters have one element wherever they stand, one look-up.
             const std::uint32_t single = table.SingleElement(c);
             const CollationTable::Visited visited =
                 single == CollationTable::NotSingle ? table.VisitUnit(previous, first, c, add)
@@ -236,8 +236,9 @@ void RankByCollator(const std::vector<std::uint32_t>& which, const KeySet& keys,
         rank, first, order);
 }
 
-// Sorts the items of one bucket (one first primary) by their codes. A large bucket is first
-// spread by its second primary, which leaves short runs for the comparison sort.
+// Sorts the items of one bucket (one first primary) by their codes. A large bucket first takes
+// a radix pass (a counting sort) on its second primary, which leaves short runs for the
+// comparison sort.
 class BucketSorter {
 public:
     void Sort(std::span<Item> items) {
@@ -348,7 +349,7 @@ public:
 
 private:
     // Calls f(item) for the items in turn while it returns true, and returns whether it always
-    // did. The keys of a group lie all over memory: later ones are asked for ahead.
+    // did. The keys of a group lie all over memory: later ones are prefetched.
     template <typename F>
     bool ForEachAhead(std::span<Item> items, F&& f) const {
         constexpr std::size_t EntryAhead = 16;  // where the key lies, further ahead
@@ -451,71 +452,96 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
     }
 }
 
-template <typename KeySet>
-std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
-    const std::size_t n = keys.Count();
-    // Empty keys (a column beyond every line) need no collation at all.
-    bool anyKey = false;
-    for (std::size_t i = 0; i < n && !anyKey; ++i) anyKey = !keys.Empty(i);
-    if (!anyKey) return std::vector<std::uint32_t>(n, 0);
-    const CollationTable& table = KeyCollationTable();
-    const KeyCollator collator;
-    const std::size_t parts = threads > 0 ? threads : PartsFor(n, KeysPerPart);
-    const auto partBegin = [&](std::size_t part) { return n * part / parts; };
+// The keys split into the parts of the work, one for each thread.
+struct KeyParts {
+    std::size_t keys;
+    std::size_t count;
+    std::size_t Begin(std::size_t part) const { return keys * part / count; }
+};
 
-    // How many keys of each part fall in each bucket. The prefix codes are worked out again
-    // as the items are placed: reading a key's first characters twice costs less than holding
-    // a code for every line beside the items.
-    std::vector<std::vector<std::uint32_t>> counts(parts);
-    std::vector<std::vector<std::uint32_t>> collatorKeys(parts);
-    RunParts(parts, [&](std::size_t part) {
-        std::vector<std::uint32_t>& count = counts[part];
+// The counting pass of a counting sort of the keys by their first primary: how many keys of
+// each part fall in each bucket, and which keys only the collator can weigh.
+struct BucketCounts {
+    std::vector<std::vector<std::uint32_t>> perPart;       // [part][bucket]
+    std::vector<std::vector<std::uint32_t>> collatorKeys;  // [part]
+};
+
+template <typename KeySet>
+BucketCounts CountBuckets(const KeySet& keys, const CollationTable& table, const KeyParts& parts) {
+    BucketCounts counts{std::vector<std::vector<std::uint32_t>>(parts.count),
+                        std::vector<std::vector<std::uint32_t>>(parts.count)};
+    RunParts(parts.count, [&](std::size_t part) {
+        std::vector<std::uint32_t>& count = counts.perPart[part];
         count.assign(Buckets, 0);
-        for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
+        for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
             if (keys.Empty(i)) continue;
             const std::uint64_t code = keys.PrefixCode(table, i, 0);
             if (code == NoCode) {
-                collatorKeys[part].push_back(static_cast<std::uint32_t>(i));
+                counts.collatorKeys[part].push_back(static_cast<std::uint32_t>(i));
             } else {
                 ++count[code >> 48];
             }
         }
     });
+    return counts;
+}
 
-    // The items bucket by bucket, and within a bucket part by part.
-    std::vector<std::size_t> bucketStart(Buckets + 1, 0);
-    std::vector<std::vector<std::size_t>> cursor(parts, std::vector<std::size_t>(Buckets));
+// The items bucket by bucket, and within a bucket part by part: those of bucket b are
+// items[bucketStart[b] .. bucketStart[b + 1]).
+struct BucketedItems {
+    std::vector<Item> items;
+    std::vector<std::size_t> bucketStart;
+};
+
+// The scatter pass of the counting sort. The prefix codes are worked out again here: reading
+// a key's first characters twice costs less than holding a code for every line beside the
+// items.
+template <typename KeySet>
+BucketedItems PlaceItems(const KeySet& keys, const CollationTable& table, const KeyParts& parts,
+                         const BucketCounts& counts) {
+    BucketedItems placed{{}, std::vector<std::size_t>(Buckets + 1, 0)};
+    std::vector<std::vector<std::size_t>> cursor(parts.count, std::vector<std::size_t>(Buckets));
     for (std::size_t b = 0, at = 0; b < Buckets; ++b) {
-        bucketStart[b] = at;
-        for (std::size_t part = 0; part < parts; ++part) {
+        placed.bucketStart[b] = at;
+        for (std::size_t part = 0; part < parts.count; ++part) {
             cursor[part][b] = at;
-            at += counts[part][b];
+            at += counts.perPart[part][b];
         }
-        bucketStart[b + 1] = at;
+        placed.bucketStart[b + 1] = at;
     }
-    std::vector<Item> items(bucketStart[Buckets]);
-    RunParts(parts, [&](std::size_t part) {
+    placed.items.resize(placed.bucketStart[Buckets]);
+    RunParts(parts.count, [&](std::size_t part) {
         std::vector<std::size_t>& next = cursor[part];
-        for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
+        for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
             if (keys.Empty(i)) continue;
             const std::uint64_t code = keys.PrefixCode(table, i, 0);
-            if (code != NoCode) items[next[code >> 48]++] = {code, static_cast<std::uint32_t>(i)};
+            if (code != NoCode) {
+                placed.items[next[code >> 48]++] = {code, static_cast<std::uint32_t>(i)};
+            }
         }
     });
+    return placed;
+}
 
-    // Each part ranks a run of whole buckets from 0, each item's rank taking the place of its
-    // code; then the runs move up past each other into the ranks of the keys.
-    std::vector<std::size_t> firstBucket(parts + 1, Buckets);
-    for (std::size_t part = 0, b = 0; part < parts; ++part) {
+// The ranks of the keys whose items were placed; 0 for the others. Each part ranks a run of
+// whole buckets from 0, each item's rank taking the place of its code, and adds a key of each
+// of its ranks to representatives[part]; then the runs move up past each other into the ranks
+// of the keys.
+template <typename KeySet>
+std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable& table,
+                                       const KeyCollator& collator, const KeyParts& parts,
+                                       BucketedItems& placed,
+                                       std::vector<Representatives>& representatives) {
+    std::vector<Item>& items = placed.items;
+    const std::vector<std::size_t>& bucketStart = placed.bucketStart;
+    std::vector<std::size_t> firstBucket(parts.count + 1, Buckets);
+    for (std::size_t part = 0, b = 0; part < parts.count; ++part) {
         firstBucket[part] = b;
-        while (b < Buckets && bucketStart[b] < items.size() * (part + 1) / parts) ++b;
+        while (b < Buckets && bucketStart[b] < items.size() * (part + 1) / parts.count) ++b;
     }
-    std::vector<std::uint32_t> ranks(n, 0);
-    const bool anyLeftToCollator = std::any_of(collatorKeys.begin(), collatorKeys.end(),
-                                               [](const auto& some) { return !some.empty(); });
-    std::vector<Representatives> representatives(parts, Representatives{anyLeftToCollator, {}});
-    std::vector<std::uint32_t> rankCount(parts);
-    RunParts(parts, [&](std::size_t part) {
+    std::vector<std::uint32_t> ranks(keys.Count(), 0);
+    std::vector<std::uint32_t> rankCount(parts.count);
+    RunParts(parts.count, [&](std::size_t part) {
         TieRanker<KeySet> ties(keys, table, collator);
         BucketSorter sorter;
         Representatives& firstOfRank = representatives[part];
@@ -538,7 +564,7 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
         }
         rankCount[part] = next;
     });
-    RunParts(parts, [&](std::size_t part) {
+    RunParts(parts.count, [&](std::size_t part) {
         // Rank 0 is the empty key's.
         std::uint32_t base = 1;
         for (std::size_t p = 0; p < part; ++p) base += rankCount[p];
@@ -547,17 +573,46 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
             ranks[items[k].key] = base + static_cast<std::uint32_t>(items[k].code);
         }
     });
+    return ranks;
+}
 
+// Places the keys that only the collator can weigh among the ranks of the others.
+template <typename KeySet>
+void RankLeftToCollator(const BucketCounts& counts,
+                        const std::vector<Representatives>& representatives, const KeySet& keys,
+                        const KeyCollator& collator, std::vector<std::uint32_t>& ranks) {
     std::vector<std::uint32_t> leftToCollator;
-    for (const auto& some : collatorKeys)
+    for (const auto& some : counts.collatorKeys)
         leftToCollator.insert(leftToCollator.end(), some.begin(), some.end());
-    if (!leftToCollator.empty()) {
-        std::vector<std::uint32_t> all;
-        for (const auto& some : representatives) {
-            all.insert(all.end(), some.keys.begin(), some.keys.end());
-        }
-        RankCollatorKeys(leftToCollator, all, keys, collator, ranks);
+    if (leftToCollator.empty()) return;
+    std::vector<std::uint32_t> all;
+    for (const auto& some : representatives) {
+        all.insert(all.end(), some.keys.begin(), some.keys.end());
     }
+    RankCollatorKeys(leftToCollator, all, keys, collator, ranks);
+}
+
+template <typename KeySet>
+std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
+    const std::size_t n = keys.Count();
+    // Empty keys (a column beyond every line) need no collation at all.
+    bool anyKey = false;
+    for (std::size_t i = 0; i < n && !anyKey; ++i) anyKey = !keys.Empty(i);
+    if (!anyKey) return std::vector<std::uint32_t>(n, 0);
+    const CollationTable& table = KeyCollationTable();
+    const KeyCollator collator;
+    const KeyParts parts{n, threads > 0 ? threads : PartsFor(n, KeysPerPart)};
+
+    const BucketCounts counts = CountBuckets(keys, table, parts);
+    BucketedItems placed = PlaceItems(keys, table, parts, counts);
+    const bool anyLeftToCollator =
+        std::any_of(counts.collatorKeys.begin(), counts.collatorKeys.end(),
+                    [](const auto& some) { return !some.empty(); });
+    std::vector<Representatives> representatives(parts.count,
+                                                 Representatives{anyLeftToCollator, {}});
+    std::vector<std::uint32_t> ranks =
+        RankBuckets(keys, table, collator, parts, placed, representatives);
+    RankLeftToCollator(counts, representatives, keys, collator, ranks);
     return ranks;
 }
 

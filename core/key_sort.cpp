@@ -32,8 +32,9 @@ void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t 
     // With any tp but -1 and +1 no comparison gives tp, so the steps never move an element
     // left of a pivot: they treat every key as equal.
     const bool ordered = tp == -1 || tp == 1;
-    const std::vector<std::uint32_t> order = PartitionOrder(
-        ordered ? RankKeys(keys) : std::vector<std::uint32_t>(keys.size()), ordered ? tp : -1);
+    const std::vector<std::uint32_t> order =
+        PartitionOrder(ordered ? RankKeys(keys) : std::vector<std::uint32_t>(keys.size()),
+                       ordered ? static_cast<SortOrder>(tp) : SortOrder::Ascending);
     // Lines and keys move at once when there are cores for both.
     const auto arrange = [&](std::size_t which) {
         Arrange(which == 0 ? table.Lines : table.Keys, first, order);
@@ -47,11 +48,13 @@ void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t 
 }
 
 void SortAscending(LineTable& table) {
-    QuickSort(table, 0, static_cast<std::int32_t>(table.Lines.size()) - 2, -1);
+    QuickSort(table, 0, static_cast<std::int32_t>(table.Lines.size()) - 2,
+              static_cast<std::int32_t>(SortOrder::Ascending));
 }
 
 void SortDescending(LineTable& table) {
-    QuickSort(table, 0, static_cast<std::int32_t>(table.Lines.size()) - 2, 1);
+    QuickSort(table, 0, static_cast<std::int32_t>(table.Lines.size()) - 2,
+              static_cast<std::int32_t>(SortOrder::Descending));
 }
 
 }  // namespace tavisk

@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "core/line_table.h"
+#include "core/sort_order.h"
 
 namespace tavisk {
 
-// Sorts Lines and Keys sp..ep (inclusive) by key: tp = -1 ascending, +1 descending. Lines
-// with equal keys come out in the order the partition steps leave them in. Any other tp but
-// 0 moves the lines as the steps do when no comparison gives tp; tp = 0 (which would move
-// equal keys left) and ranges outside the keys change nothing.
+// Sorts Lines and Keys sp..ep (inclusive) by key, tp being a SortOrder's value: -1 ascending,
+// +1 descending. Lines with equal keys come out in the order the partition steps leave them
+// in. Any other tp but 0 moves the lines as the steps do when no comparison gives tp; tp = 0
+// (which would move equal keys left) and ranges outside the keys change nothing.
 void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t tp);
 
 // QuickSort over every line, the trailing empty element of Lines left where it is.

@@ -6,6 +6,7 @@
 #include "core/column_caption.h"
 #include "core/eight_units.h"
 #include "core/fresh_memory.h"
+#include "core/key_filter.h"
 
 namespace tavisk {
 namespace {
@@ -141,32 +142,37 @@ bool FollowsLoneLead(const CodePage932& codePage, const char16_t* lineStart, con
            !(c - lineStart >= 2 && IsHighSurrogate(c[-2]));
 }
 
-// Adds the line lineStart..lineEnd to the table and cuts its key, for the UTF-8 rule the line
-// from the cell column on as it stands. For code page 932 it is the line from byte column
-// `column` on, as MidByte(line, column, bytes from there to the end) gives it. Start and length
-// are 32-bit, so a line longer than 32767 bytes gets its whole key and a column above 32767
-// works.
+// Where a line's key is: nowhere (the line ends before the column), the line from `start` on,
+// or what the cut appended to the text of keys that are not part of their line, from
+// `otherStart` on.
+enum class KeyPlace { None, Line, Other };
+struct KeyCut {
+    KeyPlace place = KeyPlace::None;
+    const char16_t* start = nullptr;
+    std::size_t otherStart = 0;
+};
+
+// Cuts the key of the line lineStart..lineEnd: for the UTF-8 rule the line from the cell column
+// on as it stands. For code page 932 it is the line from byte column `column` on, as
+// MidByte(line, column, bytes from there to the end) gives it. Start and length are 32-bit, so
+// a line longer than 32767 bytes gets its whole key and a column above 32767 works.
 //
 // When every character after the column reads back as itself, the cut is the rest of the line
 // as it stands, or, when the column falls on a trail byte, what that byte starts followed by
 // the rest of the line as it stands. Otherwise the rest of the line, from the character that
 // the column falls in, goes through its ANSI form (in `bytes`) and back, from the escape before
-// it where there is one. Keys that are not part of the line go into `other`.
-void SplitLine(const CodePage932& codePage, const char16_t* const lineStart,
-               const char16_t* const lineEnd, std::int32_t column, const LineLayout& layout,
-               LineTable& table, std::u16string& other, std::vector<PendingView>& pending,
-               std::string& bytes) {
-    table.Lines.emplace_back(lineStart, lineEnd);
+// it where there is one. Keys that are not part of the line are appended to `other`.
+KeyCut CutKey(const CodePage932& codePage, const char16_t* const lineStart,
+              const char16_t* const lineEnd, std::int32_t column, const LineLayout& layout,
+              std::u16string& other, std::string& bytes) {
     const std::int64_t skipped = std::int64_t{column} - 1;
-    const auto noKey = [&] { table.Keys.emplace_back(); };
     const char16_t* p = lineStart;
     // No unit takes more than two bytes or cells: the line ends before a column beyond those.
-    if (2 * (lineEnd - lineStart) <= skipped) return noKey();
+    if (2 * (lineEnd - lineStart) <= skipped) return {};
     if (layout.cells == CellRule::Utf8) {
         const char16_t* const keyStart = KeyStartInCells(p, lineEnd, skipped);
-        if (keyStart == nullptr) return noKey();
-        table.Keys.emplace_back(keyStart, lineEnd);
-        return;
+        if (keyStart == nullptr) return {};
+        return {KeyPlace::Line, keyStart};
     }
     const char16_t* lastChar = p;  // where the last character before the column begins
     std::int64_t bytesBeforeLastChar = 0;
@@ -178,19 +184,17 @@ void SplitLine(const CodePage932& codePage, const char16_t* const lineStart,
         bytesBeforeP += pair ? 1 : FormBytes(codePage.traits[*p]);
         p += pair ? 2 : 1;
     }
-    if (bytesBeforeP < skipped) return noKey();  // the line ends before the column
+    if (bytesBeforeP < skipped) return {};  // the line ends before the column
 
     const std::u16string_view rest(p, static_cast<std::size_t>(lineEnd - p));
     const bool restIsStable = (TraitsOf(codePage, p, lineEnd) & TraitUnstable) == 0;
-    if (bytesBeforeP == skipped && restIsStable) {
-        table.Keys.push_back(rest);
-    } else if (bytesBeforeP == skipped + 1 && restIsStable &&
-               !FollowsLoneLead(codePage, lineStart, lastChar)) {
+    if (bytesBeforeP == skipped && restIsStable) return {KeyPlace::Line, p};
+    const std::size_t start = other.size();
+    if (bytesBeforeP == skipped + 1 && restIsStable &&
+        !FollowsLoneLead(codePage, lineStart, lastChar)) {
         // The column falls on the second byte of the two-byte form of *lastChar.
         const auto trail = static_cast<unsigned char>(codePage.form[*lastChar][1]);
-        const std::size_t start = other.size();
         AppendShiftedKey(codePage, trail, rest, other);
-        EndPiece(start, other, table.Keys, pending);
     } else {
         // The escape goes along: the byte it is written as decides the form of the next.
         if (FollowsLoneLead(codePage, lineStart, lastChar)) {
@@ -199,25 +203,57 @@ void SplitLine(const CodePage932& codePage, const char16_t* const lineStart,
         }
         bytes.clear();
         AppendAnsiForm(std::u16string_view(lastChar, lineEnd), bytes);
-        const std::size_t start = other.size();
         AppendDecoded(std::string_view(bytes).substr(skipped - bytesBeforeLastChar), other);
-        EndPiece(start, other, table.Keys, pending);
+    }
+    return {KeyPlace::Other, nullptr, start};
+}
+
+// Adds the line lineStart..lineEnd to the table with its key.
+void SplitLine(const CodePage932& codePage, const char16_t* const lineStart,
+               const char16_t* const lineEnd, std::int32_t column, const LineLayout& layout,
+               LineTable& table, std::u16string& other, std::vector<PendingView>& pending,
+               std::string& bytes) {
+    table.Lines.emplace_back(lineStart, lineEnd);
+    const KeyCut cut = CutKey(codePage, lineStart, lineEnd, column, layout, other, bytes);
+    switch (cut.place) {
+        case KeyPlace::None:
+            table.Keys.emplace_back();
+            break;
+        case KeyPlace::Line:
+            table.Keys.emplace_back(cut.start, lineEnd);
+            break;
+        case KeyPlace::Other:
+            EndPiece(cut.otherStart, other, table.Keys, pending);
+            break;
+    }
+}
+
+// Calls onLine(lineStart, lineEnd) for each line of the document, split at the layout's break,
+// the last one ending where the text ends when no break follows it.
+template <typename OnLine>
+void ForEachLine(std::u16string_view document, LineBreak lineBreak, OnLine&& onLine) {
+    const std::size_t breakLength = LineBreakText(lineBreak).size();
+    const char16_t* const end = document.data() + document.size();
+    for (const char16_t* p = document.data();;) {
+        const char16_t* const lineEnd = FindLineBreak(p, end, lineBreak);
+        onLine(p, lineEnd);
+        if (lineEnd == end) break;  // the last line, which ends without a break
+        p = lineEnd + breakLength;
+        if (p == end) break;  // the text ends with its break
     }
 }
 
 }  // namespace
 
-LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption,
-                         const LineLayout& layout) {
+LineTable BuildLineTable(std::u16string text, std::int32_t column, const LineLayout& layout) {
     auto owned = std::make_shared<const std::u16string>(std::move(text));
     const std::u16string_view view = *owned;
-    return BuildLineTable(view, std::move(owned), columnCaption, layout);
+    return BuildLineTable(view, std::move(owned), column, layout);
 }
 
 LineTable BuildLineTable(std::u16string_view document, std::shared_ptr<const void> owner,
-                         std::u16string_view columnCaption, const LineLayout& layout) {
+                         std::int32_t column, const LineLayout& layout) {
     const CodePage932& codePage = CodePage932Table();
-    const std::int32_t column = ColumnOfCaption(columnCaption);
     const std::u16string_view lineBreak = LineBreakText(layout.lineBreak);
     LineTable table;
     table.Break = layout.lineBreak;
@@ -235,16 +271,12 @@ LineTable BuildLineTable(std::u16string_view document, std::shared_ptr<const voi
     auto other = std::make_shared<std::u16string>();
     other->reserve(document.size());
     AdviseLargePagesForReserve(*other);
-    const char16_t* const end = document.data() + document.size();
     std::vector<PendingView> pending;
     std::string bytes;
-    for (const char16_t* p = document.data();;) {
-        const char16_t* const lineEnd = FindLineBreak(p, end, layout.lineBreak);
-        SplitLine(codePage, p, lineEnd, column, layout, table, *other, pending, bytes);
-        if (lineEnd == end) break;  // the last line, which ends without a break
-        p = lineEnd + lineBreak.size();
-        if (p == end) break;  // the text ends with its break
-    }
+    ForEachLine(
+        document, layout.lineBreak, [&](const char16_t* lineStart, const char16_t* lineEnd) {
+            SplitLine(codePage, lineStart, lineEnd, column, layout, table, *other, pending, bytes);
+        });
     PointViews(*other, pending);
     // The remainder behind the final break (appended or not) is the empty string; it has no
     // key.
@@ -252,6 +284,52 @@ LineTable BuildLineTable(std::u16string_view document, std::shared_ptr<const voi
     table.LastLineIndex = static_cast<std::int32_t>(table.Keys.size()) - 1;
     table.LineText = std::move(owner);
     table.KeyText = std::move(other);
+    return table;
+}
+
+LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption,
+                         const LineLayout& layout) {
+    return BuildLineTable(std::move(text), ColumnOfCaption(columnCaption), layout);
+}
+
+LineTable BuildLineTable(std::u16string_view document, std::shared_ptr<const void> owner,
+                         std::u16string_view columnCaption, const LineLayout& layout) {
+    return BuildLineTable(document, std::move(owner), ColumnOfCaption(columnCaption), layout);
+}
+
+LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<const void> owner,
+                                 std::int32_t column, std::u16string_view searchText,
+                                 MatchMode matchMode, bool keepMatching, const LineLayout& layout) {
+    const CodePage932& codePage = CodePage932Table();
+    LineTable table;
+    table.Break = layout.lineBreak;
+    table.BreakAdded = !document.ends_with(LineBreakText(layout.lineBreak));
+    table.Lines.reserve(CountLineFeeds(document) + (table.BreakAdded ? 2 : 1));
+    AdviseLargePagesForReserve(table.Lines);
+    // A mode that is none of the four keeps every line, whatever its key.
+    const bool everyLine = FilterKeepsKey(u"", searchText, matchMode, !keepMatching) &&
+                           FilterKeepsKey(u"", searchText, matchMode, keepMatching);
+    // The key of one line at a time, when it is not part of the line.
+    std::u16string other;
+    std::string bytes;
+    ForEachLine(document, layout.lineBreak,
+                [&](const char16_t* lineStart, const char16_t* lineEnd) {
+                    if (!everyLine) {
+                        other.clear();
+                        const KeyCut cut =
+                            CutKey(codePage, lineStart, lineEnd, column, layout, other, bytes);
+                        const std::u16string_view key =
+                            cut.place == KeyPlace::Line ? std::u16string_view(cut.start, lineEnd)
+                            : cut.place == KeyPlace::Other
+                                ? std::u16string_view(other).substr(cut.otherStart)
+                                : std::u16string_view();
+                        if (!FilterKeepsKey(key, searchText, matchMode, keepMatching)) return;
+                    }
+                    table.Lines.emplace_back(lineStart, lineEnd);
+                });
+    table.Lines.emplace_back();
+    table.LastLineIndex = static_cast<std::int32_t>(table.Lines.size()) - 2;
+    table.LineText = std::move(owner);
     return table;
 }
 

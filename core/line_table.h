@@ -28,15 +28,31 @@ struct LineTable {
 };
 
 // Splits `text` at the layout's line break (as if one were appended when the text does not end
-// with it) and cuts each line's key at the column that `columnCaption` holds (decimal; anything
-// that is not a whole number of at least 1 counts as column 1), counted in the layout's cells.
+// with it) and cuts each line's key at the column (1 or more), counted in the layout's cells.
+LineTable BuildLineTable(std::u16string text, std::int32_t column, const LineLayout& layout = {});
+
+// The same at the column that `columnCaption` holds, as the window's column label shows it
+// (decimal; anything that is not a whole number of at least 1 counts as column 1).
 LineTable BuildLineTable(std::u16string text, std::u16string_view columnCaption,
                          const LineLayout& layout = {});
 
 // The same over a text that the table does not copy: its lines point into `text`, which
 // `owner` keeps alive, unchanged, for as long as the table or a copy of it lives.
 LineTable BuildLineTable(std::u16string_view text, std::shared_ptr<const void> owner,
+                         std::int32_t column, const LineLayout& layout = {});
+LineTable BuildLineTable(std::u16string_view text, std::shared_ptr<const void> owner,
                          std::u16string_view columnCaption, const LineLayout& layout = {});
+
+enum MatchMode : int;  // key_filter.h
+
+// The table that BuildLineTable(document, owner, column, layout) followed by
+// ExtractMatches (keepMatching) or DeleteMatches gives, without its keys: each line's key is
+// cut, tested and let go, so that the keys of a large document are never held all at once.
+// The view of a key that is part of its line is tested where it stands.
+LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<const void> owner,
+                                 std::int32_t column, std::u16string_view searchText,
+                                 MatchMode matchMode, bool keepMatching,
+                                 const LineLayout& layout = {});
 
 // Lets go of the keys, and of what only they point into, once the sort or filter has used
 // them: the join reads the lines alone.

@@ -32,8 +32,8 @@ std::int64_t Partition(Element* a, std::int64_t sp, std::int64_t ep, std::int64_
         const Element x = a[i];
         const bool before = x < below;
         equal += static_cast<std::int64_t>(!before && x <= ceiling);
-        // The swap of a[j + 1] and a[i], written without a branch; when the element stays,
-        // both stores write back what was there.
+        // A branchless swap of a[j + 1] and a[i]: when the element stays, both stores write
+        // back what was there.
         const Element next = a[j + 1];
         a[j + 1] = before ? x : next;
         a[i] = before ? next : x;
@@ -73,7 +73,8 @@ void SortSparse(Element* a, const Range& r, const PartitionTuning& tuning, SetAs
     }
 }
 
-// Ranges waiting for a thread. The ranges are disjoint, so threads sort them side by side.
+// A work queue of ranges waiting for a thread. The ranges are disjoint, so threads sort them
+// side by side.
 class SharedRanges {
 public:
     explicit SharedRanges(std::size_t threads) : threads_(threads) {}
@@ -170,17 +171,18 @@ void SortAscending(Element* a, std::int64_t size, const PartitionTuning& tuning)
     RunParts(threads, [&](std::size_t) { SortRanges(a, tuned, shared); });
 }
 
-// The order of ranks that are all different and fill lowest..lowest + size - 1: the steps sort,
-// and with no two ranks equal there is one sorted order, each element at its rank's place.
-// Empty when two ranks are equal.
+// The fast path for ranks that are all different and fill lowest..lowest + size - 1: the steps
+// sort, and with no two ranks equal there is one sorted order, so each element goes straight
+// to its rank's place (a counting sort of one element per rank). Empty when two ranks are
+// equal.
 std::vector<std::uint32_t> DistinctOrder(std::span<const std::uint32_t> ranks, std::uint32_t lowest,
-                                         std::int32_t tp) {
+                                         SortOrder direction) {
     constexpr std::uint32_t Empty = ~std::uint32_t{0};
     std::vector<std::uint32_t> order(ranks.size(), Empty);
     const std::size_t last = ranks.size() - 1;
     for (std::size_t i = 0; i < ranks.size(); ++i) {
         const std::size_t place = ranks[i] - lowest;
-        std::uint32_t& slot = order[tp > 0 ? last - place : place];
+        std::uint32_t& slot = order[direction == SortOrder::Descending ? last - place : place];
         if (slot != Empty) return {};
         slot = static_cast<std::uint32_t>(i);
     }
@@ -199,7 +201,7 @@ std::vector<std::uint32_t> EqualOrder(std::size_t size) {
 
 // The order of `ranks`; `release` is called once they are no longer read.
 template <typename Release>
-std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, std::int32_t tp,
+std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, SortOrder direction,
                                    const PartitionTuning& tuning, Release&& release) {
     const std::uint32_t highest = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
     const std::uint32_t lowest = ranks.empty() ? 0 : *std::min_element(ranks.begin(), ranks.end());
@@ -209,13 +211,14 @@ std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, std::in
     }
     if (size >= std::max<std::int64_t>(tuning.distinctFrom, 1) &&
         std::int64_t{highest} - lowest + 1 == size) {
-        std::vector<std::uint32_t> order = DistinctOrder(ranks, lowest, tp);
+        std::vector<std::uint32_t> order = DistinctOrder(ranks, lowest, direction);
         if (!order.empty()) return order;
     }
     std::vector<Element> elements(ranks.size());
     for (std::size_t i = 0; i < ranks.size(); ++i) {
         // Descending order is ascending order of the mirrored ranks.
-        const std::uint32_t rank = tp > 0 ? highest - ranks[i] : ranks[i];
+        const std::uint32_t rank =
+            direction == SortOrder::Descending ? highest - ranks[i] : ranks[i];
         elements[i] = FloorOf(rank) | static_cast<std::uint32_t>(i);
     }
     release();
@@ -231,15 +234,15 @@ std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, std::in
 
 }  // namespace
 
-std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, std::int32_t tp,
+std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, SortOrder order,
                                           const PartitionTuning& tuning) {
-    return OrderOf(ranks, tp, tuning, [] {});
+    return OrderOf(ranks, order, tuning, [] {});
 }
 
-std::vector<std::uint32_t> PartitionOrder(std::vector<std::uint32_t>&& ranks, std::int32_t tp,
+std::vector<std::uint32_t> PartitionOrder(std::vector<std::uint32_t>&& ranks, SortOrder order,
                                           const PartitionTuning& tuning) {
     std::vector<std::uint32_t> taken = std::move(ranks);
-    return OrderOf(taken, tp, tuning, [&taken] { std::vector<std::uint32_t>().swap(taken); });
+    return OrderOf(taken, order, tuning, [&taken] { std::vector<std::uint32_t>().swap(taken); });
 }
 
 }  // namespace tavisk

@@ -4,6 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "core/sort_order.h"
+
 namespace tavisk {
 
 // How the work is done; the order never depends on it.
@@ -25,13 +27,13 @@ struct PartitionTuning {
 };
 
 // order[k] is the index into `ranks` of the element that the partition sort puts at place k.
-// tp = -1 sorts ascending, +1 descending; equal ranks come out in the steps' own order.
-std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, std::int32_t tp,
+// Equal ranks come out in the steps' own order.
+std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, SortOrder order,
                                           const PartitionTuning& tuning = {});
 
 // The same, letting go of the ranks as soon as they are no longer read, before the order is
 // made: a table of many lines then never holds ranks, elements and order at once.
-std::vector<std::uint32_t> PartitionOrder(std::vector<std::uint32_t>&& ranks, std::int32_t tp,
+std::vector<std::uint32_t> PartitionOrder(std::vector<std::uint32_t>&& ranks, SortOrder order,
                                           const PartitionTuning& tuning = {});
 
 }  // namespace tavisk

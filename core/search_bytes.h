@@ -1,7 +1,7 @@
 #pragma once
 // What the bytes of a key must hold for the key to hold a search text: the code page 932 forms
-// of a piece of the search text. A filter finds them with a byte search and decodes only the
-// keys of the lines where one stands, instead of every key.
+// of a piece of the search text. A filter finds them with a byte search, a prefilter, and
+// decodes only the keys of the lines where one stands, instead of every key.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -40,9 +40,9 @@ public:
     // Writes the elements, in order and without gaps, to a[First()..Last()].
     void Flatten(PartitionElement* a) const;
 
-    // True when gaps outnumber the elements enough that gathering them pays.
+    // True when gaps outnumber the elements enough that compacting them pays.
     bool Thin() const { return static_cast<std::int64_t>(slotCount_) > 4 * Size(); }
-    // Gathers the elements (by way of a[First()..Last()]) and drops the gaps.
+    // Compacts the elements (by way of a[First()..Last()]), dropping the gaps.
     void Compact(PartitionElement* a);
 
 private:
@@ -77,9 +77,9 @@ private:
     void RenewBlock(std::size_t block);
     void Renew(std::size_t node);
 
-    // The slots come in blocks, each a leaf of a complete binary tree (node 1 the root,
-    // leaves from leaves_) that holds the number of elements below each node and their lowest
-    // and highest rank. A block is scanned whole, which costs less than reaching its slots
+    // The slots come in blocks, each a leaf of a segment tree, a complete binary tree (node 1
+    // the root, leaves from leaves_) that holds the number of elements below each node and their
+    // lowest and highest rank. A block is scanned whole, which costs less than reaching its slots
     // through more levels of the tree.
     static constexpr std::size_t BlockSlots = 32;
 

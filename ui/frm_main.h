@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "core/document_form.h"
+#include "core/key_filter.h"
 #include "core/line_table.h"
 #include "ui/button_images.h"
 #include "ui/forms/combo_box.h"
@@ -115,15 +116,18 @@ private:
     void Combo1Click();
     void AddSearchHistory();
     QString SearchText() const;
-    int SelectedMatchMode() const;
+    MatchMode SelectedMatchMode() const;
 
     // Line commands over the engine (frm_main_lines.cpp).
     void BuildLineTable();
     void JoinLineTable();
     void SortAscending();
     void SortDescending();
+    // The filters build the table of the lines they keep themselves, testing each key as the
+    // lines are split.
     void ExtractMatches();
     void DeleteMatches();
+    void BuildFilteredLineTable(bool keepMatching);
 
     // Column ruler and marker (frm_main_ruler.cpp).
     void InitMarker();

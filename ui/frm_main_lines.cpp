@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
+#include "core/column_caption.h"
 #include "core/fresh_memory.h"
-#include "core/key_filter.h"
 #include "core/key_sort.h"
 #include "ui/frm_main.h"
 
@@ -14,12 +14,28 @@ namespace tavisk {
 // which Text1 and the history share and never change. A text without a final break is split
 // as if it had one; Text1 is written only once, by the join, with the text as it ends up.
 // Lines are split at the document's break and their columns counted in its encoding's cells.
+namespace {
+
+std::u16string_view UnitsOf(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+}  // namespace
+
 void FrmMain::BuildLineTable() {
     auto text = std::make_shared<const QString>(Text1->Text());
-    const std::u16string_view units(reinterpret_cast<const char16_t*>(text->utf16()),
-                                    static_cast<std::size_t>(text->size()));
+    const std::u16string_view units = UnitsOf(*text);
     Table = tavisk::BuildLineTable(units, std::move(text), Label2->Caption().toStdU16String(),
                                    LayoutOf(CurrentDocumentForm));
+}
+
+void FrmMain::BuildFilteredLineTable(bool keepMatching) {
+    auto text = std::make_shared<const QString>(Text1->Text());
+    const std::u16string_view units = UnitsOf(*text);
+    Table = tavisk::BuildFilteredLineTable(units, std::move(text),
+                                           ColumnOfCaption(Label2->Caption().toStdU16String()),
+                                           SearchText().toStdU16String(), SelectedMatchMode(),
+                                           keepMatching, LayoutOf(CurrentDocumentForm));
 }
 
 // The result is joined straight into the string that Text1 then shares. Every command builds
@@ -40,12 +56,8 @@ void FrmMain::SortAscending() { tavisk::SortAscending(Table); }
 
 void FrmMain::SortDescending() { tavisk::SortDescending(Table); }
 
-void FrmMain::ExtractMatches() {
-    tavisk::ExtractMatches(Table, SearchText().toStdU16String(), SelectedMatchMode());
-}
+void FrmMain::ExtractMatches() { BuildFilteredLineTable(true); }
 
-void FrmMain::DeleteMatches() {
-    tavisk::DeleteMatches(Table, SearchText().toStdU16String(), SelectedMatchMode());
-}
+void FrmMain::DeleteMatches() { BuildFilteredLineTable(false); }
 
 }  // namespace tavisk

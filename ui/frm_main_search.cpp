@@ -38,6 +38,6 @@ QString FrmMain::SearchText() const {
     return typed.isEmpty() ? LastPickedSearch : typed;
 }
 
-int FrmMain::SelectedMatchMode() const { return Combo2->ListIndex(); }
+MatchMode FrmMain::SelectedMatchMode() const { return static_cast<MatchMode>(Combo2->ListIndex()); }
 
 }  // namespace tavisk

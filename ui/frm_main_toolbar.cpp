@@ -101,13 +101,11 @@ void FrmMain::RunCommandSteps(int index) {
         case ExtractButton:
             TakeSnapshot();
             AddSearchHistory();
-            BuildLineTable();
             ExtractMatches();
             return JoinLineTable();
         case DeleteButton:
             TakeSnapshot();
             AddSearchHistory();
-            BuildLineTable();
             DeleteMatches();
             return JoinLineTable();
         default:

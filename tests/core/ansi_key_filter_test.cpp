@@ -20,7 +20,7 @@ namespace {
 
 // Decode, the filter on every key of the line table, encode.
 std::string FilteredKeyByKey(const std::string& bytes, std::u16string_view caption,
-                             LineCommand command, std::u16string_view search, int mode) {
+                             LineCommand command, std::u16string_view search, MatchMode mode) {
     LineTable table = BuildLineTable(DecodeAnsi(bytes), caption);
     if (command == LineCommand::ExtractMatches) {
         ExtractMatches(table, search, mode);
@@ -31,7 +31,7 @@ std::string FilteredKeyByKey(const std::string& bytes, std::u16string_view capti
 }
 
 void ExpectSameAsKeyByKey(const std::string& bytes, std::u16string_view caption,
-                          std::u16string_view search, int mode) {
+                          std::u16string_view search, MatchMode mode) {
     for (const LineCommand command : {LineCommand::ExtractMatches, LineCommand::DeleteMatches}) {
         SCOPED_TRACE(command == LineCommand::ExtractMatches ? "extract" : "delete");
         const std::string expected = FilteredKeyByKey(bytes, caption, command, search, mode);
@@ -99,7 +99,7 @@ TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeeps) {
     for (const Case& c : cases) {
         for (int mode = MatchNone; mode <= MatchExact; ++mode) {
             SCOPED_TRACE(c.name);
-            ExpectSameAsKeyByKey(c.bytes, c.caption, c.search, mode);
+            ExpectSameAsKeyByKey(c.bytes, c.caption, c.search, static_cast<MatchMode>(mode));
         }
     }
 }
@@ -201,7 +201,7 @@ TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeepsForRandomDocuments) {
             SCOPED_TRACE(testing::Message()
                          << "round " << round << ", search of " << search.size() << " units");
             for (int mode = MatchNone; mode <= MatchExact; ++mode) {
-                ExpectSameAsKeyByKey(bytes, caption, search, mode);
+                ExpectSameAsKeyByKey(bytes, caption, search, static_cast<MatchMode>(mode));
             }
         }
     }

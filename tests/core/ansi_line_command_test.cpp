@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,16 +19,18 @@ struct Command {
     const char* name;
     LineCommand command;
     std::u16string search;
-    int mode;
+    MatchMode mode;
 };
 
 // Each sort, and each filter in every mode, typed text (-1) included.
 std::vector<Command> EveryCommand() {
-    std::vector<Command> commands = {{"ascending", LineCommand::SortAscending, u"", 0},
-                                     {"descending", LineCommand::SortDescending, u"", 0}};
+    std::vector<Command> commands = {
+        {"ascending", LineCommand::SortAscending, u"", MatchContains},
+        {"descending", LineCommand::SortDescending, u"", MatchContains}};
     const std::u16string searches[] = {u"", u"a", u"あ", u"纊", u"≒"};
     for (const std::u16string& search : searches) {
-        for (int mode = -1; mode <= 3; ++mode) {
+        for (int index = MatchNone; index <= MatchExact; ++index) {
+            const auto mode = static_cast<MatchMode>(index);
             commands.push_back({"extract", LineCommand::ExtractMatches, search, mode});
             commands.push_back({"delete", LineCommand::DeleteMatches, search, mode});
         }
@@ -193,6 +197,42 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesForRandomUtf8Docum
         SCOPED_TRACE(testing::Message() << "round " << round);
         ExpectSameAsOnTheText(bytes, captions[round % std::size(captions)], AnsiCommandTuning{7, 3},
                               form);
+    }
+}
+
+// The column as a number, as the command-line tool hands it over, cuts the keys where the
+// caption that holds it does, on both paths.
+TEST(AnsiLineCommand, ColumnNumberCutsWhereItsCaptionCuts) {
+    struct Case {
+        const char* name;
+        std::int32_t column;
+        const char16_t* caption;
+    };
+    const Case cases[] = {
+        {"first column", 1, u"1"},
+        {"inside a two-byte character", 2, u"2"},
+        {"beyond every line", 40, u"40"},
+        {"the largest column, which a caption beyond the 32-bit range stands for", INT32_MAX,
+         u"99999999999"},
+    };
+    const std::string bytes = "b\x82\xa0z\r\na\x82\xa0y\r\nc\r\n\x82\xa0x";
+    for (const Case& c : cases) {
+        for (const Command& command : EveryCommand()) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << ", " << command.name << " mode " << command.mode);
+            const std::string expected = RunLineCommandOnAnsi(bytes, c.caption, command.command,
+                                                              command.search, command.mode);
+            std::string document = bytes;
+            std::string written;
+            WriteLineCommandOnAnsi(std::span<char>(document), c.column, command.command,
+                                   command.search, command.mode,
+                                   [&](std::string_view piece) { written += piece; });
+            ASSERT_EQ(written, expected);
+            ASSERT_EQ(RunLineCommand(DecodeAnsi(bytes), c.column, command.command, command.search,
+                                     command.mode),
+                      RunLineCommand(DecodeAnsi(bytes), c.caption, command.command, command.search,
+                                     command.mode));
+        }
     }
 }
 

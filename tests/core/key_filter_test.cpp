@@ -7,10 +7,10 @@
 namespace tavisk {
 namespace {
 
-using Filter = void (*)(LineTable&, std::u16string_view, int);
+using Filter = void (*)(LineTable&, std::u16string_view, MatchMode);
 
 std::u16string RunFilter(Filter filter, std::u16string text, std::u16string_view caption,
-                         std::u16string_view search, int mode) {
+                         std::u16string_view search, MatchMode mode) {
     LineTable table = BuildLineTable(std::move(text), caption);
     filter(table, search, mode);
     return JoinLineTable(table);
@@ -22,7 +22,7 @@ TEST(KeyFilter, KeepsOrDeletesTheLinesWhoseKeyMatches) {
         std::u16string text;
         const char16_t* caption;
         std::u16string search;
-        int mode;
+        MatchMode mode;
         std::u16string extracted;
         std::u16string deleted;
     };
@@ -53,8 +53,8 @@ TEST(KeyFilter, KeepsOrDeletesTheLinesWhoseKeyMatches) {
          MatchContains, u"b\r\nb", u"\r\na\r\nc"},
         {"mode -1 keeps every line", u"abc\r\nxyz", u"1", u"a", MatchNone, u"abc\r\nxyz",
          u"abc\r\nxyz"},
-        {"unknown mode keeps every line", u"abc\r\nxyz\r\n", u"1", u"a", 4, u"abc\r\nxyz\r\n",
-         u"abc\r\nxyz\r\n"},
+        {"unknown mode keeps every line", u"abc\r\nxyz\r\n", u"1", u"a", static_cast<MatchMode>(4),
+         u"abc\r\nxyz\r\n", u"abc\r\nxyz\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

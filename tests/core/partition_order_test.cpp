@@ -13,7 +13,8 @@
 namespace tavisk {
 namespace {
 
-std::vector<std::uint32_t> ReferenceOrder(std::vector<std::uint32_t> ranks, std::int32_t tp) {
+std::vector<std::uint32_t> ReferenceOrder(std::vector<std::uint32_t> ranks, SortOrder sortOrder) {
+    const auto tp = static_cast<std::int32_t>(sortOrder);
     std::vector<std::uint32_t> order(ranks.size());
     std::iota(order.begin(), order.end(), 0u);
     const auto compare = [](std::uint32_t key, std::uint32_t pivot) {
@@ -75,9 +76,10 @@ TEST(PartitionOrder, MatchesTheStepsOnShapedRanks) {
     for (const std::size_t size : sizes) {
         for (int shape = 0; shape < Shapes; ++shape) {
             const std::vector<std::uint32_t> ranks = Shaped(shape, size, random);
-            for (const std::int32_t tp : {-1, 1}) {
-                const std::vector<std::uint32_t> expected = ReferenceOrder(ranks, tp);
-                ASSERT_EQ(PartitionOrder(ranks, tp), expected)
+            for (const SortOrder sortOrder : {SortOrder::Ascending, SortOrder::Descending}) {
+                const std::vector<std::uint32_t> expected = ReferenceOrder(ranks, sortOrder);
+                const auto tp = static_cast<std::int32_t>(sortOrder);
+                ASSERT_EQ(PartitionOrder(ranks, sortOrder), expected)
                     << "size " << size << " shape " << shape << " tp " << tp;
                 // The way around lopsided partitions taken as often as it can be, and ranges
                 // handed between threads, also where every rank differs or all are equal.
@@ -86,7 +88,7 @@ TEST(PartitionOrder, MatchesTheStepsOnShapedRanks) {
                      {PartitionTuning{3, 2}, PartitionTuning{5, 8},
                       PartitionTuning{3, 2, 0, 20000, Never, Never},
                       PartitionTuning{5, 8, 0, 20000, Never, Never}}) {
-                    ASSERT_EQ(PartitionOrder(ranks, tp, tuning), expected)
+                    ASSERT_EQ(PartitionOrder(ranks, sortOrder, tuning), expected)
                         << "size " << size << " shape " << shape << " tp " << tp << " sparse from "
                         << tuning.sparseFrom;
                 }
@@ -101,10 +103,12 @@ TEST(PartitionOrder, AllEqualRanksGiveTheStepsOrder) {
     constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::max();
     for (const std::size_t size : {1, 2, 3, 4, 5, 8, 63, 64, 1000, 4097, 20001}) {
         const std::vector<std::uint32_t> ranks(size, 7);
-        for (const std::int32_t tp : {-1, 1}) {
-            const std::vector<std::uint32_t> expected = ReferenceOrder(ranks, tp);
-            ASSERT_EQ(PartitionOrder(ranks, tp), expected) << "size " << size << " tp " << tp;
-            ASSERT_EQ(PartitionOrder(ranks, tp, {3, 2, 2, 1000, 2, Never}), expected)
+        for (const SortOrder sortOrder : {SortOrder::Ascending, SortOrder::Descending}) {
+            const std::vector<std::uint32_t> expected = ReferenceOrder(ranks, sortOrder);
+            const auto tp = static_cast<std::int32_t>(sortOrder);
+            ASSERT_EQ(PartitionOrder(ranks, sortOrder), expected)
+                << "size " << size << " tp " << tp;
+            ASSERT_EQ(PartitionOrder(ranks, sortOrder, {3, 2, 2, 1000, 2, Never}), expected)
                 << "size " << size << " tp " << tp << ", by the steps";
         }
     }
@@ -112,7 +116,7 @@ TEST(PartitionOrder, AllEqualRanksGiveTheStepsOrder) {
 
 TEST(PartitionOrder, AllEqualRanksLeaveTheStepsOrderQuickly) {
     const std::vector<std::uint32_t> ranks(1000000, 5);
-    const std::vector<std::uint32_t> order = PartitionOrder(ranks, 1);
+    const std::vector<std::uint32_t> order = PartitionOrder(ranks, SortOrder::Descending);
     ASSERT_EQ(order.size(), ranks.size());
     // The first pivot is the middle element, which goes first.
     EXPECT_EQ(order[0], 499999u);

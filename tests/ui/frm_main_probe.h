@@ -50,7 +50,7 @@ public:
     const QString& LastPickedSearch() const { return window_->LastPickedSearch; }
     const QString& CurrentFileName() const { return window_->CurrentFileName; }
     const DocumentForm& CurrentDocumentForm() const { return window_->CurrentDocumentForm; }
-    int SelectedMatchMode() const { return window_->SelectedMatchMode(); }
+    MatchMode SelectedMatchMode() const { return window_->SelectedMatchMode(); }
 
     // Handlers.
     void Timer1Timer() const { window_->Timer1Timer(); }

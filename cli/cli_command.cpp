@@ -1,22 +1,10 @@
-#include "cli/line_command.h"
+#include "cli/cli_command.h"
 
 #include "core/ansi_line_command.h"
 
 namespace tavisk {
 
 namespace {
-
-LineCommand EngineCommand(const CliOptions& options) {
-    switch (options.command) {
-        case LineCommandKind::Extract:
-            return LineCommand::ExtractMatches;
-        case LineCommandKind::Delete:
-            return LineCommand::DeleteMatches;
-        case LineCommandKind::Sort:
-            break;
-    }
-    return options.descending ? LineCommand::SortDescending : LineCommand::SortAscending;
-}
 
 std::string_view StepName(LineCommandStep step) {
     switch (step) {
@@ -37,11 +25,8 @@ std::string_view StepName(LineCommandStep step) {
 void RunCliCommand(std::span<char> document, const DocumentForm& form, const CliOptions& options,
                    std::u16string_view searchText, Progress& progress,
                    const std::function<void(std::string_view)>& write) {
-    // The column goes to the engine as the window's column label holds it: decimal text.
-    const std::string column = std::to_string(options.column);
     WriteLineCommandOnAnsi(
-        document, std::u16string(column.begin(), column.end()), EngineCommand(options), searchText,
-        options.matchMode, write,
+        document, options.column, options.command, searchText, options.matchMode, write,
         [&progress](LineCommandStep step) { progress.Show(StepName(step)); }, {}, form);
 }
 

@@ -1,4 +1,4 @@
-#include "bench/line_command.h"
+#include "bench/command_on_bytes.h"
 
 #include "core/ansi.h"
 #include "core/ansi_line_command.h"
@@ -7,7 +7,7 @@ namespace tavisk::bench {
 
 std::string RunLineCommandOnBytes(std::string document, CommandPath path,
                                   std::u16string_view columnCaption, LineCommand command,
-                                  std::u16string_view searchText, int matchMode) {
+                                  std::u16string_view searchText, MatchMode matchMode) {
     if (path == CommandPath::Ansi) {
         return RunLineCommandOnAnsi(std::move(document), columnCaption, command, searchText,
                                     matchMode);

@@ -2,6 +2,7 @@
 // One line command on a whole text, in the toolbar's order: build the line table at a column,
 // sort or filter it, join it back. The command-line tool runs the same commands on a file's
 // bytes (ansi_line_command.h), with the result these steps give on the decoded text.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,15 +14,26 @@ namespace tavisk {
 
 enum class LineCommand { SortAscending, SortDescending, ExtractMatches, DeleteMatches };
 
+inline bool IsFilter(LineCommand command) {
+    return command == LineCommand::ExtractMatches || command == LineCommand::DeleteMatches;
+}
+
 // The steps of a command, for a caller that shows progress.
 enum class LineCommandStep { Splitting, Sorting, Filtering, Joining };
 
-// `text` is moved into the line table; the result is the joined text. The search text and the
-// match mode are used by the two filters only. The lines are split and joined at the layout's
-// break, and their columns counted in its cells.
+// `text` is moved into the line table; the result is the joined text. The keys begin at the
+// column (1 or more). The search text and the match mode are used by the two filters only. The
+// lines are split and joined at the layout's break, and their columns counted in its cells.
+std::u16string RunLineCommand(std::u16string text, std::int32_t column, LineCommand command,
+                              std::u16string_view searchText = {},
+                              MatchMode matchMode = MatchContains,
+                              const std::function<void(LineCommandStep)>& onStep = {},
+                              const LineLayout& layout = {});
+
+// The same at the column that a column caption holds (column_caption.h), as the window has it.
 std::u16string RunLineCommand(std::u16string text, std::u16string_view columnCaption,
                               LineCommand command, std::u16string_view searchText = {},
-                              int matchMode = MatchContains,
+                              MatchMode matchMode = MatchContains,
                               const std::function<void(LineCommandStep)>& onStep = {},
                               const LineLayout& layout = {});
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/line_command.h"
+#include "core/text_line_command.h"
 
 namespace tavisk::bench {
 
@@ -15,6 +15,6 @@ enum class CommandPath {
 std::string RunLineCommandOnBytes(std::string document, CommandPath path,
                                   std::u16string_view columnCaption, LineCommand command,
                                   std::u16string_view searchText = {},
-                                  int matchMode = MatchContains);
+                                  MatchMode matchMode = MatchContains);
 
 }  // namespace tavisk::bench
