@@ -129,8 +129,8 @@ TEST(AnsiKeyFilter, ReadsRunsOfLeadBytesBeforeADuplicateCodeFromTheirStart) {
             const std::string line = std::string(before, 'a') + c.run + "\xed\x40z";
             const std::string bytes = "x\r\n" + line + "\r\n" + line + line + "\r\nx";
             for (int mode = MatchContains; mode <= MatchExact; ++mode) {
-                ExpectSameAsKeyByKey(bytes, u"1", u"纊", mode);
-                ExpectSameAsKeyByKey(bytes, u"1", u"q", mode);
+                ExpectSameAsKeyByKey(bytes, u"1", u"纊", static_cast<MatchMode>(mode));
+                ExpectSameAsKeyByKey(bytes, u"1", u"q", static_cast<MatchMode>(mode));
             }
         }
     }
