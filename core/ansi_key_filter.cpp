@@ -82,8 +82,9 @@ using Lanes32 = std::int8_t __attribute__((vector_size(32)));
 // stands.
 class ByteEvents {
 public:
-    ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs& otherForms)
-        : patterns_(patterns), otherForms_(otherForms) {
+    ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs& otherForms,
+               const CodePage932& table)
+        : patterns_(patterns), otherForms_(otherForms), leadRanges_(LeadRangesOf(table)) {
         for (const OtherFormPairs::Lead& lead : otherForms.Leads()) {
             leads_.push_back({static_cast<std::int8_t>(lead.lead), Biased(lead.firstTrail),
                               Biased(lead.lastTrail)});
@@ -99,28 +100,54 @@ public:
     // Bytes beyond the 64 places that In64 reads.
     std::size_t Reach() const { return reach_; }
 
-    // Which of the 64 places from p on are events; p[0] .. p[63 + Reach()] are read.
-    std::uint64_t In64(const unsigned char* p) const {
+    // The events among 64 places, a bit a place: where a duplicate code's lead byte stands
+    // before a trail byte of its range, and where a pattern may begin.
+    struct Found {
+        std::uint64_t otherForms = 0;
+        std::uint64_t patterns = 0;
+    };
+
+    // The events among the 64 places from p on; p[0] .. p[63 + Reach()] are read.
+    Found In64(const unsigned char* p) const {
 #if defined(TAVISK_FILTER_X86)
+        static const bool widest = __builtin_cpu_supports("avx512bw");
+        if (widest) return In64Widest(p);
         static const bool wide = __builtin_cpu_supports("avx2");
         if (wide) return In64Wide(p);
 #endif
-        std::uint64_t events = 0;
+        Found found;
         for (unsigned k = 0; k < 64; k += 16) {
-            Lanes16 lanes;
+            Lanes16 lanes[2];
             LanesAt(p + k, lanes);
-#if defined(TAVISK_FILTER_X86)
-            const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(__m128i(lanes)));
-#else
-            std::uint16_t bits = 0;
-            for (unsigned lane = 0; lane < 16; ++lane) bits |= (lanes[lane] != 0) << lane;
-#endif
-            events |= std::uint64_t{bits} << k;
+            found.otherForms |= std::uint64_t{Bits(lanes[0])} << k;
+            found.patterns |= std::uint64_t{Bits(lanes[1])} << k;
         }
-        return events;
+        return found;
     }
 
-    // Whether p, before which `readable` bytes lie, is an event.
+    // Which of the 64 bytes from p on lie in the lead ranges: every lead byte, and the few
+    // between them that begin no pair, whose rows hold no character. Looked at only where a
+    // duplicate code's lead byte is found, most often as another character's trail byte.
+    std::uint64_t InLeadRanges64(const unsigned char* p) const {
+#if defined(TAVISK_FILTER_X86)
+        static const bool widest = __builtin_cpu_supports("avx512bw");
+        if (widest) return InLeadRanges64Widest(p);
+#endif
+        std::uint64_t in = 0;
+        for (unsigned k = 0; k < 64; k += 16) {
+            Lanes16 bytes;
+            std::memcpy(&bytes, p + k, sizeof bytes);
+            Lanes16 lanes{};
+            for (const LeadRange& range : leadRanges_) {
+                lanes |=
+                    ((bytes - range.first) ^ static_cast<std::int8_t>(0x80)) <= range.biasedSpan;
+            }
+            in |= std::uint64_t{Bits(lanes)} << k;
+        }
+        return in;
+    }
+
+    // Whether p, before which `readable` bytes lie, is an event of either kind.
     bool At(const unsigned char* p, std::size_t readable) const {
         if (otherForms_.IsLead(p[0]) && readable >= 2 && otherForms_.At(p)) return true;
         return std::any_of(patterns_.begin(), patterns_.end(), [&](const std::string& pattern) {
@@ -130,13 +157,17 @@ public:
     }
 
 private:
-    // The events among the bytes from p on, one lane a byte. Written once for both widths: the
-    // compiler gives each caller the instructions of its own width.
+    // The events among the bytes from p on, one lane a byte, in the order of Found's masks.
+    // Written once for both widths: the compiler gives each caller the instructions of its own
+    // width.
     template <class Lanes>
-    [[gnu::always_inline]] void LanesAt(const unsigned char* p, Lanes& any) const {
+    [[gnu::always_inline]] void LanesAt(const unsigned char* p, Lanes (&found)[2]) const {
         Lanes bytes;
         std::memcpy(&bytes, p, sizeof bytes);
-        any = Lanes{};
+        Lanes& otherForms = found[0];
+        Lanes& patterns = found[1];
+        otherForms = Lanes{};
+        patterns = Lanes{};
         if (!leads_.empty()) {
             // A lead byte is an event only before a trail byte of its range: most bytes equal
             // to one are trail bytes of other characters, before any byte.
@@ -144,26 +175,90 @@ private:
             std::memcpy(&trails, p + 1, sizeof trails);
             trails ^= static_cast<std::int8_t>(0x80);
             for (const Lead& lead : leads_) {
-                any |=
+                otherForms |=
                     (bytes == lead.lead) & (trails >= lead.firstTrail) & (trails <= lead.lastTrail);
             }
         }
         for (const Ends& ends : ends_) {
             Lanes lasts;
             std::memcpy(&lasts, p + ends.lastAt, sizeof lasts);
-            any |= (bytes == ends.first) & (lasts == ends.last);
+            patterns |= (bytes == ends.first) & (lasts == ends.last);
         }
     }
 
+    static std::uint16_t Bits(Lanes16 lanes) {
 #if defined(TAVISK_FILTER_X86)
-    [[gnu::target("avx2")]] std::uint64_t In64Wide(const unsigned char* p) const {
-        Lanes32 low;
-        Lanes32 high;
-        LanesAt(p, low);
-        LanesAt(p + 32, high);
+        return static_cast<std::uint16_t>(_mm_movemask_epi8(__m128i(lanes)));
+#else
+        std::uint16_t bits = 0;
+        for (unsigned lane = 0; lane < 16; ++lane) bits |= (lanes[lane] != 0) << lane;
+        return bits;
+#endif
+    }
+
+    // A byte b is in the range first..last when b - first, wrapping, is at most last - first.
+    struct LeadRange {
+        std::int8_t first;
+        std::int8_t biasedSpan;  // last - first, biased as the lanes compared with it are
+    };
+    static std::vector<LeadRange> LeadRangesOf(const CodePage932& table) {
+        std::vector<LeadRange> ranges;
+        for (const auto& [first, last] : table.leadRanges) {
+            if (first <= last) {
+                ranges.push_back({static_cast<std::int8_t>(first),
+                                  Biased(static_cast<std::uint8_t>(last - first))});
+            }
+        }
+        return ranges;
+    }
+
+#if defined(TAVISK_FILTER_X86)
+    [[gnu::target("avx2")]] static std::uint64_t Bits(Lanes32 low, Lanes32 high) {
         return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(__m256i(high)))}
                    << 32 |
                static_cast<std::uint32_t>(_mm256_movemask_epi8(__m256i(low)));
+    }
+
+    [[gnu::target("avx2")]] Found In64Wide(const unsigned char* p) const {
+        Lanes32 low[2];
+        Lanes32 high[2];
+        LanesAt(p, low);
+        LanesAt(p + 32, high);
+        return {Bits(low[0], high[0]), Bits(low[1], high[1])};
+    }
+
+    // All 64 places at once, each comparison giving one bit a place, and each comparing only
+    // where the one before it held.
+    [[gnu::target("avx512bw")]] Found In64Widest(const unsigned char* p) const {
+        const __m512i bytes = _mm512_loadu_si512(p);
+        Found found;
+        if (!leads_.empty()) {
+            const __m512i trails = _mm512_loadu_si512(p + 1);
+            for (const Lead& lead : leads_) {
+                const __mmask64 at = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(lead.lead));
+                const __mmask64 from = _mm512_mask_cmpge_epu8_mask(
+                    at, trails, _mm512_set1_epi8(static_cast<char>(lead.firstTrail ^ 0x80)));
+                found.otherForms |= _mm512_mask_cmple_epu8_mask(
+                    from, trails, _mm512_set1_epi8(static_cast<char>(lead.lastTrail ^ 0x80)));
+            }
+        }
+        for (const Ends& ends : ends_) {
+            const __mmask64 first = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(ends.first));
+            found.patterns |= _mm512_mask_cmpeq_epi8_mask(
+                first, _mm512_loadu_si512(p + ends.lastAt), _mm512_set1_epi8(ends.last));
+        }
+        return found;
+    }
+
+    [[gnu::target("avx512bw")]] std::uint64_t InLeadRanges64Widest(const unsigned char* p) const {
+        const __m512i bytes = _mm512_loadu_si512(p);
+        __mmask64 in = 0;
+        for (const LeadRange& range : leadRanges_) {
+            in |= _mm512_cmple_epu8_mask(
+                _mm512_sub_epi8(bytes, _mm512_set1_epi8(range.first)),
+                _mm512_set1_epi8(static_cast<char>(range.biasedSpan ^ 0x80)));
+        }
+        return in;
     }
 #endif
 
@@ -182,6 +277,7 @@ private:
     };
     const std::vector<std::string>& patterns_;
     const OtherFormPairs& otherForms_;
+    std::vector<LeadRange> leadRanges_;
     std::vector<Lead> leads_;
     std::vector<Ends> ends_;
     std::size_t reach_ = 0;
@@ -343,12 +439,19 @@ public:
 
 private:
     void Scan() {
-        const ByteEvents events(work_.search.patterns, work_.otherForms);
+        const ByteEvents events(work_.search.patterns, work_.otherForms, work_.table);
         for (std::size_t i = from_; i < to_;) {
             const std::size_t places = std::min<std::size_t>(64, to_ - i);
             std::uint64_t found = 0;
             if (i + 64 + events.Reach() <= size_) {
-                found = events.In64(bytes_ + i) & LowBits(places);
+                const ByteEvents::Found in64 = events.In64(bytes_ + i);
+                found = (in64.otherForms | in64.patterns) & LowBits(places);
+                // Most lead bytes of duplicate codes are trail bytes of other characters.
+                const std::uint64_t leadsAlone = in64.otherForms & ~in64.patterns & found;
+                if (leadsAlone != 0) {
+                    found &=
+                        ~InsidePairs(bytes_ + i, leadsAlone, events.InLeadRanges64(bytes_ + i));
+                }
             } else {
                 for (std::size_t k = 0; k < places; ++k)
                     found |= std::uint64_t{events.At(bytes_ + i + k, size_ - i - k)} << k;
@@ -359,6 +462,31 @@ private:
             }
             i = std::max(i + 64, resume_);
         }
+    }
+
+    // Of the `candidates` among the 64 bytes from p on, those that surely end a pair: read from
+    // the byte after the last one before them that begins no pair (which ends a character), the
+    // bytes up to them come in pairs that are characters, and they are the second byte of one.
+    // A byte in the lead ranges that is no lead byte begins no character with any byte, so
+    // counting it among the lead bytes finds a pair that is no character, never a wrong one.
+    // Where the lead bytes before a candidate reach back to p, it is not among them.
+    std::uint64_t InsidePairs(const unsigned char* p, std::uint64_t candidates,
+                              std::uint64_t inRanges) const {
+        const CodePage932& table = work_.table;
+        std::uint64_t inside = 0;
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const int k = std::countr_zero(candidates);
+            const std::uint64_t ends = ~inRanges & LowBits(static_cast<std::size_t>(k));
+            if (ends == 0) continue;
+            const int start = 64 - std::countl_zero(ends);
+            if ((k - start) % 2 == 0) continue;
+            bool pairs = true;
+            for (int j = start; j < k && pairs; j += 2) {
+                pairs = table.units[table.leadRow[p[j]] + p[j + 1]] != 0;
+            }
+            if (pairs) inside |= std::uint64_t{1} << k;
+        }
+        return inside;
     }
 
     // Decides the line at an event that calls for it; returns where the scan goes on.

@@ -104,6 +104,38 @@ TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeeps) {
     }
 }
 
+// Bytes equal to a duplicate code's lead byte are most often the trail bytes of other
+// characters. Where a run of lead bytes stands before one, the run is read in pairs from its
+// start, and whether the byte ends a pair or begins a character depends on the run's length and
+// on whether its pairs are characters. Each run is put at every place around the first 64 bytes
+// of a line, so that it also begins before them or reaches across their end.
+TEST(AnsiKeyFilter, ReadsRunsOfLeadBytesBeforeADuplicateCodeFromTheirStart) {
+    struct Case {
+        const char* name;
+        std::string run;  // before ED 40, the other form of 纊
+    };
+    const Case cases[] = {
+        {"a lead byte whose pair ends with it", "\x82"},
+        {"two lead bytes that are a character", "\x88\x9f"},
+        {"three lead bytes in pairs that are characters", "\x88\x9f\x82"},
+        {"three lead bytes whose first pair is no character", "\x82\xf2\x82"},
+        {"a byte in the lead ranges that is no lead byte", "\x85"},
+        {"a lead byte left alone before one that is no lead byte", "\x88\x85\x82"},
+        {"five lead bytes whose last pair is no character", "\x88\x9f\x88\x9f\xfc"},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t before = 0; before <= 70; ++before) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << before << " bytes before");
+            const std::string line = std::string(before, 'a') + c.run + "\xed\x40z";
+            const std::string bytes = "x\r\n" + line + "\r\n" + line + line + "\r\nx";
+            for (int mode = MatchContains; mode <= MatchExact; ++mode) {
+                ExpectSameAsKeyByKey(bytes, u"1", u"纊", static_cast<MatchMode>(mode));
+                ExpectSameAsKeyByKey(bytes, u"1", u"q", static_cast<MatchMode>(mode));
+            }
+        }
+    }
+}
+
 // Parts of many lines, whose long runs of kept lines go out from where they stand in the
 // document and whose rewritten lines from copies, in order, the break after the last one taken
 // off where the document has none.
