@@ -80,6 +80,12 @@ private:
     std::int32_t MarkerTop = 0;
     std::int32_t CaretColumn = 0;
     std::int32_t CaretLine = 0;
+    // The caret line's head that CaretHeadCells counts, under CaretHeadRule. The text box hands
+    // out the same shared string until the text or the caret changes, so a tick counts a long
+    // line's head only when it has changed.
+    QString CaretHead;
+    std::int64_t CaretHeadCells = 0;
+    CellRule CaretHeadRule = CellRule::CodePage932;
     std::int32_t HScrollPos = 0;  // pixels
     QString LastPickedSearch;
     QString CurrentFileName;

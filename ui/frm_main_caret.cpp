@@ -27,9 +27,16 @@ void FrmMain::UpdateCaretPosition() {
     // selection, whichever way it was made. The box splits its lines at the document's break;
     // in a CR LF document a lone CR or LF is a cell of its line, in an LF document a CR is.
     // The column counts the cells of the document's encoding.
-    CaretColumn = static_cast<std::int32_t>(CellsOfText(Utf16View(Text1->SelStartLineHead()),
-                                                        LayoutOf(CurrentDocumentForm).cells)) +
-                  1;
+    const QString head = Text1->SelStartLineHead();
+    const CellRule rule = LayoutOf(CurrentDocumentForm).cells;
+    // The kept copy holds the old head's storage, so the same address means the same head.
+    if (head.constData() != CaretHead.constData() || head.size() != CaretHead.size() ||
+        rule != CaretHeadRule) {
+        CaretHeadCells = CellsOfText(Utf16View(head), rule);
+        CaretHead = head;
+        CaretHeadRule = rule;
+    }
+    CaretColumn = static_cast<std::int32_t>(CaretHeadCells) + 1;
     CaretLine = Text1->SelStartLine() + 1;
     // The scroll position at full width: lines wider than 32,767 pixels are common here (a whole
     // file with LF line ends is one line), and a 16-bit value would send the ruler's ticks, the
