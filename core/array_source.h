@@ -34,7 +34,8 @@ void WriteArraySource(std::ostream& out, std::string_view type, std::string_view
 inline int WriteSourceFile(int argc, char** argv,
                            const std::function<void(std::ostream& out)>& write) {
     const char* const program = argc > 0 ? argv[0] : "writer";
-    if (argc != 2) {
+    // An option is no output file: `PROGRAM --help` must not write a table named "--help".
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: %s OUTPUT.cpp\n", program);
         return 2;
     }
