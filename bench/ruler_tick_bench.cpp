@@ -1,6 +1,7 @@
 // One tick of the window's timer: the caret indicator and the ruler drawn twice, on a document
-// of a million lines with the caret on its last line and on an empty one. A tick's cost must
-// not grow with the document.
+// of a million lines with the caret on its last line, on one line of five million characters
+// with the caret (and the view) at its end, and on an empty one. A tick's cost must not grow
+// with the document or the line.
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -42,6 +43,15 @@ void RunTicks(benchmark::State& state, FrmMain& window) {
     state.SetLabel(probe.Label3()->Caption().toStdString());
 }
 
+// Half-width and full-width characters in turn, as a long file with LF line ends shows in a
+// CR LF document: one line.
+QString LongLine() {
+    QString line;
+    line.reserve(5'000'000);
+    while (line.size() < 5'000'000) line += QStringLiteral("abcあ");
+    return line;
+}
+
 void BM_TickEmptyDocument(benchmark::State& state) {
     static FrmMain* const window = WindowWith(QString());
     RunTicks(state, *window);
@@ -52,11 +62,20 @@ void BM_TickMillionLinesCaretOnLastLine(benchmark::State& state) {
     RunTicks(state, *window);
 }
 
+void BM_TickLongLineCaretAtItsEnd(benchmark::State& state) {
+    static FrmMain* const window = WindowWith(LongLine());
+    RunTicks(state, *window);
+}
+
 BENCHMARK(BM_TickEmptyDocument)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_TickMillionLinesCaretOnLastLine)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TickLongLineCaretAtItsEnd)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);

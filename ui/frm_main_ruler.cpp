@@ -45,10 +45,11 @@ void FrmMain::DrawRuler() {
 
     Picture1->FillRect(0, 0, w, PixelsToTwipsY(3), Picture1->BackColor());
     Picture1->Line(0, PixelsToTwipsY(4), w, PixelsToTwipsY(4), Black);
-    for (std::int32_t i = 0; i <= n; ++i) {
+    // Ticks of columns scrolled out to the left would fall outside the strip: the count starts
+    // at the first one that may still reach it (a tick a whole pitch or more left of the edge
+    // cannot), so a redraw far to the right of a long line costs what one at its start does.
+    for (std::int32_t i = a / p; i <= n; ++i) {
         const std::int32_t x = p * i - a;
-        // Ticks of columns scrolled out to the left would fall outside the strip; skipping them
-        // keeps a redraw as cheap far to the right of a long line as at its start.
         if (x < 0 && forms::TwipsToPixelsX(x) < 0) continue;
         Picture1->Line(x, PixelsToTwipsY(TickStartHeight(i)), x, PixelsToTwipsY(5), Black);
     }
