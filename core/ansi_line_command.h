@@ -20,7 +20,7 @@ namespace tavisk {
 // How the work is done; the result never depends on it.
 struct AnsiCommandTuning {
     std::size_t linesPerPart = 100000;  // the fewest lines worth a thread of their own
-    std::size_t linesPerPiece = 16384;  // of a sort's result, handed on at once (about 1 MiB)
+    std::size_t linesPerPiece = 8192;   // of a sort's result, handed on at once (about 512 KiB)
 };
 
 // Hands the result to `write` in pieces, in order. A sort's result is gathered a piece at a

@@ -7,6 +7,7 @@
 
 #include "core/code_page_932.h"
 #include "core/collation_table.h"
+#include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
 #include "core/key_collator.h"
 #include "core/worker_threads.h"
@@ -509,7 +510,7 @@ BucketedItems PlaceItems(const KeySet& keys, const CollationTable& table, const 
         }
         placed.bucketStart[b + 1] = at;
     }
-    placed.items.resize(placed.bucketStart[Buckets]);
+    ResizeOnLargePages(placed.items, placed.bucketStart[Buckets]);
     RunParts(parts.count, [&](std::size_t part) {
         std::vector<std::size_t>& next = cursor[part];
         for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
@@ -539,7 +540,8 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
         firstBucket[part] = b;
         while (b < Buckets && bucketStart[b] < items.size() * (part + 1) / parts.count) ++b;
     }
-    std::vector<std::uint32_t> ranks(keys.Count(), 0);
+    std::vector<std::uint32_t> ranks;
+    ResizeOnLargePages(ranks, keys.Count());
     std::vector<std::uint32_t> rankCount(parts.count);
     RunParts(parts.count, [&](std::size_t part) {
         TieRanker<KeySet> ties(keys, table, collator);

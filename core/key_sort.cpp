@@ -31,10 +31,13 @@ void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t 
     const std::span<const std::u16string_view> keys(table.Keys.data() + first, last - first + 1);
     // With any tp but -1 and +1 no comparison gives tp, so the steps never move an element
     // left of a pivot: they treat every key as equal.
-    const bool ordered = tp == -1 || tp == 1;
+    // Neither do they when every key is empty.
+    const bool ordered =
+        (tp == -1 || tp == 1) &&
+        std::any_of(keys.begin(), keys.end(), [](std::u16string_view key) { return !key.empty(); });
     const std::vector<std::uint32_t> order =
-        PartitionOrder(ordered ? RankKeys(keys) : std::vector<std::uint32_t>(keys.size()),
-                       ordered ? static_cast<SortOrder>(tp) : SortOrder::Ascending);
+        ordered ? PartitionOrder(RankKeys(keys), static_cast<SortOrder>(tp))
+                : EqualRanksOrder(keys.size());
     // Lines and keys move at once when there are cores for both.
     const auto arrange = [&](std::size_t which) {
         Arrange(which == 0 ? table.Lines : table.Keys, first, order);
