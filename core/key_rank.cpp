@@ -121,11 +121,11 @@ private:
 class BytesOfKeys {
 public:
     explicit BytesOfKeys(const EncodedKeys& keys) : keys_(keys) {}
-    std::size_t Count() const { return keys_.lines.size(); }
+    std::size_t Count() const { return keys_.lines.Count(); }
     bool Empty(std::size_t i) const { return Bytes(i).empty(); }
     std::string_view Bytes(std::size_t i) const {
-        const AnsiLine& line = keys_.lines[i];
-        return KeyBytesOf(keys_.document.substr(line.start, line.length), keys_.column);
+        return KeyBytesOf(keys_.document.substr(keys_.lines.Start(i), keys_.lines.Length(i)),
+                          keys_.column);
     }
     std::u16string_view Text(std::size_t i, std::u16string& scratch) const {
         return Decode(Bytes(i), scratch);
@@ -165,9 +165,9 @@ public:
         return code;  // the whole key, with fewer primaries than the code holds
     }
 
-    void PrefetchEntry(std::size_t i) const { Prefetch(&keys_.lines[i]); }
+    void PrefetchEntry(std::size_t i) const { Prefetch(keys_.lines.EntryOf(i)); }
     void PrefetchBytes(std::size_t i) const {
-        Prefetch(keys_.document.data() + keys_.lines[i].start + (keys_.column - 1));
+        Prefetch(keys_.document.data() + keys_.lines.Start(i) + (keys_.column - 1));
     }
 
 private:
