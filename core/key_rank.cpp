@@ -97,7 +97,9 @@ inline void Prefetch(const void* at) {
 // are equal texts (different bytes may still be one text, which only costs a comparison).
 // `Text` is the key's text, which a key set that does not hold it decodes into `scratch`.
 // `PrefixCode` is PrimaryCode of the key's text. `PrefetchEntry` and then `PrefetchBytes`
-// prefetch what reading the key will need.
+// prefetch what reading the key will need; `FirstByte` reads the first byte of a key that is
+// not empty, which brings it in as a prefetch does, but also where the key's page is not in
+// the processor's address cache, where a prefetch may be dropped.
 class HeldKeys {
 public:
     explicit HeldKeys(std::span<const std::u16string_view> keys) : keys_(keys) {}
@@ -112,6 +114,9 @@ public:
     }
     void PrefetchEntry(std::size_t i) const { Prefetch(&keys_[i]); }
     void PrefetchBytes(std::size_t i) const { Prefetch(keys_[i].data()); }
+    unsigned char FirstByte(std::size_t i) const {
+        return static_cast<unsigned char>(keys_[i].front());
+    }
 
 private:
     std::span<const std::u16string_view> keys_;
@@ -167,11 +172,16 @@ public:
     }
 
     void PrefetchEntry(std::size_t i) const { Prefetch(keys_.lines.EntryOf(i)); }
-    void PrefetchBytes(std::size_t i) const {
-        Prefetch(keys_.document.data() + keys_.lines.Start(i) + (keys_.column - 1));
+    void PrefetchBytes(std::size_t i) const { Prefetch(KeyStart(i)); }
+    unsigned char FirstByte(std::size_t i) const {
+        return static_cast<unsigned char>(*KeyStart(i));
     }
 
 private:
+    const char* KeyStart(std::size_t i) const {
+        return keys_.document.data() + keys_.lines.Start(i) + (keys_.column - 1);
+    }
+
     std::u16string_view Decode(std::string_view bytes, std::u16string& scratch) const {
         // No more code units than bytes; the document may be read to its end.
         if (scratch.size() < bytes.size()) scratch.resize(bytes.size());
@@ -268,6 +278,53 @@ private:
     static constexpr std::size_t SpreadFrom = 4096;
     std::vector<std::uint32_t> start_;
     std::vector<Item> spread_;
+};
+
+// The keys of a bucket's groups of equal codes, asked for ahead of their ranking. They lie all
+// over the document, and most groups are too short for their own prefetches to overlap the
+// misses: at millions of lines ranking would wait for memory at every key.
+template <typename KeySet>
+class TiedKeysAhead {
+public:
+    explicit TiedKeysAhead(const KeySet& keys) : keys_(keys) {}
+
+    // Notes the keys of the groups of the sorted bucket, while their codes still tell them.
+    void Start(std::span<const Item> bucket) {
+        tied_.clear();
+        ranked_ = entriesAsked_ = bytesAsked_ = 0;
+        for (std::size_t k = 0; k < bucket.size(); ++k) {
+            const std::uint64_t code = bucket[k].code;
+            if ((k > 0 && bucket[k - 1].code == code) ||
+                (k + 1 < bucket.size() && bucket[k + 1].code == code)) {
+                tied_.push_back(bucket[k].key);
+            }
+        }
+    }
+
+    // Before the next group, of `size` keys, is ranked.
+    void Next(std::size_t size) {
+        ranked_ += size;
+        for (; entriesAsked_ < std::min(tied_.size(), ranked_ + EntryAhead); ++entriesAsked_) {
+            keys_.PrefetchEntry(tied_[entriesAsked_]);
+        }
+        // Read, not prefetched: the document's pages are many more than the processor's
+        // address cache holds. The reads do not wait for each other.
+        unsigned char read = 0;
+        for (; bytesAsked_ < std::min(tied_.size(), ranked_ + BytesAhead); ++bytesAsked_) {
+            read ^= keys_.FirstByte(tied_[bytesAsked_]);
+        }
+        sink_ = read;
+    }
+
+private:
+    static constexpr std::size_t EntryAhead = 64;  // where a key lies, further ahead
+    static constexpr std::size_t BytesAhead = 32;  // the key itself, once that has arrived
+    const KeySet& keys_;
+    std::vector<std::uint32_t> tied_;
+    std::size_t ranked_ = 0;
+    std::size_t entriesAsked_ = 0;
+    std::size_t bytesAsked_ = 0;
+    volatile unsigned char sink_ = 0;  // keeps the reads
 };
 
 // Ranks the keys of groups whose prefix codes are equal.
@@ -529,18 +586,22 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
     std::vector<std::uint32_t> rankCount(parts.count);
     RunParts(parts.count, [&](std::size_t part) {
         TieRanker<KeySet> ties(keys, table, collator);
+        TiedKeysAhead<KeySet> ahead(keys);
         BucketSorter sorter;
         std::uint32_t next = 0;
         for (std::size_t b = firstBucket[part]; b < firstBucket[part + 1]; ++b) {
             const auto begin = items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]);
             const auto end = items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]);
             sorter.Sort({begin, end});
+            ahead.Start({begin, end});
+            ahead.Next(0);
             for (auto run = begin; run != end;) {
                 auto runEnd = run + 1;
                 while (runEnd != end && runEnd->code == run->code) ++runEnd;
                 if (runEnd - run == 1) {
                     run->code = next++;
                 } else {
+                    ahead.Next(static_cast<std::size_t>(runEnd - run));
                     next += ties.Rank({run, runEnd}, next);
                 }
                 run = runEnd;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fresh_memory.h"
 #include "core/key_rank.h"
 #include "core/partition_order.h"
 #include "core/worker_threads.h"
@@ -15,7 +16,8 @@ namespace {
 // Puts the elements sp.. of `items` into the given order (indexes relative to sp).
 void Arrange(std::vector<std::u16string_view>& items, std::size_t sp,
              const std::vector<std::uint32_t>& order) {
-    std::vector<std::u16string_view> arranged(order.size());
+    std::vector<std::u16string_view> arranged;
+    ResizeOnLargePages(arranged, order.size());
     for (std::size_t k = 0; k < order.size(); ++k) arranged[k] = items[sp + order[k]];
     std::copy(arranged.begin(), arranged.end(), items.begin() + static_cast<std::ptrdiff_t>(sp));
 }
