@@ -19,11 +19,11 @@ constexpr int PrimariesPerCode = 4;
 
 constexpr std::uint64_t NoCode = ~std::uint64_t{0};  // the key is left to the collator
 
-// Adds a primary to a prefix code that holds `filled` of them; true once the code is full.
-inline bool AddPrimary(std::uint64_t& code, int& filled, std::uint16_t primary) {
+// Adds a primary to a prefix code that holds `filled` of them; true once it holds `wanted`.
+inline bool AddPrimary(std::uint64_t& code, int& filled, std::uint16_t primary, int wanted) {
     if (primary == 0) return false;
     code |= std::uint64_t{primary} << (16 * (PrimariesPerCode - 1 - filled));
-    return ++filled == PrimariesPerCode;
+    return ++filled == wanted;
 }
 
 // A key that the table weighs, with its prefix code: the primaries of its first elements,
@@ -56,10 +56,11 @@ bool ByBytesLess(std::string_view a, std::string_view b) {
 
 constexpr std::size_t Buckets = 0x10000;  // by the first primary
 constexpr std::size_t KeysPerPart = 50000;
-// A code of the key's primaries from the `skip`-th on, or NoCode when the table cannot weigh
-// as much of the key as the code needs. skip = 0 gives its prefix code.
+// A code of the key's primaries from the `skip`-th on, `wanted` of them at most, or NoCode
+// when the table cannot weigh as much of the key as the code needs. skip = 0 gives its prefix
+// code.
 std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
-                          std::size_t skip = 0) {
+                          std::size_t skip = 0, int wanted = PrimariesPerCode) {
     std::uint64_t code = 0;
     int filled = 0;
     std::size_t skipped = 0;
@@ -67,7 +68,7 @@ std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
         if (primary == 0) return true;
         if (skipped < skip) return ++skipped, true;
         code |= std::uint64_t{primary} << (16 * (PrimariesPerCode - 1 - filled));
-        return ++filled < PrimariesPerCode;
+        return ++filled < wanted;
     };
     for (const char16_t c : key) {
         const std::uint32_t single = table.SingleElement(c);
@@ -109,8 +110,9 @@ public:
         return {reinterpret_cast<const char*>(keys_[i].data()), keys_[i].size() * sizeof(char16_t)};
     }
     std::u16string_view Text(std::size_t i, std::u16string&) const { return keys_[i]; }
-    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip) const {
-        return PrimaryCode(table, keys_[i], skip);
+    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
+                             int wanted = PrimariesPerCode) const {
+        return PrimaryCode(table, keys_[i], skip, wanted);
     }
     void PrefetchEntry(std::size_t i) const { Prefetch(&keys_[i]); }
     void PrefetchBytes(std::size_t i) const { Prefetch(keys_[i].data()); }
@@ -139,7 +141,8 @@ public:
     // Decodes one character at a time, as far as the code needs: for most keys a few
     // characters, where decoding the key whole would read all of it. The code is PrimaryCode's
     // of the decoded key, NoCode included.
-    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip) const {
+    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
+                             int wanted = PrimariesPerCode) const {
         const std::string_view key = Bytes(i);
         const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
         const std::uint32_t* const decoded = codePage_.decoded.data();
@@ -148,7 +151,7 @@ public:
         std::size_t skipped = 0;
         const auto add = [&](const TableElement& e) {
             if (e.primary != 0 && skipped < skip) return ++skipped, true;
-            return !AddPrimary(code, filled, e.primary);
+            return !AddPrimary(code, filled, e.primary, wanted);
         };
         char16_t previous = 0;
         for (std::size_t at = 0; at < key.size();) {
@@ -503,7 +506,9 @@ struct KeyParts {
 };
 
 // The counting pass of a counting sort of the keys by their first primary: how many keys of
-// each part fall in each bucket, and which keys only the collator can weigh.
+// each part fall in each bucket, and which keys only the collator can weigh from their start.
+// Only the first primary is worked out here, for most keys one character; a key that the table
+// cannot weigh further on is found as the items are placed, and left to the collator then.
 struct BucketCounts {
     std::vector<std::vector<std::uint32_t>> perPart;       // [part][bucket]
     std::vector<std::vector<std::uint32_t>> collatorKeys;  // [part]
@@ -518,7 +523,7 @@ BucketCounts CountBuckets(const KeySet& keys, const CollationTable& table, const
         count.assign(Buckets, 0);
         for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
             if (keys.Empty(i)) continue;
-            const std::uint64_t code = keys.PrefixCode(table, i, 0);
+            const std::uint64_t code = keys.PrefixCode(table, i, 0, 1);
             if (code == NoCode) {
                 counts.collatorKeys[part].push_back(static_cast<std::uint32_t>(i));
             } else {
@@ -558,8 +563,11 @@ BucketedItems PlaceItems(const KeySet& keys, const CollationTable& table, const 
         for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
             if (keys.Empty(i)) continue;
             const std::uint64_t code = keys.PrefixCode(table, i, 0);
-            if (code != NoCode) {
-                placed.items[next[code >> 48]++] = {code, static_cast<std::uint32_t>(i)};
+            // A key that the table weighs as far as its first primary keeps the place counted
+            // for it, with NoCode when the table cannot weigh as much as its code needs.
+            const std::uint64_t first = code != NoCode ? code : keys.PrefixCode(table, i, 0, 1);
+            if (first != NoCode) {
+                placed.items[next[first >> 48]++] = {code, static_cast<std::uint32_t>(i)};
             }
         }
     });
@@ -569,11 +577,13 @@ BucketedItems PlaceItems(const KeySet& keys, const CollationTable& table, const 
 // The ranks of the keys whose items were placed, 1 and up, every one of them held by a key; 0
 // for the others. Each part ranks a run of whole buckets from 0, each item's rank taking the
 // place of its code; then the runs move up past each other into the ranks of the keys. The
-// items, 12 bytes for every line, are let go on return.
+// items, 12 bytes for every line, are let go on return. The keys of items with NoCode, last in
+// their buckets, are added to collatorKeys[part].
 template <typename KeySet>
 std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable& table,
                                        const KeyCollator& collator, const KeyParts& parts,
-                                       BucketedItems placed) {
+                                       BucketedItems placed,
+                                       std::vector<std::vector<std::uint32_t>>& collatorKeys) {
     std::vector<Item>& items = placed.items;
     const std::vector<std::size_t>& bucketStart = placed.bucketStart;
     std::vector<std::size_t> firstBucket(parts.count + 1, Buckets);
@@ -596,6 +606,10 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
             ahead.Start({begin, end});
             ahead.Next(0);
             for (auto run = begin; run != end;) {
+                if (run->code == NoCode) {
+                    for (; run != end; ++run) collatorKeys[part].push_back(run->key);
+                    break;
+                }
                 auto runEnd = run + 1;
                 while (runEnd != end && runEnd->code == run->code) ++runEnd;
                 if (runEnd - run == 1) {
@@ -615,7 +629,9 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
         for (std::size_t p = 0; p < part; ++p) base += rankCount[p];
         for (std::size_t k = bucketStart[firstBucket[part]]; k < bucketStart[firstBucket[part + 1]];
              ++k) {
-            ranks[items[k].key] = base + static_cast<std::uint32_t>(items[k].code);
+            if (items[k].code != NoCode) {
+                ranks[items[k].key] = base + static_cast<std::uint32_t>(items[k].code);
+            }
         }
     });
     return ranks;
@@ -654,9 +670,9 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
     const KeyCollator collator;
     const KeyParts parts{n, threads > 0 ? threads : PartsFor(n, KeysPerPart)};
 
-    const BucketCounts counts = CountBuckets(keys, table, parts);
-    std::vector<std::uint32_t> ranks =
-        RankBuckets(keys, table, collator, parts, PlaceItems(keys, table, parts, counts));
+    BucketCounts counts = CountBuckets(keys, table, parts);
+    std::vector<std::uint32_t> ranks = RankBuckets(
+        keys, table, collator, parts, PlaceItems(keys, table, parts, counts), counts.collatorKeys);
     RankLeftToCollator(counts, keys, collator, ranks);
     return ranks;
 }
