@@ -124,6 +124,27 @@ private:
     std::span<const std::u16string_view> keys_;
 };
 
+// For each pair of bytes as decoding looks them up (a byte and the one after it, or a key's
+// last byte with 0), the bytes that its character takes << 16 | the primary of the character's
+// one element, or NoSingleElement for a character without one. A character then costs one
+// look-up, not two in a row.
+constexpr std::uint32_t NoSingleElement = 1u << 18;
+const std::vector<std::uint32_t>& PairPrimaries() {
+    static const std::vector<std::uint32_t> pairs = [] {
+        const CodePage932& codePage = CodePage932Table();
+        const CollationTable& table = KeyCollationTable();
+        std::vector<std::uint32_t> entries(0x10000);
+        for (std::size_t pair = 0; pair < entries.size(); ++pair) {
+            const std::uint32_t unit = codePage.decoded[pair];
+            const std::uint32_t single = table.SingleElement(DecodedUnit(unit));
+            entries[pair] = DecodedBytes(unit) << 16 |
+                            (single == CollationTable::NotSingle ? NoSingleElement : single >> 16);
+        }
+        return entries;
+    }();
+    return pairs;
+}
+
 // Keys as the bytes of their lines: a key is decoded each time its text is needed, which for
 // most keys is only its first few characters, once.
 class BytesOfKeys {
@@ -145,7 +166,10 @@ public:
                              int wanted = PrimariesPerCode) const {
         const std::string_view key = Bytes(i);
         const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
-        const std::uint32_t* const decoded = codePage_.decoded.data();
+        // The last byte is looked up on its own.
+        const auto pairAt = [&](std::size_t at) {
+            return std::size_t{in[at]} << 8 | (at + 1 < key.size() ? in[at + 1] : 0);
+        };
         std::uint64_t code = 0;
         int filled = 0;
         std::size_t skipped = 0;
@@ -153,23 +177,24 @@ public:
             if (e.primary != 0 && skipped < skip) return ++skipped, true;
             return !AddPrimary(code, filled, e.primary, wanted);
         };
-        char16_t previous = 0;
+        std::size_t previousAt = 0;  // where the character before the one at `at` begins
         for (std::size_t at = 0; at < key.size();) {
-            const bool first = at == 0;
-            // The last byte is looked up on its own.
-            const std::uint32_t unit =
-                decoded[in[at] << 8 | (at + 1 < key.size() ? in[at + 1] : 0)];
-            const char16_t c = DecodedUnit(unit);
-            at += DecodedBytes(unit);
-            // The fast path: most characters have one element wherever they stand, one look-up.
-            const std::uint32_t single = table.SingleElement(c);
-            const CollationTable::Visited visited =
-                single == CollationTable::NotSingle ? table.VisitUnit(previous, first, c, add)
-                : add({static_cast<std::uint16_t>(single >> 16), 0}) ? CollationTable::Weighed
-                                                                     : CollationTable::Enough;
-            if (visited == CollationTable::Enough) return code;
-            if (visited == CollationTable::Unweighed) return NoCode;
-            previous = c;
+            const std::size_t pair = pairAt(at);
+            const std::uint32_t entry = pairs_[pair];
+            // The fast path: most characters have one element wherever they stand.
+            if ((entry & NoSingleElement) == 0) {
+                if (!add({static_cast<std::uint16_t>(entry), 0})) return code;
+            } else {
+                const bool first = at == 0;
+                const std::uint32_t* const decoded = codePage_.decoded.data();
+                const char16_t previous = first ? u'\0' : DecodedUnit(decoded[pairAt(previousAt)]);
+                const CollationTable::Visited visited =
+                    table.VisitUnit(previous, first, DecodedUnit(decoded[pair]), add);
+                if (visited == CollationTable::Enough) return code;
+                if (visited == CollationTable::Unweighed) return NoCode;
+            }
+            previousAt = at;
+            at += (entry >> 16) & 3;
         }
         return code;  // the whole key, with fewer primaries than the code holds
     }
@@ -196,6 +221,7 @@ private:
 
     const EncodedKeys& keys_;
     const CodePage932& codePage_ = CodePage932Table();
+    const std::uint32_t* pairs_ = PairPrimaries().data();
 };
 
 // What a comparison of the key looks at: its primaries, a zero, its secondaries; false when
@@ -671,8 +697,9 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
     const KeyParts parts{n, threads > 0 ? threads : PartsFor(n, KeysPerPart)};
 
     BucketCounts counts = CountBuckets(keys, table, parts);
-    std::vector<std::uint32_t> ranks = RankBuckets(
-        keys, table, collator, parts, PlaceItems(keys, table, parts, counts), counts.collatorKeys);
+    auto placedX = PlaceItems(keys, table, parts, counts);
+    std::vector<std::uint32_t> ranks =
+        RankBuckets(keys, table, collator, parts, std::move(placedX), counts.collatorKeys);
     RankLeftToCollator(counts, keys, collator, ranks);
     return ranks;
 }
