@@ -278,6 +278,30 @@ TEST_F(TextViewTest, ADoubleClickSelectsTheWordOfTheCharacterUnderThePointer) {
     }
 }
 
+TEST_F(TextViewTest, ADoubleClickPastALinesEndSelectsTheWordThatEndsIt) {
+    struct Case {
+        const char* name;
+        QString text;
+        int row;
+        QString word;  // or "(nothing)"
+    };
+    const QString nothing = QStringLiteral("(nothing)");
+    const Case cases[] = {
+        {"the line's last word", QStringLiteral("hello world"), 0, QStringLiteral("world")},
+        {"the first line's last word", QStringLiteral("ab cd\r\nxy"), 0, QStringLiteral("cd")},
+        {"the last line's", QStringLiteral("ab cd\r\nxy"), 1, QStringLiteral("xy")},
+        {"after spaces, no word", QStringLiteral("hello   "), 0, nothing},
+        {"after a full stop, no word", QStringLiteral("hello."), 0, nothing},
+        {"an empty line", QStringLiteral("ab\r\n\r\ncd"), 1, nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.SetText(c.text);
+        QTest::mouseDClick(View(), Qt::LeftButton, {}, CellPoint(20, c.row));
+        EXPECT_EQ(Selected(), c.word);
+    }
+}
+
 TEST_F(TextViewTest, DraggingPastTheBottomEdgeScrollsAndSelects) {
     QString text;
     for (int i = 0; i < 40; ++i) text += QStringLiteral("line %1\r\n").arg(i);

@@ -24,6 +24,8 @@ class QMimeData;
 
 namespace tavisk::forms {
 
+struct WordSpan;
+
 inline constexpr int CellPixels = 6;
 
 class TextView : public QAbstractScrollArea {
@@ -118,7 +120,7 @@ private:
 
     // Mouse (text_view_mouse.cpp).
     void AutoScroll();
-    void SelectWordAt(qsizetype position);
+    void SelectWord(const WordSpan& word);
 
     // Painting (text_view_paint.cpp).
     void PaintLine(QPainter& painter, qsizetype line, int top, int left, int right);

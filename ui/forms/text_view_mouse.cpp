@@ -83,12 +83,14 @@ void TextView::AutoScroll() {
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() != Qt::LeftButton) return;
-    // The word of the character under the pointer, also from the right half of its last one.
-    SelectWordAt(CharacterAt(event->position().toPoint()));
+    // The word of the character under the pointer, also from the right half of its last one;
+    // past the line's end, the word that ends the line, as desktop text boxes do.
+    const qsizetype position = CharacterAt(event->position().toPoint());
+    const bool pastEnd = position == model_.LineEnd(model_.LineOf(position));
+    SelectWord(pastEnd ? WordEndingAt(model_, position) : WordAround(model_, position));
 }
 
-void TextView::SelectWordAt(qsizetype position) {
-    const WordSpan word = WordAround(model_, position);
+void TextView::SelectWord(const WordSpan& word) {
     Select(word.start, word.end);
     EnsureCaretVisible();
 }
