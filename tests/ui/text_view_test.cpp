@@ -367,6 +367,21 @@ TEST_F(TextViewTest, AnInputMethodComposesAtTheCaretAndCommitsIntoTheText) {
     EXPECT_EQ(Widget()->inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
 }
 
+TEST_F(TextViewTest, ACompositionBeyondTheBasicPlaneIsDrawnByCharacterInItsCells) {
+    // 𠮟 (U+20B9F) is one character of two units, two cells wide in a UTF-8 document.
+    const QString character = QString::fromUtf16(u"\U00020B9F");
+    box.SetCellRule(CellRule::Utf8);
+    Widget()->clearFocus();  // no caret in either picture
+    box.SetText(character + QStringLiteral("x"));
+    const QImage text = View()->grab().toImage();
+    box.SetText(QStringLiteral("x"));
+    QInputMethodEvent compose(character, {});
+    QApplication::sendEvent(Widget(), &compose);
+    const QImage composed = View()->grab().toImage();
+    const QRect cells(0, 0, 12, LineHeight() - 1);  // above the composition's underline
+    EXPECT_EQ(composed.copy(cells), text.copy(cells));
+}
+
 TEST_F(TextViewTest, AnInputMethodMayTakeBackHalfALineBreak) {
     struct Case {
         const char* name;

@@ -16,6 +16,7 @@
 #include <QRawFont>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "ui/forms/text_model.h"
 #include "ui/forms/text_undo.h"
@@ -123,8 +124,10 @@ private:
     void SelectWord(const WordSpan& word);
 
     // Painting (text_view_paint.cpp).
+    struct Cell;  // a character to draw in its cells
     void PaintLine(QPainter& painter, qsizetype line, int top, int left, int right);
     void PaintPreedit(QPainter& painter);
+    void DrawCells(QPainter& painter, const std::vector<Cell>& cells, std::int64_t left, int top);
 
     TextModel model_;
     UndoStack undo_;

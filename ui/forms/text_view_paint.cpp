@@ -14,17 +14,17 @@ namespace tavisk::forms {
 
 namespace {
 
-// The characters of one line in sight, by the colour they are drawn in.
+// The colours that characters are drawn in.
 enum Ink { TextInk, SelectedInk, BreakInk, EscapeInk, InkCount };
 
-struct Cell {
+}  // namespace
+
+struct TextView::Cell {
     QString text;  // one character (a surrogate pair is two units)
     std::int64_t column;
     std::int64_t cells;
     Ink ink;
 };
-
-}  // namespace
 
 void TextView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
@@ -93,7 +93,13 @@ void TextView::PaintLine(QPainter& painter, qsizetype line, int top, int left, i
         cells.push_back({text, column, counter.Column() - column, ink});
     }
 
-    // One look-up of the glyphs of the line's one-unit characters.
+    DrawCells(painter, cells, -scroll, top);
+}
+
+// Each character at x = left + 6 × its column, in its own cells.
+void TextView::DrawCells(QPainter& painter, const std::vector<Cell>& cells, std::int64_t left,
+                         int top) {
+    // One look-up of the glyphs of the one-unit characters.
     QString singles;
     for (const Cell& cell : cells)
         if (cell.text.size() == 1) singles += cell.text;
@@ -108,7 +114,7 @@ void TextView::PaintLine(QPainter& painter, qsizetype line, int top, int left, i
     const int baseline = top + ascent_;
     qsizetype single = 0;
     for (const Cell& cell : cells) {
-        const int x = static_cast<int>(cell.column * CellPixels - scroll);
+        const int x = static_cast<int>(left + cell.column * CellPixels);
         const int width = static_cast<int>(cell.cells * CellPixels);
         if (cell.text.size() == 1) {
             const qsizetype k = single++;
@@ -142,25 +148,32 @@ void TextView::PaintLine(QPainter& painter, qsizetype line, int top, int left, i
 
 void TextView::PaintPreedit(QPainter& painter) {
     if (preedit_.isEmpty()) return;
-    // The text being composed stands at the caret, over the text after it, underlined.
-    const QRect caret = CaretRectangle().translated(-viewport()->pos());
+    // The text being composed stands at the caret, over the text after it, underlined, each
+    // character in its cells as the text's own are (a surrogate pair is one character).
+    std::vector<Cell> cells;
     ColumnCounter counter(model_.Cells());
-    std::int64_t cursorCells = 0;
+    std::int64_t cursorCells = -1;
     for (qsizetype i = 0; i < preedit_.size(); ++i) {
-        if (i == preeditCursor_) cursorCells = counter.Column();
+        if (i >= preeditCursor_ && cursorCells < 0) cursorCells = counter.Column();
+        const std::int64_t column = counter.Column();
+        QString text{preedit_[i]};
         counter.Feed(preedit_[i].unicode());
+        if (preedit_[i].isHighSurrogate() && i + 1 < preedit_.size() &&
+            preedit_[i + 1].isLowSurrogate()) {
+            text += preedit_[++i];
+            counter.Feed(preedit_[i].unicode());
+        } else if (preedit_[i].isSurrogate()) {
+            text = QString(QChar(u'\uFFFD'));
+        }
+        cells.push_back({text, column, counter.Column() - column, TextInk});
     }
-    if (preeditCursor_ >= preedit_.size()) cursorCells = counter.Column();
-    const int width = static_cast<int>(counter.Column() * CellPixels);
-    const QRect box(caret.left(), caret.top(), width, lineHeight_);
+    if (cursorCells < 0) cursorCells = counter.Column();
+    const QRect caret = CaretRectangle().translated(-viewport()->pos());
+    const QRect box(caret.left(), caret.top(), static_cast<int>(counter.Column() * CellPixels),
+                    lineHeight_);
     painter.fillRect(box, palette().base());
+    DrawCells(painter, cells, caret.left(), caret.top());
     painter.setPen(palette().text().color());
-    ColumnCounter place(model_.Cells());
-    for (QChar c : preedit_) {
-        painter.drawText(QPointF(caret.left() + place.Column() * CellPixels, caret.top() + ascent_),
-                         QString(c));
-        place.Feed(c.unicode());
-    }
     painter.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
     if (hasFocus() && caretShown_)
         painter.fillRect(QRect(caret.left() + static_cast<int>(cursorCells * CellPixels),
