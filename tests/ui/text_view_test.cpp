@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <functional>
+#include <limits>
 
 #include "tests/ui/text_box_parts.h"
 #include "tests/ui/typing.h"
@@ -441,6 +442,29 @@ TEST_F(TextViewTest, TheScrollPositionIsReadAtFullWidth) {
     EXPECT_GT(box.HScrollPos(), 32767);
     EXPECT_EQ(box.HScrollPos(), HorizontalScrollBar(box)->maximum());
     EXPECT_EQ(Caret().x() + box.HScrollPos(), 2 + 7000 * 6);
+}
+
+TEST_F(TextViewTest, ALineWiderThanAnIntOfPixelsScrollsAndTakesClicksInPlace) {
+    // Tabs of 8 cells, 48 pixels each: 44,739,243 of them pass 2^31 pixels.
+    constexpr qsizetype Tabs = 44'800'000;
+    box.SetText(QString(Tabs, u'\t'));
+    QScrollBar* bar = HorizontalScrollBar(box);
+    EXPECT_EQ(bar->maximum(), std::numeric_limits<int>::max()) << "as far as the bar reaches";
+    Key(Qt::Key_End);
+    EXPECT_EQ(box.HScrollPos(), bar->maximum());
+    EXPECT_GT(Caret().x(), View()->width()) << "past the part in sight, never wrapped into it";
+    Key(Qt::Key_Home);
+    EXPECT_EQ(box.HScrollPos(), 0);
+    EXPECT_EQ(Caret().x(), 2);
+
+    bar->setValue(bar->maximum());
+    const QPoint point = CellPoint(10, 0);
+    QTest::mouseClick(View(), Qt::LeftButton, {}, point);
+    const qint64 tab = (qint64{bar->value()} + point.x()) / 48;
+    EXPECT_GE(box.SelStart(), tab) << "the tab under the pointer, or the place after it";
+    EXPECT_LE(box.SelStart(), tab + 1);
+    EXPECT_EQ(box.HScrollPos(), bar->maximum()) << "the view stays where it was";
+    View()->grab();  // and paints there
 }
 
 TEST_F(TextViewTest, TheCaretShowsOnlyWithTheFocus) {

@@ -15,7 +15,9 @@
 #include <QBasicTimer>
 #include <QRawFont>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "ui/forms/text_model.h"
@@ -28,6 +30,13 @@ namespace tavisk::forms {
 struct WordSpan;
 
 inline constexpr int CellPixels = 6;
+
+// A place in the view's pixels as an int: a place on a line wider than an int's range stands
+// far past the edge instead of wrapping round into sight.
+inline int ViewPixels(std::int64_t x) {
+    constexpr std::int64_t Far = std::numeric_limits<int>::max() / 2;
+    return static_cast<int>(std::clamp(x, -Far, Far));
+}
 
 class TextView : public QAbstractScrollArea {
     Q_OBJECT
@@ -107,7 +116,8 @@ private:
     qsizetype PositionAt(const QPoint& point) const;  // viewport coordinates
     // The start of the character whose cells hold the point, or its line's end.
     qsizetype CharacterAt(const QPoint& point) const;
-    int XOf(qsizetype position) const;  // viewport coordinates
+    std::int64_t ContentX(const QPoint& point) const;  // from viewport to line coordinates
+    int XOf(qsizetype position) const;                 // viewport coordinates
     int LineTop(qsizetype line) const;
 
     // Keyboard (text_view_keys.cpp).

@@ -71,9 +71,9 @@ void TextView::AutoScroll() {
     if (dragPoint_.y() < area.top()) vertical->setValue(vertical->value() - 1);
     if (dragPoint_.y() > area.bottom()) vertical->setValue(vertical->value() + 1);
     if (dragPoint_.x() < area.left())
-        horizontal->setValue(horizontal->value() - horizontal->singleStep());
+        horizontal->triggerAction(QAbstractSlider::SliderSingleStepSub);
     if (dragPoint_.x() > area.right())
-        horizontal->setValue(horizontal->value() + horizontal->singleStep());
+        horizontal->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     const QPoint inside(std::clamp(dragPoint_.x(), area.left(), area.right()),
                         std::clamp(dragPoint_.y(), area.top(), area.bottom()));
     caret_ = Placed(PositionAt(inside));

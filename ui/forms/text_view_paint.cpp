@@ -44,7 +44,7 @@ void TextView::paintEvent(QPaintEvent* event) {
 }
 
 void TextView::PaintLine(QPainter& painter, qsizetype line, int top, int left, int right) {
-    const int scroll = horizontalScrollBar()->value();
+    const std::int64_t scroll = horizontalScrollBar()->value();
     const qsizetype lineStart = model_.LineStart(line);
     const qsizetype lineEnd = model_.LineEnd(line);
     const std::int64_t firstColumn = std::max<std::int64_t>((left + scroll) / CellPixels - 2, 0);
