@@ -53,6 +53,17 @@ sleep 0.5
 position=$(xdotool getwindowgeometry "$main" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')
 [ "$position" = "100,80" ] || fail "the window opened at $position, not at the stored 100,80"
 
+# No window manager gives the window the keyboard: it takes it itself when it first shows and
+# again when a dialog closes. The open key, at once and with no click, brings the open dialog,
+# and after Esc has closed it, again.
+for _ in 1 2; do
+    xdotool key ctrl+o
+    window_titled 'ファイルを開く' >/dev/null || fail "the open key did not reach the window"
+    xdotool key Escape
+    window_gone 'ファイルを開く' || fail "Esc did not close the open dialog"
+    sleep 0.3  # the window takes the keyboard back once the dialog's loop has ended
+done
+
 click_at 10 10  # "開く"
 choose_file 'ファイルを開く' "$folder/input.txt"
 

@@ -145,6 +145,24 @@ TEST_F(KeysTest, ColumnKeysMoveTheMarkerAsADragLeavesIt) {
     EXPECT_EQ(Probe().Text1()->Text(), "abcde") << "the keys type nothing";
 }
 
+TEST_F(KeysTest, AfterAFileDialogTheKeysGoToTheWindowAgain) {
+    // A stand-in for the dialog takes the keyboard while it is up, as a dialog does.
+    DialogAnswers answers;
+    answers.openFile = [](QWidget*, const QString&, const QString&) {
+        QWidget dialog;
+        dialog.show();
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        return QString();
+    };
+    const ReplacedDialogs replaced(answers);
+    Probe().Text1()->SetText(QStringLiteral("b\r\na"));
+    Press(QKeySequence::Open);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Press(QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(Probe().Text1()->Text(), "a\r\nb") << "the sort key reaches the window";
+}
+
 TEST_F(KeysTest, TheColumnLabelShowsAColumnOfFourDigitsWhole) {
     QLabel* label = Probe().Label2();
     const QRect design = label->geometry();
