@@ -125,20 +125,27 @@ private:
 };
 
 // For each pair of bytes as decoding looks them up (a byte and the one after it, or a key's
-// last byte with 0), the bytes that its character takes << 16 | the primary of the character's
-// one element, or NoSingleElement for a character without one. A character then costs one
-// look-up, not two in a row.
-constexpr std::uint32_t NoSingleElement = 1u << 18;
-const std::vector<std::uint32_t>& PairPrimaries() {
-    static const std::vector<std::uint32_t> pairs = [] {
+// last byte with 0): the primary of its character's one element, and whether the character
+// takes both bytes; or NoSingleElement, for a character without one element, of other than one
+// or two bytes, or with a primary beyond the entry's 14 bits, all of which take the slow path.
+// A character then costs one look-up, not two in a row, in a table of 128 KiB.
+constexpr std::uint16_t NoSingleElement = 0x8000;
+constexpr std::uint16_t TwoBytes = 0x4000;
+constexpr std::uint16_t PairPrimaryMask = 0x3FFF;
+const std::vector<std::uint16_t>& PairPrimaries() {
+    static const std::vector<std::uint16_t> pairs = [] {
         const CodePage932& codePage = CodePage932Table();
         const CollationTable& table = KeyCollationTable();
-        std::vector<std::uint32_t> entries(0x10000);
+        std::vector<std::uint16_t> entries(0x10000);
         for (std::size_t pair = 0; pair < entries.size(); ++pair) {
             const std::uint32_t unit = codePage.decoded[pair];
             const std::uint32_t single = table.SingleElement(DecodedUnit(unit));
-            entries[pair] = DecodedBytes(unit) << 16 |
-                            (single == CollationTable::NotSingle ? NoSingleElement : single >> 16);
+            const std::uint32_t primary = single >> 16;
+            const std::uint32_t bytes = DecodedBytes(unit);
+            const bool fast = single != CollationTable::NotSingle && primary <= PairPrimaryMask &&
+                              (bytes == 1 || bytes == 2);
+            entries[pair] = static_cast<std::uint16_t>(fast ? primary | (bytes == 2 ? TwoBytes : 0)
+                                                            : NoSingleElement);
         }
         return entries;
     }();
@@ -180,21 +187,23 @@ public:
         std::size_t previousAt = 0;  // where the character before the one at `at` begins
         for (std::size_t at = 0; at < key.size();) {
             const std::size_t pair = pairAt(at);
-            const std::uint32_t entry = pairs_[pair];
+            const std::uint16_t entry = pairs_[pair];
+            const std::size_t from = at;
             // The fast path: most characters have one element wherever they stand.
             if ((entry & NoSingleElement) == 0) {
-                if (!add({static_cast<std::uint16_t>(entry), 0})) return code;
+                if (!add({static_cast<std::uint16_t>(entry & PairPrimaryMask), 0})) return code;
+                at += (entry & TwoBytes) != 0 ? 2 : 1;
             } else {
                 const bool first = at == 0;
                 const std::uint32_t* const decoded = codePage_.decoded.data();
                 const char16_t previous = first ? u'\0' : DecodedUnit(decoded[pairAt(previousAt)]);
+                at += DecodedBytes(decoded[pair]);
                 const CollationTable::Visited visited =
                     table.VisitUnit(previous, first, DecodedUnit(decoded[pair]), add);
                 if (visited == CollationTable::Enough) return code;
                 if (visited == CollationTable::Unweighed) return NoCode;
             }
-            previousAt = at;
-            at += (entry >> 16) & 3;
+            previousAt = from;
         }
         return code;  // the whole key, with fewer primaries than the code holds
     }
@@ -221,7 +230,7 @@ private:
 
     const EncodedKeys& keys_;
     const CodePage932& codePage_ = CodePage932Table();
-    const std::uint32_t* pairs_ = PairPrimaries().data();
+    const std::uint16_t* pairs_ = PairPrimaries().data();
 };
 
 // What a comparison of the key looks at: its primaries, a zero, its secondaries; false when
@@ -317,40 +326,42 @@ class TiedKeysAhead {
 public:
     explicit TiedKeysAhead(const KeySet& keys) : keys_(keys) {}
 
-    // Notes the keys of the groups of the sorted bucket, while their codes still tell them.
+    // Starts on a sorted bucket, its codes all in place.
     void Start(std::span<const Item> bucket) {
-        tied_.clear();
-        ranked_ = entriesAsked_ = bytesAsked_ = 0;
-        for (std::size_t k = 0; k < bucket.size(); ++k) {
-            const std::uint64_t code = bucket[k].code;
-            if ((k > 0 && bucket[k - 1].code == code) ||
-                (k + 1 < bucket.size() && bucket[k + 1].code == code)) {
-                tied_.push_back(bucket[k].key);
-            }
-        }
+        bucket_ = bucket;
+        entriesAsked_ = bytesAsked_ = 0;
     }
 
-    // Before the next group, of `size` keys, is ranked.
-    void Next(std::size_t size) {
-        ranked_ += size;
-        for (; entriesAsked_ < std::min(tied_.size(), ranked_ + EntryAhead); ++entriesAsked_) {
-            keys_.PrefetchEntry(tied_[entriesAsked_]);
+    // Before the group from bucket[at] on is ranked; the items before it hold ranks by now.
+    void Next(std::size_t at) {
+        for (entriesAsked_ = std::max(entriesAsked_, at);
+             entriesAsked_ < std::min(bucket_.size(), at + EntryAhead); ++entriesAsked_) {
+            if (Tied(entriesAsked_, at)) keys_.PrefetchEntry(bucket_[entriesAsked_].key);
         }
         // Read, not prefetched: the document's pages are many more than the processor's
         // address cache holds. The reads do not wait for each other.
         unsigned char read = 0;
-        for (; bytesAsked_ < std::min(tied_.size(), ranked_ + BytesAhead); ++bytesAsked_) {
-            read ^= keys_.FirstByte(tied_[bytesAsked_]);
+        for (bytesAsked_ = std::max(bytesAsked_, at);
+             bytesAsked_ < std::min(bucket_.size(), at + BytesAhead); ++bytesAsked_) {
+            if (Tied(bytesAsked_, at)) read ^= keys_.FirstByte(bucket_[bytesAsked_].key);
         }
         sink_ = read;
     }
 
 private:
-    static constexpr std::size_t EntryAhead = 64;  // where a key lies, further ahead
-    static constexpr std::size_t BytesAhead = 32;  // the key itself, once that has arrived
+    // Whether bucket[k] shares its code with a neighbour (the items before `at` no longer
+    // tell): only the keys of groups are read while ranking.
+    bool Tied(std::size_t k, std::size_t at) const {
+        const std::uint64_t code = bucket_[k].code;
+        return (k > at && bucket_[k - 1].code == code) ||
+               (k + 1 < bucket_.size() && bucket_[k + 1].code == code);
+    }
+
+    // Items ahead, keys of groups and others.
+    static constexpr std::size_t EntryAhead = 256;  // where a key lies, further ahead
+    static constexpr std::size_t BytesAhead = 128;  // the key itself, once that has arrived
     const KeySet& keys_;
-    std::vector<std::uint32_t> tied_;
-    std::size_t ranked_ = 0;
+    std::span<const Item> bucket_;
     std::size_t entriesAsked_ = 0;
     std::size_t bytesAsked_ = 0;
     volatile unsigned char sink_ = 0;  // keeps the reads
@@ -641,7 +652,7 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
                 if (runEnd - run == 1) {
                     run->code = next++;
                 } else {
-                    ahead.Next(static_cast<std::size_t>(runEnd - run));
+                    ahead.Next(static_cast<std::size_t>(run - begin));
                     next += ties.Rank({run, runEnd}, next);
                 }
                 run = runEnd;
