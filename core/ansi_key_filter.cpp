@@ -78,14 +78,15 @@ using Lanes32 = std::int8_t __attribute__((vector_size(32)));
 #endif
 
 // The prefilter: the candidate places where a line may need its key decoded, where a search
-// pattern may begin (its first and last byte are there) and where a duplicate code's lead byte
-// stands.
+// pattern may begin (its first and last byte are there) and, when `otherForms` is given, where
+// a duplicate code's lead byte stands.
 class ByteEvents {
 public:
-    ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs& otherForms,
+    ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs* otherForms,
                const CodePage932& table)
         : patterns_(patterns), otherForms_(otherForms), leadRanges_(LeadRangesOf(table)) {
-        for (const OtherFormPairs::Lead& lead : otherForms.Leads()) {
+        const std::vector<OtherFormPairs::Lead> none;
+        for (const OtherFormPairs::Lead& lead : otherForms ? otherForms->Leads() : none) {
             leads_.push_back({static_cast<std::int8_t>(lead.lead), Biased(lead.firstTrail),
                               Biased(lead.lastTrail)});
             reach_ = 1;
@@ -149,7 +150,10 @@ public:
 
     // Whether p, before which `readable` bytes lie, is an event of either kind.
     bool At(const unsigned char* p, std::size_t readable) const {
-        if (otherForms_.IsLead(p[0]) && readable >= 2 && otherForms_.At(p)) return true;
+        if (otherForms_ != nullptr && otherForms_->IsLead(p[0]) && readable >= 2 &&
+            otherForms_->At(p)) {
+            return true;
+        }
         return std::any_of(patterns_.begin(), patterns_.end(), [&](const std::string& pattern) {
             return pattern.size() <= readable && p[0] == static_cast<unsigned char>(pattern[0]) &&
                    p[pattern.size() - 1] == static_cast<unsigned char>(pattern.back());
@@ -276,7 +280,7 @@ private:
         std::size_t lastAt;
     };
     const std::vector<std::string>& patterns_;
-    const OtherFormPairs& otherForms_;
+    const OtherFormPairs* otherForms_;
     std::vector<LeadRange> leadRanges_;
     std::vector<Lead> leads_;
     std::vector<Ends> ends_;
@@ -293,6 +297,11 @@ struct FilterWork {
     // Every line is decided by its own key: the search text is empty (a key matches by its
     // length) or the mode is none of the four (every line is kept).
     bool everyLine;
+    // Whether lines that encoding changes are looked for. A delete keeps them, and must write
+    // them anew; so must an extract whose keys are cut from the lines, as a duplicate code cut
+    // by the column gives the key another first byte in its other form. An extract of whole
+    // lines keeps only lines where the search text's bytes stand, each written anew anyway.
+    bool watchOtherForms;
 };
 
 // Where a part's kept bytes go: handed on a piece at a time as they come (the first part), or
@@ -439,7 +448,8 @@ public:
 
 private:
     void Scan() {
-        const ByteEvents events(work_.search.patterns, work_.otherForms, work_.table);
+        const ByteEvents events(work_.search.patterns,
+                                work_.watchOtherForms ? &work_.otherForms : nullptr, work_.table);
         for (std::size_t i = from_; i < to_;) {
             const std::size_t places = std::min<std::size_t>(64, to_ - i);
             std::uint64_t found = 0;
@@ -491,7 +501,7 @@ private:
 
     // Decides the line at an event that calls for it; returns where the scan goes on.
     std::size_t OnEvent(std::size_t at) {
-        if (work_.otherForms.IsLead(bytes_[at]) && at + 1 < size_ &&
+        if (work_.watchOtherForms && work_.otherForms.IsLead(bytes_[at]) && at + 1 < size_ &&
             work_.otherForms.At(bytes_ + at) && CharacterStartsAt(at)) {
             return Decide(LineAt(at));
         }
@@ -646,10 +656,12 @@ private:
 
     // Whether the key of `line` surely holds the search text, which a contains filter found at
     // `at`, without decoding the key: read from its first byte on, the key has a character
-    // begin at `at`, where the one pattern's forms are then read as they stand. Encoding
-    // changes none of the bytes from the key's start to the pattern's end: a duplicate code in
-    // its other form that begins before `at` would have decided the line already, and none
-    // begins within the pattern. One after the pattern changes no byte before it.
+    // begin at `at`, where the one pattern's forms are then read as they stand. Encoding leaves
+    // the pattern's bytes as they are, as no duplicate code in its other form begins within
+    // it, and every character where it begins: it writes each in a pair or byte that is read
+    // back as the character. Where keys are cut from their lines, a duplicate code in its other
+    // form that begins before `at` would have decided the line already: one cut by the column
+    // gives the key another first byte. One after the pattern changes no byte before it.
     bool SurelyHoldsAt(LineSpan line, std::size_t at) const {
         if (work_.filter.matchMode != MatchContains || !work_.search.readWhereFound) return false;
         const std::size_t patternEnd = at + work_.search.patterns.front().size();
@@ -744,7 +756,8 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
         document,
         filter,
         SearchBytesFor(filter.searchText),
-        !knownMode || (filter.searchText.empty() && filter.matchMode != MatchExact)};
+        !knownMode || (filter.searchText.empty() && filter.matchMode != MatchExact),
+        !filter.keepMatching || filter.column > 1};
 
     const std::vector<std::size_t> bounds =
         PartBounds(document, filter.lineBreak, PartsFor(document.size(), bytesPerPart));
