@@ -337,6 +337,21 @@ public:
         held_ += bytes;
     }
 
+    // Room for `size` kept bytes after those so far, which the caller writes before it keeps
+    // any more: a line copied and written anew in place, with no copy between.
+    char* Room(std::size_t size) {
+        total_ += size;
+        if (write_ != nullptr && held_.size() + size >= PieceSize && held_.size() > holdBack_) {
+            const std::size_t out = held_.size() - holdBack_;
+            (*write_)(std::string_view(held_).substr(0, out));
+            held_.erase(0, out);
+        }
+        const std::size_t at = held_.size();
+        held_.resize(at + size);
+        if (write_ == nullptr) AddPiece(true, at, size);
+        return held_.data() + at;
+    }
+
     bool Empty() const { return total_ == 0; }
 
     void DropLast(std::size_t bytes) {
@@ -395,11 +410,15 @@ private:
         const std::size_t at =
             inDocument ? static_cast<std::size_t>(bytes.data() - document_.data()) : held_.size();
         if (!inDocument) held_ += bytes;
-        if (!pieces_.empty() && pieces_.back().copied == !inDocument &&
+        AddPiece(!inDocument, at, bytes.size());
+    }
+
+    void AddPiece(bool copied, std::size_t at, std::size_t size) {
+        if (!pieces_.empty() && pieces_.back().copied == copied &&
             pieces_.back().at + pieces_.back().size == at) {
-            pieces_.back().size += bytes.size();
+            pieces_.back().size += size;
         } else {
-            pieces_.push_back({!inDocument, at, bytes.size()});
+            pieces_.push_back({copied, at, size});
         }
     }
 
@@ -689,23 +708,36 @@ private:
         if (!work_.filter.keepMatching) {
             kept_.Append(work_.document.substr(run_, line.start - run_));
         }
-        const std::size_t length = line.end - line.start;
-        // The line in the form that decoding and encoding give it, which its key is cut from.
-        encoded_.resize(std::max(encoded_.size(), length + CodecSlack));
-        std::memcpy(encoded_.data(), bytes_ + line.start, length);
-        encoded_[length] = '\0';  // which completes no pair, as the line's break does not
-        WriteInEncodedForm(encoded_.data(), length, encoded_.size());
-        const std::string_view encoded(encoded_.data(), length);
-        const bool keep = hit != std::string_view::npos && SurelyHoldsAt(line, hit)
-                              ? work_.filter.keepMatching
-                              : KeepsLine(encoded);
         const bool lastOfDocument = line.end == size_;
-        if (keep) {
-            kept_.Append(encoded);
-            if (!lastOfDocument) kept_.Append(work_.filter.lineBreak);
+        const std::size_t next = std::min(size_, line.end + breakSize_);
+        bool keep = false;
+        if (hit != std::string_view::npos && SurelyHoldsAt(line, hit)) {
+            keep = work_.filter.keepMatching;
+            if (keep) {
+                // Copied with its break where it is kept, and written anew there: a break
+                // begins no pair, so the line is read as it is on its own.
+                const std::size_t length = next - line.start;
+                char* const room = kept_.Room(length);
+                std::memcpy(room, bytes_ + line.start, length);
+                WriteInEncodedForm(room, length, length);
+            }
+        } else {
+            const std::size_t length = line.end - line.start;
+            // The line in the form that decoding and encoding give it, which its key is cut
+            // from.
+            encoded_.resize(std::max(encoded_.size(), length + CodecSlack));
+            std::memcpy(encoded_.data(), bytes_ + line.start, length);
+            encoded_[length] = '\0';  // which completes no pair, as the line's break does not
+            WriteInEncodedForm(encoded_.data(), length, encoded_.size());
+            const std::string_view encoded(encoded_.data(), length);
+            keep = KeepsLine(encoded);
+            if (keep) {
+                kept_.Append(encoded);
+                if (!lastOfDocument) kept_.Append(work_.filter.lineBreak);
+            }
         }
         if (lastOfDocument) lastLineKept_ = keep;
-        run_ = std::min(size_, line.end + breakSize_);
+        run_ = next;
         cursor_ = run_;
         return run_;
     }
