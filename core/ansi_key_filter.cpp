@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,21 +30,25 @@ std::uint64_t LowBits(std::size_t count) {
     return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
-// The pairs that encoding writes as another pair: duplicate codes in their other form.
+// The pairs that encoding writes as another pair: duplicate codes in their other form; only
+// those of the characters that `counted` names, when it is given.
 class OtherFormPairs {
 public:
-    explicit OtherFormPairs(const CodePage932& table) {
+    explicit OtherFormPairs(const CodePage932& table,
+                            const std::function<bool(char16_t)>& counted = {}) {
         for (const std::uint8_t lead : table.duplicateLeads) {
-            isLead_[lead] = true;
             Lead trails{lead, 0xFF, 0x00};
             for (unsigned trail = 0; trail <= 0xFF; ++trail) {
                 const std::uint32_t pair = table.decoded[lead << 8 | trail];
                 if (DecodedBytes(pair) != 2) continue;
-                const std::array<char, 2>& form = table.form[DecodedUnit(pair)];
-                const bool other = static_cast<unsigned char>(form[0]) != lead ||
-                                   static_cast<unsigned char>(form[1]) != trail;
+                const char16_t c = DecodedUnit(pair);
+                const std::array<char, 2>& form = table.form[c];
+                const bool other = (static_cast<unsigned char>(form[0]) != lead ||
+                                    static_cast<unsigned char>(form[1]) != trail) &&
+                                   (!counted || counted(c));
                 pairs_[lead << 8 | trail] = other;
                 if (!other) continue;
+                isLead_[lead] = true;
                 trails.firstTrail = std::min<std::uint8_t>(trails.firstTrail, trail);
                 trails.lastTrail = std::max<std::uint8_t>(trails.lastTrail, trail);
             }
@@ -297,11 +302,14 @@ struct FilterWork {
     // Every line is decided by its own key: the search text is empty (a key matches by its
     // length) or the mode is none of the four (every line is kept).
     bool everyLine;
-    // Whether lines that encoding changes are looked for. A delete keeps them, and must write
-    // them anew; so must an extract whose keys are cut from the lines, as a duplicate code cut
-    // by the column gives the key another first byte in its other form. An extract of whole
-    // lines keeps only lines where the search text's bytes stand, each written anew anyway.
-    bool watchOtherForms;
+    // The duplicate codes in their other form whose lines are decided where they stand, or
+    // none. A delete keeps such lines, and must write them anew: every one. An extract keeps
+    // only lines whose keys hold the search text, which the search finds by its bytes, and
+    // writes each anew anyway: a line is read in step with its key when the key is the whole
+    // line, and writing a duplicate code anew changes no character. A key cut from its line
+    // can be read out of step with it, and there the bytes of a code written anew can make
+    // those of the search text with the bytes beside them: the codes whose forms can.
+    const OtherFormPairs* watched;
 };
 
 // Where a part's kept bytes go: handed on a piece at a time as they come (the first part), or
@@ -467,8 +475,7 @@ public:
 
 private:
     void Scan() {
-        const ByteEvents events(work_.search.patterns,
-                                work_.watchOtherForms ? &work_.otherForms : nullptr, work_.table);
+        const ByteEvents events(work_.search.patterns, work_.watched, work_.table);
         for (std::size_t i = from_; i < to_;) {
             const std::size_t places = std::min<std::size_t>(64, to_ - i);
             std::uint64_t found = 0;
@@ -520,8 +527,8 @@ private:
 
     // Decides the line at an event that calls for it; returns where the scan goes on.
     std::size_t OnEvent(std::size_t at) {
-        if (work_.watchOtherForms && work_.otherForms.IsLead(bytes_[at]) && at + 1 < size_ &&
-            work_.otherForms.At(bytes_ + at) && CharacterStartsAt(at)) {
+        if (work_.watched != nullptr && work_.watched->IsLead(bytes_[at]) && at + 1 < size_ &&
+            work_.watched->At(bytes_ + at) && CharacterStartsAt(at)) {
             return Decide(LineAt(at));
         }
         for (const std::string& pattern : work_.search.patterns) {
@@ -675,19 +682,18 @@ private:
 
     // Whether the key of `line` surely holds the search text, which a contains filter found at
     // `at`, without decoding the key: read from its first byte on, the key has a character
-    // begin at `at`, where the one pattern's forms are then read as they stand. Encoding leaves
-    // the pattern's bytes as they are, as no duplicate code in its other form begins within
-    // it, and every character where it begins: it writes each in a pair or byte that is read
-    // back as the character. Where keys are cut from their lines, a duplicate code in its other
-    // form that begins before `at` would have decided the line already: one cut by the column
-    // gives the key another first byte. One after the pattern changes no byte before it.
+    // begin at `at`, where the one pattern's forms are then read as they stand. The bytes that
+    // tell so are the same in the line's encoded form, which the key is cut from: no duplicate
+    // code in its other form is written anew among them.
     bool SurelyHoldsAt(LineSpan line, std::size_t at) const {
         if (work_.filter.matchMode != MatchContains || !work_.search.readWhereFound) return false;
+        const OtherFormPairs& otherForms = work_.otherForms;
+        const auto rewritten = [&](std::size_t p) {
+            return otherForms.IsLead(bytes_[p]) && p + 1 < size_ && otherForms.At(bytes_ + p);
+        };
         const std::size_t patternEnd = at + work_.search.patterns.front().size();
         for (std::size_t p = at; p < patternEnd; ++p) {
-            if (work_.otherForms.IsLead(bytes_[p]) && p + 1 < size_ &&
-                work_.otherForms.At(bytes_ + p))
-                return false;
+            if (rewritten(p)) return false;
         }
         // A byte that begins no pair ends a character, alone or as a trail byte: a character
         // begins after the last such byte before `at`, or at the key's start. The lead bytes
@@ -698,8 +704,17 @@ private:
         std::size_t from = at;
         while (from > keyStart && table.leadLength[bytes_[from - 1]] == 2) --from;
         if ((at - from) % 2 != 0) return false;
-        for (; from < at; from += 2) {
-            if (table.units[table.leadRow[bytes_[from]] + bytes_[from + 1]] == 0) return false;
+        for (std::size_t p = from; p < at; p += 2) {
+            if (table.units[table.leadRow[bytes_[p]] + bytes_[p + 1]] == 0) return false;
+        }
+        // The line is read in these pairs too, after the byte before them, which ends a
+        // character in any reading: a pair among them written anew is still a pair, and only
+        // the one that the byte may end could move where the pairs begin. Where they reach back
+        // to the key's start, the line may be read out of step with them, and any pair among
+        // them, or the one that the column cuts, could.
+        if (from > keyStart) return from < line.start + 2 || !rewritten(from - 2);
+        for (std::size_t p = keyStart > line.start ? keyStart - 1 : keyStart; p < at; ++p) {
+            if (rewritten(p)) return false;
         }
         return true;
     }
@@ -760,6 +775,30 @@ private:
     std::vector<char16_t> units_;
 };
 
+// Whether a pair of `c`, in any of its forms, can stand where one of `patterns` is found, in
+// part or whole: its bytes equal the pattern's where the two overlap.
+bool MayStandInPattern(const CodePage932& table, char16_t c,
+                       const std::vector<std::string>& patterns) {
+    std::vector<std::array<char, 2>> forms = {table.form[c]};
+    const auto others = std::equal_range(
+        table.otherForms.begin(), table.otherForms.end(), std::pair{c, std::array<char, 2>{}},
+        [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto other = others.first; other != others.second; ++other) forms.push_back(other->second);
+    for (const std::array<char, 2>& form : forms) {
+        for (const std::string& pattern : patterns) {
+            // The pair's first byte at pattern[j], for j from -1 (its second byte begins it).
+            const auto size = static_cast<std::ptrdiff_t>(pattern.size());
+            for (std::ptrdiff_t j = -1; j < size; ++j) {
+                if ((j < 0 || pattern[j] == form[0]) &&
+                    (j + 1 >= size || pattern[j + 1] == form[1])) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 // The places where the parts begin, each at a line start, and the document's end.
 std::vector<std::size_t> PartBounds(std::string_view document, std::string_view lineBreak,
                                     std::size_t parts) {
@@ -782,14 +821,24 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
     const CodePage932& table = CodePage932Table();
     static const OtherFormPairs otherForms(table);
     const bool knownMode = IsKnownMatchMode(filter.matchMode);
+    SearchBytes search = SearchBytesFor(filter.searchText);
+    std::optional<OtherFormPairs> inPatterns;
+    const OtherFormPairs* watched = &otherForms;
+    if (filter.keepMatching && filter.column == 1) {
+        watched = nullptr;
+    } else if (filter.keepMatching) {
+        inPatterns.emplace(
+            table, [&](char16_t c) { return MayStandInPattern(table, c, search.patterns); });
+        watched = &*inPatterns;
+    }
     const FilterWork work{
         table,
         otherForms,
         document,
         filter,
-        SearchBytesFor(filter.searchText),
+        std::move(search),
         !knownMode || (filter.searchText.empty() && filter.matchMode != MatchExact),
-        !filter.keepMatching || filter.column > 1};
+        watched};
 
     const std::vector<std::size_t> bounds =
         PartBounds(document, filter.lineBreak, PartsFor(document.size(), bytesPerPart));

@@ -83,6 +83,8 @@ TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeeps) {
         {"a duplicate code across the column", "x\xed\x40\r\nx\xfa\x5c\r\n", u"3", u"\\"},
         {"a duplicate code cut by the column, whose other trail byte is a lead byte",
          "\xed\x64\x82\xa0\r\n\x82\xa0\r\n", u"2", u"あ"},
+        {"a key read out of step with its line from a duplicate code cut by the column",
+         "\xed\x87\x81\x82\xa0\r\n\x82\xa0\r\n", u"2", u"あ"},
         {"encoding reads a lone lead byte with the next pair", "\x84\xee\xf9\r\n\x84\x81\xca\r\n",
          u"1", u"\x0430"},
         {"encoding rewrites a pair, and the characters after it are read anew",
