@@ -31,28 +31,33 @@ std::uint64_t LowBits(std::size_t count) {
 }
 
 // The pairs that encoding writes as another pair: duplicate codes in their other form; only
-// those of the characters that `counted` names, when it is given.
+// those that `counted` names, when it is given.
 class OtherFormPairs {
 public:
-    explicit OtherFormPairs(const CodePage932& table,
-                            const std::function<bool(char16_t)>& counted = {}) {
+    explicit OtherFormPairs(
+        const CodePage932& table,
+        const std::function<bool(unsigned lead, unsigned trail)>& counted = {}) {
+        // A range of trail bytes is broken where as many others lie between two as are
+        // compared at once in a few instructions: fewer bytes of other characters match it.
+        constexpr unsigned WidestGap = 16;
         for (const std::uint8_t lead : table.duplicateLeads) {
-            Lead trails{lead, 0xFF, 0x00};
             for (unsigned trail = 0; trail <= 0xFF; ++trail) {
                 const std::uint32_t pair = table.decoded[lead << 8 | trail];
                 if (DecodedBytes(pair) != 2) continue;
-                const char16_t c = DecodedUnit(pair);
-                const std::array<char, 2>& form = table.form[c];
+                const std::array<char, 2>& form = table.form[DecodedUnit(pair)];
                 const bool other = (static_cast<unsigned char>(form[0]) != lead ||
                                     static_cast<unsigned char>(form[1]) != trail) &&
-                                   (!counted || counted(c));
+                                   (!counted || counted(lead, trail));
                 pairs_[lead << 8 | trail] = other;
                 if (!other) continue;
+                const auto trailByte = static_cast<std::uint8_t>(trail);
+                if (isLead_[lead] && trail - leads_.back().lastTrail < WidestGap) {
+                    leads_.back().lastTrail = trailByte;
+                } else {
+                    leads_.push_back({lead, trailByte, trailByte});
+                }
                 isLead_[lead] = true;
-                trails.firstTrail = std::min<std::uint8_t>(trails.firstTrail, trail);
-                trails.lastTrail = std::max<std::uint8_t>(trails.lastTrail, trail);
             }
-            if (trails.firstTrail <= trails.lastTrail) leads_.push_back(trails);
         }
     }
 
@@ -775,16 +780,22 @@ private:
     std::vector<char16_t> units_;
 };
 
-// Whether a pair of `c`, in any of its forms, can stand where one of `patterns` is found, in
-// part or whole: its bytes equal the pattern's where the two overlap.
-bool MayStandInPattern(const CodePage932& table, char16_t c,
+// Whether the pair lead, trail, written anew in another of its character's forms, can stand
+// where one of `patterns` is found, in part or whole: its bytes equal the pattern's where the
+// two overlap. Where it stands as it is, the search finds the pattern's bytes as they are.
+bool MayStandInPattern(const CodePage932& table, unsigned lead, unsigned trail,
                        const std::vector<std::string>& patterns) {
+    const char16_t c = DecodedUnit(table.decoded[lead << 8 | trail]);
     std::vector<std::array<char, 2>> forms = {table.form[c]};
     const auto others = std::equal_range(
         table.otherForms.begin(), table.otherForms.end(), std::pair{c, std::array<char, 2>{}},
         [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto other = others.first; other != others.second; ++other) forms.push_back(other->second);
     for (const std::array<char, 2>& form : forms) {
+        if (static_cast<unsigned char>(form[0]) == lead &&
+            static_cast<unsigned char>(form[1]) == trail) {
+            continue;
+        }
         for (const std::string& pattern : patterns) {
             // The pair's first byte at pattern[j], for j from -1 (its second byte begins it).
             const auto size = static_cast<std::ptrdiff_t>(pattern.size());
@@ -827,8 +838,9 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
     if (filter.keepMatching && filter.column == 1) {
         watched = nullptr;
     } else if (filter.keepMatching) {
-        inPatterns.emplace(
-            table, [&](char16_t c) { return MayStandInPattern(table, c, search.patterns); });
+        inPatterns.emplace(table, [&](unsigned lead, unsigned trail) {
+            return MayStandInPattern(table, lead, trail, search.patterns);
+        });
         watched = &*inPatterns;
     }
     const FilterWork work{
