@@ -20,7 +20,7 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
 // only as far as ranking them needs, and never held whole.
 struct EncodedKeys {
     std::string_view document;
-    std::span<const AnsiLine> lines;
+    const AnsiLines& lines;
     std::int32_t column;
 };
 
