@@ -323,9 +323,14 @@ struct FilterWork {
 // copies only the lines that it wrote anew: a delete copies nothing into fresh memory.
 class KeptBytes {
 public:
+    // `most` is the most that is ever held at once: held_ is given its room at the start, and
+    // never moves to a larger block, a copy of megabytes whose old block, unmapped, would
+    // stop the other cores' work too. Room not written to costs no memory.
     KeptBytes(std::string_view document, std::size_t holdBack,
-              const std::function<void(std::string_view)>* write)
-        : document_(document), holdBack_(holdBack), write_(write) {}
+              const std::function<void(std::string_view)>* write, std::size_t most)
+        : document_(document), holdBack_(holdBack), write_(write) {
+        held_.reserve(most);
+    }
 
     void Append(std::string_view bytes) {
         total_ += bytes.size();
@@ -857,8 +862,11 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
     const std::size_t parts = bounds.size() - 1;
     std::vector<std::unique_ptr<KeptBytes>> kept;
     for (std::size_t part = 0; part < parts; ++part) {
-        kept.push_back(std::make_unique<KeptBytes>(document, filter.lineBreak.size(),
-                                                   part == 0 ? &write : nullptr));
+        // The first part holds less than two pieces, as it hands them on; another holds no
+        // more than its own lines.
+        kept.push_back(std::make_unique<KeptBytes>(
+            document, filter.lineBreak.size(), part == 0 ? &write : nullptr,
+            part == 0 ? 2 * PieceSize : bounds[part + 1] - bounds[part]));
     }
     bool lastLineKept = false;
     RunParts(parts, [&](std::size_t part) {
