@@ -136,6 +136,24 @@ public:
         return found;
     }
 
+    // The first of the `blocks` runs of 64 places from p on that holds an event, and its
+    // events; `blocks` when none does. p[0] .. p[64 * blocks - 1 + Reach()] are read.
+    struct Next {
+        std::size_t block;
+        Found found;
+    };
+    Next FirstWithEvents(const unsigned char* p, std::size_t blocks) const {
+#if defined(TAVISK_FILTER_X86)
+        static const bool widest = __builtin_cpu_supports("avx512bw");
+        if (widest) return FirstWithEventsWidest(p, blocks);
+#endif
+        for (std::size_t block = 0; block < blocks; ++block) {
+            const Found found = In64(p + 64 * block);
+            if ((found.otherForms | found.patterns) != 0) return {block, found};
+        }
+        return {blocks, {}};
+    }
+
     // Which of the 64 bytes from p on lie in the lead ranges: every lead byte, and the few
     // between them that begin no pair, whose rows hold no character. Looked at only where a
     // duplicate code's lead byte is found, most often as another character's trail byte.
@@ -262,6 +280,65 @@ private:
                 first, _mm512_loadu_si512(p + ends.lastAt), _mm512_set1_epi8(ends.last));
         }
         return found;
+    }
+
+    // The bytes compared with are set in every lane once for all the blocks, and a search for
+    // one pattern alone, the most common, keeps them in registers.
+    [[gnu::target("avx512bw")]] Next FirstWithEventsWidest(const unsigned char* p,
+                                                           std::size_t blocks) const {
+        constexpr std::size_t Most = 8;
+        if (leads_.empty() && ends_.size() == 1) {
+            const __m512i first = _mm512_set1_epi8(ends_[0].first);
+            const __m512i last = _mm512_set1_epi8(ends_[0].last);
+            const std::size_t lastAt = ends_[0].lastAt;
+            for (std::size_t block = 0; block < blocks; ++block, p += 64) {
+                const std::uint64_t patterns = _mm512_mask_cmpeq_epi8_mask(
+                    _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), first),
+                    _mm512_loadu_si512(p + lastAt), last);
+                if (patterns != 0) return {block, {0, patterns}};
+            }
+            return {blocks, {}};
+        }
+        if (leads_.size() > Most || ends_.size() > Most) {
+            for (std::size_t block = 0; block < blocks; ++block, p += 64) {
+                const Found found = In64Widest(p);
+                if ((found.otherForms | found.patterns) != 0) return {block, found};
+            }
+            return {blocks, {}};
+        }
+        __m512i leadBytes[Most];
+        __m512i firstTrails[Most];
+        __m512i lastTrails[Most];
+        for (std::size_t k = 0; k < leads_.size(); ++k) {
+            leadBytes[k] = _mm512_set1_epi8(leads_[k].lead);
+            firstTrails[k] = _mm512_set1_epi8(static_cast<char>(leads_[k].firstTrail ^ 0x80));
+            lastTrails[k] = _mm512_set1_epi8(static_cast<char>(leads_[k].lastTrail ^ 0x80));
+        }
+        __m512i firsts[Most];
+        __m512i lasts[Most];
+        for (std::size_t k = 0; k < ends_.size(); ++k) {
+            firsts[k] = _mm512_set1_epi8(ends_[k].first);
+            lasts[k] = _mm512_set1_epi8(ends_[k].last);
+        }
+        for (std::size_t block = 0; block < blocks; ++block, p += 64) {
+            const __m512i bytes = _mm512_loadu_si512(p);
+            Found found;
+            if (!leads_.empty()) {
+                const __m512i trails = _mm512_loadu_si512(p + 1);
+                for (std::size_t k = 0; k < leads_.size(); ++k) {
+                    const __mmask64 at = _mm512_cmpeq_epi8_mask(bytes, leadBytes[k]);
+                    const __mmask64 from = _mm512_mask_cmpge_epu8_mask(at, trails, firstTrails[k]);
+                    found.otherForms |= _mm512_mask_cmple_epu8_mask(from, trails, lastTrails[k]);
+                }
+            }
+            for (std::size_t k = 0; k < ends_.size(); ++k) {
+                const __mmask64 first = _mm512_cmpeq_epi8_mask(bytes, firsts[k]);
+                found.patterns |= _mm512_mask_cmpeq_epi8_mask(
+                    first, _mm512_loadu_si512(p + ends_[k].lastAt), lasts[k]);
+            }
+            if ((found.otherForms | found.patterns) != 0) return {block, found};
+        }
+        return {blocks, {}};
     }
 
     [[gnu::target("avx512bw")]] std::uint64_t InLeadRanges64Widest(const unsigned char* p) const {
@@ -487,10 +564,16 @@ private:
     void Scan() {
         const ByteEvents events(work_.search.patterns, work_.watched, work_.table);
         for (std::size_t i = from_; i < to_;) {
-            const std::size_t places = std::min<std::size_t>(64, to_ - i);
             std::uint64_t found = 0;
             if (i + 64 + events.Reach() <= size_) {
-                const ByteEvents::Found in64 = events.In64(bytes_ + i);
+                // The runs of 64 places without events are passed over in one call.
+                const std::size_t blocks =
+                    std::min((to_ - i + 63) / 64, (size_ - events.Reach() - i) / 64);
+                const ByteEvents::Next next = events.FirstWithEvents(bytes_ + i, blocks);
+                i += 64 * next.block;
+                if (next.block == blocks) continue;
+                const ByteEvents::Found& in64 = next.found;
+                const std::size_t places = std::min<std::size_t>(64, to_ - i);
                 found = (in64.otherForms | in64.patterns) & LowBits(places);
                 // Most lead bytes of duplicate codes are trail bytes of other characters.
                 const std::uint64_t leadsAlone = in64.otherForms & ~in64.patterns & found;
@@ -499,6 +582,7 @@ private:
                         ~InsidePairs(bytes_ + i, leadsAlone, events.InLeadRanges64(bytes_ + i));
                 }
             } else {
+                const std::size_t places = std::min<std::size_t>(64, to_ - i);
                 for (std::size_t k = 0; k < places; ++k)
                     found |= std::uint64_t{events.At(bytes_ + i + k, size_ - i - k)} << k;
             }
