@@ -282,59 +282,65 @@ private:
         return found;
     }
 
-    // The bytes compared with are set in every lane once for all the blocks, and a search for
-    // one pattern alone, the most common, keeps them in registers.
+    // The bytes compared with are set in every lane once for all the blocks, held in
+    // registers by a loop made for the number of leads and patterns (those of most searches).
     [[gnu::target("avx512bw")]] Next FirstWithEventsWidest(const unsigned char* p,
                                                            std::size_t blocks) const {
-        constexpr std::size_t Most = 8;
-        if (leads_.empty() && ends_.size() == 1) {
-            const __m512i first = _mm512_set1_epi8(ends_[0].first);
-            const __m512i last = _mm512_set1_epi8(ends_[0].last);
-            const std::size_t lastAt = ends_[0].lastAt;
-            for (std::size_t block = 0; block < blocks; ++block, p += 64) {
-                const std::uint64_t patterns = _mm512_mask_cmpeq_epi8_mask(
-                    _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), first),
-                    _mm512_loadu_si512(p + lastAt), last);
-                if (patterns != 0) return {block, {0, patterns}};
-            }
-            return {blocks, {}};
+        using Loop = Next (ByteEvents::*)(const unsigned char*, std::size_t) const;
+        static constexpr Loop Loops[][2] = {
+            {&ByteEvents::FirstWithEventsOf<0, 1>, &ByteEvents::FirstWithEventsOf<0, 2>},
+            {&ByteEvents::FirstWithEventsOf<1, 1>, &ByteEvents::FirstWithEventsOf<1, 2>},
+            {&ByteEvents::FirstWithEventsOf<2, 1>, &ByteEvents::FirstWithEventsOf<2, 2>},
+            {&ByteEvents::FirstWithEventsOf<3, 1>, &ByteEvents::FirstWithEventsOf<3, 2>},
+            {&ByteEvents::FirstWithEventsOf<4, 1>, &ByteEvents::FirstWithEventsOf<4, 2>},
+            {&ByteEvents::FirstWithEventsOf<5, 1>, &ByteEvents::FirstWithEventsOf<5, 2>},
+            {&ByteEvents::FirstWithEventsOf<6, 1>, &ByteEvents::FirstWithEventsOf<6, 2>},
+        };
+        if (leads_.size() < std::size(Loops) && (ends_.size() == 1 || ends_.size() == 2)) {
+            return (this->*Loops[leads_.size()][ends_.size() - 1])(p, blocks);
         }
-        if (leads_.size() > Most || ends_.size() > Most) {
-            for (std::size_t block = 0; block < blocks; ++block, p += 64) {
-                const Found found = In64Widest(p);
-                if ((found.otherForms | found.patterns) != 0) return {block, found};
-            }
-            return {blocks, {}};
+        for (std::size_t block = 0; block < blocks; ++block, p += 64) {
+            const Found found = In64Widest(p);
+            if ((found.otherForms | found.patterns) != 0) return {block, found};
         }
-        __m512i leadBytes[Most];
-        __m512i firstTrails[Most];
-        __m512i lastTrails[Most];
-        for (std::size_t k = 0; k < leads_.size(); ++k) {
+        return {blocks, {}};
+    }
+
+    template <std::size_t LeadCount, std::size_t EndCount>
+    [[gnu::target("avx512bw")]] Next FirstWithEventsOf(const unsigned char* p,
+                                                       std::size_t blocks) const {
+        constexpr std::size_t Leads = std::max<std::size_t>(LeadCount, 1);  // no empty array
+        __m512i leadBytes[Leads];
+        __m512i firstTrails[Leads];
+        __m512i lastTrails[Leads];
+        for (std::size_t k = 0; k < LeadCount; ++k) {
             leadBytes[k] = _mm512_set1_epi8(leads_[k].lead);
             firstTrails[k] = _mm512_set1_epi8(static_cast<char>(leads_[k].firstTrail ^ 0x80));
             lastTrails[k] = _mm512_set1_epi8(static_cast<char>(leads_[k].lastTrail ^ 0x80));
         }
-        __m512i firsts[Most];
-        __m512i lasts[Most];
-        for (std::size_t k = 0; k < ends_.size(); ++k) {
+        __m512i firsts[EndCount];
+        __m512i lasts[EndCount];
+        std::array<std::size_t, EndCount> lastAts;
+        for (std::size_t k = 0; k < EndCount; ++k) {
             firsts[k] = _mm512_set1_epi8(ends_[k].first);
             lasts[k] = _mm512_set1_epi8(ends_[k].last);
+            lastAts[k] = ends_[k].lastAt;
         }
         for (std::size_t block = 0; block < blocks; ++block, p += 64) {
             const __m512i bytes = _mm512_loadu_si512(p);
             Found found;
-            if (!leads_.empty()) {
+            if constexpr (LeadCount > 0) {
                 const __m512i trails = _mm512_loadu_si512(p + 1);
-                for (std::size_t k = 0; k < leads_.size(); ++k) {
+                for (std::size_t k = 0; k < LeadCount; ++k) {
                     const __mmask64 at = _mm512_cmpeq_epi8_mask(bytes, leadBytes[k]);
                     const __mmask64 from = _mm512_mask_cmpge_epu8_mask(at, trails, firstTrails[k]);
                     found.otherForms |= _mm512_mask_cmple_epu8_mask(from, trails, lastTrails[k]);
                 }
             }
-            for (std::size_t k = 0; k < ends_.size(); ++k) {
+            for (std::size_t k = 0; k < EndCount; ++k) {
                 const __mmask64 first = _mm512_cmpeq_epi8_mask(bytes, firsts[k]);
                 found.patterns |= _mm512_mask_cmpeq_epi8_mask(
-                    first, _mm512_loadu_si512(p + ends_[k].lastAt), lasts[k]);
+                    first, _mm512_loadu_si512(p + lastAts[k]), lasts[k]);
             }
             if ((found.otherForms | found.patterns) != 0) return {block, found};
         }
@@ -738,7 +744,9 @@ private:
             const void* found = memrchr(bytes_ + lowest, last, end - lowest);
             if (found == nullptr) break;
             end = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes_);
-            if (work_.document.compare(end + 1 - breakSize_, breakSize_, lineBreak) == 0) {
+            // A break of one byte is that byte; no call compares it again.
+            if (breakSize_ == 1 ||
+                work_.document.compare(end + 1 - breakSize_, breakSize_, lineBreak) == 0) {
                 return end + 1;
             }
         }
@@ -747,8 +755,16 @@ private:
 
     // The line that begins at `start`, whose break lies at `searchFrom` or later.
     LineSpan LineFrom(std::size_t start, std::size_t searchFrom) const {
-        const std::size_t end = work_.document.find(work_.filter.lineBreak, searchFrom);
-        return {start, end == std::string_view::npos ? size_ : end};
+        std::size_t end = size_;
+        if (breakSize_ > 1) {
+            end = std::min(size_, work_.document.find(work_.filter.lineBreak, searchFrom));
+        } else if (searchFrom < size_) {
+            // A break of one byte is looked for as that byte, without comparing it again.
+            const void* found =
+                std::memchr(bytes_ + searchFrom, work_.filter.lineBreak[0], size_ - searchFrom);
+            if (found != nullptr) end = static_cast<const unsigned char*>(found) - bytes_;
+        }
+        return {start, end};
     }
     LineSpan LineFrom(std::size_t start) const { return LineFrom(start, start); }
 
