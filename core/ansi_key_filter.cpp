@@ -698,9 +698,7 @@ private:
             const std::size_t earliest = at - std::min(at, skipped_ + search.beforeMax);
             bool any = false;
             for (std::size_t start = earliest; start <= latest && !any; ++start) {
-                any = start == 0 ||
-                      (start >= breakSize_ && work_.document.compare(start - breakSize_, breakSize_,
-                                                                     work_.filter.lineBreak) == 0);
+                any = start == 0 || (start >= breakSize_ && BreakAt(start - breakSize_));
             }
             if (!any) return false;
         }
@@ -710,8 +708,7 @@ private:
             const std::size_t latest = std::min(size_, at + length + search.afterMax);
             bool any = false;
             for (std::size_t end = earliest; end <= latest && !any; ++end) {
-                any = end == size_ ||
-                      work_.document.compare(end, breakSize_, work_.filter.lineBreak) == 0;
+                any = end == size_ || BreakAt(end);
             }
             if (!any) return false;
         }
@@ -733,38 +730,45 @@ private:
         return line_;
     }
 
+    // Whether a break begins at `at`: compared byte by byte, as a break is a byte or two.
+    bool BreakAt(std::size_t at) const {
+        if (at + breakSize_ > size_) return false;
+        for (std::size_t k = 0; k < breakSize_; ++k) {
+            if (bytes_[at + k] != static_cast<unsigned char>(work_.filter.lineBreak[k])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Where the line that holds `at` begins: after the last break that ends at `at` or before,
     // looking back no further than `floor`, where a line begins.
     std::size_t StartOfLineAt(std::size_t at, std::size_t floor) const {
-        const std::string_view lineBreak = work_.filter.lineBreak;
-        const auto last = static_cast<unsigned char>(lineBreak.back());
+        const auto last = static_cast<unsigned char>(work_.filter.lineBreak.back());
         // The break's last byte is looked for backwards many bytes at once.
         const std::size_t lowest = floor + breakSize_ - 1;
         for (std::size_t end = at; end > lowest;) {
             const void* found = memrchr(bytes_ + lowest, last, end - lowest);
             if (found == nullptr) break;
             end = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes_);
-            // A break of one byte is that byte; no call compares it again.
-            if (breakSize_ == 1 ||
-                work_.document.compare(end + 1 - breakSize_, breakSize_, lineBreak) == 0) {
-                return end + 1;
-            }
+            if (BreakAt(end + 1 - breakSize_)) return end + 1;
         }
         return floor;
     }
 
-    // The line that begins at `start`, whose break lies at `searchFrom` or later.
+    // The line that begins at `start`, whose break lies at `searchFrom` or later. The break's
+    // last byte is looked for many bytes at once.
     LineSpan LineFrom(std::size_t start, std::size_t searchFrom) const {
-        std::size_t end = size_;
-        if (breakSize_ > 1) {
-            end = std::min(size_, work_.document.find(work_.filter.lineBreak, searchFrom));
-        } else if (searchFrom < size_) {
-            // A break of one byte is looked for as that byte, without comparing it again.
-            const void* found =
-                std::memchr(bytes_ + searchFrom, work_.filter.lineBreak[0], size_ - searchFrom);
-            if (found != nullptr) end = static_cast<const unsigned char*>(found) - bytes_;
+        const auto last = static_cast<unsigned char>(work_.filter.lineBreak.back());
+        for (std::size_t from = searchFrom + breakSize_ - 1; from < size_;) {
+            const void* found = std::memchr(bytes_ + from, last, size_ - from);
+            if (found == nullptr) break;
+            const auto lastAt =
+                static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes_);
+            if (BreakAt(lastAt + 1 - breakSize_)) return {start, lastAt + 1 - breakSize_};
+            from = lastAt + 1;
         }
-        return {start, end};
+        return {start, size_};
     }
     LineSpan LineFrom(std::size_t start) const { return LineFrom(start, start); }
 
