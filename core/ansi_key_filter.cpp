@@ -406,9 +406,9 @@ struct FilterWork {
 // copies only the lines that it wrote anew: a delete copies nothing into fresh memory.
 class KeptBytes {
 public:
-    // `most` is the most that is ever held at once: held_ is given its room at the start, and
-    // never moves to a larger block, a copy of megabytes whose old block, unmapped, would
-    // stop the other cores' work too. Room not written to costs no memory.
+    // held_ is given room for `most` bytes at the start, the most it is expected to hold:
+    // within them it never moves to a larger block, a copy of megabytes whose old block,
+    // unmapped, would stop the other cores' work too. Room not written to costs no memory.
     KeptBytes(std::string_view document, std::size_t holdBack,
               const std::function<void(std::string_view)>* write, std::size_t most)
         : document_(document), holdBack_(holdBack), write_(write) {
@@ -966,11 +966,14 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
     const std::size_t parts = bounds.size() - 1;
     std::vector<std::unique_ptr<KeptBytes>> kept;
     for (std::size_t part = 0; part < parts; ++part) {
-        // The first part holds less than two pieces, as it hands them on; another holds no
-        // more than its own lines.
-        kept.push_back(std::make_unique<KeptBytes>(
-            document, filter.lineBreak.size(), part == 0 ? &write : nullptr,
-            part == 0 ? 2 * PieceSize : bounds[part + 1] - bounds[part]));
+        // The first part holds less than two pieces, as it hands them on. Another copies no
+        // more than its own lines: an extract's kept lines, a delete's only those it writes
+        // anew (few, so that their room grows as it needs).
+        const std::size_t most = part == 0             ? 2 * PieceSize
+                                 : filter.keepMatching ? bounds[part + 1] - bounds[part]
+                                                       : 0;
+        kept.push_back(std::make_unique<KeptBytes>(document, filter.lineBreak.size(),
+                                                   part == 0 ? &write : nullptr, most));
     }
     bool lastLineKept = false;
     RunParts(parts, [&](std::size_t part) {
