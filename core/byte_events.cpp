@@ -15,6 +15,8 @@ namespace {
 // all ones where it holds.
 using Lanes16 = std::int8_t __attribute__((vector_size(16)));
 using Lanes32 = std::int8_t __attribute__((vector_size(32)));
+// Unsigned lanes, whose differences wrap round as signed ones must not.
+using UnsignedLanes16 = std::uint8_t __attribute__((vector_size(16)));
 
 std::int8_t Biased(std::uint8_t byte) { return static_cast<std::int8_t>(byte ^ 0x80); }
 
@@ -84,11 +86,12 @@ std::uint64_t ByteEvents::InLeadRanges64(const unsigned char* p) const {
 #endif
     std::uint64_t in = 0;
     for (unsigned k = 0; k < 64; k += 16) {
-        Lanes16 bytes;
+        UnsignedLanes16 bytes;
         std::memcpy(&bytes, p + k, sizeof bytes);
         Lanes16 lanes{};
         for (const LeadRange& range : leadRanges_) {
-            lanes |= ((bytes - range.first) ^ static_cast<std::int8_t>(0x80)) <= range.biasedSpan;
+            const auto offset = Lanes16(bytes - static_cast<std::uint8_t>(range.first));
+            lanes |= (offset ^ static_cast<std::int8_t>(0x80)) <= range.biasedSpan;
         }
         in |= std::uint64_t{Bits(lanes)} << k;
     }
