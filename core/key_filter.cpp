@@ -62,8 +62,9 @@ void KeepLines(LineTable& table, std::u16string_view searchText, MatchMode match
                bool keepMatching) {
     std::vector<std::u16string_view>& lines = table.Lines;
     std::size_t kept = 0;
+    std::u16string scratch;
     for (std::size_t i = 0; i < table.Keys.size(); ++i) {
-        if (FilterKeepsKey(table.Keys[i], searchText, matchMode, keepMatching)) {
+        if (FilterKeepsKey(KeyOf(table, i, scratch), searchText, matchMode, keepMatching)) {
             lines[kept++] = lines[i];
         }
     }

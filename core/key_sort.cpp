@@ -7,17 +7,35 @@
 
 #include "core/key_rank.h"
 #include "core/partition_order.h"
-#include "core/worker_threads.h"
 
 namespace tavisk {
 namespace {
 
-// Puts the elements sp.. of `items` into the given order (indexes relative to sp).
-void Arrange(std::vector<std::u16string_view>& items, std::size_t sp,
-             const std::vector<std::uint32_t>& order) {
-    std::vector<std::u16string_view> arranged(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) arranged[k] = items[sp + order[k]];
-    std::copy(arranged.begin(), arranged.end(), items.begin() + static_cast<std::ptrdiff_t>(sp));
+// Puts the lines and keys sp.. of the table into the given order (indexes relative to sp),
+// in place, one cycle of the order after the other: a table of many lines is not copied.
+// `order` is used up: a place that is done is marked in its highest bit.
+void Arrange(LineTable& table, std::size_t sp, std::vector<std::uint32_t>& order) {
+    constexpr std::uint32_t Done = std::uint32_t{1} << 31;
+    const bool marks = !table.KeyShifted.empty();
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if ((order[start] & Done) != 0) continue;
+        const std::u16string_view line = table.Lines[sp + start];
+        const std::u16string_view key = table.Keys[sp + start];
+        const bool shifted = marks && table.KeyShifted[sp + start];
+        std::size_t k = start;
+        for (;;) {
+            const std::size_t from = order[k];
+            order[k] |= Done;
+            if (from == start) break;
+            table.Lines[sp + k] = table.Lines[sp + from];
+            table.Keys[sp + k] = table.Keys[sp + from];
+            if (marks) table.KeyShifted[sp + k] = table.KeyShifted[sp + from];
+            k = from;
+        }
+        table.Lines[sp + k] = line;
+        table.Keys[sp + k] = key;
+        if (marks) table.KeyShifted[sp + k] = shifted;
+    }
 }
 
 }  // namespace
@@ -32,19 +50,11 @@ void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t 
     // With any tp but -1 and +1 no comparison gives tp, so the steps never move an element
     // left of a pivot: they treat every key as equal.
     const bool ordered = tp == -1 || tp == 1;
-    const std::vector<std::uint32_t> order =
-        PartitionOrder(ordered ? RankKeys(keys) : std::vector<std::uint32_t>(keys.size()),
-                       ordered ? static_cast<SortOrder>(tp) : SortOrder::Ascending);
-    // Lines and keys move at once when there are cores for both.
-    const auto arrange = [&](std::size_t which) {
-        Arrange(which == 0 ? table.Lines : table.Keys, first, order);
-    };
-    if (PartsFor(order.size(), 100000) > 1) {
-        RunParts(2, arrange);
-    } else {
-        arrange(0);
-        arrange(1);
-    }
+    std::vector<std::uint32_t> order = PartitionOrder(
+        ordered ? RankKeys(HeldShiftedKeys{keys, table.KeyShifted, first})
+                : std::vector<std::uint32_t>(keys.size()),
+        ordered ? static_cast<SortOrder>(tp) : SortOrder::Ascending);
+    Arrange(table, first, order);
 }
 
 void SortAscending(LineTable& table) {

@@ -17,9 +17,15 @@ namespace tavisk {
 // filtering a million lines moves small views rather than allocating and freeing strings. What
 // they point into is never changed while the table lives, and is shared by copies of the table,
 // so moving or copying a table keeps every view valid.
+//
+// A key whose column falls on the second byte of a two-byte character is held as a view of
+// its line too, from that character on, and marked in KeyShifted: its text is what
+// AppendShiftedKey makes of the view (KeyOf gives it). So the keys of a document take no copy
+// of its text, whatever the column.
 struct LineTable {
     std::vector<std::u16string_view> Lines;  // the lines without breaks, then one empty remainder
     std::vector<std::u16string_view> Keys;   // Keys[i] belongs to Lines[i], 0..LastLineIndex
+    std::vector<bool> KeyShifted;            // empty when no key is shifted, else one per key
     std::int32_t LastLineIndex = 0;
     bool BreakAdded = false;  // the text did not end with its break: the build went on as if it did
     LineBreak Break = LineBreak::CrLf;     // what the lines were split at and are joined with
@@ -57,6 +63,9 @@ LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<c
 // Lets go of the keys, and of what only they point into, once the sort or filter has used
 // them: the join reads the lines alone.
 void ReleaseKeys(LineTable& table);
+
+// The text of key i: Keys[i] itself, or the shifted key it holds, made in `scratch`.
+std::u16string_view KeyOf(const LineTable& table, std::size_t i, std::u16string& scratch);
 
 // Joins the lines with the table's break and removes the one the build appended. Clears
 // BreakAdded.
