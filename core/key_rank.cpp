@@ -592,6 +592,11 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
         TieRanker<KeySet> ties(keys, table, collator);
         BucketSorter sorter;
         Representatives& firstOfRank = representatives[part];
+        // No more ranks than items: room for them all at once, not grown step by step.
+        if (firstOfRank.kept) {
+            firstOfRank.keys.reserve(bucketStart[firstBucket[part + 1]] -
+                                     bucketStart[firstBucket[part]]);
+        }
         std::uint32_t next = 0;
         for (std::size_t b = firstBucket[part]; b < firstBucket[part + 1]; ++b) {
             const auto begin = items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]);
@@ -623,18 +628,21 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
     return ranks;
 }
 
-// Places the keys that only the collator can weigh among the ranks of the others.
+// Places the keys that only the collator can weigh among the ranks of the others. The
+// representatives are used up: those of the first part are taken as they are, not copied.
 template <typename KeySet>
-void RankLeftToCollator(const BucketCounts& counts,
-                        const std::vector<Representatives>& representatives, const KeySet& keys,
-                        const KeyCollator& collator, std::vector<std::uint32_t>& ranks) {
+void RankLeftToCollator(const BucketCounts& counts, std::vector<Representatives>& representatives,
+                        const KeySet& keys, const KeyCollator& collator,
+                        std::vector<std::uint32_t>& ranks) {
     std::vector<std::uint32_t> leftToCollator;
     for (const auto& some : counts.collatorKeys)
         leftToCollator.insert(leftToCollator.end(), some.begin(), some.end());
     if (leftToCollator.empty()) return;
-    std::vector<std::uint32_t> all;
-    for (const auto& some : representatives) {
-        all.insert(all.end(), some.keys.begin(), some.keys.end());
+    std::vector<std::uint32_t> all = std::move(representatives.front().keys);
+    for (std::size_t part = 1; part < representatives.size(); ++part) {
+        const std::vector<std::uint32_t>& some = representatives[part].keys;
+        all.insert(all.end(), some.begin(), some.end());
+        representatives[part].keys = std::vector<std::uint32_t>();
     }
     RankCollatorKeys(leftToCollator, all, keys, collator, ranks);
 }
@@ -659,6 +667,7 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
                                                  Representatives{anyLeftToCollator, {}});
     std::vector<std::uint32_t> ranks =
         RankBuckets(keys, table, collator, parts, placed, representatives);
+    placed = BucketedItems();  // the items, a dozen bytes a key, before the collator's work
     RankLeftToCollator(counts, representatives, keys, collator, ranks);
     return ranks;
 }

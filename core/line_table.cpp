@@ -312,8 +312,9 @@ LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<c
 }
 
 void ReleaseKeys(LineTable& table) {
-    table.Keys = {};
-    table.KeyShifted = {};
+    // Fresh vectors: assigning an empty list would keep their room.
+    table.Keys = std::vector<std::u16string_view>();
+    table.KeyShifted = std::vector<bool>();
     table.KeyText.reset();
 }
 
@@ -351,6 +352,12 @@ std::u16string JoinLineTable(LineTable& table) {
     std::u16string text(JoinedLength(table), u'\0');
     JoinLineTableInto(table, text.data());
     return text;
+}
+
+JoinedLines LinesOfJoin(const LineTable& table) {
+    if (table.Lines.empty()) return {};
+    // All but the empty remainder, which the join ends with.
+    return {std::span(table.Lines).first(table.Lines.size() - 1), !table.BreakAdded};
 }
 
 LineTable LineTableOf(const std::vector<std::u16string>& lines,

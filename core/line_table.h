@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,15 @@ std::u16string JoinLineTable(LineTable& table);
 // that has room for that many code units.
 std::size_t JoinedLength(const LineTable& table);
 void JoinLineTableInto(LineTable& table, char16_t* out);
+
+// The lines of the text that the join gives, in their order: in that text each is followed by
+// the table's break, except the last when `lastHasBreak` is false. For a caller that puts the
+// text together from the lines where they lie, rather than from a joined copy.
+struct JoinedLines {
+    std::span<const std::u16string_view> lines;
+    bool lastHasBreak = true;
+};
+JoinedLines LinesOfJoin(const LineTable& table);
 
 // A table of the given lines, with the trailing empty element, and keys (one for each line),
 // holding the strings itself: for tables that do not come from a document text.

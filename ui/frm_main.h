@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/document_form.h"
 #include "core/key_filter.h"
@@ -71,6 +72,7 @@ private:
 
     // The window's state, all empty, zero or false at creation.
     LineTable Table;                                    // Lines, Keys, LastLineIndex, BreakAdded
+    std::shared_ptr<const QString> TableText;           // the text Table's lines point into
     std::array<bool, ButtonCount + 1> ButtonPressed{};  // slot 9 is never used
     std::array<float, ButtonCount + 1> ButtonArmed{};
     std::array<QString, 2> HistoryText;  // before the last command; what "前" replaced
@@ -152,7 +154,10 @@ private:
 
     // The document's form (frm_main_form.cpp).
     void SetDocumentForm(const DocumentForm& form);
-    void WriteText1(const QString& text);  // the program's writes, which keep the form
+    // The program's writes, which keep the form: a text, or the lines of one (LinesOfJoin).
+    void WriteText1(const QString& text);
+    void WriteText1(const QString& base, const JoinedLines& lines);
+    void WriteText1With(const std::function<void()>& write);
     void TakeLineBreakOfFirstText();
 
     // Window position in the settings file (frm_main_settings.cpp).

@@ -17,10 +17,18 @@ void FrmMain::SetDocumentForm(const DocumentForm& form) {
 }
 
 void FrmMain::WriteText1(const QString& text) {
+    WriteText1With([&] { Text1->SetText(text); });
+}
+
+void FrmMain::WriteText1(const QString& base, const JoinedLines& lines) {
+    WriteText1With([&] { Text1->SetTextFromLines(base, lines.lines, lines.lastHasBreak); });
+}
+
+void FrmMain::WriteText1With(const std::function<void()>& write) {
     WritingText1 = true;
-    Text1->SetText(text);
+    write();
     WritingText1 = false;
-    DocumentEmpty = text.isEmpty();
+    DocumentEmpty = Text1->IsEmpty();
 }
 
 void FrmMain::TakeLineBreakOfFirstText() {

@@ -314,6 +314,7 @@ TEST(LineTable, TableOverATextPointsIntoItAndKeepsItAlive) {
         }
         ReleaseKeys(table);
         EXPECT_TRUE(table.Keys.empty());
+        EXPECT_EQ(table.Keys.capacity(), 0u) << "the keys' memory is let go";
         EXPECT_EQ(JoinLineTable(table), c.text);
         table = {};
         EXPECT_TRUE(watch.expired());

@@ -23,6 +23,11 @@ bool TextBox::IsEmpty() const { return view_->Model().Length() == 0; }
 
 void TextBox::SetText(const QString& text) { view_->SetText(text); }
 
+void TextBox::SetTextFromLines(const QString& base, std::span<const std::u16string_view> lines,
+                               bool lastHasBreak) {
+    view_->SetLines(base, lines, lastHasBreak);
+}
+
 qint64 TextBox::SelStart() const { return view_->SelectionStart(); }
 
 void TextBox::SetSelStart(qint64 start) {

@@ -10,7 +10,6 @@ namespace {
 // Long lines keep their column at about every this many units.
 constexpr qsizetype CheckpointStep = 4096;
 constexpr std::size_t LongLinesKept = 4;
-// Past this many pieces the text is gathered into one again: finding a piece stays quick.
 constexpr std::size_t MostPieces = 4096;
 
 const char16_t* UnitsOf(const QString& text) {
@@ -30,18 +29,63 @@ TextModel::TextModel() : cells_(&CellTable::For(CellRule::CodePage932)) {}
 void TextModel::SetText(const QString& text) {
     original_ = text;
     added_.clear();
-    pieces_.clear();
-    if (!text.isEmpty()) pieces_.push_back({false, 0, text.size()});
+    std::vector<Piece> pieces;
+    if (!text.isEmpty()) pieces.push_back({false, 0, text.size()});
+    SetPieces(std::move(pieces));
+}
+
+void TextModel::SetLines(const QString& base, std::span<const std::u16string_view> lines,
+                         bool lastHasBreak) {
+    const char16_t* const units = UnitsOf(base);
+    const std::u16string_view lineBreak = LineBreakText(lineBreak_);
+    const auto breakLength = static_cast<qsizetype>(lineBreak.size());
+    bool breakAdded = false;  // a line lacked its break: it is put in the added text, once
+    std::vector<Piece> pieces;
+    pieces.reserve(lines.size() + 1);
+    const auto add = [&](Piece piece) {
+        if (piece.length == 0) return;
+        Piece* last = pieces.empty() ? nullptr : &pieces.back();
+        if (last && !last->added && !piece.added && last->start + last->length == piece.start)
+            last->length += piece.length;
+        else
+            pieces.push_back(piece);
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const qsizetype start = lines[i].data() - units;
+        const auto length = static_cast<qsizetype>(lines[i].size());
+        if (i + 1 == lines.size() && !lastHasBreak) {
+            add({false, start, length});
+        } else if (start + length < base.size()) {  // its break follows it
+            add({false, start, length + breakLength});
+        } else {
+            add({false, start, length});
+            add({true, 0, breakLength});
+            breakAdded = true;
+        }
+    }
+    // Nothing changes until the pieces are in hand.
+    original_ = base;
+    added_ = breakAdded ? QString::fromUtf16(lineBreak.data(), breakLength) : QString();
+    SetPieces(std::move(pieces));
+}
+
+void TextModel::SetPieces(std::vector<Piece> pieces) {
+    pieces_ = std::move(pieces);
+    pieceEnds_ = std::vector<qsizetype>();
     ReindexPieces(0);
-    length_ = text.size();
+    length_ = pieceEnds_.empty() ? 0 : pieceEnds_.back();
     IndexLines();
 }
 
 QString TextModel::Text() const {
     if (length_ == 0) return QString();
-    if (pieces_.size() == 1 && !pieces_[0].added && pieces_[0].start == 0 &&
-        pieces_[0].length == original_.size())
-        return original_;
+    if (pieces_.size() != 1 || pieces_[0].added || pieces_[0].start != 0 ||
+        pieces_[0].length != original_.size())
+        Gather();
+    return original_;
+}
+
+void TextModel::Gather() const {
     // Gathered once and kept: the next read, and the next edits, work on one piece.
     QString text(length_, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
@@ -50,9 +94,10 @@ QString TextModel::Text() const {
         out += count;
     });
     original_ = text;
-    pieces_.assign(1, Piece{false, 0, length_});
-    pieceEnds_.assign(1, length_);
-    return original_;
+    added_.clear();
+    // Fresh vectors: those of a text of many pieces would keep their room.
+    pieces_ = std::vector<Piece>{Piece{false, 0, length_}};
+    pieceEnds_ = std::vector<qsizetype>{length_};
 }
 
 char16_t TextModel::At(qsizetype position) const {
@@ -108,6 +153,9 @@ void TextModel::ReindexPieces(std::size_t from) {
 QString TextModel::Replace(qsizetype from, qsizetype to, const QString& text) {
     from = std::clamp<qsizetype>(from, 0, length_);
     to = std::clamp<qsizetype>(to, from, length_);
+    // Past this many pieces finding one, and splitting one, costs time in their number: an
+    // edit works on the gathered text.
+    if (pieces_.size() > MostPieces) Gather();
     const QString removed = Mid(from, to);
     ForgetColumnsFrom(from);
     SplitAt(from);
@@ -133,10 +181,6 @@ QString TextModel::Replace(qsizetype from, qsizetype to, const QString& text) {
     ReindexPieces(first == 0 ? 0 : first - 1);
     length_ += text.size() - (to - from);
     UpdateLines(from, to, text.size(), removed, text);
-    if (pieces_.size() > MostPieces) {
-        Text();
-        added_.clear();
-    }
     return removed;
 }
 

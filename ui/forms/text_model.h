@@ -4,7 +4,8 @@
 //
 // The text is a piece table over the text it was given (shared, not copied) and a buffer of
 // what edits added, so that setting a text costs no copy and typing anywhere in a large text
-// costs no more than the pieces it touches. Lines are split at the document's line break
+// costs no more than the pieces it touches. A text made of lines of another (a sorted or
+// filtered document) is pieces of that text too. Lines are split at the document's line break
 // only: in a CR LF document a lone CR or LF is a character of its line, in an LF document
 // every CR is. Reading the whole text gathers the pieces into one string once and keeps it.
 //
@@ -14,6 +15,8 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/cell_width.h"
@@ -27,6 +30,13 @@ public:
     TextModel();
 
     void SetText(const QString& text);
+    // The text of `lines`, each followed by the document's line break except the last when
+    // `lastHasBreak` is false. The lines are lines of `base`, as split at the document's break:
+    // each ends where a break of `base` begins, or where `base` ends. `base` is shared, not
+    // copied, and the lines become pieces of it: a line with the break after it one piece, and
+    // lines that follow each other in `base` one piece.
+    void SetLines(const QString& base, std::span<const std::u16string_view> lines,
+                  bool lastHasBreak);
     QString Text() const;
     qsizetype Length() const { return length_; }
     char16_t At(qsizetype position) const;
@@ -74,6 +84,8 @@ private:
         std::uint64_t used = 0;
     };
 
+    void SetPieces(std::vector<Piece> pieces);
+    void Gather() const;  // the pieces into one
     const char16_t* PieceUnits(const Piece& piece) const;
     std::size_t PieceAt(qsizetype position) const;  // the piece holding the unit
     void SplitAt(qsizetype position);
@@ -110,7 +122,15 @@ void TextModel::ForEachChunk(qsizetype from, qsizetype to, F f) const {
     if (from >= to) return;
     std::size_t i = PieceAt(from);
     qsizetype pieceStart = i == 0 ? 0 : pieceEnds_[i - 1];
+    // The pieces of a sorted text lie all over the text before it: those a few pieces ahead
+    // are fetched early, so that their units are in the cache when they are reached.
+    constexpr std::size_t Ahead = 8;
     while (from < to) {
+        if (i + Ahead < pieces_.size()) {
+            const char16_t* ahead = PieceUnits(pieces_[i + Ahead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 32);
+        }
         const Piece& piece = pieces_[i];
         const qsizetype end = std::min(to, pieceEnds_[i]);
         f(PieceUnits(piece) + (from - pieceStart), end - from);

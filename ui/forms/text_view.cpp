@@ -57,6 +57,16 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void TextView::SetText(const QString& text) {
     model_.SetText(text);
+    TextSet();
+}
+
+void TextView::SetLines(const QString& base, std::span<const std::u16string_view> lines,
+                        bool lastHasBreak) {
+    model_.SetLines(base, lines, lastHasBreak);
+    TextSet();
+}
+
+void TextView::TextSet() {
     undo_.Clear();
     caret_ = anchor_ = 0;
     wantedColumn_ = -1;

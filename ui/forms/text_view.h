@@ -32,6 +32,8 @@ public:
     explicit TextView(QWidget* parent = nullptr);
 
     void SetText(const QString& text);
+    void SetLines(const QString& base, std::span<const std::u16string_view> lines,
+                  bool lastHasBreak);  // the text of TextModel::SetLines
     QString Text() const { return model_.Text(); }
     const TextModel& Model() const { return model_; }
     void SetLineBreak(LineBreak lineBreak);
@@ -85,6 +87,7 @@ private:
     enum class EditKind { Other, Typing };
 
     // Editing (text_view.cpp).
+    void TextSet();  // a new text: caret to the start, nothing to undo
     void ReplaceSelection(const QString& text, EditKind kind = EditKind::Other);
     void ReplaceRange(qsizetype from, qsizetype to, const QString& text, EditKind kind);
     void Apply(qsizetype from, qsizetype to, const QString& text, qsizetype caretAfter);

@@ -1,0 +1,110 @@
+// The text box's model given a line command's result as lines of the text before it: the same
+// text, lines and columns as the joined result given whole, and the same after edits.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/key_filter.h"
+#include "core/key_sort.h"
+#include "core/line_table.h"
+#include "tests/ui/text_model_checks.h"
+#include "ui/forms/text_model.h"
+
+namespace tavisk::forms {
+namespace {
+
+// Edits at the start, in the middle and at the end, given to both models.
+void EditBoth(TextModel& model, TextModel& whole) {
+    const auto edit = [&](qsizetype from, qsizetype to, const QString& text) {
+        EXPECT_EQ(model.Replace(from, to, text), whole.Replace(from, to, text));
+    };
+    edit(0, 0, QStringLiteral("あ"));
+    edit(whole.Length() / 2, std::min(whole.Length(), whole.Length() / 2 + 3),
+         QStringLiteral("\r\nz\n"));
+    edit(whole.Length(), whole.Length(), QStringLiteral("\r\nend"));
+    edit(0, std::min<qsizetype>(whole.Length(), 2), QString());
+}
+
+QString ManyLinesDescending() {
+    // More lines than the model keeps pieces of before it gathers them for an edit.
+    QString text;
+    for (int i = 5000; i > 0; --i) text += QStringLiteral("k%1\r\n").arg(i, 5, 10, QChar(u'0'));
+    return text;
+}
+
+TEST(TextModelLines, AResultGivenAsLinesIsTheJoinedResult) {
+    struct Document {
+        const char* name;
+        QString text;
+        LineBreak lineBreak;
+    };
+    const Document documents[] = {
+        {"CR LF with a final break", QStringLiteral("b\r\nca\r\na\r\n"), LineBreak::CrLf},
+        {"CR LF without a final break", QStringLiteral("b\r\nca\r\na"), LineBreak::CrLf},
+        {"CR LF with lone CRs and LFs at line edges", QStringLiteral("b\r\r\n\nca\r\n\ra\r"),
+         LineBreak::CrLf},
+        {"LF with a final break", QStringLiteral("b\nc\ra\na\n"), LineBreak::Lf},
+        {"LF without a final break", QStringLiteral("b\nca\na"), LineBreak::Lf},
+        {"empty lines", QStringLiteral("\r\na\r\n\r\nb"), LineBreak::CrLf},
+        {"one line", QStringLiteral("xa"), LineBreak::CrLf},
+        {"breaks alone", QStringLiteral("\r\n\r\n"), LineBreak::CrLf},
+        {"empty", QString(), LineBreak::CrLf},
+        {"many lines", ManyLinesDescending(), LineBreak::CrLf},
+    };
+    struct Command {
+        const char* name;
+        std::function<void(LineTable&)> run;
+    };
+    const Command commands[] = {
+        {"sort ascending", [](LineTable& t) { SortAscending(t); }},
+        {"sort descending", [](LineTable& t) { SortDescending(t); }},
+        {"extract", [](LineTable& t) { ExtractMatches(t, u"a", MatchContains); }},
+        {"delete", [](LineTable& t) { DeleteMatches(t, u"a", MatchContains); }},
+        {"extract nothing", [](LineTable& t) { ExtractMatches(t, u"?!", MatchContains); }},
+        {"delete everything", [](LineTable& t) { DeleteMatches(t, u"", MatchContains); }},
+    };
+    for (const Document& d : documents) {
+        for (const Command& c : commands) {
+            SCOPED_TRACE(std::string(d.name) + ", " + c.name);
+            const auto base = std::make_shared<const QString>(d.text);
+            const std::u16string_view units(reinterpret_cast<const char16_t*>(base->utf16()),
+                                            static_cast<std::size_t>(base->size()));
+            LineTable table = BuildLineTable(units, base, u"1", {d.lineBreak});
+            c.run(table);
+            LineTable copy = table;
+            const QString joined = QString::fromStdU16String(JoinLineTable(copy));
+
+            TextModel whole;
+            whole.SetLineBreak(d.lineBreak);
+            whole.SetText(joined);
+            TextModel model;
+            model.SetLineBreak(d.lineBreak);
+            const JoinedLines lines = LinesOfJoin(table);
+            model.SetLines(*base, lines.lines, lines.lastHasBreak);
+            ExpectSameLines(model, whole);
+
+            EditBoth(model, whole);
+            ExpectSameLines(model, whole);
+            EXPECT_EQ(model.Text(), whole.Text());
+        }
+    }
+}
+
+TEST(TextModelLines, ReadingTheTextGivesTheJoinAndLetsTheLinesGo) {
+    const auto base = std::make_shared<const QString>(QStringLiteral("b\r\nc\r\na"));
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(base->utf16()),
+                                    static_cast<std::size_t>(base->size()));
+    LineTable table = BuildLineTable(units, base, u"1");
+    SortAscending(table);
+    TextModel model;
+    const JoinedLines lines = LinesOfJoin(table);
+    model.SetLines(*base, lines.lines, lines.lastHasBreak);
+    const QString text = model.Text();
+    EXPECT_EQ(text, QStringLiteral("a\r\nb\r\nc"));
+    EXPECT_NE(text.constData(), base->constData()) << "a string of its own";
+    EXPECT_EQ(model.Text().constData(), text.constData()) << "gathered once";
+}
+
+}  // namespace
+}  // namespace tavisk::forms
