@@ -50,10 +50,10 @@ void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t 
     // With any tp but -1 and +1 no comparison gives tp, so the steps never move an element
     // left of a pivot: they treat every key as equal.
     const bool ordered = tp == -1 || tp == 1;
-    std::vector<std::uint32_t> order = PartitionOrder(
-        ordered ? RankKeys(HeldShiftedKeys{keys, table.KeyShifted, first})
-                : std::vector<std::uint32_t>(keys.size()),
-        ordered ? static_cast<SortOrder>(tp) : SortOrder::Ascending);
+    std::vector<std::uint32_t> order =
+        PartitionOrder(ordered ? RankKeys(HeldShiftedKeys{keys, table.KeyShifted, first})
+                               : std::vector<std::uint32_t>(keys.size()),
+                       ordered ? static_cast<SortOrder>(tp) : SortOrder::Ascending);
     Arrange(table, first, order);
 }
 

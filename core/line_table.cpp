@@ -298,7 +298,7 @@ LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<c
                         if (cut.place == KeyPlace::Shifted)
                             AppendShiftedKey(std::u16string_view(cut.start, lineEnd), other);
                         const std::u16string_view key =
-                            cut.place == KeyPlace::Line ? std::u16string_view(cut.start, lineEnd)
+                            cut.place == KeyPlace::Line   ? std::u16string_view(cut.start, lineEnd)
                             : cut.place == KeyPlace::None ? std::u16string_view()
                                                           : std::u16string_view(other);
                         if (!FilterKeepsKey(key, searchText, matchMode, keepMatching)) return;
@@ -354,10 +354,12 @@ std::u16string JoinLineTable(LineTable& table) {
     return text;
 }
 
-JoinedLines LinesOfJoin(const LineTable& table) {
+JoinedLines TakeLinesOfJoin(LineTable& table) {
     if (table.Lines.empty()) return {};
-    // All but the empty remainder, which the join ends with.
-    return {std::span(table.Lines).first(table.Lines.size() - 1), !table.BreakAdded};
+    JoinedLines joined{std::move(table.Lines), !table.BreakAdded};
+    table.Lines = std::vector<std::u16string_view>();
+    joined.lines.pop_back();  // the empty remainder, which the join ends with
+    return joined;
 }
 
 LineTable LineTableOf(const std::vector<std::u16string>& lines,

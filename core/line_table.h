@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,12 +78,13 @@ void JoinLineTableInto(LineTable& table, char16_t* out);
 
 // The lines of the text that the join gives, in their order: in that text each is followed by
 // the table's break, except the last when `lastHasBreak` is false. For a caller that puts the
-// text together from the lines where they lie, rather than from a joined copy.
+// text together from the lines where they lie, rather than from a joined copy. The lines are
+// taken out of the table, which is left without them.
 struct JoinedLines {
-    std::span<const std::u16string_view> lines;
+    std::vector<std::u16string_view> lines;
     bool lastHasBreak = true;
 };
-JoinedLines LinesOfJoin(const LineTable& table);
+JoinedLines TakeLinesOfJoin(LineTable& table);
 
 // A table of the given lines, with the trailing empty element, and keys (one for each line),
 // holding the strings itself: for tables that do not come from a document text.

@@ -75,7 +75,9 @@ private:
     std::shared_ptr<const QString> TableText;           // the text Table's lines point into
     std::array<bool, ButtonCount + 1> ButtonPressed{};  // slot 9 is never used
     std::array<float, ButtonCount + 1> ButtonArmed{};
-    std::array<QString, 2> HistoryText;  // before the last command; what "前" replaced
+    // Before the last command; what "前" replaced. Snapshots of Text1's text, which share its
+    // units and pieces rather than copy them.
+    std::array<forms::TextSnapshot, 2> HistoryText;
     bool MarkerDragging = false;
     std::int32_t MarkerLeft = 0;  // twips
     std::int32_t MarkerGrabX = 0;
@@ -154,9 +156,10 @@ private:
 
     // The document's form (frm_main_form.cpp).
     void SetDocumentForm(const DocumentForm& form);
-    // The program's writes, which keep the form: a text, or the lines of one (LinesOfJoin).
+    // The program's writes, which keep the form: a text, or the lines of one (TakeLinesOfJoin).
     void WriteText1(const QString& text);
-    void WriteText1(const QString& base, const JoinedLines& lines);
+    void WriteText1(const QString& base, JoinedLines&& lines);
+    void WriteText1(const forms::TextSnapshot& snapshot);
     void WriteText1With(const std::function<void()>& write);
     void TakeLineBreakOfFirstText();
 

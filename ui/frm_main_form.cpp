@@ -20,8 +20,13 @@ void FrmMain::WriteText1(const QString& text) {
     WriteText1With([&] { Text1->SetText(text); });
 }
 
-void FrmMain::WriteText1(const QString& base, const JoinedLines& lines) {
-    WriteText1With([&] { Text1->SetTextFromLines(base, lines.lines, lines.lastHasBreak); });
+void FrmMain::WriteText1(const QString& base, JoinedLines&& lines) {
+    WriteText1With(
+        [&] { Text1->SetTextFromLines(base, std::move(lines.lines), lines.lastHasBreak); });
+}
+
+void FrmMain::WriteText1(const forms::TextSnapshot& snapshot) {
+    WriteText1With([&] { Text1->Restore(snapshot); });
 }
 
 void FrmMain::WriteText1With(const std::function<void()>& write) {

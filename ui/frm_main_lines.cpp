@@ -17,9 +17,9 @@ namespace tavisk {
 // at the document's break and their columns counted in its encoding's cells.
 void FrmMain::BuildLineTable() {
     TableText = std::make_shared<const QString>(Text1->Text());
-    Table = tavisk::BuildLineTable(Utf16View(*TableText), TableText,
-                                   Label2->Caption().toStdU16String(),
-                                   LayoutOf(CurrentDocumentForm));
+    Table =
+        tavisk::BuildLineTable(Utf16View(*TableText), TableText, Label2->Caption().toStdU16String(),
+                               LayoutOf(CurrentDocumentForm));
 }
 
 void FrmMain::BuildFilteredLineTable(bool keepMatching) {
@@ -38,7 +38,7 @@ void FrmMain::BuildFilteredLineTable(bool keepMatching) {
 void FrmMain::JoinLineTable() {
     ReleaseKeys(Table);
     ReturnFreedMemory();
-    WriteText1(*TableText, LinesOfJoin(Table));
+    WriteText1(*TableText, TakeLinesOfJoin(Table));
     Table = {};
     TableText.reset();
 }

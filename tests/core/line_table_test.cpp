@@ -19,8 +19,7 @@ using Texts = std::vector<std::u16string>;
 Texts KeyTexts(const LineTable& table) {
     Texts keys;
     std::u16string scratch;
-    for (std::size_t i = 0; i < table.Keys.size(); ++i)
-        keys.emplace_back(KeyOf(table, i, scratch));
+    for (std::size_t i = 0; i < table.Keys.size(); ++i) keys.emplace_back(KeyOf(table, i, scratch));
     return keys;
 }
 

@@ -85,5 +85,30 @@ TEST_F(CommandsTest, TheResultTakesTheCaretTypingAndUndoLikeAnyText) {
     EXPECT_EQ(text1.Text(), QStringLiteral("b\r\nc\r\na"));
 }
 
+// 前 and 次 give back the texts they keep aside, also when the text was typed into after 次
+// brought back a result, and a second command after them starts from the text shown.
+TEST_F(CommandsTest, TextsKeptByTheHistoryStayAsTheyWereThroughTyping) {
+    forms::TextBox& text1 = *Probe().Text1();
+    text1.SetText(QStringLiteral("b\r\nc\r\na"));
+    Click(SortAscendingButton);
+    Click(PreviousButton);
+    Click(NextButton);
+    TypeText(text1.Widget(), QStringLiteral("!"));
+    QTest::keyClick(text1.Widget(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(text1.SelStartLine(), 2);
+    Click(PreviousButton);
+    EXPECT_EQ(text1.SelStartLine(), 0);
+    QTest::keyClick(text1.Widget(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(text1.SelStartLineHead(), QStringLiteral("a"));
+    EXPECT_EQ(text1.Text(), QStringLiteral("b\r\nc\r\na"));
+    Click(NextButton);
+    EXPECT_EQ(text1.Text(), QStringLiteral("!a\r\nb\r\nc"));
+    Click(SortDescendingButton);
+    EXPECT_EQ(text1.Text(), QStringLiteral("c\r\nb\r\n!a"));
+    Click(PreviousButton);
+    EXPECT_EQ(text1.Text(), QStringLiteral("!a\r\nb\r\nc"));
+    EXPECT_EQ(Probe().HistoryText()[0], QStringLiteral("!a\r\nb\r\nc"));
+}
+
 }  // namespace
 }  // namespace tavisk

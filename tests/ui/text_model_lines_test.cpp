@@ -8,6 +8,7 @@
 #include "core/key_filter.h"
 #include "core/key_sort.h"
 #include "core/line_table.h"
+#include "io/ansi_qstring.h"
 #include "tests/ui/text_model_checks.h"
 #include "ui/forms/text_model.h"
 
@@ -80,8 +81,8 @@ TEST(TextModelLines, AResultGivenAsLinesIsTheJoinedResult) {
             whole.SetText(joined);
             TextModel model;
             model.SetLineBreak(d.lineBreak);
-            const JoinedLines lines = LinesOfJoin(table);
-            model.SetLines(*base, lines.lines, lines.lastHasBreak);
+            JoinedLines lines = TakeLinesOfJoin(table);
+            model.SetLines(*base, std::move(lines.lines), lines.lastHasBreak);
             ExpectSameLines(model, whole);
 
             EditBoth(model, whole);
@@ -98,12 +99,55 @@ TEST(TextModelLines, ReadingTheTextGivesTheJoinAndLetsTheLinesGo) {
     LineTable table = BuildLineTable(units, base, u"1");
     SortAscending(table);
     TextModel model;
-    const JoinedLines lines = LinesOfJoin(table);
-    model.SetLines(*base, lines.lines, lines.lastHasBreak);
+    JoinedLines lines = TakeLinesOfJoin(table);
+    model.SetLines(*base, std::move(lines.lines), lines.lastHasBreak);
     const QString text = model.Text();
     EXPECT_EQ(text, QStringLiteral("a\r\nb\r\nc"));
     EXPECT_NE(text.constData(), base->constData()) << "a string of its own";
     EXPECT_EQ(model.Text().constData(), text.constData()) << "gathered once";
+}
+
+// A snapshot keeps the text as it stood, with its pieces and its lines, through edits on
+// either side; a model given it back has the text, lines and columns of that text, and under
+// another line break it splits the lines anew.
+TEST(TextModelLines, ASnapshotKeepsItsTextThroughEditsOnEitherSide) {
+    const QString before = QStringLiteral("b\r\nc\tx\r\n\u6F22a\r\nd");
+    const auto base = std::make_shared<const QString>(before);
+    LineTable table = BuildLineTable(Utf16View(*base), base, u"1");
+    SortAscending(table);
+    LineTable copy = table;
+    const QString sorted = QString::fromStdU16String(JoinLineTable(copy));
+    TextModel whole;
+    whole.SetText(sorted);
+
+    TextModel model;
+    JoinedLines lines = TakeLinesOfJoin(table);
+    model.SetLines(*base, std::move(lines.lines), lines.lastHasBreak);
+    const TextSnapshot snapshot = model.Snapshot();
+    EditBoth(model, whole);  // the model's own pieces and lines change, the snapshot's do not
+    ExpectSameLines(model, whole);
+
+    TextModel restored;
+    restored.Restore(snapshot);
+    TextModel fresh;
+    fresh.SetText(sorted);
+    ExpectSameLines(restored, fresh);
+    TextModel edited;
+    edited.Restore(snapshot);
+    EditBoth(edited, fresh);
+    fresh.SetText(sorted);
+    ExpectSameLines(restored, fresh);  // an edit of another model given it changes nothing here
+    EXPECT_EQ(snapshot.Text(), sorted);
+    ExpectSameLines(restored, fresh);  // gathered for both, the same text
+
+    TextModel lf;
+    lf.SetLineBreak(LineBreak::Lf);
+    lf.Restore(snapshot);
+    TextModel freshLf;
+    freshLf.SetLineBreak(LineBreak::Lf);
+    freshLf.SetText(sorted);
+    ExpectSameLines(lf, freshLf);
+    EXPECT_EQ(TextSnapshot().Text(), QString());
 }
 
 }  // namespace

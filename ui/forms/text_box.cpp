@@ -23,10 +23,14 @@ bool TextBox::IsEmpty() const { return view_->Model().Length() == 0; }
 
 void TextBox::SetText(const QString& text) { view_->SetText(text); }
 
-void TextBox::SetTextFromLines(const QString& base, std::span<const std::u16string_view> lines,
+void TextBox::SetTextFromLines(const QString& base, std::vector<std::u16string_view>&& lines,
                                bool lastHasBreak) {
-    view_->SetLines(base, lines, lastHasBreak);
+    view_->SetLines(base, std::move(lines), lastHasBreak);
 }
+
+TextSnapshot TextBox::Snapshot() const { return view_->Snapshot(); }
+
+void TextBox::Restore(const TextSnapshot& snapshot) { view_->Restore(snapshot); }
 
 qint64 TextBox::SelStart() const { return view_->SelectionStart(); }
 

@@ -15,7 +15,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
-#include <span>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +24,60 @@
 #include "ui/forms/text_cells.h"
 
 namespace tavisk::forms {
+
+// The text as the model holds it: pieces of the text it was given (`original`) and of what
+// edits added. Shared by the snapshots taken of it; the model copies it before it edits.
+struct TextPiece {
+    bool added;  // in `added`, else in `original`
+    qsizetype start;
+    qsizetype length;
+};
+struct TextPieces {
+    QString original;
+    QString added;
+    std::vector<TextPiece> pieces;
+    std::vector<qsizetype> ends;  // where each piece ends in the text
+
+    const char16_t* Units(const TextPiece& piece) const {
+        return reinterpret_cast<const char16_t*>((piece.added ? added : original).constData()) +
+               piece.start;
+    }
+    // The pieces of a sorted text lie all over the text before it: a read of them in order
+    // fetches the one a few pieces past piece i early, so that its units are in the cache when
+    // the read reaches it.
+    void PrefetchAhead(std::size_t i) const {
+        constexpr std::size_t Ahead = 8;
+        if (i + Ahead >= pieces.size()) return;
+        const char16_t* ahead = Units(pieces[i + Ahead]);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 32);
+    }
+};
+
+// Where the lines of a text start, and each line's width in cells and whether it holds a
+// tab, as split at `lineBreak` and counted in `cells`. Shared like the pieces.
+struct LineIndex {
+    std::vector<qsizetype> starts{0};
+    std::vector<std::int32_t> widths{0};
+    std::vector<std::uint8_t> hasTab{0};
+    LineBreak lineBreak = LineBreak::CrLf;
+    const CellTable* cells = nullptr;
+};
+
+// A model's text as it stood, kept aside without a copy of its units, its pieces or its line
+// index, to be given back to a model later (TextModel::Restore).
+class TextSnapshot {
+public:
+    TextSnapshot() = default;
+    QString Text() const;  // gathers the pieces into one string, for the model too
+
+private:
+    friend class TextModel;
+    TextSnapshot(std::shared_ptr<TextPieces> pieces, std::shared_ptr<LineIndex> index)
+        : pieces_(std::move(pieces)), index_(std::move(index)) {}
+    std::shared_ptr<TextPieces> pieces_;
+    std::shared_ptr<LineIndex> index_;
+};
 
 class TextModel {
 public:
@@ -35,9 +89,13 @@ public:
     // each ends where a break of `base` begins, or where `base` ends. `base` is shared, not
     // copied, and the lines become pieces of it: a line with the break after it one piece, and
     // lines that follow each other in `base` one piece.
-    void SetLines(const QString& base, std::span<const std::u16string_view> lines,
-                  bool lastHasBreak);
+    void SetLines(const QString& base, std::vector<std::u16string_view>&& lines, bool lastHasBreak);
     QString Text() const;
+    // The text as it stands, and that text again, as SetText would set it (the caret and the
+    // columns are the caller's). Taking a snapshot costs no copy: the pieces are shared until
+    // either side edits, and gathering them for one gathers them for both.
+    TextSnapshot Snapshot() const { return TextSnapshot(text_, index_); }
+    void Restore(const TextSnapshot& snapshot);
     qsizetype Length() const { return length_; }
     char16_t At(qsizetype position) const;
     QString Mid(qsizetype from, qsizetype to) const;  // the units from..to (exclusive)
@@ -51,14 +109,14 @@ public:
     void SetCellRule(CellRule rule);
     const CellTable& Cells() const { return *cells_; }
 
-    qsizetype LineCount() const { return static_cast<qsizetype>(starts_.size()); }
-    qsizetype LineStart(qsizetype line) const { return starts_[line]; }
+    qsizetype LineCount() const { return static_cast<qsizetype>(index_->starts.size()); }
+    qsizetype LineStart(qsizetype line) const { return index_->starts[line]; }
     qsizetype LineEnd(qsizetype line) const;  // before its break
     qsizetype LineOf(qsizetype position) const;
     // The line's break straddles the position (it lies between the break's two units).
     bool InsideBreak(qsizetype position) const;
 
-    std::int64_t LineCells(qsizetype line) const { return widths_[line]; }
+    std::int64_t LineCells(qsizetype line) const { return index_->widths[line]; }
     std::int64_t MaxCells() const;
     std::int64_t ColumnOf(qsizetype position) const;  // the cells before it in its line
     // The start of the character of `line` that covers cell `column`, or the line's end.
@@ -69,11 +127,7 @@ public:
     void ForEachChunk(qsizetype from, qsizetype to, F f) const;
 
 private:
-    struct Piece {
-        bool added;  // in added_, else in original_
-        qsizetype start;
-        qsizetype length;
-    };
+    using Piece = TextPiece;
     struct Checkpoint {
         qsizetype offset;  // from the line start, at a character's start
         std::int64_t column;
@@ -84,13 +138,15 @@ private:
         std::uint64_t used = 0;
     };
 
-    void SetPieces(std::vector<Piece> pieces);
+    // `lineCount`, where known, is the number of lines, which the index then has room for.
+    void SetPieces(std::shared_ptr<TextPieces> text, std::size_t lineCount = 0);
     void Gather() const;  // the pieces into one
+    void Own();           // a text and an index of its own before an edit
     const char16_t* PieceUnits(const Piece& piece) const;
     std::size_t PieceAt(qsizetype position) const;  // the piece holding the unit
     void SplitAt(qsizetype position);
     void ReindexPieces(std::size_t from);
-    void IndexLines();
+    void IndexLines(std::size_t lineCount = 0);
     void UpdateLines(qsizetype from, qsizetype removedTo, qsizetype added, const QString& removed,
                      const QString& text);
     void MeasureLine(qsizetype line);
@@ -100,17 +156,12 @@ private:
                            std::int64_t column) const;
     void ForgetColumnsFrom(qsizetype position);
 
-    mutable QString original_;
-    mutable QString added_;
-    mutable std::vector<Piece> pieces_;
-    mutable std::vector<qsizetype> pieceEnds_;
+    std::shared_ptr<TextPieces> text_ = std::make_shared<TextPieces>();
     qsizetype length_ = 0;
 
     LineBreak lineBreak_ = LineBreak::CrLf;
     const CellTable* cells_;
-    std::vector<qsizetype> starts_{0};
-    std::vector<std::int32_t> widths_{0};
-    std::vector<std::uint8_t> hasTab_{0};
+    std::shared_ptr<LineIndex> index_ = std::make_shared<LineIndex>();
     mutable std::int64_t maxCells_ = 0;
     mutable bool maxKnown_ = true;
     mutable std::vector<LongLine> longLines_;
@@ -120,22 +171,16 @@ private:
 template <typename F>
 void TextModel::ForEachChunk(qsizetype from, qsizetype to, F f) const {
     if (from >= to) return;
+    const TextPieces& text = *text_;
     std::size_t i = PieceAt(from);
-    qsizetype pieceStart = i == 0 ? 0 : pieceEnds_[i - 1];
-    // The pieces of a sorted text lie all over the text before it: those a few pieces ahead
-    // are fetched early, so that their units are in the cache when they are reached.
-    constexpr std::size_t Ahead = 8;
+    qsizetype pieceStart = i == 0 ? 0 : text.ends[i - 1];
     while (from < to) {
-        if (i + Ahead < pieces_.size()) {
-            const char16_t* ahead = PieceUnits(pieces_[i + Ahead]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 32);
-        }
-        const Piece& piece = pieces_[i];
-        const qsizetype end = std::min(to, pieceEnds_[i]);
-        f(PieceUnits(piece) + (from - pieceStart), end - from);
+        text.PrefetchAhead(i);
+        const Piece& piece = text.pieces[i];
+        const qsizetype end = std::min(to, text.ends[i]);
+        f(text.Units(piece) + (from - pieceStart), end - from);
         from = end;
-        pieceStart = pieceEnds_[i];
+        pieceStart = text.ends[i];
         ++i;
     }
 }

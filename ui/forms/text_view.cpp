@@ -60,9 +60,14 @@ void TextView::SetText(const QString& text) {
     TextSet();
 }
 
-void TextView::SetLines(const QString& base, std::span<const std::u16string_view> lines,
+void TextView::SetLines(const QString& base, std::vector<std::u16string_view>&& lines,
                         bool lastHasBreak) {
-    model_.SetLines(base, lines, lastHasBreak);
+    model_.SetLines(base, std::move(lines), lastHasBreak);
+    TextSet();
+}
+
+void TextView::Restore(const TextSnapshot& snapshot) {
+    model_.Restore(snapshot);
     TextSet();
 }
 

@@ -32,9 +32,11 @@ public:
     explicit TextView(QWidget* parent = nullptr);
 
     void SetText(const QString& text);
-    void SetLines(const QString& base, std::span<const std::u16string_view> lines,
+    void SetLines(const QString& base, std::vector<std::u16string_view>&& lines,
                   bool lastHasBreak);  // the text of TextModel::SetLines
     QString Text() const { return model_.Text(); }
+    TextSnapshot Snapshot() const { return model_.Snapshot(); }
+    void Restore(const TextSnapshot& snapshot);  // as SetText does with the snapshot's text
     const TextModel& Model() const { return model_; }
     void SetLineBreak(LineBreak lineBreak);
     void SetCellRule(CellRule rule);
