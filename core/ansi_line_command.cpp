@@ -33,17 +33,17 @@ struct Document {
 
     std::string_view View() const { return {bytes.data(), bytes.size()}; }
     std::string_view Line(std::size_t i) const {
-        return View().substr(split.lines[i].start, split.lines[i].length);
+        return View().substr(split.Start(i), split.Length(i));
     }
     // Where the bytes of the lines first..last-1 end: a part of the work reads no byte
     // beyond, where another part may be writing.
     std::size_t EndOfLines(std::size_t last) const {
-        return last < split.lines.size() ? split.lines[last].start : bytes.size();
+        return last < split.Count() ? split.Start(last) : bytes.size();
     }
     // The i-th line of the document, or of a sort's result, is followed by the break: all but
     // the last one of a document that did not end with one.
     bool EndsWithBreak(std::size_t i) const {
-        return !split.breakAdded || i + 1 != split.lines.size();
+        return !split.BreakAdded() || i + 1 != split.Count();
     }
 };
 
@@ -70,7 +70,7 @@ void EncodeLines(const Document& document, const std::vector<LineRange>& parts) 
     RunParts(parts.size(), [&](std::size_t part) {
         const LineRange range = parts[part];
         if (range.first == range.last) return;
-        const std::size_t from = document.split.lines[range.first].start;
+        const std::size_t from = document.split.Start(range.first);
         const std::size_t length = document.EndOfLines(range.last) - from;
         WriteInEncodedForm(document.bytes.data() + from, length, length);
     });
@@ -84,12 +84,12 @@ void PrefetchLine(const Document& document, const std::vector<std::uint32_t>& or
     constexpr std::size_t EntryAhead = 32;  // the line's place in the table, further ahead
     constexpr std::size_t BytesAhead = 16;  // its bytes, once that has arrived
     if (k + EntryAhead < order.size())
-        __builtin_prefetch(&document.split.lines[order[k + EntryAhead]]);
+        __builtin_prefetch(document.split.EntryOf(order[k + EntryAhead]));
     if (k + BytesAhead < order.size()) {
         // A line of the usual length lies across two cache lines: both are asked for.
-        const AnsiLine& line = document.split.lines[order[k + BytesAhead]];
-        __builtin_prefetch(document.bytes.data() + line.start);
-        __builtin_prefetch(document.bytes.data() + line.start + line.length);
+        const std::uint32_t i = order[k + BytesAhead];
+        __builtin_prefetch(document.bytes.data() + document.split.Start(i));
+        __builtin_prefetch(document.bytes.data() + document.split.End(i));
     }
 #else
     (void)document, (void)order, (void)k;
@@ -131,20 +131,19 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
     };
     std::size_t length = 0;
     for (std::size_t k = from; k < to; ++k) {
-        length += document.split.lines[order[k]].length + breakAfter(k);
+        length += document.split.Length(order[k]) + breakAfter(k);
     }
     piece.resize(length);
     char* out = piece.data();
     const char* const bytes = document.bytes.data();
-    const std::size_t lastLine = document.split.lines.size() - 1;
+    const std::size_t lastLine = document.split.Count() - 1;
     for (std::size_t k = from; k < to; ++k) {
         PrefetchLine(document, order, k);
         const std::uint32_t i = order[k];
-        const AnsiLine& line = document.split.lines[i];
         const std::size_t breakSize = breakAfter(k);
-        const bool breakInPlace = i != lastLine || !document.split.breakAdded;
-        const std::size_t count = line.length + (breakInPlace ? breakSize : 0);
-        out = CopyBytes(out, bytes + line.start, count);
+        const bool breakInPlace = i != lastLine || !document.split.BreakAdded();
+        const std::size_t count = document.split.Length(i) + (breakInPlace ? breakSize : 0);
+        out = CopyBytes(out, bytes + document.split.Start(i), count);
         if (!breakInPlace) out = std::copy_n(document.lineBreak.data(), breakSize, out);
     }
 }
@@ -184,7 +183,7 @@ struct Utf8Keys {
 
 Utf8Keys DecodeUtf8Keys(const Document& document, const std::vector<LineRange>& parts) {
     Utf8Keys keys;
-    keys.views.resize(document.split.lines.size());
+    keys.views.resize(document.split.Count());
     keys.storage.resize(parts.size());
     RunParts(parts.size(), [&](std::size_t part) {
         const LineRange range = parts[part];
@@ -208,14 +207,14 @@ Utf8Keys DecodeUtf8Keys(const Document& document, const std::vector<LineRange>& 
 void WriteSorted(Document document, SortOrder direction, const AnsiCommandTuning& tuning,
                  const std::function<void(std::string_view)>& write,
                  const std::function<void(LineCommandStep)>& step) {
-    const std::size_t count = document.split.lines.size();
+    const std::size_t count = document.split.Count();
     // The collation table is ready at once when the build compiled it in for this ICU; read
     // from another ICU's collator it takes a while. Where there is a core for it, and a key to
     // weigh, it is made while the lines are encoded.
-    const bool anyKey = std::any_of(
-        document.split.lines.begin(), document.split.lines.end(), [&](const AnsiLine& line) {
-            return line.length >= static_cast<std::size_t>(document.column);
-        });
+    bool anyKey = false;
+    for (std::size_t i = 0; i < count && !anyKey; ++i) {
+        anyKey = document.split.Length(i) >= static_cast<std::size_t>(document.column);
+    }
     std::future<void> collationTable;
     if (anyKey && count >= 2 && UsableCores() > 1) {
         collationTable = std::async(std::launch::async, [] { KeyCollationTable(); });
@@ -231,8 +230,7 @@ void WriteSorted(Document document, SortOrder direction, const AnsiCommandTuning
         order = PartitionOrder(RankKeys(keys.views), direction);
     } else if (count >= 2) {
         order = PartitionOrder(
-            RankKeys(EncodedKeys{document.View(), document.split.lines, document.column}),
-            direction);
+            RankKeys(EncodedKeys{document.View(), document.split, document.column}), direction);
     } else {
         order.assign(count, 0);
     }
@@ -247,7 +245,7 @@ void WriteSorted(Document document, SortOrder direction, const AnsiCommandTuning
 void WriteFilteredUtf8(const Document& document, std::u16string_view searchText,
                        MatchMode matchMode, bool keepMatching, const AnsiCommandTuning& tuning,
                        const std::function<void(std::string_view)>& write) {
-    const std::size_t count = document.split.lines.size();
+    const std::size_t count = document.split.Count();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
     std::vector<std::string> kept(parts.size());
     bool lastLineKept = false;  // written only by the part that holds the last line
@@ -270,7 +268,7 @@ void WriteFilteredUtf8(const Document& document, std::u16string_view searchText,
     });
     // The join ends every kept line with the break and then takes off the one that the split
     // appended: that of the last kept line, when the document's last line is not among them.
-    if (document.split.breakAdded && !lastLineKept) {
+    if (document.split.BreakAdded() && !lastLineKept) {
         for (std::size_t part = parts.size(); part-- > 0;) {
             if (kept[part].empty()) continue;
             kept[part].resize(kept[part].size() - document.lineBreak.size());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/fresh_memory.h"
@@ -82,7 +83,6 @@ std::size_t PartEnd(std::string_view text, LineBreak lineBreak, std::size_t nomi
 
 AnsiLines SplitAnsiLines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
                          std::size_t parts) {
-    AnsiLines split;
     const std::string_view text = document.substr(textStart);
     const std::size_t breakSize = LineBreakBytes(lineBreak).size();
     if (parts == 0) parts = PartsFor(text.size(), BytesPerPart);
@@ -106,26 +106,22 @@ AnsiLines SplitAnsiLines(std::string_view document, LineBreak lineBreak, std::si
         firstLine[p + 1] = breaks;
     });
     for (std::size_t p = 0; p < parts; ++p) firstLine[p + 1] += firstLine[p];
-    split.breakAdded = !text.ends_with(LineBreakBytes(lineBreak));
-    split.lines.reserve(firstLine[parts] + 1);
-    AdviseLargePagesForReserve(split.lines);
-    split.lines.resize(firstLine[parts]);
+    const bool breakAdded = !text.ends_with(LineBreakBytes(lineBreak));
+    // The first line begins at the text; every break begins the next line, and the last break
+    // ends the text unless one is added after it.
+    std::vector<std::size_t> starts;
+    starts.reserve(firstLine[parts] + 2);
+    AdviseLargePagesForReserve(starts);
+    starts.resize(firstLine[parts] + 1);
+    starts[0] = textStart;
     RunParts(parts, [&](std::size_t p) {
-        AnsiLine* out = split.lines.data() + firstLine[p];
-        std::size_t lineStart = textStart + partStart[p];
-        ForEachBreak(partText(p), lineBreak, [&](std::size_t at) {
-            const std::size_t breakAt = textStart + partStart[p] + at;
-            *out++ = {lineStart, breakAt - lineStart};
-            lineStart = breakAt + breakSize;
-        });
+        std::size_t* out = starts.data() + firstLine[p] + 1;
+        const std::size_t partFrom = textStart + partStart[p];
+        ForEachBreak(partText(p), lineBreak,
+                     [&](std::size_t at) { *out++ = partFrom + at + breakSize; });
     });
-    if (split.breakAdded) {
-        const std::size_t lineStart =
-            split.lines.empty() ? textStart
-                                : split.lines.back().start + split.lines.back().length + breakSize;
-        split.lines.push_back({lineStart, document.size() - lineStart});
-    }
-    return split;
+    if (breakAdded) starts.push_back(document.size() + breakSize);
+    return AnsiLines(std::move(starts), breakSize, breakAdded);
 }
 
 }  // namespace tavisk

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/line_break.h"
@@ -18,16 +19,31 @@ inline std::string_view LineBreakBytes(LineBreak lineBreak) {
     return lineBreak == LineBreak::Lf ? std::string_view("\n") : AnsiLineBreak;
 }
 
-struct AnsiLine {
-    std::size_t start;   // in the document
-    std::size_t length;  // without its break
-};
+// Where each line begins, 8 bytes a line: a line ends where the next one begins, less the
+// break. A table of millions of lines is held while they are sorted, beside the document.
+class AnsiLines {
+public:
+    // Lines that begin at starts[0 .. n-1], each followed by a break of `breakSize` bytes but
+    // the last one when `breakAdded`; starts[n] is where a line after the last would begin
+    // (one break beyond the document's end when the break was added).
+    AnsiLines(std::vector<std::size_t> starts, std::size_t breakSize, bool breakAdded)
+        : starts_(std::move(starts)), breakSize_(breakSize), breakAdded_(breakAdded) {}
 
-struct AnsiLines {
-    std::vector<AnsiLine> lines;
+    std::size_t Count() const { return starts_.size() - 1; }
+    std::size_t Start(std::size_t i) const { return starts_[i]; }
+    // Without its break.
+    std::size_t Length(std::size_t i) const { return starts_[i + 1] - starts_[i] - breakSize_; }
+    std::size_t End(std::size_t i) const { return starts_[i + 1] - breakSize_; }
     // The document does not end with its break: its last line has none, and BuildLineTable
     // would have appended one.
-    bool breakAdded = false;
+    bool BreakAdded() const { return breakAdded_; }
+    // Where line i's entry is held, for a prefetch.
+    const void* EntryOf(std::size_t i) const { return &starts_[i]; }
+
+private:
+    std::vector<std::size_t> starts_;
+    std::size_t breakSize_;
+    bool breakAdded_;
 };
 
 // The lines of the document's text, which begins at `textStart` (after a byte-order mark),

@@ -168,11 +168,11 @@ private:
 class BytesOfKeys {
 public:
     explicit BytesOfKeys(const EncodedKeys& keys) : keys_(keys) {}
-    std::size_t Count() const { return keys_.lines.size(); }
+    std::size_t Count() const { return keys_.lines.Count(); }
     bool Empty(std::size_t i) const { return Bytes(i).empty(); }
     std::string_view Bytes(std::size_t i) const {
-        const AnsiLine& line = keys_.lines[i];
-        return KeyBytesOf(keys_.document.substr(line.start, line.length), keys_.column);
+        return KeyBytesOf(keys_.document.substr(keys_.lines.Start(i), keys_.lines.Length(i)),
+                          keys_.column);
     }
     std::u16string_view Text(std::size_t i, std::u16string& scratch) const {
         return Decode(Bytes(i), scratch);
@@ -212,9 +212,9 @@ public:
         return code;  // the whole key, with fewer primaries than the code holds
     }
 
-    void PrefetchEntry(std::size_t i) const { Prefetch(&keys_.lines[i]); }
+    void PrefetchEntry(std::size_t i) const { Prefetch(keys_.lines.EntryOf(i)); }
     void PrefetchBytes(std::size_t i) const {
-        Prefetch(keys_.document.data() + keys_.lines[i].start + (keys_.column - 1));
+        Prefetch(keys_.document.data() + keys_.lines.Start(i) + (keys_.column - 1));
     }
 
 private:
@@ -316,16 +316,6 @@ private:
     std::vector<Item> spread_;
 };
 
-// A key of each rank, in the order of the ranks, where the keys that only the collator can
-// weigh will be placed among them; otherwise nothing (a key for every line would be held).
-struct Representatives {
-    bool kept;
-    std::vector<std::uint32_t> keys;
-    void Add(std::uint32_t key) {
-        if (kept) keys.push_back(key);
-    }
-};
-
 // Ranks the keys of groups whose prefix codes are equal.
 template <typename KeySet>
 class TieRanker {
@@ -333,16 +323,13 @@ public:
     TieRanker(const KeySet& keys, const CollationTable& table, const KeyCollator& collator)
         : keys_(keys), table_(table), collator_(collator) {}
 
-    // Gives the items their ranks (in place of their codes) from `next` on, appends a key of each
-    // rank to `representatives` and returns the number of ranks used. The keys' primaries before
-    // the `level`-th code are known to be equal.
-    std::uint32_t Rank(std::span<Item> items, std::uint32_t next, Representatives& representatives,
-                       std::size_t level = 1) {
+    // Gives the items their ranks (in place of their codes) from `next` on and returns the
+    // number of ranks used. The keys' primaries before the `level`-th code are known to be equal.
+    std::uint32_t Rank(std::span<Item> items, std::uint32_t next, std::size_t level = 1) {
         const auto first = keys_.Bytes(items.front().key);
         if (ForEachAhead(items,
                          [&](const Item& i) { return SameBytes(keys_.Bytes(i.key), first); })) {
             for (Item& i : items) i.code = next;
-            representatives.Add(items.front().key);
             return 1;
         }
         // While the primaries last, the next few of them split the group.
@@ -355,9 +342,8 @@ public:
                 while (runEnd != items.end() && runEnd->code == run->code) ++runEnd;
                 if (runEnd - run == 1) {
                     run->code = next + used++;
-                    representatives.Add(run->key);
                 } else {
-                    used += Rank({run, runEnd}, next + used, representatives, level + 1);
+                    used += Rank({run, runEnd}, next + used, level + 1);
                 }
                 run = runEnd;
             }
@@ -380,7 +366,6 @@ public:
             return true;
         });
         RankTexts();
-        for (const std::uint32_t f : firstOfRank_) representatives.Add(texts_[f]);
         std::size_t t = 0;
         bool firstItem = true;
         ForEachAhead(items, [&](Item& i) {
@@ -570,15 +555,14 @@ BucketedItems PlaceItems(const KeySet& keys, const CollationTable& table, const 
     return placed;
 }
 
-// The ranks of the keys whose items were placed; 0 for the others. Each part ranks a run of
-// whole buckets from 0, each item's rank taking the place of its code, and adds a key of each
-// of its ranks to representatives[part]; then the runs move up past each other into the ranks
-// of the keys.
+// The ranks of the keys whose items were placed, 1 and up, every one of them held by a key; 0
+// for the others. Each part ranks a run of whole buckets from 0, each item's rank taking the
+// place of its code; then the runs move up past each other into the ranks of the keys. The
+// items, 12 bytes for every line, are let go on return.
 template <typename KeySet>
 std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable& table,
                                        const KeyCollator& collator, const KeyParts& parts,
-                                       BucketedItems& placed,
-                                       std::vector<Representatives>& representatives) {
+                                       BucketedItems placed) {
     std::vector<Item>& items = placed.items;
     const std::vector<std::size_t>& bucketStart = placed.bucketStart;
     std::vector<std::size_t> firstBucket(parts.count + 1, Buckets);
@@ -591,12 +575,6 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
     RunParts(parts.count, [&](std::size_t part) {
         TieRanker<KeySet> ties(keys, table, collator);
         BucketSorter sorter;
-        Representatives& firstOfRank = representatives[part];
-        // No more ranks than items: room for them all at once, not grown step by step.
-        if (firstOfRank.kept) {
-            firstOfRank.keys.reserve(bucketStart[firstBucket[part + 1]] -
-                                     bucketStart[firstBucket[part]]);
-        }
         std::uint32_t next = 0;
         for (std::size_t b = firstBucket[part]; b < firstBucket[part + 1]; ++b) {
             const auto begin = items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]);
@@ -607,9 +585,8 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
                 while (runEnd != end && runEnd->code == run->code) ++runEnd;
                 if (runEnd - run == 1) {
                     run->code = next++;
-                    firstOfRank.Add(run->key);
                 } else {
-                    next += ties.Rank({run, runEnd}, next, firstOfRank);
+                    next += ties.Rank({run, runEnd}, next);
                 }
                 run = runEnd;
             }
@@ -628,23 +605,26 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
     return ranks;
 }
 
-// Places the keys that only the collator can weigh among the ranks of the others. The
-// representatives are used up: those of the first part are taken as they are, not copied.
+// A key of each rank from 1 on, in the order of the ranks: the first that holds it. Keys of
+// one rank are one text to the collator, so any of them stands for the rank. Made only once the
+// items are gone, so that a table of many lines never holds both.
+std::vector<std::uint32_t> KeyOfEachRank(const std::vector<std::uint32_t>& ranks) {
+    std::vector<std::uint32_t> key(*std::max_element(ranks.begin(), ranks.end()));
+    for (std::size_t i = ranks.size(); i-- > 0;) {
+        if (ranks[i] != 0) key[ranks[i] - 1] = static_cast<std::uint32_t>(i);
+    }
+    return key;
+}
+
+// Places the keys that only the collator can weigh among the ranks of the others.
 template <typename KeySet>
-void RankLeftToCollator(const BucketCounts& counts, std::vector<Representatives>& representatives,
-                        const KeySet& keys, const KeyCollator& collator,
+void RankLeftToCollator(const BucketCounts& counts, const KeySet& keys, const KeyCollator& collator,
                         std::vector<std::uint32_t>& ranks) {
     std::vector<std::uint32_t> leftToCollator;
     for (const auto& some : counts.collatorKeys)
         leftToCollator.insert(leftToCollator.end(), some.begin(), some.end());
     if (leftToCollator.empty()) return;
-    std::vector<std::uint32_t> all = std::move(representatives.front().keys);
-    for (std::size_t part = 1; part < representatives.size(); ++part) {
-        const std::vector<std::uint32_t>& some = representatives[part].keys;
-        all.insert(all.end(), some.begin(), some.end());
-        representatives[part].keys = std::vector<std::uint32_t>();
-    }
-    RankCollatorKeys(leftToCollator, all, keys, collator, ranks);
+    RankCollatorKeys(leftToCollator, KeyOfEachRank(ranks), keys, collator, ranks);
 }
 
 template <typename KeySet>
@@ -659,16 +639,9 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
     const KeyParts parts{n, threads > 0 ? threads : PartsFor(n, KeysPerPart)};
 
     const BucketCounts counts = CountBuckets(keys, table, parts);
-    BucketedItems placed = PlaceItems(keys, table, parts, counts);
-    const bool anyLeftToCollator =
-        std::any_of(counts.collatorKeys.begin(), counts.collatorKeys.end(),
-                    [](const auto& some) { return !some.empty(); });
-    std::vector<Representatives> representatives(parts.count,
-                                                 Representatives{anyLeftToCollator, {}});
     std::vector<std::uint32_t> ranks =
-        RankBuckets(keys, table, collator, parts, placed, representatives);
-    placed = BucketedItems();  // the items, a dozen bytes a key, before the collator's work
-    RankLeftToCollator(counts, representatives, keys, collator, ranks);
+        RankBuckets(keys, table, collator, parts, PlaceItems(keys, table, parts, counts));
+    RankLeftToCollator(counts, keys, collator, ranks);
     return ranks;
 }
 

@@ -30,7 +30,7 @@ std::vector<std::uint32_t> RankKeys(const HeldShiftedKeys& keys, std::size_t thr
 // only as far as ranking them needs, and never held whole.
 struct EncodedKeys {
     std::string_view document;
-    std::span<const AnsiLine> lines;
+    const AnsiLines& lines;
     std::int32_t column;
 };
 

@@ -24,6 +24,10 @@ void SparseRange::Load(const PartitionElement* a, std::int64_t sp, std::int64_t 
     slotCount_ = static_cast<std::size_t>(ep - sp + 1);
     const std::size_t blocks = (slotCount_ + BlockSlots - 1) / BlockSlots;
     leaves_ = std::bit_ceil(std::max<std::size_t>(blocks, 1));
+    // Room for every slot first: growing from the elements' size would hold both for a moment,
+    // and a range may be most of the lines.
+    slots_.clear();
+    slots_.reserve(leaves_ * BlockSlots);
     slots_.assign(a + sp, a + ep + 1);
     slots_.resize(leaves_ * BlockSlots, Gap);
     count_.assign(2 * leaves_, 0);

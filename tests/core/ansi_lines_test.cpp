@@ -11,8 +11,17 @@ namespace tavisk {
 namespace {
 
 // The split written down plainly: a line ends at every CR followed by LF, from left to right.
-AnsiLines SplitOneByteAtATime(std::string_view document) {
-    AnsiLines split;
+struct PlainLine {
+    std::size_t start;
+    std::size_t length;
+};
+struct PlainSplit {
+    std::vector<PlainLine> lines;
+    bool breakAdded;
+};
+
+PlainSplit SplitOneByteAtATime(std::string_view document) {
+    PlainSplit split;
     std::size_t lineStart = 0;
     for (std::size_t at = 0; at + 1 < document.size(); ++at) {
         if (document[at] == '\r' && document[at + 1] == '\n') {
@@ -27,13 +36,14 @@ AnsiLines SplitOneByteAtATime(std::string_view document) {
 }
 
 void ExpectSplitAsWrittenDown(const std::string& document) {
-    const AnsiLines expected = SplitOneByteAtATime(document);
+    const PlainSplit expected = SplitOneByteAtATime(document);
     const AnsiLines split = SplitAnsiLines(document);
-    ASSERT_EQ(split.breakAdded, expected.breakAdded) << testing::PrintToString(document);
-    ASSERT_EQ(split.lines.size(), expected.lines.size()) << testing::PrintToString(document);
-    for (std::size_t i = 0; i < split.lines.size(); ++i) {
-        ASSERT_EQ(split.lines[i].start, expected.lines[i].start) << "line " << i;
-        ASSERT_EQ(split.lines[i].length, expected.lines[i].length) << "line " << i;
+    ASSERT_EQ(split.BreakAdded(), expected.breakAdded) << testing::PrintToString(document);
+    ASSERT_EQ(split.Count(), expected.lines.size()) << testing::PrintToString(document);
+    for (std::size_t i = 0; i < split.Count(); ++i) {
+        ASSERT_EQ(split.Start(i), expected.lines[i].start) << "line " << i;
+        ASSERT_EQ(split.Length(i), expected.lines[i].length) << "line " << i;
+        ASSERT_EQ(split.End(i), expected.lines[i].start + expected.lines[i].length) << "line " << i;
     }
 }
 
@@ -76,11 +86,11 @@ TEST(AnsiLines, SplitInPartsGivesTheLinesOfTheSplitInOne) {
             const AnsiLines whole = SplitAnsiLines(document, lineBreak, textStart, 1);
             const std::size_t parts = 2 + random() % 9;
             const AnsiLines split = SplitAnsiLines(document, lineBreak, textStart, parts);
-            ASSERT_EQ(split.breakAdded, whole.breakAdded) << round;
-            ASSERT_EQ(split.lines.size(), whole.lines.size()) << round << " in " << parts;
-            for (std::size_t i = 0; i < split.lines.size(); ++i) {
-                ASSERT_EQ(split.lines[i].start, whole.lines[i].start) << round << " line " << i;
-                ASSERT_EQ(split.lines[i].length, whole.lines[i].length) << round << " line " << i;
+            ASSERT_EQ(split.BreakAdded(), whole.BreakAdded()) << round;
+            ASSERT_EQ(split.Count(), whole.Count()) << round << " in " << parts;
+            for (std::size_t i = 0; i < split.Count(); ++i) {
+                ASSERT_EQ(split.Start(i), whole.Start(i)) << round << " line " << i;
+                ASSERT_EQ(split.Length(i), whole.Length(i)) << round << " line " << i;
             }
         }
     }

@@ -114,7 +114,7 @@ TEST(KeyRank, EmptyKeyRanksBelowEveryOther) {
 // with a lone lead byte, each in its encoded form, joined with CR LF.
 struct EncodedDocument {
     std::string bytes;
-    std::vector<AnsiLine> lines;
+    std::vector<std::size_t> starts;  // and where a line after the last would begin
 };
 
 EncodedDocument LookAlikeLines(std::mt19937& random, std::size_t count) {
@@ -131,10 +131,11 @@ EncodedDocument LookAlikeLines(std::mt19937& random, std::size_t count) {
             line.insert(at, 1, '\x88');
         }
         WriteInEncodedForm(line.data(), line.size(), line.size());
-        document.lines.push_back({document.bytes.size(), line.size()});
+        document.starts.push_back(document.bytes.size());
         document.bytes += line;
         document.bytes += "\r\n";
     }
+    document.starts.push_back(document.bytes.size());
     return document;
 }
 
@@ -143,13 +144,14 @@ TEST(KeyRank, KeysReadFromTheirBytesRankAsTheirDecodedTexts) {
     const EncodedDocument document = LookAlikeLines(random, 4000);
     for (const std::int32_t column : {1, 2, 3, 22, 33}) {
         std::vector<std::u16string> texts;
-        for (const AnsiLine& line : document.lines) {
+        const AnsiLines lines(document.starts, AnsiLineBreak.size(), false);
+        for (std::size_t i = 0; i < lines.Count(); ++i) {
             const std::string_view bytes =
-                std::string_view(document.bytes).substr(line.start, line.length);
+                std::string_view(document.bytes).substr(lines.Start(i), lines.Length(i));
             texts.push_back(DecodeAnsi(KeyBytesOf(bytes, column)));
         }
         const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
-        const EncodedKeys encoded{document.bytes, document.lines, column};
+        const EncodedKeys encoded{document.bytes, lines, column};
         for (const std::size_t threads : {1, 3}) {
             EXPECT_EQ(RankKeys(encoded, threads), RankKeys(keys, threads))
                 << "column " << column << ", " << threads << " threads";
