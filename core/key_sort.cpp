@@ -1,6 +1,7 @@
 #include "core/key_sort.h"
 
 #include <algorithm>
+#include <numeric>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,17 +12,19 @@
 namespace tavisk {
 namespace {
 
-// Puts the lines and keys sp.. of the table into the given order (indexes relative to sp),
-// in place, one cycle of the order after the other: a table of many lines is not copied.
-// `order` is used up: a place that is done is marked in its highest bit.
+// Puts the lines, keys and line numbers sp.. of the table into the given order (indexes
+// relative to sp), in place, one cycle of the order after the other: a table of many lines is
+// not copied. A place that is done is marked in the highest bit of `order` until the end.
 void Arrange(LineTable& table, std::size_t sp, std::vector<std::uint32_t>& order) {
     constexpr std::uint32_t Done = std::uint32_t{1} << 31;
     const bool marks = !table.KeyShifted.empty();
+    const bool numbers = !table.LineNumbers.empty();
     for (std::size_t start = 0; start < order.size(); ++start) {
         if ((order[start] & Done) != 0) continue;
         const std::u16string_view line = table.Lines[sp + start];
         const std::u16string_view key = table.Keys[sp + start];
         const bool shifted = marks && table.KeyShifted[sp + start];
+        const std::uint32_t number = numbers ? table.LineNumbers[sp + start] : 0;
         std::size_t k = start;
         for (;;) {
             const std::size_t from = order[k];
@@ -30,12 +33,29 @@ void Arrange(LineTable& table, std::size_t sp, std::vector<std::uint32_t>& order
             table.Lines[sp + k] = table.Lines[sp + from];
             table.Keys[sp + k] = table.Keys[sp + from];
             if (marks) table.KeyShifted[sp + k] = table.KeyShifted[sp + from];
+            if (numbers) table.LineNumbers[sp + k] = table.LineNumbers[sp + from];
             k = from;
         }
         table.Lines[sp + k] = line;
         table.Keys[sp + k] = key;
         if (marks) table.KeyShifted[sp + k] = shifted;
+        if (numbers) table.LineNumbers[sp + k] = number;
     }
+    for (std::uint32_t& from : order) from &= ~Done;
+}
+
+// The table's line numbers after Arrange(table, sp, order) on a table that had none: a table
+// sorted whole takes the order itself.
+void NumberLines(LineTable& table, std::size_t sp, std::vector<std::uint32_t>&& order) {
+    const std::size_t lines = table.Lines.size() - 1;  // without the remainder
+    if (sp == 0 && order.size() == lines) {
+        table.LineNumbers = std::move(order);
+        return;
+    }
+    table.LineNumbers.resize(lines);
+    std::iota(table.LineNumbers.begin(), table.LineNumbers.end(), 0u);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        table.LineNumbers[sp + k] = static_cast<std::uint32_t>(sp + order[k]);
 }
 
 }  // namespace
@@ -54,7 +74,9 @@ void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t 
         PartitionOrder(ordered ? RankKeys(HeldShiftedKeys{keys, table.KeyShifted, first})
                                : std::vector<std::uint32_t>(keys.size()),
                        ordered ? static_cast<SortOrder>(tp) : SortOrder::Ascending);
+    const bool numbered = !table.LineNumbers.empty();
     Arrange(table, first, order);
+    if (!numbered) NumberLines(table, first, std::move(order));
 }
 
 void SortAscending(LineTable& table) {

@@ -283,14 +283,17 @@ LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<c
     table.Break = layout.lineBreak;
     table.BreakAdded = !document.ends_with(LineBreakText(layout.lineBreak));
     table.Lines.reserve(CountLineFeeds(document) + (table.BreakAdded ? 2 : 1));
+    table.LineNumbers.reserve(table.Lines.capacity());
     AdviseLargePagesForReserve(table.Lines);
     // A mode that is none of the four keeps every line, whatever its key.
     const bool everyLine = !IsKnownMatchMode(matchMode);
     // The key of one line at a time, when it is not part of the line.
     std::u16string other;
     std::string bytes;
+    std::uint32_t next = 0;  // the number of the line at hand
     ForEachLine(document, layout.lineBreak,
                 [&](const char16_t* lineStart, const char16_t* lineEnd) {
+                    const auto lineNumber = next++;
                     if (!everyLine) {
                         other.clear();
                         const KeyCut cut =
@@ -304,6 +307,7 @@ LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<c
                         if (!FilterKeepsKey(key, searchText, matchMode, keepMatching)) return;
                     }
                     table.Lines.emplace_back(lineStart, lineEnd);
+                    table.LineNumbers.push_back(lineNumber);
                 });
     table.Lines.emplace_back();
     table.LastLineIndex = static_cast<std::int32_t>(table.Lines.size()) - 2;
@@ -356,8 +360,9 @@ std::u16string JoinLineTable(LineTable& table) {
 
 JoinedLines TakeLinesOfJoin(LineTable& table) {
     if (table.Lines.empty()) return {};
-    JoinedLines joined{std::move(table.Lines), !table.BreakAdded};
+    JoinedLines joined{std::move(table.Lines), !table.BreakAdded, std::move(table.LineNumbers)};
     table.Lines = std::vector<std::u16string_view>();
+    table.LineNumbers = std::vector<std::uint32_t>();
     joined.lines.pop_back();  // the empty remainder, which the join ends with
     return joined;
 }

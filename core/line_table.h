@@ -26,6 +26,9 @@ struct LineTable {
     std::vector<std::u16string_view> Lines;  // the lines without breaks, then one empty remainder
     std::vector<std::u16string_view> Keys;   // Keys[i] belongs to Lines[i], 0..LastLineIndex
     std::vector<bool> KeyShifted;            // empty when no key is shifted, else one per key
+    // Empty, or for each line but the remainder the number of its line in the text the table
+    // was built from (0 for the first): where a sort or filter took each line from.
+    std::vector<std::uint32_t> LineNumbers;
     std::int32_t LastLineIndex = 0;
     bool BreakAdded = false;  // the text did not end with its break: the build went on as if it did
     LineBreak Break = LineBreak::CrLf;     // what the lines were split at and are joined with
@@ -83,6 +86,7 @@ void JoinLineTableInto(LineTable& table, char16_t* out);
 struct JoinedLines {
     std::vector<std::u16string_view> lines;
     bool lastHasBreak = true;
+    std::vector<std::uint32_t> lineNumbers;  // the table's LineNumbers
 };
 JoinedLines TakeLinesOfJoin(LineTable& table);
 

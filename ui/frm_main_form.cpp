@@ -21,8 +21,7 @@ void FrmMain::WriteText1(const QString& text) {
 }
 
 void FrmMain::WriteText1(const QString& base, JoinedLines&& lines) {
-    WriteText1With(
-        [&] { Text1->SetTextFromLines(base, std::move(lines.lines), lines.lastHasBreak); });
+    WriteText1With([&] { Text1->SetTextFromLines(base, std::move(lines)); });
 }
 
 void FrmMain::WriteText1(const forms::TextSnapshot& snapshot) {

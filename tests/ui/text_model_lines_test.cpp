@@ -52,6 +52,8 @@ TEST(TextModelLines, AResultGivenAsLinesIsTheJoinedResult) {
         {"breaks alone", QStringLiteral("\r\n\r\n"), LineBreak::CrLf},
         {"empty", QString(), LineBreak::CrLf},
         {"many lines", ManyLinesDescending(), LineBreak::CrLf},
+        {"tabs and full-width characters", QStringLiteral("x\tb\r\n\u6F22\tca\r\n\t\ta"),
+         LineBreak::CrLf},
     };
     struct Command {
         const char* name;
@@ -59,6 +61,7 @@ TEST(TextModelLines, AResultGivenAsLinesIsTheJoinedResult) {
     };
     const Command commands[] = {
         {"sort ascending", [](LineTable& t) { SortAscending(t); }},
+        {"sort of some lines", [](LineTable& t) { QuickSort(t, 1, t.LastLineIndex, -1); }},
         {"sort descending", [](LineTable& t) { SortDescending(t); }},
         {"extract", [](LineTable& t) { ExtractMatches(t, u"a", MatchContains); }},
         {"delete", [](LineTable& t) { DeleteMatches(t, u"a", MatchContains); }},
@@ -76,18 +79,24 @@ TEST(TextModelLines, AResultGivenAsLinesIsTheJoinedResult) {
             LineTable copy = table;
             const QString joined = QString::fromStdU16String(JoinLineTable(copy));
 
-            TextModel whole;
-            whole.SetLineBreak(d.lineBreak);
-            whole.SetText(joined);
-            TextModel model;
-            model.SetLineBreak(d.lineBreak);
-            JoinedLines lines = TakeLinesOfJoin(table);
-            model.SetLines(*base, std::move(lines.lines), lines.lastHasBreak);
-            ExpectSameLines(model, whole);
+            // A model that holds the text the lines come from takes their widths from its
+            // index, one that does not counts them.
+            for (const bool holdsBase : {false, true}) {
+                SCOPED_TRACE(holdsBase ? "the model held the text" : "a new model");
+                TextModel whole;
+                whole.SetLineBreak(d.lineBreak);
+                whole.SetText(joined);
+                TextModel model;
+                model.SetLineBreak(d.lineBreak);
+                if (holdsBase) model.SetText(*base);
+                LineTable taken = table;
+                model.SetLines(*base, TakeLinesOfJoin(taken));
+                ExpectSameLines(model, whole);
 
-            EditBoth(model, whole);
-            ExpectSameLines(model, whole);
-            EXPECT_EQ(model.Text(), whole.Text());
+                EditBoth(model, whole);
+                ExpectSameLines(model, whole);
+                EXPECT_EQ(model.Text(), whole.Text());
+            }
         }
     }
 }
@@ -99,8 +108,7 @@ TEST(TextModelLines, ReadingTheTextGivesTheJoinAndLetsTheLinesGo) {
     LineTable table = BuildLineTable(units, base, u"1");
     SortAscending(table);
     TextModel model;
-    JoinedLines lines = TakeLinesOfJoin(table);
-    model.SetLines(*base, std::move(lines.lines), lines.lastHasBreak);
+    model.SetLines(*base, TakeLinesOfJoin(table));
     const QString text = model.Text();
     EXPECT_EQ(text, QStringLiteral("a\r\nb\r\nc"));
     EXPECT_NE(text.constData(), base->constData()) << "a string of its own";
@@ -121,8 +129,7 @@ TEST(TextModelLines, ASnapshotKeepsItsTextThroughEditsOnEitherSide) {
     whole.SetText(sorted);
 
     TextModel model;
-    JoinedLines lines = TakeLinesOfJoin(table);
-    model.SetLines(*base, std::move(lines.lines), lines.lastHasBreak);
+    model.SetLines(*base, TakeLinesOfJoin(table));
     const TextSnapshot snapshot = model.Snapshot();
     EditBoth(model, whole);  // the model's own pieces and lines change, the snapshot's do not
     ExpectSameLines(model, whole);
@@ -148,6 +155,24 @@ TEST(TextModelLines, ASnapshotKeepsItsTextThroughEditsOnEitherSide) {
     freshLf.SetText(sorted);
     ExpectSameLines(lf, freshLf);
     EXPECT_EQ(TextSnapshot().Text(), QString());
+}
+
+// A filter that tests each key as it is cut tells the numbers of the lines it keeps, and the
+// model that held the text takes their widths from its index.
+TEST(TextModelLines, AFilteredResultKeepsTheWidthsOfItsLines) {
+    const auto base =
+        std::make_shared<const QString>(QStringLiteral("a\tx\r\nb\r\n\u6F22a\r\n\t\ta\r\n"));
+    for (const bool keepMatching : {true, false}) {
+        LineTable table =
+            BuildFilteredLineTable(Utf16View(*base), base, 1, u"a", MatchContains, keepMatching);
+        LineTable copy = table;
+        TextModel whole;
+        whole.SetText(QString::fromStdU16String(JoinLineTable(copy)));
+        TextModel model;
+        model.SetText(*base);
+        model.SetLines(*base, TakeLinesOfJoin(table));
+        ExpectSameLines(model, whole);
+    }
 }
 
 }  // namespace

@@ -23,9 +23,8 @@ bool TextBox::IsEmpty() const { return view_->Model().Length() == 0; }
 
 void TextBox::SetText(const QString& text) { view_->SetText(text); }
 
-void TextBox::SetTextFromLines(const QString& base, std::vector<std::u16string_view>&& lines,
-                               bool lastHasBreak) {
-    view_->SetLines(base, std::move(lines), lastHasBreak);
+void TextBox::SetTextFromLines(const QString& base, JoinedLines&& lines) {
+    view_->SetLines(base, std::move(lines));
 }
 
 TextSnapshot TextBox::Snapshot() const { return view_->Snapshot(); }

@@ -40,8 +40,7 @@ public:
     // The same for the text of `lines`, each followed by the document's line break except the
     // last when `lastHasBreak` is false, without a joined copy: the lines are lines of `base`
     // (each ends where a break of it begins, or where it ends), which the box then shares.
-    void SetTextFromLines(const QString& base, std::vector<std::u16string_view>&& lines,
-                          bool lastHasBreak);
+    void SetTextFromLines(const QString& base, JoinedLines&& lines);
     // The text as it stands, kept aside without a copy, and that text put back as SetText
     // puts a text (raising Change once).
     TextSnapshot Snapshot() const;

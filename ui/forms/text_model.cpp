@@ -56,8 +56,8 @@ void TextModel::SetText(const QString& text) {
     SetPieces(std::move(pieces));
 }
 
-void TextModel::SetLines(const QString& base, std::vector<std::u16string_view>&& lines,
-                         bool lastHasBreak) {
+void TextModel::SetLines(const QString& base, JoinedLines&& joined) {
+    const std::vector<std::u16string_view>& lines = joined.lines;
     const char16_t* const units = UnitsOf(base);
     const std::u16string_view lineBreak = LineBreakText(lineBreak_);
     const auto breakLength = static_cast<qsizetype>(lineBreak.size());
@@ -73,10 +73,19 @@ void TextModel::SetLines(const QString& base, std::vector<std::u16string_view>&&
         else
             pieces.push_back(piece);
     };
+    // Whether the lines are the very lines of the model's index that their numbers name.
+    bool numbered = joined.lineNumbers.size() == lines.size() && IsWholeOriginal(*text_) &&
+                    text_->original.constData() == base.constData() &&
+                    index_->lineBreak == lineBreak_ && index_->cells == cells_;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const qsizetype start = lines[i].data() - units;
         const auto length = static_cast<qsizetype>(lines[i].size());
-        if (i + 1 == lines.size() && !lastHasBreak) {
+        if (numbered) {
+            const std::uint32_t n = joined.lineNumbers[i];
+            numbered = n < static_cast<std::uint32_t>(LineCount()) && LineStart(n) == start &&
+                       LineEnd(n) - start == length;
+        }
+        if (i + 1 == lines.size() && !joined.lastHasBreak) {
             add({false, start, length});
         } else if (start + length < base.size()) {  // its break follows it
             add({false, start, length + breakLength});
@@ -88,8 +97,50 @@ void TextModel::SetLines(const QString& base, std::vector<std::u16string_view>&&
         }
     }
     const std::size_t lineCount = lines.size() + 1;
-    lines = std::vector<std::u16string_view>();  // the pieces hold them now
-    SetPieces(std::move(text), lineCount);
+    const bool lastHasBreak = joined.lastHasBreak;
+    std::vector<std::uint32_t> numbers = std::move(joined.lineNumbers);
+    joined = {};  // the pieces hold the lines now
+    if (!numbered) return SetPieces(std::move(text), lineCount);
+    std::shared_ptr<LineIndex> index = IndexByNumbers(numbers, lastHasBreak);
+    numbers = {};
+    text_ = std::move(text);
+    ReindexPieces(0);
+    length_ = text_->ends.empty() ? 0 : text_->ends.back();
+    index_ = std::move(index);
+    longLines_.clear();
+    maxKnown_ = false;
+}
+
+// The index of a text made of the lines of the model's text that `numbers` names, in that
+// order, each followed by the break but the last when `lastHasBreak` is false. The lines keep
+// their widths: made from the model's index, without reading their units, which lie all over
+// the text.
+std::shared_ptr<LineIndex> TextModel::IndexByNumbers(const std::vector<std::uint32_t>& numbers,
+                                                     bool lastHasBreak) const {
+    const LineIndex& old = *index_;
+    auto index = std::make_shared<LineIndex>();
+    index->lineBreak = lineBreak_;
+    index->cells = cells_;
+    const std::size_t count = numbers.size() + 1;
+    index->starts.reserve(count);
+    index->widths.clear();
+    index->widths.reserve(count);
+    index->hasTab.clear();
+    index->hasTab.reserve(count);
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const std::uint32_t n = numbers[k];
+        index->widths.push_back(old.widths[n]);
+        index->hasTab.push_back(old.hasTab[n]);
+        if (k + 1 < numbers.size() || lastHasBreak) {
+            index->starts.push_back(index->starts.back() + (LineEnd(n) - LineStart(n)) +
+                                    BreakLength());
+        }
+    }
+    if (lastHasBreak || numbers.empty()) {  // the empty line after the last break
+        index->widths.push_back(0);
+        index->hasTab.push_back(0);
+    }
+    return index;
 }
 
 void TextModel::Restore(const TextSnapshot& snapshot) {

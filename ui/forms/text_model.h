@@ -21,6 +21,7 @@
 
 #include "core/cell_width.h"
 #include "core/line_break.h"
+#include "core/line_table.h"
 #include "ui/forms/text_cells.h"
 
 namespace tavisk::forms {
@@ -84,12 +85,12 @@ public:
     TextModel();
 
     void SetText(const QString& text);
-    // The text of `lines`, each followed by the document's line break except the last when
-    // `lastHasBreak` is false. The lines are lines of `base`, as split at the document's break:
-    // each ends where a break of `base` begins, or where `base` ends. `base` is shared, not
-    // copied, and the lines become pieces of it: a line with the break after it one piece, and
-    // lines that follow each other in `base` one piece.
-    void SetLines(const QString& base, std::vector<std::u16string_view>&& lines, bool lastHasBreak);
+    // The text of `lines` (TakeLinesOfJoin), each followed by the document's line break except
+    // the last when `lastHasBreak` is false. The lines are lines of `base`, as split at the
+    // document's break: each ends where a break of `base` begins, or where `base` ends. `base` is
+    // shared, not copied, and the lines become pieces of it: a line with the break after it one
+    // piece, and lines that follow each other in `base` one piece.
+    void SetLines(const QString& base, JoinedLines&& lines);
     QString Text() const;
     // The text as it stands, and that text again, as SetText would set it (the caret and the
     // columns are the caller's). Taking a snapshot costs no copy: the pieces are shared until
@@ -142,6 +143,8 @@ private:
     void SetPieces(std::shared_ptr<TextPieces> text, std::size_t lineCount = 0);
     void Gather() const;  // the pieces into one
     void Own();           // a text and an index of its own before an edit
+    std::shared_ptr<LineIndex> IndexByNumbers(const std::vector<std::uint32_t>& numbers,
+                                              bool lastHasBreak) const;
     const char16_t* PieceUnits(const Piece& piece) const;
     std::size_t PieceAt(qsizetype position) const;  // the piece holding the unit
     void SplitAt(qsizetype position);

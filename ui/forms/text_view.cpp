@@ -60,9 +60,8 @@ void TextView::SetText(const QString& text) {
     TextSet();
 }
 
-void TextView::SetLines(const QString& base, std::vector<std::u16string_view>&& lines,
-                        bool lastHasBreak) {
-    model_.SetLines(base, std::move(lines), lastHasBreak);
+void TextView::SetLines(const QString& base, JoinedLines&& lines) {
+    model_.SetLines(base, std::move(lines));
     TextSet();
 }
 

@@ -32,8 +32,7 @@ public:
     explicit TextView(QWidget* parent = nullptr);
 
     void SetText(const QString& text);
-    void SetLines(const QString& base, std::vector<std::u16string_view>&& lines,
-                  bool lastHasBreak);  // the text of TextModel::SetLines
+    void SetLines(const QString& base, JoinedLines&& lines);  // as TextModel::SetLines
     QString Text() const { return model_.Text(); }
     TextSnapshot Snapshot() const { return model_.Snapshot(); }
     void Restore(const TextSnapshot& snapshot);  // as SetText does with the snapshot's text
