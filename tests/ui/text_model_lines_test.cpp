@@ -28,7 +28,7 @@ void EditBoth(TextModel& model, TextModel& whole) {
 }
 
 QString ManyLinesDescending() {
-    // More lines than the model keeps pieces of before it gathers them for an edit.
+    // Thousands of pieces, which the edits split and move.
     QString text;
     for (int i = 5000; i > 0; --i) text += QStringLiteral("k%1\r\n").arg(i, 5, 10, QChar(u'0'));
     return text;

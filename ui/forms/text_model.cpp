@@ -10,7 +10,13 @@ namespace {
 // Long lines keep their column at about every this many units.
 constexpr qsizetype CheckpointStep = 4096;
 constexpr std::size_t LongLinesKept = 4;
-constexpr std::size_t MostPieces = 4096;
+// Past this many pieces an edit gathers the text into one first: splitting a piece moves all
+// the pieces after it. A sorted document of a million lines is a million pieces, which an edit
+// moves in a few milliseconds, far less than gathering them would take.
+constexpr std::size_t MostPieces = std::size_t{1} << 21;
+// The room for pieces that a text made of lines has beyond its own: edits split pieces, and
+// the first ones should not move them all into a larger buffer.
+constexpr std::size_t PiecesToSpare = 1 << 16;
 
 const char16_t* UnitsOf(const QString& text) {
     return reinterpret_cast<const char16_t*>(text.constData());
@@ -64,7 +70,7 @@ void TextModel::SetLines(const QString& base, JoinedLines&& joined) {
     auto text = std::make_shared<TextPieces>();
     text->original = base;
     std::vector<Piece>& pieces = text->pieces;
-    pieces.reserve(lines.size() + 1);
+    pieces.reserve(lines.size() + 1 + PiecesToSpare);
     const auto add = [&](Piece piece) {
         if (piece.length == 0) return;
         Piece* last = pieces.empty() ? nullptr : &pieces.back();
@@ -221,6 +227,8 @@ void TextModel::SplitAt(qsizetype position) {
 }
 
 void TextModel::ReindexPieces(std::size_t from) {
+    // As much room as the pieces have: an edit that adds one does not move them all.
+    text_->ends.reserve(text_->pieces.capacity());
     text_->ends.resize(text_->pieces.size());
     qsizetype end = from == 0 ? 0 : text_->ends[from - 1];
     for (std::size_t i = from; i < text_->pieces.size(); ++i) {
