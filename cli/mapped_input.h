@@ -1,7 +1,9 @@
 #pragma once
 // The whole input in memory that the engine may work on in place. A regular file is mapped
 // copy-on-write: its pages are the page cache's own until one is written, so reading it costs
-// no copy. Anything else (a pipe, a terminal, a file that cannot be mapped) is read.
+// no copy. One that is only read (a filter's) is mapped read-only, which spares the kernel
+// marking every page as one that may be written. Anything else (a pipe, a terminal, a file that
+// cannot be mapped) is read.
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -13,9 +15,10 @@ namespace tavisk {
 
 class MappedInput {
 public:
-    // `onProgress` hears the count read so far while a stream is read. Throws FileError on a
-    // read error.
-    MappedInput(InputFile& input, const std::function<void(std::int64_t)>& onProgress);
+    // `onProgress` hears the count read so far while a stream is read. Bytes() may be written
+    // only when `writable`. Throws FileError on a read error.
+    MappedInput(InputFile& input, const std::function<void(std::int64_t)>& onProgress,
+                bool writable = true);
     ~MappedInput();
     MappedInput(const MappedInput&) = delete;
     MappedInput& operator=(const MappedInput&) = delete;

@@ -18,12 +18,17 @@ int PercentOf(std::int64_t part, std::int64_t whole) {
     return whole > 0 ? static_cast<int>(std::min<std::int64_t>(part * 100 / whole, 100)) : -1;
 }
 
-MappedInput ReadDocument(InputFile& input, Progress& progress) {
+// A filter only reads the document; a sort rewrites the few lines with duplicate codes in
+// place.
+MappedInput ReadDocument(InputFile& input, Progress& progress, bool writable) {
     progress.SetInputSize(input.KnownSize());
-    return MappedInput(input, [&](std::int64_t read) {
-        progress.SetInputSize(read);
-        progress.Show("reading", PercentOf(read, input.KnownSize()));
-    });
+    return MappedInput(
+        input,
+        [&](std::int64_t read) {
+            progress.SetInputSize(read);
+            progress.Show("reading", PercentOf(read, input.KnownSize()));
+        },
+        writable);
 }
 
 }  // namespace
@@ -35,7 +40,7 @@ void RunLines(const CliOptions& options) {
     OutputFile output(options.outputPath);
     Progress progress(!options.quiet);
 
-    MappedInput document = ReadDocument(input, progress);
+    MappedInput document = ReadDocument(input, progress, !IsFilter(options.command));
     const std::span<char> bytes = document.Bytes();
     const DocumentForm form =
         DetectDocumentForm({bytes.data(), bytes.size()}, options.encoding, options.lineBreak);

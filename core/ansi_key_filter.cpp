@@ -2,22 +2,20 @@
 
 #include <algorithm>
 #include <bit>
-#include <bitset>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ansi_lines.h"
+#include "core/byte_events.h"
 #include "core/code_page_932.h"
 #include "core/key_filter.h"
+#include "core/other_form_pairs.h"
 #include "core/search_bytes.h"
 #include "core/worker_threads.h"
-
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#endif
 
 namespace tavisk {
 namespace {
@@ -29,260 +27,6 @@ std::uint64_t LowBits(std::size_t count) {
     return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
-// The pairs that encoding writes as another pair: duplicate codes in their other form.
-class OtherFormPairs {
-public:
-    explicit OtherFormPairs(const CodePage932& table) {
-        for (const std::uint8_t lead : table.duplicateLeads) {
-            isLead_[lead] = true;
-            Lead trails{lead, 0xFF, 0x00};
-            for (unsigned trail = 0; trail <= 0xFF; ++trail) {
-                const std::uint32_t pair = table.decoded[lead << 8 | trail];
-                if (DecodedBytes(pair) != 2) continue;
-                const std::array<char, 2>& form = table.form[DecodedUnit(pair)];
-                const bool other = static_cast<unsigned char>(form[0]) != lead ||
-                                   static_cast<unsigned char>(form[1]) != trail;
-                pairs_[lead << 8 | trail] = other;
-                if (!other) continue;
-                trails.firstTrail = std::min<std::uint8_t>(trails.firstTrail, trail);
-                trails.lastTrail = std::max<std::uint8_t>(trails.lastTrail, trail);
-            }
-            if (trails.firstTrail <= trails.lastTrail) leads_.push_back(trails);
-        }
-    }
-
-    // A lead byte and the range of the trail bytes that make such pairs with it.
-    struct Lead {
-        std::uint8_t lead;
-        std::uint8_t firstTrail;
-        std::uint8_t lastTrail;
-    };
-    const std::vector<Lead>& Leads() const { return leads_; }
-    bool IsLead(unsigned char byte) const { return isLead_[byte]; }
-    // Whether the two bytes from p on are such a pair, wherever they stand.
-    bool At(const unsigned char* p) const { return pairs_[p[0] << 8 | p[1]]; }
-
-private:
-    std::bitset<256> isLead_;
-    std::bitset<0x10000> pairs_;
-    std::vector<Lead> leads_;
-};
-
-// SIMD lanes: sixteen (SSE2) or thirty-two (AVX2) bytes compared at once; a comparison gives
-// all ones where it holds.
-using Lanes16 = std::int8_t __attribute__((vector_size(16)));
-using Lanes32 = std::int8_t __attribute__((vector_size(32)));
-
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define TAVISK_FILTER_X86 1
-#endif
-
-// The prefilter: the candidate places where a line may need its key decoded, where a search
-// pattern may begin (its first and last byte are there) and where a duplicate code's lead byte
-// stands.
-class ByteEvents {
-public:
-    ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs& otherForms,
-               const CodePage932& table)
-        : patterns_(patterns), otherForms_(otherForms), leadRanges_(LeadRangesOf(table)) {
-        for (const OtherFormPairs::Lead& lead : otherForms.Leads()) {
-            leads_.push_back({static_cast<std::int8_t>(lead.lead), Biased(lead.firstTrail),
-                              Biased(lead.lastTrail)});
-            reach_ = 1;
-        }
-        for (const std::string& pattern : patterns) {
-            ends_.push_back({static_cast<std::int8_t>(pattern.front()),
-                             static_cast<std::int8_t>(pattern.back()), pattern.size() - 1});
-            reach_ = std::max(reach_, pattern.size() - 1);
-        }
-    }
-
-    // Bytes beyond the 64 places that In64 reads.
-    std::size_t Reach() const { return reach_; }
-
-    // The events among 64 places, a bit a place: where a duplicate code's lead byte stands
-    // before a trail byte of its range, and where a pattern may begin.
-    struct Found {
-        std::uint64_t otherForms = 0;
-        std::uint64_t patterns = 0;
-    };
-
-    // The events among the 64 places from p on; p[0] .. p[63 + Reach()] are read.
-    Found In64(const unsigned char* p) const {
-#if defined(TAVISK_FILTER_X86)
-        static const bool widest = __builtin_cpu_supports("avx512bw");
-        if (widest) return In64Widest(p);
-        static const bool wide = __builtin_cpu_supports("avx2");
-        if (wide) return In64Wide(p);
-#endif
-        Found found;
-        for (unsigned k = 0; k < 64; k += 16) {
-            Lanes16 lanes[2];
-            LanesAt(p + k, lanes);
-            found.otherForms |= std::uint64_t{Bits(lanes[0])} << k;
-            found.patterns |= std::uint64_t{Bits(lanes[1])} << k;
-        }
-        return found;
-    }
-
-    // Which of the 64 bytes from p on lie in the lead ranges: every lead byte, and the few
-    // between them that begin no pair, whose rows hold no character. Looked at only where a
-    // duplicate code's lead byte is found, most often as another character's trail byte.
-    std::uint64_t InLeadRanges64(const unsigned char* p) const {
-#if defined(TAVISK_FILTER_X86)
-        static const bool widest = __builtin_cpu_supports("avx512bw");
-        if (widest) return InLeadRanges64Widest(p);
-#endif
-        std::uint64_t in = 0;
-        for (unsigned k = 0; k < 64; k += 16) {
-            Lanes16 bytes;
-            std::memcpy(&bytes, p + k, sizeof bytes);
-            Lanes16 lanes{};
-            for (const LeadRange& range : leadRanges_) {
-                lanes |=
-                    ((bytes - range.first) ^ static_cast<std::int8_t>(0x80)) <= range.biasedSpan;
-            }
-            in |= std::uint64_t{Bits(lanes)} << k;
-        }
-        return in;
-    }
-
-    // Whether p, before which `readable` bytes lie, is an event of either kind.
-    bool At(const unsigned char* p, std::size_t readable) const {
-        if (otherForms_.IsLead(p[0]) && readable >= 2 && otherForms_.At(p)) return true;
-        return std::any_of(patterns_.begin(), patterns_.end(), [&](const std::string& pattern) {
-            return pattern.size() <= readable && p[0] == static_cast<unsigned char>(pattern[0]) &&
-                   p[pattern.size() - 1] == static_cast<unsigned char>(pattern.back());
-        });
-    }
-
-private:
-    // The events among the bytes from p on, one lane a byte, in the order of Found's masks.
-    // Written once for both widths: the compiler gives each caller the instructions of its own
-    // width.
-    template <class Lanes>
-    [[gnu::always_inline]] void LanesAt(const unsigned char* p, Lanes (&found)[2]) const {
-        Lanes bytes;
-        std::memcpy(&bytes, p, sizeof bytes);
-        Lanes& otherForms = found[0];
-        Lanes& patterns = found[1];
-        otherForms = Lanes{};
-        patterns = Lanes{};
-        if (!leads_.empty()) {
-            // A lead byte is an event only before a trail byte of its range: most bytes equal
-            // to one are trail bytes of other characters, before any byte.
-            Lanes trails;
-            std::memcpy(&trails, p + 1, sizeof trails);
-            trails ^= static_cast<std::int8_t>(0x80);
-            for (const Lead& lead : leads_) {
-                otherForms |=
-                    (bytes == lead.lead) & (trails >= lead.firstTrail) & (trails <= lead.lastTrail);
-            }
-        }
-        for (const Ends& ends : ends_) {
-            Lanes lasts;
-            std::memcpy(&lasts, p + ends.lastAt, sizeof lasts);
-            patterns |= (bytes == ends.first) & (lasts == ends.last);
-        }
-    }
-
-    static std::uint16_t Bits(Lanes16 lanes) {
-#if defined(TAVISK_FILTER_X86)
-        return static_cast<std::uint16_t>(_mm_movemask_epi8(__m128i(lanes)));
-#else
-        std::uint16_t bits = 0;
-        for (unsigned lane = 0; lane < 16; ++lane) bits |= (lanes[lane] != 0) << lane;
-        return bits;
-#endif
-    }
-
-    // A byte b is in the range first..last when b - first, wrapping, is at most last - first.
-    struct LeadRange {
-        std::int8_t first;
-        std::int8_t biasedSpan;  // last - first, biased as the lanes compared with it are
-    };
-    static std::vector<LeadRange> LeadRangesOf(const CodePage932& table) {
-        std::vector<LeadRange> ranges;
-        for (const auto& [first, last] : table.leadRanges) {
-            if (first <= last) {
-                ranges.push_back({static_cast<std::int8_t>(first),
-                                  Biased(static_cast<std::uint8_t>(last - first))});
-            }
-        }
-        return ranges;
-    }
-
-#if defined(TAVISK_FILTER_X86)
-    [[gnu::target("avx2")]] static std::uint64_t Bits(Lanes32 low, Lanes32 high) {
-        return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(__m256i(high)))}
-                   << 32 |
-               static_cast<std::uint32_t>(_mm256_movemask_epi8(__m256i(low)));
-    }
-
-    [[gnu::target("avx2")]] Found In64Wide(const unsigned char* p) const {
-        Lanes32 low[2];
-        Lanes32 high[2];
-        LanesAt(p, low);
-        LanesAt(p + 32, high);
-        return {Bits(low[0], high[0]), Bits(low[1], high[1])};
-    }
-
-    // All 64 places at once, each comparison giving one bit a place, and each comparing only
-    // where the one before it held.
-    [[gnu::target("avx512bw")]] Found In64Widest(const unsigned char* p) const {
-        const __m512i bytes = _mm512_loadu_si512(p);
-        Found found;
-        if (!leads_.empty()) {
-            const __m512i trails = _mm512_loadu_si512(p + 1);
-            for (const Lead& lead : leads_) {
-                const __mmask64 at = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(lead.lead));
-                const __mmask64 from = _mm512_mask_cmpge_epu8_mask(
-                    at, trails, _mm512_set1_epi8(static_cast<char>(lead.firstTrail ^ 0x80)));
-                found.otherForms |= _mm512_mask_cmple_epu8_mask(
-                    from, trails, _mm512_set1_epi8(static_cast<char>(lead.lastTrail ^ 0x80)));
-            }
-        }
-        for (const Ends& ends : ends_) {
-            const __mmask64 first = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(ends.first));
-            found.patterns |= _mm512_mask_cmpeq_epi8_mask(
-                first, _mm512_loadu_si512(p + ends.lastAt), _mm512_set1_epi8(ends.last));
-        }
-        return found;
-    }
-
-    [[gnu::target("avx512bw")]] std::uint64_t InLeadRanges64Widest(const unsigned char* p) const {
-        const __m512i bytes = _mm512_loadu_si512(p);
-        __mmask64 in = 0;
-        for (const LeadRange& range : leadRanges_) {
-            in |= _mm512_cmple_epu8_mask(
-                _mm512_sub_epi8(bytes, _mm512_set1_epi8(range.first)),
-                _mm512_set1_epi8(static_cast<char>(range.biasedSpan ^ 0x80)));
-        }
-        return in;
-    }
-#endif
-
-    // Bytes compared as signed lanes keep their order as unsigned ones with the top bit flipped.
-    static std::int8_t Biased(std::uint8_t byte) { return static_cast<std::int8_t>(byte ^ 0x80); }
-
-    struct Lead {
-        std::int8_t lead;
-        std::int8_t firstTrail;  // biased, as the trail lanes are
-        std::int8_t lastTrail;
-    };
-    struct Ends {
-        std::int8_t first;
-        std::int8_t last;
-        std::size_t lastAt;
-    };
-    const std::vector<std::string>& patterns_;
-    const OtherFormPairs& otherForms_;
-    std::vector<LeadRange> leadRanges_;
-    std::vector<Lead> leads_;
-    std::vector<Ends> ends_;
-    std::size_t reach_ = 0;
-};
-
 // What every part of the work reads.
 struct FilterWork {
     const CodePage932& table;
@@ -293,6 +37,14 @@ struct FilterWork {
     // Every line is decided by its own key: the search text is empty (a key matches by its
     // length) or the mode is none of the four (every line is kept).
     bool everyLine;
+    // The duplicate codes in their other form whose lines are decided where they stand, or
+    // none. A delete keeps such lines, and must write them anew: every one. An extract keeps
+    // only lines whose keys hold the search text, which the search finds by its bytes, and
+    // writes each anew anyway: a line is read in step with its key when the key is the whole
+    // line, and writing a duplicate code anew changes no character. A key cut from its line
+    // can be read out of step with it, and there the bytes of a code written anew can make
+    // those of the search text with the bytes beside them: the codes whose forms can.
+    const OtherFormPairs* watched;
 };
 
 // Where a part's kept bytes go: handed on a piece at a time as they come (the first part), or
@@ -301,9 +53,14 @@ struct FilterWork {
 // copies only the lines that it wrote anew: a delete copies nothing into fresh memory.
 class KeptBytes {
 public:
+    // held_ is given room for `most` bytes at the start, the most it is expected to hold:
+    // within them it never moves to a larger block, a copy of megabytes whose old block,
+    // unmapped, would stop the other cores' work too. Room not written to costs no memory.
     KeptBytes(std::string_view document, std::size_t holdBack,
-              const std::function<void(std::string_view)>* write)
-        : document_(document), holdBack_(holdBack), write_(write) {}
+              const std::function<void(std::string_view)>* write, std::size_t most)
+        : document_(document), holdBack_(holdBack), write_(write) {
+        held_.reserve(most);
+    }
 
     void Append(std::string_view bytes) {
         total_ += bytes.size();
@@ -326,6 +83,21 @@ public:
             }
         }
         held_ += bytes;
+    }
+
+    // Room for `size` kept bytes after those so far, which the caller writes before it keeps
+    // any more: a line copied and written anew in place, with no copy between.
+    char* Room(std::size_t size) {
+        total_ += size;
+        if (write_ != nullptr && held_.size() + size >= PieceSize && held_.size() > holdBack_) {
+            const std::size_t out = held_.size() - holdBack_;
+            (*write_)(std::string_view(held_).substr(0, out));
+            held_.erase(0, out);
+        }
+        const std::size_t at = held_.size();
+        held_.resize(at + size);
+        if (write_ == nullptr) AddPiece(true, at, size);
+        return held_.data() + at;
     }
 
     bool Empty() const { return total_ == 0; }
@@ -386,11 +158,15 @@ private:
         const std::size_t at =
             inDocument ? static_cast<std::size_t>(bytes.data() - document_.data()) : held_.size();
         if (!inDocument) held_ += bytes;
-        if (!pieces_.empty() && pieces_.back().copied == !inDocument &&
+        AddPiece(!inDocument, at, bytes.size());
+    }
+
+    void AddPiece(bool copied, std::size_t at, std::size_t size) {
+        if (!pieces_.empty() && pieces_.back().copied == copied &&
             pieces_.back().at + pieces_.back().size == at) {
-            pieces_.back().size += bytes.size();
+            pieces_.back().size += size;
         } else {
-            pieces_.push_back({!inDocument, at, bytes.size()});
+            pieces_.push_back({copied, at, size});
         }
     }
 
@@ -439,12 +215,18 @@ public:
 
 private:
     void Scan() {
-        const ByteEvents events(work_.search.patterns, work_.otherForms, work_.table);
+        const ByteEvents events(work_.search.patterns, work_.watched, work_.table);
         for (std::size_t i = from_; i < to_;) {
-            const std::size_t places = std::min<std::size_t>(64, to_ - i);
             std::uint64_t found = 0;
             if (i + 64 + events.Reach() <= size_) {
-                const ByteEvents::Found in64 = events.In64(bytes_ + i);
+                // The runs of 64 places without events are passed over in one call.
+                const std::size_t blocks =
+                    std::min((to_ - i + 63) / 64, (size_ - events.Reach() - i) / 64);
+                const ByteEvents::Next next = events.FirstWithEvents(bytes_ + i, blocks);
+                i += 64 * next.block;
+                if (next.block == blocks) continue;
+                const ByteEvents::Found& in64 = next.found;
+                const std::size_t places = std::min<std::size_t>(64, to_ - i);
                 found = (in64.otherForms | in64.patterns) & LowBits(places);
                 // Most lead bytes of duplicate codes are trail bytes of other characters.
                 const std::uint64_t leadsAlone = in64.otherForms & ~in64.patterns & found;
@@ -453,6 +235,7 @@ private:
                         ~InsidePairs(bytes_ + i, leadsAlone, events.InLeadRanges64(bytes_ + i));
                 }
             } else {
+                const std::size_t places = std::min<std::size_t>(64, to_ - i);
                 for (std::size_t k = 0; k < places; ++k)
                     found |= std::uint64_t{events.At(bytes_ + i + k, size_ - i - k)} << k;
             }
@@ -491,8 +274,8 @@ private:
 
     // Decides the line at an event that calls for it; returns where the scan goes on.
     std::size_t OnEvent(std::size_t at) {
-        if (work_.otherForms.IsLead(bytes_[at]) && at + 1 < size_ &&
-            work_.otherForms.At(bytes_ + at) && CharacterStartsAt(at)) {
+        if (work_.watched != nullptr && work_.watched->IsLead(bytes_[at]) && at + 1 < size_ &&
+            work_.watched->At(bytes_ + at) && CharacterStartsAt(at)) {
             return Decide(LineAt(at));
         }
         for (const std::string& pattern : work_.search.patterns) {
@@ -562,9 +345,7 @@ private:
             const std::size_t earliest = at - std::min(at, skipped_ + search.beforeMax);
             bool any = false;
             for (std::size_t start = earliest; start <= latest && !any; ++start) {
-                any = start == 0 ||
-                      (start >= breakSize_ && work_.document.compare(start - breakSize_, breakSize_,
-                                                                     work_.filter.lineBreak) == 0);
+                any = start == 0 || (start >= breakSize_ && BreakAt(start - breakSize_));
             }
             if (!any) return false;
         }
@@ -574,8 +355,7 @@ private:
             const std::size_t latest = std::min(size_, at + length + search.afterMax);
             bool any = false;
             for (std::size_t end = earliest; end <= latest && !any; ++end) {
-                any = end == size_ ||
-                      work_.document.compare(end, breakSize_, work_.filter.lineBreak) == 0;
+                any = end == size_ || BreakAt(end);
             }
             if (!any) return false;
         }
@@ -597,28 +377,45 @@ private:
         return line_;
     }
 
+    // Whether a break begins at `at`: compared byte by byte, as a break is a byte or two.
+    bool BreakAt(std::size_t at) const {
+        if (at + breakSize_ > size_) return false;
+        for (std::size_t k = 0; k < breakSize_; ++k) {
+            if (bytes_[at + k] != static_cast<unsigned char>(work_.filter.lineBreak[k])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Where the line that holds `at` begins: after the last break that ends at `at` or before,
     // looking back no further than `floor`, where a line begins.
     std::size_t StartOfLineAt(std::size_t at, std::size_t floor) const {
-        const std::string_view lineBreak = work_.filter.lineBreak;
-        const auto last = static_cast<unsigned char>(lineBreak.back());
+        const auto last = static_cast<unsigned char>(work_.filter.lineBreak.back());
         // The break's last byte is looked for backwards many bytes at once.
         const std::size_t lowest = floor + breakSize_ - 1;
         for (std::size_t end = at; end > lowest;) {
             const void* found = memrchr(bytes_ + lowest, last, end - lowest);
             if (found == nullptr) break;
             end = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes_);
-            if (work_.document.compare(end + 1 - breakSize_, breakSize_, lineBreak) == 0) {
-                return end + 1;
-            }
+            if (BreakAt(end + 1 - breakSize_)) return end + 1;
         }
         return floor;
     }
 
-    // The line that begins at `start`, whose break lies at `searchFrom` or later.
+    // The line that begins at `start`, whose break lies at `searchFrom` or later. The break's
+    // last byte is looked for many bytes at once.
     LineSpan LineFrom(std::size_t start, std::size_t searchFrom) const {
-        const std::size_t end = work_.document.find(work_.filter.lineBreak, searchFrom);
-        return {start, end == std::string_view::npos ? size_ : end};
+        const auto last = static_cast<unsigned char>(work_.filter.lineBreak.back());
+        for (std::size_t from = searchFrom + breakSize_ - 1; from < size_;) {
+            const void* found = std::memchr(bytes_ + from, last, size_ - from);
+            if (found == nullptr) break;
+            const auto lastAt =
+                static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes_);
+            if (BreakAt(lastAt + 1 - breakSize_)) return {start, lastAt + 1 - breakSize_};
+            from = lastAt + 1;
+        }
+        return {start, size_};
     }
     LineSpan LineFrom(std::size_t start) const { return LineFrom(start, start); }
 
@@ -646,17 +443,18 @@ private:
 
     // Whether the key of `line` surely holds the search text, which a contains filter found at
     // `at`, without decoding the key: read from its first byte on, the key has a character
-    // begin at `at`, where the one pattern's forms are then read as they stand. Encoding
-    // changes none of the bytes from the key's start to the pattern's end: a duplicate code in
-    // its other form that begins before `at` would have decided the line already, and none
-    // begins within the pattern. One after the pattern changes no byte before it.
+    // begin at `at`, where the one pattern's forms are then read as they stand. The bytes that
+    // tell so are the same in the line's encoded form, which the key is cut from: no duplicate
+    // code in its other form is written anew among them.
     bool SurelyHoldsAt(LineSpan line, std::size_t at) const {
         if (work_.filter.matchMode != MatchContains || !work_.search.readWhereFound) return false;
+        const OtherFormPairs& otherForms = work_.otherForms;
+        const auto rewritten = [&](std::size_t p) {
+            return otherForms.IsLead(bytes_[p]) && p + 1 < size_ && otherForms.At(bytes_ + p);
+        };
         const std::size_t patternEnd = at + work_.search.patterns.front().size();
         for (std::size_t p = at; p < patternEnd; ++p) {
-            if (work_.otherForms.IsLead(bytes_[p]) && p + 1 < size_ &&
-                work_.otherForms.At(bytes_ + p))
-                return false;
+            if (rewritten(p)) return false;
         }
         // A byte that begins no pair ends a character, alone or as a trail byte: a character
         // begins after the last such byte before `at`, or at the key's start. The lead bytes
@@ -667,8 +465,17 @@ private:
         std::size_t from = at;
         while (from > keyStart && table.leadLength[bytes_[from - 1]] == 2) --from;
         if ((at - from) % 2 != 0) return false;
-        for (; from < at; from += 2) {
-            if (table.units[table.leadRow[bytes_[from]] + bytes_[from + 1]] == 0) return false;
+        for (std::size_t p = from; p < at; p += 2) {
+            if (table.units[table.leadRow[bytes_[p]] + bytes_[p + 1]] == 0) return false;
+        }
+        // The line is read in these pairs too, after the byte before them, which ends a
+        // character in any reading: a pair among them written anew is still a pair, and only
+        // the one that the byte may end could move where the pairs begin. Where they reach back
+        // to the key's start, the line may be read out of step with them, and any pair among
+        // them, or the one that the column cuts, could.
+        if (from > keyStart) return from < line.start + 2 || !rewritten(from - 2);
+        for (std::size_t p = keyStart > line.start ? keyStart - 1 : keyStart; p < at; ++p) {
+            if (rewritten(p)) return false;
         }
         return true;
     }
@@ -677,23 +484,36 @@ private:
         if (!work_.filter.keepMatching) {
             kept_.Append(work_.document.substr(run_, line.start - run_));
         }
-        const std::size_t length = line.end - line.start;
-        // The line in the form that decoding and encoding give it, which its key is cut from.
-        encoded_.resize(std::max(encoded_.size(), length + CodecSlack));
-        std::memcpy(encoded_.data(), bytes_ + line.start, length);
-        encoded_[length] = '\0';  // which completes no pair, as the line's break does not
-        WriteInEncodedForm(encoded_.data(), length, encoded_.size());
-        const std::string_view encoded(encoded_.data(), length);
-        const bool keep = hit != std::string_view::npos && SurelyHoldsAt(line, hit)
-                              ? work_.filter.keepMatching
-                              : KeepsLine(encoded);
         const bool lastOfDocument = line.end == size_;
-        if (keep) {
-            kept_.Append(encoded);
-            if (!lastOfDocument) kept_.Append(work_.filter.lineBreak);
+        const std::size_t next = std::min(size_, line.end + breakSize_);
+        bool keep = false;
+        if (hit != std::string_view::npos && SurelyHoldsAt(line, hit)) {
+            keep = work_.filter.keepMatching;
+            if (keep) {
+                // Copied with its break where it is kept, and written anew there: a break
+                // begins no pair, so the line is read as it is on its own.
+                const std::size_t length = next - line.start;
+                char* const room = kept_.Room(length);
+                std::memcpy(room, bytes_ + line.start, length);
+                WriteInEncodedForm(room, length, length);
+            }
+        } else {
+            const std::size_t length = line.end - line.start;
+            // The line in the form that decoding and encoding give it, which its key is cut
+            // from.
+            encoded_.resize(std::max(encoded_.size(), length + CodecSlack));
+            std::memcpy(encoded_.data(), bytes_ + line.start, length);
+            encoded_[length] = '\0';  // which completes no pair, as the line's break does not
+            WriteInEncodedForm(encoded_.data(), length, encoded_.size());
+            const std::string_view encoded(encoded_.data(), length);
+            keep = KeepsLine(encoded);
+            if (keep) {
+                kept_.Append(encoded);
+                if (!lastOfDocument) kept_.Append(work_.filter.lineBreak);
+            }
         }
         if (lastOfDocument) lastLineKept_ = keep;
-        run_ = std::min(size_, line.end + breakSize_);
+        run_ = next;
         cursor_ = run_;
         return run_;
     }
@@ -715,6 +535,36 @@ private:
     std::vector<char> encoded_;
     std::vector<char16_t> units_;
 };
+
+// Whether the pair lead, trail, written anew in another of its character's forms, can stand
+// where one of `patterns` is found, in part or whole: its bytes equal the pattern's where the
+// two overlap. Where it stands as it is, the search finds the pattern's bytes as they are.
+bool MayStandInPattern(const CodePage932& table, unsigned lead, unsigned trail,
+                       const std::vector<std::string>& patterns) {
+    const char16_t c = DecodedUnit(table.decoded[lead << 8 | trail]);
+    std::vector<std::array<char, 2>> forms = {table.form[c]};
+    const auto others = std::equal_range(
+        table.otherForms.begin(), table.otherForms.end(), std::pair{c, std::array<char, 2>{}},
+        [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto other = others.first; other != others.second; ++other) forms.push_back(other->second);
+    for (const std::array<char, 2>& form : forms) {
+        if (static_cast<unsigned char>(form[0]) == lead &&
+            static_cast<unsigned char>(form[1]) == trail) {
+            continue;
+        }
+        for (const std::string& pattern : patterns) {
+            // The pair's first byte at pattern[j], for j from -1 (its second byte begins it).
+            const auto size = static_cast<std::ptrdiff_t>(pattern.size());
+            for (std::ptrdiff_t j = -1; j < size; ++j) {
+                if ((j < 0 || pattern[j] == form[0]) &&
+                    (j + 1 >= size || pattern[j + 1] == form[1])) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
 
 // The places where the parts begin, each at a line start, and the document's end.
 std::vector<std::size_t> PartBounds(std::string_view document, std::string_view lineBreak,
@@ -738,21 +588,39 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
     const CodePage932& table = CodePage932Table();
     static const OtherFormPairs otherForms(table);
     const bool knownMode = IsKnownMatchMode(filter.matchMode);
+    SearchBytes search = SearchBytesFor(filter.searchText);
+    std::optional<OtherFormPairs> inPatterns;
+    const OtherFormPairs* watched = &otherForms;
+    if (filter.keepMatching && filter.column == 1) {
+        watched = nullptr;
+    } else if (filter.keepMatching) {
+        inPatterns.emplace(table, [&](unsigned lead, unsigned trail) {
+            return MayStandInPattern(table, lead, trail, search.patterns);
+        });
+        watched = &*inPatterns;
+    }
     const FilterWork work{
         table,
         otherForms,
         document,
         filter,
-        SearchBytesFor(filter.searchText),
-        !knownMode || (filter.searchText.empty() && filter.matchMode != MatchExact)};
+        std::move(search),
+        !knownMode || (filter.searchText.empty() && filter.matchMode != MatchExact),
+        watched};
 
     const std::vector<std::size_t> bounds =
         PartBounds(document, filter.lineBreak, PartsFor(document.size(), bytesPerPart));
     const std::size_t parts = bounds.size() - 1;
     std::vector<std::unique_ptr<KeptBytes>> kept;
     for (std::size_t part = 0; part < parts; ++part) {
+        // The first part holds less than two pieces, as it hands them on. Another copies no
+        // more than its own lines: an extract's kept lines, a delete's only those it writes
+        // anew (few, so that their room grows as it needs).
+        const std::size_t most = part == 0             ? 2 * PieceSize
+                                 : filter.keepMatching ? bounds[part + 1] - bounds[part]
+                                                       : 0;
         kept.push_back(std::make_unique<KeptBytes>(document, filter.lineBreak.size(),
-                                                   part == 0 ? &write : nullptr));
+                                                   part == 0 ? &write : nullptr, most));
     }
     bool lastLineKept = false;
     RunParts(parts, [&](std::size_t part) {

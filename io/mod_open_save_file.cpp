@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "io/dialog_seam.h"
+#include "io/keyboard_back.h"
 
 namespace tavisk::mod_OpenSaveFile {
 namespace {
@@ -54,6 +55,7 @@ public:
             const QFileInfo file(files.first());
             if (!file.isDir() && !file.absoluteDir().exists()) {
                 // QFileDialog's own text, so it reads like the dialog's other messages.
+                const KeyboardBack back(this);
                 QMessageBox::warning(this, windowTitle(),
                                      tr("%1\nDirectory not found.\nPlease verify the correct "
                                         "directory name was given.")
@@ -89,6 +91,7 @@ QString BuildFilterList() {
 }
 
 QString ShowOpenDialog(QWidget* owner, const QString& filter, const QString& initialFolder) {
+    const KeyboardBack back(owner);
     if (const auto& answer = ReplacedDialogAnswers().openFile) {
         return answer(owner, filter, initialFolder);
     }
@@ -101,6 +104,7 @@ QString ShowOpenDialog(QWidget* owner, const QString& filter, const QString& ini
 
 QString ShowSaveDialog(QWidget* owner, const QString& filter, const QString& initialFolder,
                        const QString& initialFileName) {
+    const KeyboardBack back(owner);
     if (const auto& answer = ReplacedDialogAnswers().saveFile) {
         return answer(owner, filter, initialFolder, initialFileName);
     }

@@ -76,6 +76,7 @@ void FrmMain::CreateControls() {
     forms::SetTwipsGeometry(*Label1, 0, 360, 855, 255);
     Label2 = new forms::Label(QStringLiteral("1"), this);
     forms::SetTwipsGeometry(*Label2, 840, 360, 375, 255);
+    Label2->GrowToCaption();  // a column of four digits and more, from long lines
 
     Combo1 = new forms::ComboBox(this);
     forms::SetTwipsGeometry(*Combo1, 1320, 360, 3015, 300);

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "io/keyboard_back.h"
 #include "ui/form_look.h"
 #include "ui/forms/twips.h"
 #include "ui/program_icon.h"
@@ -78,6 +79,7 @@ frm_Version::frm_Version() : Form(QStringLiteral("frm_Version")) {
 }
 
 void frm_Version::ShowModal(QWidget* over) {
+    const KeyboardBack back(over);
     setWindowModality(Qt::ApplicationModal);
     CentreOnScreen();
     if (over && over->windowHandle()) {
@@ -87,8 +89,7 @@ void frm_Version::ShowModal(QWidget* over) {
     QPointer<frm_Version> self(this);
     QEventLoop loop;
     modalLoop_ = &loop;
-    show();
-    activateWindow();  // the keyboard goes to the dialog, Enter to its default button
+    show();  // the form takes the keyboard, Enter goes to its default button
     loop.exec(QEventLoop::DialogExec);
     if (self) self->modalLoop_ = nullptr;
 }

@@ -112,8 +112,10 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGives) {
 
 // Random documents of characters that stress the byte work: duplicate codes, bytes that begin
 // no character, lead bytes before breaks, and long lines that are read 64 bytes at a time, in
-// parts small enough to put several on the threads.
+// parts small enough to put several on the threads; split at CR LF, and at LF, a break of one
+// byte, which the byte work finds in its own way.
 TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesForRandomDocuments) {
+    const DocumentForm codePage932Lf{TextEncoding::CodePage932, false, LineBreak::Lf};
     const auto& pieces = StressPieces;
     const char16_t* const captions[] = {u"1", u"2", u"3", u"6", u"40", u"1000"};
     std::mt19937 random(7);
@@ -127,6 +129,7 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesForRandomDocuments
         const char16_t* caption = captions[round % std::size(captions)];
         SCOPED_TRACE(testing::Message() << "round " << round);
         ExpectSameAsOnTheText(bytes, caption, AnsiCommandTuning{7, 3});
+        ExpectSameAsOnTheText(bytes, caption, AnsiCommandTuning{7, 3}, codePage932Lf);
     }
 }
 

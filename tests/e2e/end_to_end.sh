@@ -53,6 +53,21 @@ sleep 0.5
 position=$(xdotool getwindowgeometry "$main" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')
 [ "$position" = "100,80" ] || fail "the window opened at $position, not at the stored 100,80"
 
+# No window manager gives the window the keyboard: it takes it itself when it first shows and
+# again when a dialog closes. Then the open key, with no click, brings the open dialog, and
+# again after Esc has closed it.
+for _ in 1 2; do
+    for _ in $(seq 50); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ] && break
+        sleep 0.1
+    done
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ] || fail "the window has not the keyboard"
+    xdotool key ctrl+o
+    window_titled 'ファイルを開く' >/dev/null || fail "the open key did not reach the window"
+    xdotool key Escape
+    window_gone 'ファイルを開く' || fail "Esc did not close the open dialog"
+done
+
 click_at 10 10  # "開く"
 choose_file 'ファイルを開く' "$folder/input.txt"
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree and checks what it holds: every file in its
 # place, the programs stripped, the icons at their sizes, the menu entry and the AppStream
-# entry valid, and the dependencies that the programs need.
+# entry valid, the dependencies that the programs need, and what the shell completion offers.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -67,6 +67,28 @@ for page in tavisk tavisk-lines; do
   gzip -t "$root/usr/share/man/man1/$page.1.gz" || fail "$page.1.gz is no gzip file"
 done
 "$root/usr/bin/tavisk-lines" --version | grep -q '^tavisk-lines ' || fail "tavisk-lines does not run"
+
+# The shell completion, as bash runs it for the words typed so far: what it offers for the last.
+completions() {
+  bash -c 'source /usr/share/bash-completion/bash_completion; source "$1"; shift
+    COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE="${COMP_WORDS[*]}"; COMP_POINT=${#COMP_LINE}
+    _tavisk_lines tavisk-lines "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    echo "${COMPREPLY[*]}"' completions \
+    "$root/usr/share/bash-completion/completions/tavisk-lines" tavisk-lines "$@"
+}
+while IFS='|' read -r words offered; do
+  read -ra typed <<<"$words"
+  if [[ -z $words || $words == *' ' ]]; then typed+=(''); fi  # the next word, not begun
+  got=$(completions "${typed[@]}")
+  [ "$got" = "$offered" ] || fail "completion of \"tavisk-lines $words\": \"$got\", not \"$offered\""
+done <<'CASES'
+|sort extract delete --help --version
+sort --|--column --output --quiet --encoding --line-break --help --version --descending
+extract --v|--version
+delete -m |contains prefix suffix exact
+sort --encoding |auto cp932 utf-8
+CASES
 
 [ $failed -eq 0 ] && echo "package $(basename "$deb") holds what it should"
 exit $failed

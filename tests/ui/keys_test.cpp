@@ -145,6 +145,42 @@ TEST_F(KeysTest, ColumnKeysMoveTheMarkerAsADragLeavesIt) {
     EXPECT_EQ(Probe().Text1()->Text(), "abcde") << "the keys type nothing";
 }
 
+TEST_F(KeysTest, AfterAFileDialogTheKeysGoToTheWindowAgain) {
+    // A stand-in for the dialog takes the keyboard while it is up, as a dialog does.
+    DialogAnswers answers;
+    answers.openFile = [](QWidget*, const QString&, const QString&) {
+        QWidget dialog;
+        dialog.show();
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        return QString();
+    };
+    const ReplacedDialogs replaced(answers);
+    Probe().Text1()->SetText(QStringLiteral("b\r\na"));
+    Press(QKeySequence::Open);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Press(QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(Probe().Text1()->Text(), "a\r\nb") << "the sort key reaches the window";
+}
+
+TEST_F(KeysTest, TheColumnLabelShowsAColumnOfFourDigitsWhole) {
+    QLabel* label = Probe().Label2();
+    const QRect design = label->geometry();
+    const QRect search = Probe().Combo1()->geometry();
+    Probe().Text1()->SetText(QString(1300, u'a'));
+    Probe().Text1()->SetSelStart(1233);
+    Press(QKeySequence(Qt::CTRL | Qt::Key_M));
+    ASSERT_EQ(label->text(), "1234");
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(QStringLiteral("1234")));
+    EXPECT_EQ(label->pos(), design.topLeft()) << "in its place";
+    EXPECT_EQ(label->height(), design.height());
+    EXPECT_LE(label->geometry().right(), search.left()) << "clear of the search box";
+    EXPECT_EQ(Probe().Combo1()->geometry(), search) << "which stays where it was";
+    Probe().Text1()->SetSelStart(0);
+    Press(QKeySequence(Qt::CTRL | Qt::Key_M));
+    EXPECT_EQ(label->geometry(), design) << "column 1 in the design width";
+}
+
 TEST_F(KeysTest, ShiftTabFromTheTextGivesTheMarkerTheFocusAndArrowsMoveIt) {
     Probe().Text1()->SetFocus();
     QTest::keyClick(Probe().Text1()->Widget(), Qt::Key_Backtab, Qt::ShiftModifier);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <functional>
+#include <limits>
 
 #include "tests/ui/text_box_parts.h"
 #include "tests/ui/typing.h"
@@ -278,6 +279,30 @@ TEST_F(TextViewTest, ADoubleClickSelectsTheWordOfTheCharacterUnderThePointer) {
     }
 }
 
+TEST_F(TextViewTest, ADoubleClickPastALinesEndSelectsTheWordThatEndsIt) {
+    struct Case {
+        const char* name;
+        QString text;
+        int row;
+        QString word;  // or "(nothing)"
+    };
+    const QString nothing = QStringLiteral("(nothing)");
+    const Case cases[] = {
+        {"the line's last word", QStringLiteral("hello world"), 0, QStringLiteral("world")},
+        {"the first line's last word", QStringLiteral("ab cd\r\nxy"), 0, QStringLiteral("cd")},
+        {"the last line's", QStringLiteral("ab cd\r\nxy"), 1, QStringLiteral("xy")},
+        {"after spaces, no word", QStringLiteral("hello   "), 0, nothing},
+        {"after a full stop, no word", QStringLiteral("hello."), 0, nothing},
+        {"an empty line", QStringLiteral("ab\r\n\r\ncd"), 1, nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.SetText(c.text);
+        QTest::mouseDClick(View(), Qt::LeftButton, {}, CellPoint(20, c.row));
+        EXPECT_EQ(Selected(), c.word);
+    }
+}
+
 TEST_F(TextViewTest, DraggingPastTheBottomEdgeScrollsAndSelects) {
     QString text;
     for (int i = 0; i < 40; ++i) text += QStringLiteral("line %1\r\n").arg(i);
@@ -343,6 +368,21 @@ TEST_F(TextViewTest, AnInputMethodComposesAtTheCaretAndCommitsIntoTheText) {
     EXPECT_EQ(Widget()->inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
 }
 
+TEST_F(TextViewTest, ACompositionBeyondTheBasicPlaneIsDrawnByCharacterInItsCells) {
+    // 𠮟 (U+20B9F) is one character of two units, two cells wide in a UTF-8 document.
+    const QString character = QString::fromUtf16(u"\U00020B9F");
+    box.SetCellRule(CellRule::Utf8);
+    Widget()->clearFocus();  // no caret in either picture
+    box.SetText(character + QStringLiteral("x"));
+    const QImage text = View()->grab().toImage();
+    box.SetText(QStringLiteral("x"));
+    QInputMethodEvent compose(character, {});
+    QApplication::sendEvent(Widget(), &compose);
+    const QImage composed = View()->grab().toImage();
+    const QRect cells(0, 0, 12, LineHeight() - 1);  // above the composition's underline
+    EXPECT_EQ(composed.copy(cells), text.copy(cells));
+}
+
 TEST_F(TextViewTest, AnInputMethodMayTakeBackHalfALineBreak) {
     struct Case {
         const char* name;
@@ -402,6 +442,29 @@ TEST_F(TextViewTest, TheScrollPositionIsReadAtFullWidth) {
     EXPECT_GT(box.HScrollPos(), 32767);
     EXPECT_EQ(box.HScrollPos(), HorizontalScrollBar(box)->maximum());
     EXPECT_EQ(Caret().x() + box.HScrollPos(), 2 + 7000 * 6);
+}
+
+TEST_F(TextViewTest, ALineWiderThanAnIntOfPixelsScrollsAndTakesClicksInPlace) {
+    // Tabs of 8 cells, 48 pixels each: 44,739,243 of them pass 2^31 pixels.
+    constexpr qsizetype Tabs = 44'800'000;
+    box.SetText(QString(Tabs, u'\t'));
+    QScrollBar* bar = HorizontalScrollBar(box);
+    EXPECT_EQ(bar->maximum(), std::numeric_limits<int>::max()) << "as far as the bar reaches";
+    Key(Qt::Key_End);
+    EXPECT_EQ(box.HScrollPos(), bar->maximum());
+    EXPECT_GT(Caret().x(), View()->width()) << "past the part in sight, never wrapped into it";
+    Key(Qt::Key_Home);
+    EXPECT_EQ(box.HScrollPos(), 0);
+    EXPECT_EQ(Caret().x(), 2);
+
+    bar->setValue(bar->maximum());
+    const QPoint point = CellPoint(10, 0);
+    QTest::mouseClick(View(), Qt::LeftButton, {}, point);
+    const qint64 tab = (qint64{bar->value()} + point.x()) / 48;
+    EXPECT_GE(box.SelStart(), tab) << "the tab under the pointer, or the place after it";
+    EXPECT_LE(box.SelStart(), tab + 1);
+    EXPECT_EQ(box.HScrollPos(), bar->maximum()) << "the view stays where it was";
+    View()->grab();  // and paints there
 }
 
 TEST_F(TextViewTest, TheCaretShowsOnlyWithTheFocus) {

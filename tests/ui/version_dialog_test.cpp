@@ -150,6 +150,16 @@ TEST_F(VersionDialogFromMenu, IsMadeAfreshEachTime) {
     EXPECT_EQ(ended, 0);
 }
 
+TEST_F(VersionDialogFromMenu, GivesTheKeyboardBackToTheMainWindowWhenItCloses) {
+    // Nothing else does without a window manager: the window's keys would wait for a click.
+    WithVersionDialog(*window, FreeSurface, [&](frm_Version& dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(QApplication::focusWidget(), FrmMainProbe(*window).Text1()->Widget());
+}
+
 TEST_F(VersionDialogFromMenu, StandsOverTheMainWindowWithoutAMinimiseButton) {
     // A transient of the main window: a window manager that still offers to minimise it
     // minimises the two together, so the main window is never left blocked by a hidden dialog.

@@ -29,6 +29,12 @@ void Form::closeEvent(QCloseEvent* event) {
     Unload();
 }
 
+void Form::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shown_) activateWindow();  // done once the window is mapped
+    shown_ = true;
+}
+
 float Form::LeftTwips() const { return frameGeometry().x() * TwipsPerPixelX(); }
 float Form::TopTwips() const { return frameGeometry().y() * TwipsPerPixelY(); }
 float Form::OuterWidthTwips() const { return frameGeometry().width() * TwipsPerPixelX(); }

@@ -38,10 +38,14 @@ public:
 protected:
     virtual void QueryUnload() {}
     void closeEvent(QCloseEvent* event) override;
+    // First shown, the form takes the keyboard: without a window manager nothing else gives
+    // it, and a window manager gives it already.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QString name_;
     bool unloading_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace tavisk::forms

@@ -290,8 +290,7 @@ int TextView::LineTop(qsizetype line) const {
 }
 
 int TextView::XOf(qsizetype position) const {
-    return static_cast<int>(model_.ColumnOf(position) * CellPixels -
-                            horizontalScrollBar()->value());
+    return ViewPixels(model_.ColumnOf(position) * CellPixels - horizontalScrollBar()->value());
 }
 
 QRect TextView::CaretRectangle() const {
@@ -309,11 +308,16 @@ void TextView::EnsureCaretVisible() {
         vertical->setValue(static_cast<int>(line) - VisibleLines() + 1);
     QScrollBar* horizontal = horizontalScrollBar();
     const std::int64_t x = model_.ColumnOf(caret_) * CellPixels;
+    const std::int64_t scroll = horizontal->value();
     const int width = viewport()->width();
-    if (x < horizontal->value())
-        horizontal->setValue(static_cast<int>(std::max<std::int64_t>(x - width / 4, 0)));
-    else if (x >= horizontal->value() + width - 1)
-        horizontal->setValue(static_cast<int>(x - width + width / 4));
+    std::int64_t wanted = scroll;
+    if (x < scroll)
+        wanted = x - width / 4;
+    else if (x >= scroll + width - 1)
+        wanted = x - width + width / 4;
+    // The bar reaches an int's range of pixels; a caret beyond it leaves the view at its end.
+    horizontal->setValue(
+        static_cast<int>(std::clamp<std::int64_t>(wanted, 0, horizontal->maximum())));
 }
 
 void TextView::UpdateScrollBars() {
@@ -323,8 +327,8 @@ void TextView::UpdateScrollBars() {
     vertical->setPageStep(VisibleLines());
     QScrollBar* horizontal = horizontalScrollBar();
     const std::int64_t width = model_.MaxCells() * CellPixels + 1;  // the caret at the end
-    horizontal->setRange(0,
-                         static_cast<int>(std::max<std::int64_t>(width - viewport()->width(), 0)));
+    horizontal->setRange(0, static_cast<int>(std::clamp<std::int64_t>(
+                                width - viewport()->width(), 0, std::numeric_limits<int>::max())));
     horizontal->setPageStep(std::max(viewport()->width(), 1));
 }
 
@@ -335,12 +339,16 @@ void TextView::resizeEvent(QResizeEvent* event) {
 
 void TextView::scrollContentsBy(int, int) { viewport()->update(); }
 
+std::int64_t TextView::ContentX(const QPoint& point) const {
+    return std::int64_t{point.x()} + horizontalScrollBar()->value();
+}
+
 qsizetype TextView::CharacterAt(const QPoint& point) const {
     const int row =
         point.y() >= 0 ? point.y() / lineHeight_ : -((-point.y() + lineHeight_ - 1) / lineHeight_);
     const qsizetype line =
         std::clamp<qsizetype>(FirstLine() + qsizetype{row}, 0, model_.LineCount() - 1);
-    const std::int64_t x = std::max<std::int64_t>(point.x() + horizontalScrollBar()->value(), 0);
+    const std::int64_t x = std::max(ContentX(point), std::int64_t{0});
     return std::min(model_.PositionAtColumn(line, x / CellPixels), model_.LineEnd(line));
 }
 
@@ -348,7 +356,7 @@ qsizetype TextView::PositionAt(const QPoint& point) const {
     const qsizetype position = CharacterAt(point);
     const qsizetype line = model_.LineOf(position);
     if (position >= model_.LineEnd(line)) return position;
-    const std::int64_t x = std::max<std::int64_t>(point.x() + horizontalScrollBar()->value(), 0);
+    const std::int64_t x = std::max(ContentX(point), std::int64_t{0});
     // In the right half of its character the point stands for the place after it.
     const std::int64_t left = model_.ColumnOf(position) * CellPixels;
     const qsizetype next = NextPlace(position);

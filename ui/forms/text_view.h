@@ -15,7 +15,10 @@
 #include <QBasicTimer>
 #include <QRawFont>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "ui/forms/text_model.h"
 #include "ui/forms/text_undo.h"
@@ -24,7 +27,16 @@ class QMimeData;
 
 namespace tavisk::forms {
 
+struct WordSpan;
+
 inline constexpr int CellPixels = 6;
+
+// A place in the view's pixels as an int: a place on a line wider than an int's range stands
+// far past the edge instead of wrapping round into sight.
+inline int ViewPixels(std::int64_t x) {
+    constexpr std::int64_t Far = std::numeric_limits<int>::max() / 2;
+    return static_cast<int>(std::clamp(x, -Far, Far));
+}
 
 class TextView : public QAbstractScrollArea {
     Q_OBJECT
@@ -108,7 +120,8 @@ private:
     qsizetype PositionAt(const QPoint& point) const;  // viewport coordinates
     // The start of the character whose cells hold the point, or its line's end.
     qsizetype CharacterAt(const QPoint& point) const;
-    int XOf(qsizetype position) const;  // viewport coordinates
+    std::int64_t ContentX(const QPoint& point) const;  // from viewport to line coordinates
+    int XOf(qsizetype position) const;                 // viewport coordinates
     int LineTop(qsizetype line) const;
 
     // Keyboard (text_view_keys.cpp).
@@ -122,11 +135,13 @@ private:
 
     // Mouse (text_view_mouse.cpp).
     void AutoScroll();
-    void SelectWordAt(qsizetype position);
+    void SelectWord(const WordSpan& word);
 
     // Painting (text_view_paint.cpp).
+    struct Cell;  // a character to draw in its cells
     void PaintLine(QPainter& painter, qsizetype line, int top, int left, int right);
     void PaintPreedit(QPainter& painter);
+    void DrawCells(QPainter& painter, const std::vector<Cell>& cells, std::int64_t left, int top);
 
     TextModel model_;
     UndoStack undo_;

@@ -55,7 +55,7 @@ public:
         const std::int64_t shift =
             (model.ColumnOf(offset) - model.ColumnOf(view_->Caret())) * CellPixels;
         const int rows = static_cast<int>(line - model.LineOf(view_->Caret()));
-        caret.translate(static_cast<int>(shift), rows * caret.height());
+        caret.translate(ViewPixels(shift), rows * caret.height());
         caret.setWidth(CellPixels);
         return QRect(view_->mapToGlobal(caret.topLeft()), caret.size());
     }

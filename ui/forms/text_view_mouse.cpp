@@ -71,9 +71,9 @@ void TextView::AutoScroll() {
     if (dragPoint_.y() < area.top()) vertical->setValue(vertical->value() - 1);
     if (dragPoint_.y() > area.bottom()) vertical->setValue(vertical->value() + 1);
     if (dragPoint_.x() < area.left())
-        horizontal->setValue(horizontal->value() - horizontal->singleStep());
+        horizontal->triggerAction(QAbstractSlider::SliderSingleStepSub);
     if (dragPoint_.x() > area.right())
-        horizontal->setValue(horizontal->value() + horizontal->singleStep());
+        horizontal->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     const QPoint inside(std::clamp(dragPoint_.x(), area.left(), area.right()),
                         std::clamp(dragPoint_.y(), area.top(), area.bottom()));
     caret_ = Placed(PositionAt(inside));
@@ -83,12 +83,14 @@ void TextView::AutoScroll() {
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() != Qt::LeftButton) return;
-    // The word of the character under the pointer, also from the right half of its last one.
-    SelectWordAt(CharacterAt(event->position().toPoint()));
+    // The word of the character under the pointer, also from the right half of its last one;
+    // past the line's end, the word that ends the line, as desktop text boxes do.
+    const qsizetype position = CharacterAt(event->position().toPoint());
+    const bool pastEnd = position == model_.LineEnd(model_.LineOf(position));
+    SelectWord(pastEnd ? WordEndingAt(model_, position) : WordAround(model_, position));
 }
 
-void TextView::SelectWordAt(qsizetype position) {
-    const WordSpan word = WordAround(model_, position);
+void TextView::SelectWord(const WordSpan& word) {
     Select(word.start, word.end);
     EnsureCaretVisible();
 }

@@ -14,17 +14,19 @@ namespace tavisk::forms {
 
 namespace {
 
-// The characters of one line in sight, by the colour they are drawn in.
+// The colours that characters are drawn in.
 enum Ink { TextInk, SelectedInk, BreakInk, EscapeInk, InkCount };
 
-struct Cell {
-    QString text;  // one character (a surrogate pair is two units)
+bool InBasicPlane(char32_t character) { return character <= 0xFFFF; }
+
+}  // namespace
+
+struct TextView::Cell {
+    char32_t character;  // what is drawn: the character, its mark or U+FFFD
     std::int64_t column;
     std::int64_t cells;
     Ink ink;
 };
-
-}  // namespace
 
 void TextView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
@@ -44,7 +46,7 @@ void TextView::paintEvent(QPaintEvent* event) {
 }
 
 void TextView::PaintLine(QPainter& painter, qsizetype line, int top, int left, int right) {
-    const int scroll = horizontalScrollBar()->value();
+    const std::int64_t scroll = horizontalScrollBar()->value();
     const qsizetype lineStart = model_.LineStart(line);
     const qsizetype lineEnd = model_.LineEnd(line);
     const std::int64_t firstColumn = std::max<std::int64_t>((left + scroll) / CellPixels - 2, 0);
@@ -64,39 +66,48 @@ void TextView::PaintLine(QPainter& painter, qsizetype line, int top, int left, i
     const qsizetype to = std::min(lineEnd, from + 2 * (lastColumn - firstColumn + 4));
     const QString units = model_.Mid(from, to);
     std::vector<Cell> cells;
+    cells.reserve(units.size());
     ColumnCounter counter(model_.Cells(), model_.ColumnOf(from));
     bool afterHigh = from > lineStart && IsHighSurrogate(model_.At(from - 1));
     for (qsizetype i = 0; i < units.size() && counter.Column() <= lastColumn; ++i) {
         const std::int64_t column = counter.Column();
         const qsizetype position = from + i;
         const char16_t unit = units[i].unicode();
-        QString text{QChar(unit)};
+        char32_t character = unit;
         counter.Feed(unit);
         const bool pair =
             IsHighSurrogate(unit) && i + 1 < units.size() && IsLowSurrogate(units[i + 1].unicode());
         if (pair) {
-            text += units[++i];
-            counter.Feed(units[i].unicode());
+            const char16_t low = units[++i].unicode();
+            character = QChar::surrogateToUcs4(unit, low);
+            counter.Feed(low);
         }
         const bool selected = position >= selectionStart && position < selectionEnd;
         const Mark mark = pair ? Mark{MarkKind::None, unit} : MarkOf(unit, afterHigh);
         afterHigh = !pair && IsHighSurrogate(unit);
         Ink ink = selected ? SelectedInk : TextInk;
         if (mark.kind != MarkKind::None) {
-            text = QString(QChar(mark.glyph));
+            character = mark.glyph;
             if (!selected) ink = mark.kind == MarkKind::Escape ? EscapeInk : BreakInk;
         } else if (unit == u'\t') {
             continue;
         } else if (!pair && (IsHighSurrogate(unit) || IsLowSurrogate(unit))) {
-            text = QString(QChar(u'\uFFFD'));
+            character = U'\uFFFD';
         }
-        cells.push_back({text, column, counter.Column() - column, ink});
+        cells.push_back({character, column, counter.Column() - column, ink});
     }
 
-    // One look-up of the glyphs of the line's one-unit characters.
+    DrawCells(painter, cells, -scroll, top);
+}
+
+// Each character at x = left + 6 × its column, in its own cells.
+void TextView::DrawCells(QPainter& painter, const std::vector<Cell>& cells, std::int64_t left,
+                         int top) {
+    // One look-up of the glyphs of the characters of the basic plane, with no string each.
     QString singles;
+    singles.reserve(static_cast<qsizetype>(cells.size()));
     for (const Cell& cell : cells)
-        if (cell.text.size() == 1) singles += cell.text;
+        if (InBasicPlane(cell.character)) singles += QChar(static_cast<char16_t>(cell.character));
     const QList<quint32> indexes = rawFont_.glyphIndexesForString(singles);
     const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(indexes);
 
@@ -105,12 +116,18 @@ void TextView::PaintLine(QPainter& painter, qsizetype line, int top, int left, i
         MarkColour(MarkKind::Escape)};
     std::array<QList<quint32>, InkCount> glyphs;
     std::array<QList<QPointF>, InkCount> positions;
+    std::array<qsizetype, InkCount> counts{};
+    for (const Cell& cell : cells) ++counts[cell.ink];
+    for (int ink = 0; ink < InkCount; ++ink) {
+        glyphs[ink].reserve(counts[ink]);
+        positions[ink].reserve(counts[ink]);
+    }
     const int baseline = top + ascent_;
     qsizetype single = 0;
     for (const Cell& cell : cells) {
-        const int x = static_cast<int>(cell.column * CellPixels - scroll);
+        const int x = static_cast<int>(left + cell.column * CellPixels);
         const int width = static_cast<int>(cell.cells * CellPixels);
-        if (cell.text.size() == 1) {
+        if (InBasicPlane(cell.character)) {
             const qsizetype k = single++;
             if (k < indexes.size() && indexes[k] != 0 && advances[k].x() <= width + 0.5) {
                 glyphs[cell.ink].append(indexes[k]);
@@ -120,13 +137,14 @@ void TextView::PaintLine(QPainter& painter, qsizetype line, int top, int left, i
         }
         // A glyph from another font, or one wider than its cells: drawn alone, squeezed into
         // its cells.
-        const qreal advance = painter.fontMetrics().horizontalAdvance(cell.text);
+        const QString text = QString::fromUcs4(&cell.character, 1);
+        const qreal advance = painter.fontMetrics().horizontalAdvance(text);
         painter.save();
         painter.setPen(inks[cell.ink]);
         painter.setClipRect(QRect(x, top, width, lineHeight_), Qt::IntersectClip);
         painter.translate(x, baseline);
         if (advance > width) painter.scale(width / advance, 1.0);
-        painter.drawText(QPointF(0, 0), cell.text);
+        painter.drawText(QPointF(0, 0), text);
         painter.restore();
     }
     for (int ink = 0; ink < InkCount; ++ink) {
@@ -142,25 +160,33 @@ void TextView::PaintLine(QPainter& painter, qsizetype line, int top, int left, i
 
 void TextView::PaintPreedit(QPainter& painter) {
     if (preedit_.isEmpty()) return;
-    // The text being composed stands at the caret, over the text after it, underlined.
-    const QRect caret = CaretRectangle().translated(-viewport()->pos());
+    // The text being composed stands at the caret, over the text after it, underlined, each
+    // character in its cells as the text's own are (a surrogate pair is one character).
+    std::vector<Cell> cells;
     ColumnCounter counter(model_.Cells());
-    std::int64_t cursorCells = 0;
+    std::int64_t cursorCells = -1;
     for (qsizetype i = 0; i < preedit_.size(); ++i) {
-        if (i == preeditCursor_) cursorCells = counter.Column();
-        counter.Feed(preedit_[i].unicode());
+        if (i >= preeditCursor_ && cursorCells < 0) cursorCells = counter.Column();
+        const std::int64_t column = counter.Column();
+        const QChar unit = preedit_[i];
+        char32_t character = unit.unicode();
+        counter.Feed(unit.unicode());
+        if (unit.isHighSurrogate() && i + 1 < preedit_.size() && preedit_[i + 1].isLowSurrogate()) {
+            const QChar low = preedit_[++i];
+            character = QChar::surrogateToUcs4(unit, low);
+            counter.Feed(low.unicode());
+        } else if (unit.isSurrogate()) {
+            character = U'\uFFFD';
+        }
+        cells.push_back({character, column, counter.Column() - column, TextInk});
     }
-    if (preeditCursor_ >= preedit_.size()) cursorCells = counter.Column();
-    const int width = static_cast<int>(counter.Column() * CellPixels);
-    const QRect box(caret.left(), caret.top(), width, lineHeight_);
+    if (cursorCells < 0) cursorCells = counter.Column();
+    const QRect caret = CaretRectangle().translated(-viewport()->pos());
+    const QRect box(caret.left(), caret.top(), static_cast<int>(counter.Column() * CellPixels),
+                    lineHeight_);
     painter.fillRect(box, palette().base());
+    DrawCells(painter, cells, caret.left(), caret.top());
     painter.setPen(palette().text().color());
-    ColumnCounter place(model_.Cells());
-    for (QChar c : preedit_) {
-        painter.drawText(QPointF(caret.left() + place.Column() * CellPixels, caret.top() + ascent_),
-                         QString(c));
-        place.Feed(c.unicode());
-    }
     painter.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
     if (hasFocus() && caretShown_)
         painter.fillRect(QRect(caret.left() + static_cast<int>(cursorCells * CellPixels),

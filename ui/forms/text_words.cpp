@@ -24,6 +24,15 @@ WordSpan WordAround(const TextModel& model, qsizetype position) {
     return {from + std::max<qsizetype>(start, 0), end < 0 ? to : from + end};
 }
 
+WordSpan WordEndingAt(const TextModel& model, qsizetype position) {
+    const qsizetype lineStart = model.LineStart(model.LineOf(position));
+    const qsizetype from = std::max(lineStart, position - WordWindow);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, model.Mid(from, position));
+    finder.toEnd();
+    if (!(finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem)) return {position, position};
+    return {from + std::max<qsizetype>(finder.toPreviousBoundary(), 0), position};
+}
+
 qsizetype WordStartBefore(const TextModel& model, qsizetype position) {
     const qsizetype lineStart = model.LineStart(model.LineOf(position));
     const qsizetype from = std::max(lineStart, position - WordWindow);

@@ -15,6 +15,9 @@ struct WordSpan {
 
 // The word (or run of spaces, or mark) that holds the position, inside its line.
 WordSpan WordAround(const TextModel& model, qsizetype position);
+// The word that ends right at the position, or an empty span there when the text before it is
+// no word's end (spaces, punctuation, the line's start).
+WordSpan WordEndingAt(const TextModel& model, qsizetype position);
 // The start of the word before the position, or the line's start (position after its start).
 qsizetype WordStartBefore(const TextModel& model, qsizetype position);
 // The start of the word after the position, or the line's end (position before its end).
