@@ -16,6 +16,7 @@ namespace tavisk {
 // as if it had one; Text1 is written only once, with the text as it ends up. Lines are split
 // at the document's break and their columns counted in its encoding's cells.
 void FrmMain::BuildLineTable() {
+    ReturnFreedMemory();  // before the table's buffers, what the last steps freed
     TableText = std::make_shared<const QString>(Text1->Text());
     Table =
         tavisk::BuildLineTable(Utf16View(*TableText), TableText, Label2->Caption().toStdU16String(),

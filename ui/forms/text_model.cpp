@@ -144,7 +144,7 @@ std::shared_ptr<LineIndex> TextModel::IndexByNumbers(const std::vector<std::uint
     }
     if (lastHasBreak || numbers.empty()) {  // the empty line after the last break
         index->widths.push_back(0);
-        index->hasTab.push_back(0);
+        index->hasTab.push_back(false);
     }
     return index;
 }
@@ -405,7 +405,7 @@ void TextModel::UpdateLines(qsizetype from, qsizetype removedTo, qsizetype added
     }
     index_->starts.insert(at(index_->starts, first), found.begin(), found.end());
     index_->widths.insert(at(index_->widths, first), found.size(), 0);
-    index_->hasTab.insert(at(index_->hasTab, first), found.size(), 0);
+    index_->hasTab.insert(at(index_->hasTab, first), found.size(), false);
 
     const qsizetype line = static_cast<qsizetype>(first) - 1;
     const bool oneLine = first == last && found.empty();

@@ -60,7 +60,7 @@ struct TextPieces {
 struct LineIndex {
     std::vector<qsizetype> starts{0};
     std::vector<std::int32_t> widths{0};
-    std::vector<std::uint8_t> hasTab{0};
+    std::vector<bool> hasTab{false};  // a bit a line: a million lines take 125 kB
     LineBreak lineBreak = LineBreak::CrLf;
     const CellTable* cells = nullptr;
 };
