@@ -28,11 +28,14 @@ namespace tavisk::forms {
 
 // The text as the model holds it: pieces of the text it was given (`original`) and of what
 // edits added. Shared by the snapshots taken of it; the model copies it before it edits.
+// Sixteen bytes: a sorted document of a million lines is a million pieces, which an edit
+// before them moves.
 struct TextPiece {
-    bool added;  // in `added`, else in `original`
-    qsizetype start;
+    bool added : 1;  // in `added`, else in `original`
+    qsizetype start : 63;
     qsizetype length;
 };
+static_assert(sizeof(TextPiece) == 16);
 struct TextPieces {
     QString original;
     QString added;
