@@ -1,7 +1,7 @@
 // The window's side of a command on a document of a million lines: setting and reading the
 // text box's text, a whole sort through the toolbar's dispatch (snapshot, build, sort, join
-// and the one write into the text box), and going back and forth one step after it, each
-// until the window has painted the result.
+// and the one write into the text box), going back and forth one step after it, and the
+// first keystroke into its result, each until the window has painted the result.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -82,6 +82,21 @@ void BM_PreviousAndNextMillionLines(benchmark::State& state) {
     }
 }
 
+// The first keystroke into a sorted document, at its start: the result is pieces of the text
+// before the sort, and the keystroke splits them.
+void BM_KeystrokeAfterSortMillionLines(benchmark::State& state) {
+    Window().Label2()->SetCaption(QString::number(bench::KeyColumn));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Window().Text1()->SetText(MillionLineDocument());
+        Window().RunCommand(SortAscendingButton);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QTest::keyClick(Window().Text1()->Widget(), Qt::Key_A);
+        QApplication::processEvents();
+    }
+}
+
 BENCHMARK(BM_SetTextMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_TextMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_SortCommandMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
@@ -89,6 +104,10 @@ BENCHMARK(BM_PreviousAndNextMillionLines)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("next")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
+BENCHMARK(BM_KeystrokeAfterSortMillionLines)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5);

@@ -419,8 +419,6 @@ private:
     }
     LineSpan LineFrom(std::size_t start) const { return LineFrom(start, start); }
 
-    // Keeps the lines from run_ up to `line` that delete keeps, and `line` when its key says
-    // so; returns where the next line begins.
     // Whether the filter keeps the line of these bytes in their encoded form (in encoded_).
     // An empty search text is in every key but the empty one, and a mode that is none of the
     // four keeps every line: no key needs decoding for those.
@@ -480,6 +478,9 @@ private:
         return true;
     }
 
+    // Keeps the lines from run_ up to `line` that delete keeps, and `line` when its key says
+    // so (or, at a contains filter's `hit`, when the bytes there surely tell); returns where
+    // the next line begins.
     std::size_t Decide(LineSpan line, std::size_t hit = std::string_view::npos) {
         if (!work_.filter.keepMatching) {
             kept_.Append(work_.document.substr(run_, line.start - run_));

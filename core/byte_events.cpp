@@ -15,6 +15,8 @@ namespace {
 // all ones where it holds.
 using Lanes16 = std::int8_t __attribute__((vector_size(16)));
 using Lanes32 = std::int8_t __attribute__((vector_size(32)));
+// Unsigned lanes, whose differences wrap round as signed ones must not.
+using UnsignedLanes16 = std::uint8_t __attribute__((vector_size(16)));
 
 std::int8_t Biased(std::uint8_t byte) { return static_cast<std::int8_t>(byte ^ 0x80); }
 
@@ -37,9 +39,23 @@ std::uint16_t Bits(Lanes16 lanes) {
 
 }  // namespace
 
+LaneWidth WidestLanes() {
+#if defined(TAVISK_FILTER_X86)
+    static const LaneWidth widest = __builtin_cpu_supports("avx512bw") ? LaneWidth::Bytes64
+                                    : __builtin_cpu_supports("avx2")   ? LaneWidth::Bytes32
+                                                                       : LaneWidth::Bytes16;
+    return widest;
+#else
+    return LaneWidth::Bytes16;
+#endif
+}
+
 ByteEvents::ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs* otherForms,
-                       const CodePage932& table)
-    : patterns_(patterns), otherForms_(otherForms), leadRanges_(LeadRangesOf(table)) {
+                       const CodePage932& table, LaneWidth widest)
+    : patterns_(patterns),
+      otherForms_(otherForms),
+      widest_(std::min(widest, WidestLanes())),
+      leadRanges_(LeadRangesOf(table)) {
     const std::vector<OtherFormPairs::Lead> none;
     for (const OtherFormPairs::Lead& lead : otherForms ? otherForms->Leads() : none) {
         leads_.push_back(
@@ -55,8 +71,7 @@ ByteEvents::ByteEvents(const std::vector<std::string>& patterns, const OtherForm
 
 ByteEvents::Next ByteEvents::FirstWithEvents(const unsigned char* p, std::size_t blocks) const {
 #if defined(TAVISK_FILTER_X86)
-    static const bool widest = __builtin_cpu_supports("avx512bw");
-    if (widest) return FirstWithEventsWidest(p, blocks);
+    if (widest_ == LaneWidth::Bytes64) return FirstWithEventsWidest(p, blocks);
 #endif
     for (std::size_t block = 0; block < blocks; ++block) {
         const Found found = In64(p + 64 * block);
@@ -67,16 +82,16 @@ ByteEvents::Next ByteEvents::FirstWithEvents(const unsigned char* p, std::size_t
 
 std::uint64_t ByteEvents::InLeadRanges64(const unsigned char* p) const {
 #if defined(TAVISK_FILTER_X86)
-    static const bool widest = __builtin_cpu_supports("avx512bw");
-    if (widest) return InLeadRanges64Widest(p);
+    if (widest_ == LaneWidth::Bytes64) return InLeadRanges64Widest(p);
 #endif
     std::uint64_t in = 0;
     for (unsigned k = 0; k < 64; k += 16) {
-        Lanes16 bytes;
+        UnsignedLanes16 bytes;
         std::memcpy(&bytes, p + k, sizeof bytes);
         Lanes16 lanes{};
         for (const LeadRange& range : leadRanges_) {
-            lanes |= ((bytes - range.first) ^ static_cast<std::int8_t>(0x80)) <= range.biasedSpan;
+            const auto offset = Lanes16(bytes - static_cast<std::uint8_t>(range.first));
+            lanes |= (offset ^ static_cast<std::int8_t>(0x80)) <= range.biasedSpan;
         }
         in |= std::uint64_t{Bits(lanes)} << k;
     }
@@ -96,8 +111,7 @@ bool ByteEvents::At(const unsigned char* p, std::size_t readable) const {
 
 ByteEvents::Found ByteEvents::In64(const unsigned char* p) const {
 #if defined(TAVISK_FILTER_X86)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) return In64Wide(p);
+    if (widest_ >= LaneWidth::Bytes32) return In64Wide(p);
 #endif
     Found found;
     for (unsigned k = 0; k < 64; k += 16) {

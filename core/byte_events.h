@@ -18,12 +18,18 @@
 
 namespace tavisk {
 
+// How many bytes the search compares at once: SSE2, AVX2 or AVX-512 lanes.
+enum class LaneWidth { Bytes16, Bytes32, Bytes64 };
+// The widest that this processor has.
+LaneWidth WidestLanes();
+
 class ByteEvents {
 public:
     // `otherForms` may be null: no duplicate codes are looked for then. Both it and `patterns`
-    // must outlive the search.
+    // must outlive the search. Lanes wider than `widest` go unused (the tests compare the
+    // widths); it is at most WidestLanes().
     ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs* otherForms,
-               const CodePage932& table);
+               const CodePage932& table, LaneWidth widest = WidestLanes());
 
     // Bytes beyond the 64 places that a look at them reads.
     std::size_t Reach() const { return reach_; }
@@ -86,6 +92,7 @@ private:
     };
     const std::vector<std::string>& patterns_;
     const OtherFormPairs* otherForms_;
+    LaneWidth widest_;
     std::vector<LeadRange> leadRanges_;
     std::vector<Lead> leads_;
     std::vector<Ends> ends_;

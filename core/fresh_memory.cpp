@@ -32,4 +32,11 @@ void ReturnFreedMemory() {
 #endif
 }
 
+void KeepLargeBuffersApart() {
+#if defined(__GLIBC__)
+    // A fixed threshold, which the allocator then never moves.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 }  // namespace tavisk

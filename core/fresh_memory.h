@@ -35,4 +35,11 @@ void ResizeOnLargePages(Vector& buffer, std::size_t size,
 // its result beside them. Only the memory's place in the process changes, never its contents.
 void ReturnFreedMemory();
 
+// From now on every buffer of a megabyte or more gets memory of its own from the system, which
+// goes back to it when the buffer is freed. The allocator would otherwise, each time such a
+// buffer is freed, move the size it hands out on its own above it, so that the next buffers of
+// a command come from its heap and stay the process's after they are freed: a command on a
+// large document would then hold its steps' buffers long after it is done with them.
+void KeepLargeBuffersApart();
+
 }  // namespace tavisk

@@ -61,14 +61,18 @@ bool KeyMatches(std::u16string_view key, std::u16string_view searchText, MatchMo
 void KeepLines(LineTable& table, std::u16string_view searchText, MatchMode matchMode,
                bool keepMatching) {
     std::vector<std::u16string_view>& lines = table.Lines;
+    std::vector<std::uint32_t>& numbers = table.LineNumbers;
     std::size_t kept = 0;
+    std::u16string scratch;
     for (std::size_t i = 0; i < table.Keys.size(); ++i) {
-        if (FilterKeepsKey(table.Keys[i], searchText, matchMode, keepMatching)) {
+        if (FilterKeepsKey(KeyOf(table, i, scratch), searchText, matchMode, keepMatching)) {
+            if (!numbers.empty()) numbers[kept] = numbers[i];
             lines[kept++] = lines[i];
         }
     }
     lines.resize(kept);
     lines.emplace_back();
+    if (!numbers.empty()) numbers.resize(kept);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
 #include "core/key_collator.h"
+#include "core/shifted_key.h"
 #include "core/worker_threads.h"
 
 namespace tavisk {
@@ -151,6 +152,54 @@ const std::vector<std::uint16_t>& PairPrimaries() {
     }();
     return pairs;
 }
+
+// Whether two held keys are the same text, and an order that puts copies of one text side by
+// side, for keys of which some are shifted: a shifted key is never the same bytes as one that
+// is not, although its view may be.
+struct MarkedBytes {
+    std::string_view bytes;
+    bool shifted;
+};
+bool SameBytes(const MarkedBytes& a, const MarkedBytes& b) {
+    return a.shifted == b.shifted && SameBytes(a.bytes, b.bytes);
+}
+bool ByBytesLess(const MarkedBytes& a, const MarkedBytes& b) {
+    if (a.shifted != b.shifted) return b.shifted;
+    return ByBytesLess(a.bytes, b.bytes);
+}
+
+// Keys held as views of their lines, some of them shifted keys, whose text is made in
+// `scratch` when it is read. Equal views of two shifted keys are equal texts.
+class ShiftedKeySet {
+public:
+    explicit ShiftedKeySet(const HeldShiftedKeys& keys) : keys_(keys) {}
+    std::size_t Count() const { return keys_.keys.size(); }
+    bool Empty(std::size_t i) const { return keys_.keys[i].empty(); }
+    MarkedBytes Bytes(std::size_t i) const { return {held_.Bytes(i), Shifted(i)}; }
+    std::u16string_view Text(std::size_t i, std::u16string& scratch) const {
+        if (!Shifted(i)) return keys_.keys[i];
+        scratch.clear();
+        AppendShiftedKey(keys_.keys[i], scratch);
+        return scratch;
+    }
+    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
+                             int wanted = PrimariesPerCode) const {
+        thread_local std::u16string scratch;  // the parts of the work run on several threads
+        return PrimaryCode(table, Text(i, scratch), skip, wanted);
+    }
+    void PrefetchEntry(std::size_t i) const { held_.PrefetchEntry(i); }
+    void PrefetchBytes(std::size_t i) const { held_.PrefetchBytes(i); }
+    unsigned char FirstByte(std::size_t i) const { return held_.FirstByte(i); }
+
+private:
+    bool Shifted(std::size_t i) const {
+        const std::size_t at = keys_.first + i;
+        return at < keys_.shifted.size() && keys_.shifted[at];
+    }
+
+    const HeldShiftedKeys& keys_;
+    HeldKeys held_{keys_.keys};
+};
 
 // Keys as the bytes of their lines: a key is decoded each time its text is needed, which for
 // most keys is only its first few characters, once.
@@ -377,7 +426,7 @@ public:
     // Gives the items their ranks (in place of their codes) from `next` on and returns the
     // number of ranks used. The keys' primaries before the `level`-th code are known to be equal.
     std::uint32_t Rank(std::span<Item> items, std::uint32_t next, std::size_t level = 1) {
-        const std::string_view first = keys_.Bytes(items.front().key);
+        const auto first = keys_.Bytes(items.front().key);
         if (ForEachAhead(items,
                          [&](const Item& i) { return SameBytes(keys_.Bytes(i.key), first); })) {
             for (Item& i : items) i.code = next;
@@ -720,6 +769,10 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
 std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
                                     std::size_t threads) {
     return RankKeySet(HeldKeys(keys), threads);
+}
+
+std::vector<std::uint32_t> RankKeys(const HeldShiftedKeys& keys, std::size_t threads) {
+    return RankKeySet(ShiftedKeySet(keys), threads);
 }
 
 std::vector<std::uint32_t> RankKeys(const EncodedKeys& keys, std::size_t threads) {

@@ -15,6 +15,16 @@ namespace tavisk {
 std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
                                     std::size_t threads = 0);
 
+// The same for keys of which those that `shifted` marks are shifted keys (shifted_key.h),
+// held as views of their lines: shifted[first + i] marks keys[i]; an index past the end of
+// `shifted` marks none. A shifted key's text is made only as far as ranking it needs.
+struct HeldShiftedKeys {
+    std::span<const std::u16string_view> keys;
+    const std::vector<bool>& shifted;
+    std::size_t first = 0;
+};
+std::vector<std::uint32_t> RankKeys(const HeldShiftedKeys& keys, std::size_t threads = 0);
+
 // Keys that are the bytes of their lines from `column` on, every line in its encoded form
 // (WriteInEncodedForm), so that each key decoded on its own is its text. They are decoded
 // only as far as ranking them needs, and never held whole.

@@ -1,25 +1,61 @@
 #include "core/key_sort.h"
 
 #include <algorithm>
+#include <numeric>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "core/fresh_memory.h"
 #include "core/key_rank.h"
 #include "core/partition_order.h"
-#include "core/worker_threads.h"
 
 namespace tavisk {
 namespace {
 
-// Puts the elements sp.. of `items` into the given order (indexes relative to sp).
-void Arrange(std::vector<std::u16string_view>& items, std::size_t sp,
-             const std::vector<std::uint32_t>& order) {
-    std::vector<std::u16string_view> arranged;
-    ResizeOnLargePages(arranged, order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) arranged[k] = items[sp + order[k]];
-    std::copy(arranged.begin(), arranged.end(), items.begin() + static_cast<std::ptrdiff_t>(sp));
+// Puts the lines, keys and line numbers sp.. of the table into the given order (indexes
+// relative to sp), in place, one cycle of the order after the other: a table of many lines is
+// not copied. A place that is done is marked in the highest bit of `order` until the end.
+void Arrange(LineTable& table, std::size_t sp, std::vector<std::uint32_t>& order) {
+    constexpr std::uint32_t Done = std::uint32_t{1} << 31;
+    const bool marks = !table.KeyShifted.empty();
+    const bool numbers = !table.LineNumbers.empty();
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if ((order[start] & Done) != 0) continue;
+        const std::u16string_view line = table.Lines[sp + start];
+        const std::u16string_view key = table.Keys[sp + start];
+        const bool shifted = marks && table.KeyShifted[sp + start];
+        const std::uint32_t number = numbers ? table.LineNumbers[sp + start] : 0;
+        std::size_t k = start;
+        for (;;) {
+            const std::size_t from = order[k];
+            order[k] |= Done;
+            if (from == start) break;
+            table.Lines[sp + k] = table.Lines[sp + from];
+            table.Keys[sp + k] = table.Keys[sp + from];
+            if (marks) table.KeyShifted[sp + k] = table.KeyShifted[sp + from];
+            if (numbers) table.LineNumbers[sp + k] = table.LineNumbers[sp + from];
+            k = from;
+        }
+        table.Lines[sp + k] = line;
+        table.Keys[sp + k] = key;
+        if (marks) table.KeyShifted[sp + k] = shifted;
+        if (numbers) table.LineNumbers[sp + k] = number;
+    }
+    for (std::uint32_t& from : order) from &= ~Done;
+}
+
+// The table's line numbers after Arrange(table, sp, order) on a table that had none: a table
+// sorted whole takes the order itself.
+void NumberLines(LineTable& table, std::size_t sp, std::vector<std::uint32_t>&& order) {
+    const std::size_t lines = table.Lines.size() - 1;  // without the remainder
+    if (sp == 0 && order.size() == lines) {
+        table.LineNumbers = std::move(order);
+        return;
+    }
+    table.LineNumbers.resize(lines);
+    std::iota(table.LineNumbers.begin(), table.LineNumbers.end(), 0u);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        table.LineNumbers[sp + k] = static_cast<std::uint32_t>(sp + order[k]);
 }
 
 }  // namespace
@@ -33,23 +69,14 @@ void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t 
     const std::span<const std::u16string_view> keys(table.Keys.data() + first, last - first + 1);
     // With any tp but -1 and +1 no comparison gives tp, so the steps never move an element
     // left of a pivot: they treat every key as equal.
-    // Neither do they when every key is empty.
-    const bool ordered =
-        (tp == -1 || tp == 1) &&
-        std::any_of(keys.begin(), keys.end(), [](std::u16string_view key) { return !key.empty(); });
-    const std::vector<std::uint32_t> order =
-        ordered ? PartitionOrder(RankKeys(keys), static_cast<SortOrder>(tp))
-                : EqualRanksOrder(keys.size());
-    // Lines and keys move at once when there are cores for both.
-    const auto arrange = [&](std::size_t which) {
-        Arrange(which == 0 ? table.Lines : table.Keys, first, order);
-    };
-    if (PartsFor(order.size(), 100000) > 1) {
-        RunParts(2, arrange);
-    } else {
-        arrange(0);
-        arrange(1);
-    }
+    const bool ordered = tp == -1 || tp == 1;
+    std::vector<std::uint32_t> order =
+        PartitionOrder(ordered ? RankKeys(HeldShiftedKeys{keys, table.KeyShifted, first})
+                               : std::vector<std::uint32_t>(keys.size()),
+                       ordered ? static_cast<SortOrder>(tp) : SortOrder::Ascending);
+    const bool numbered = !table.LineNumbers.empty();
+    Arrange(table, first, order);
+    if (!numbered) NumberLines(table, first, std::move(order));
 }
 
 void SortAscending(LineTable& table) {

@@ -7,6 +7,7 @@
 #include "core/eight_units.h"
 #include "core/fresh_memory.h"
 #include "core/key_filter.h"
+#include "core/shifted_key.h"
 #include "core/worker_threads.h"
 
 namespace tavisk {
@@ -112,32 +113,6 @@ void AppendPiece(std::u16string_view piece, std::u16string& other,
     EndPiece(start, other, views, pending);
 }
 
-// The key of a line whose column falls on the trail byte `trail` of a character, followed by
-// `rest`, whose characters all read back as themselves. The trail byte is read on its own, or
-// with the next byte when it is a lead byte, and so on, until this reading meets the start of
-// a character of `rest` again: from there on the key is `rest` as it stands.
-void AppendShiftedKey(const CodePage932& codePage, unsigned char trail, std::u16string_view rest,
-                      std::u16string& key) {
-    unsigned char byte = trail;  // the byte being read
-    std::size_t next = 0;        // the character of `rest` that follows it
-    for (;;) {
-        if (next == rest.size()) {  // the last byte, read on its own
-            key += DecodedUnit(codePage.decoded[byte << 8]);
-            return;
-        }
-        const std::array<char, 2>& form = codePage.form[rest[next]];
-        const std::uint32_t decoded =
-            codePage.decoded[byte << 8 | static_cast<unsigned char>(form[0])];
-        key += DecodedUnit(decoded);
-        if (DecodedBytes(decoded) == 1) break;  // back at the start of rest[next]
-        // It took the first byte of rest[next] along: back at the start of the character after
-        // it, or on at its trail byte.
-        if ((codePage.traits[rest[next++]] & TraitWide) == 0) break;
-        byte = static_cast<unsigned char>(form[1]);
-    }
-    key.append(rest.substr(next));
-}
-
 // True when the character before `c`, in the line from `lineStart` on, is the escape of a lead
 // byte, which decides the form that `c` is written in (see FormAfterLoneLead). A low surrogate
 // after a high one is the second half of a character beyond U+FFFF, never an escape.
@@ -147,9 +122,9 @@ bool FollowsLoneLead(const CodePage932& codePage, const char16_t* lineStart, con
 }
 
 // Where a line's key is: nowhere (the line ends before the column), the line from `start` on,
-// or what the cut appended to the text of keys that are not part of their line, from
-// `otherStart` on.
-enum class KeyPlace { None, Line, Other };
+// the line from `start` on read as a shifted key (shifted_key.h), or what the cut appended to
+// the text of keys that are not part of their line, from `otherStart` on.
+enum class KeyPlace { None, Line, Shifted, Other };
 struct KeyCut {
     KeyPlace place = KeyPlace::None;
     const char16_t* start = nullptr;
@@ -163,7 +138,8 @@ struct KeyCut {
 //
 // When every character after the column reads back as itself, the cut is the rest of the line
 // as it stands, or, when the column falls on a trail byte, what that byte starts followed by
-// the rest of the line as it stands. Otherwise the rest of the line, from the character that
+// the rest of the line as it stands: a shifted key, from the character the column falls in.
+// Otherwise the rest of the line, from the character that
 // the column falls in, goes through its ANSI form (in `bytes`) and back, from the escape before
 // it where there is one. Keys that are not part of the line are appended to `other`.
 KeyCut CutKey(const CodePage932& codePage, const char16_t* const lineStart,
@@ -193,22 +169,20 @@ KeyCut CutKey(const CodePage932& codePage, const char16_t* const lineStart,
     const std::u16string_view rest(p, static_cast<std::size_t>(lineEnd - p));
     const bool restIsStable = (TraitsOf(codePage, p, lineEnd) & TraitUnstable) == 0;
     if (bytesBeforeP == skipped && restIsStable) return {KeyPlace::Line, p};
-    const std::size_t start = other.size();
     if (bytesBeforeP == skipped + 1 && restIsStable &&
         !FollowsLoneLead(codePage, lineStart, lastChar)) {
         // The column falls on the second byte of the two-byte form of *lastChar.
-        const auto trail = static_cast<unsigned char>(codePage.form[*lastChar][1]);
-        AppendShiftedKey(codePage, trail, rest, other);
-    } else {
-        // The escape goes along: the byte it is written as decides the form of the next.
-        if (FollowsLoneLead(codePage, lineStart, lastChar)) {
-            --lastChar;
-            --bytesBeforeLastChar;
-        }
-        bytes.clear();
-        AppendAnsiForm(std::u16string_view(lastChar, lineEnd), bytes);
-        AppendDecoded(std::string_view(bytes).substr(skipped - bytesBeforeLastChar), other);
+        return {KeyPlace::Shifted, lastChar};
     }
+    // The escape goes along: the byte it is written as decides the form of the next.
+    if (FollowsLoneLead(codePage, lineStart, lastChar)) {
+        --lastChar;
+        --bytesBeforeLastChar;
+    }
+    const std::size_t start = other.size();
+    bytes.clear();
+    AppendAnsiForm(std::u16string_view(lastChar, lineEnd), bytes);
+    AppendDecoded(std::string_view(bytes).substr(skipped - bytesBeforeLastChar), other);
     return {KeyPlace::Other, nullptr, start};
 }
 
@@ -225,6 +199,11 @@ void SplitLine(const CodePage932& codePage, const char16_t* const lineStart,
             break;
         case KeyPlace::Line:
             table.Keys.emplace_back(cut.start, lineEnd);
+            break;
+        case KeyPlace::Shifted:
+            table.Keys.emplace_back(cut.start, lineEnd);
+            table.KeyShifted.resize(table.Keys.size());
+            table.KeyShifted.back() = true;
             break;
         case KeyPlace::Other:
             EndPiece(cut.otherStart, other, table.Keys, pending);
@@ -270,11 +249,9 @@ LineTable BuildLineTable(std::u16string_view document, std::shared_ptr<const voi
     table.Keys.reserve(pieces);
     AdviseLargePagesForReserve(table.Lines);
     AdviseLargePagesForReserve(table.Keys);
-    // The keys that are not part of the document are rarely longer than their lines: room for
-    // them all, so that the keys are copied once, into pages that are touched only as they fill.
+    // Only keys whose characters do not all read back as themselves are copied: few lines
+    // have them, so their text grows as they come.
     auto other = std::make_shared<std::u16string>();
-    other->reserve(document.size());
-    AdviseLargePagesForReserve(*other);
     std::vector<PendingView> pending;
     std::string bytes;
     ForEachLine(
@@ -282,6 +259,7 @@ LineTable BuildLineTable(std::u16string_view document, std::shared_ptr<const voi
             SplitLine(codePage, lineStart, lineEnd, column, layout, table, *other, pending, bytes);
         });
     PointViews(*other, pending);
+    if (!table.KeyShifted.empty()) table.KeyShifted.resize(table.Keys.size());
     // The remainder behind the final break (appended or not) is the empty string; it has no
     // key.
     table.Lines.emplace_back();
@@ -309,26 +287,31 @@ LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<c
     table.Break = layout.lineBreak;
     table.BreakAdded = !document.ends_with(LineBreakText(layout.lineBreak));
     table.Lines.reserve(CountLineFeeds(document) + (table.BreakAdded ? 2 : 1));
+    table.LineNumbers.reserve(table.Lines.capacity());
     AdviseLargePagesForReserve(table.Lines);
     // A mode that is none of the four keeps every line, whatever its key.
     const bool everyLine = !IsKnownMatchMode(matchMode);
     // The key of one line at a time, when it is not part of the line.
     std::u16string other;
     std::string bytes;
+    std::uint32_t next = 0;  // the number of the line at hand
     ForEachLine(document, layout.lineBreak,
                 [&](const char16_t* lineStart, const char16_t* lineEnd) {
+                    const auto lineNumber = next++;
                     if (!everyLine) {
                         other.clear();
                         const KeyCut cut =
                             CutKey(codePage, lineStart, lineEnd, column, layout, other, bytes);
+                        if (cut.place == KeyPlace::Shifted)
+                            AppendShiftedKey(std::u16string_view(cut.start, lineEnd), other);
                         const std::u16string_view key =
-                            cut.place == KeyPlace::Line ? std::u16string_view(cut.start, lineEnd)
-                            : cut.place == KeyPlace::Other
-                                ? std::u16string_view(other).substr(cut.otherStart)
-                                : std::u16string_view();
+                            cut.place == KeyPlace::Line   ? std::u16string_view(cut.start, lineEnd)
+                            : cut.place == KeyPlace::None ? std::u16string_view()
+                                                          : std::u16string_view(other);
                         if (!FilterKeepsKey(key, searchText, matchMode, keepMatching)) return;
                     }
                     table.Lines.emplace_back(lineStart, lineEnd);
+                    table.LineNumbers.push_back(lineNumber);
                 });
     table.Lines.emplace_back();
     table.LastLineIndex = static_cast<std::int32_t>(table.Lines.size()) - 2;
@@ -337,8 +320,17 @@ LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<c
 }
 
 void ReleaseKeys(LineTable& table) {
-    table.Keys = {};
+    // Fresh vectors: assigning an empty list would keep their room.
+    table.Keys = std::vector<std::u16string_view>();
+    table.KeyShifted = std::vector<bool>();
     table.KeyText.reset();
+}
+
+std::u16string_view KeyOf(const LineTable& table, std::size_t i, std::u16string& scratch) {
+    if (i >= table.KeyShifted.size() || !table.KeyShifted[i]) return table.Keys[i];
+    scratch.clear();
+    AppendShiftedKey(table.Keys[i], scratch);
+    return scratch;
 }
 
 std::size_t JoinedLength(const LineTable& table) {
@@ -386,6 +378,15 @@ std::u16string JoinLineTable(LineTable& table) {
     std::u16string text(JoinedLength(table), u'\0');
     JoinLineTableInto(table, text.data());
     return text;
+}
+
+JoinedLines TakeLinesOfJoin(LineTable& table) {
+    if (table.Lines.empty()) return {};
+    JoinedLines joined{std::move(table.Lines), !table.BreakAdded, std::move(table.LineNumbers)};
+    table.Lines = std::vector<std::u16string_view>();
+    table.LineNumbers = std::vector<std::uint32_t>();
+    joined.lines.pop_back();  // the empty remainder, which the join ends with
+    return joined;
 }
 
 LineTable LineTableOf(const std::vector<std::u16string>& lines,

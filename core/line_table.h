@@ -17,9 +17,18 @@ namespace tavisk {
 // filtering a million lines moves small views rather than allocating and freeing strings. What
 // they point into is never changed while the table lives, and is shared by copies of the table,
 // so moving or copying a table keeps every view valid.
+//
+// A key whose column falls on the second byte of a two-byte character is held as a view of
+// its line too, from that character on, and marked in KeyShifted: its text is what
+// AppendShiftedKey makes of the view (KeyOf gives it). So the keys of a document take no copy
+// of its text, whatever the column.
 struct LineTable {
     std::vector<std::u16string_view> Lines;  // the lines without breaks, then one empty remainder
     std::vector<std::u16string_view> Keys;   // Keys[i] belongs to Lines[i], 0..LastLineIndex
+    std::vector<bool> KeyShifted;            // empty when no key is shifted, else one per key
+    // Empty, or for each line but the remainder the number of its line in the text the table
+    // was built from (0 for the first): where a sort or filter took each line from.
+    std::vector<std::uint32_t> LineNumbers;
     std::int32_t LastLineIndex = 0;
     bool BreakAdded = false;  // the text did not end with its break: the build went on as if it did
     LineBreak Break = LineBreak::CrLf;     // what the lines were split at and are joined with
@@ -58,6 +67,9 @@ LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<c
 // them: the join reads the lines alone.
 void ReleaseKeys(LineTable& table);
 
+// The text of key i: Keys[i] itself, or the shifted key it holds, made in `scratch`.
+std::u16string_view KeyOf(const LineTable& table, std::size_t i, std::u16string& scratch);
+
 // Joins the lines with the table's break and removes the one the build appended. Clears
 // BreakAdded.
 std::u16string JoinLineTable(LineTable& table);
@@ -66,6 +78,17 @@ std::u16string JoinLineTable(LineTable& table);
 // that has room for that many code units.
 std::size_t JoinedLength(const LineTable& table);
 void JoinLineTableInto(LineTable& table, char16_t* out);
+
+// The lines of the text that the join gives, in their order: in that text each is followed by
+// the table's break, except the last when `lastHasBreak` is false. For a caller that puts the
+// text together from the lines where they lie, rather than from a joined copy. The lines are
+// taken out of the table, which is left without them.
+struct JoinedLines {
+    std::vector<std::u16string_view> lines;
+    bool lastHasBreak = true;
+    std::vector<std::uint32_t> lineNumbers;  // the table's LineNumbers
+};
+JoinedLines TakeLinesOfJoin(LineTable& table);
 
 // A table of the given lines, with the trailing empty element, and keys (one for each line),
 // holding the strings itself: for tables that do not come from a document text.

@@ -1,6 +1,7 @@
 #include "io/ansi_qstring.h"
 
 #include "core/ansi.h"
+#include "core/fresh_memory.h"
 
 namespace tavisk {
 namespace {
@@ -13,6 +14,7 @@ template <class Decode>
 QString DecodedString(std::size_t room, Decode decode) {
     QString text(static_cast<qsizetype>(room), Qt::Uninitialized);
     char16_t* const units = reinterpret_cast<char16_t*>(text.data());
+    AdviseLargePages(units, room * sizeof(char16_t));
     text.resize(decode(units) - units);
     return text;
 }

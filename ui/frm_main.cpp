@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "core/fresh_memory.h"
 #include "ui/form_look.h"
 #include "ui/forms/end_program.h"
 #include "ui/forms/fonts.h"
@@ -38,7 +39,10 @@ forms::PictureBox* ImageHolder(QWidget* parent, const QPixmap& image) {
 
 }  // namespace
 
+// The window holds documents of tens of megabytes and builds buffers of that size for every
+// command: they go back to the system as soon as a command lets them go.
 FrmMain::FrmMain() : Form(QStringLiteral("FrmMain")) {
+    KeepLargeBuffersApart();
     CreateControls();
     ConnectEvents();
     FormLoad();

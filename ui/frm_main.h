@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/document_form.h"
 #include "core/key_filter.h"
@@ -71,9 +72,12 @@ private:
 
     // The window's state, all empty, zero or false at creation.
     LineTable Table;                                    // Lines, Keys, LastLineIndex, BreakAdded
+    std::shared_ptr<const QString> TableText;           // the text Table's lines point into
     std::array<bool, ButtonCount + 1> ButtonPressed{};  // slot 9 is never used
     std::array<float, ButtonCount + 1> ButtonArmed{};
-    std::array<QString, 2> HistoryText;  // before the last command; what "前" replaced
+    // Before the last command; what "前" replaced. Snapshots of Text1's text, which share its
+    // units and pieces rather than copy them.
+    std::array<forms::TextSnapshot, 2> HistoryText;
     bool MarkerDragging = false;
     std::int32_t MarkerLeft = 0;  // twips
     std::int32_t MarkerGrabX = 0;
@@ -152,7 +156,11 @@ private:
 
     // The document's form (frm_main_form.cpp).
     void SetDocumentForm(const DocumentForm& form);
-    void WriteText1(const QString& text);  // the program's writes, which keep the form
+    // The program's writes, which keep the form: a text, or the lines of one (TakeLinesOfJoin).
+    void WriteText1(const QString& text);
+    void WriteText1(const QString& base, JoinedLines&& lines);
+    void WriteText1(const forms::TextSnapshot& snapshot);
+    void WriteText1With(const std::function<void()>& write);
     void TakeLineBreakOfFirstText();
 
     // Window position in the settings file (frm_main_settings.cpp).

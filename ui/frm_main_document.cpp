@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/fresh_memory.h"
 #include "io/ansi_qstring.h"
 #include "io/document_file.h"
 #include "io/message_box.h"
@@ -69,6 +70,9 @@ void FrmMain::ReadDocumentFile(const QString& path) {
     std::optional<QString> failure;
     {
         forms::WaitCursor wait;
+        // The file's bytes and its text are held at once for a moment: what the open dialog
+        // and the text before freed goes back to the system first.
+        ReturnFreedMemory();
         FileBytes file = ReadWholeFile(path);
         failure = file.failure;
         try {

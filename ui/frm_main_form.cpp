@@ -17,10 +17,22 @@ void FrmMain::SetDocumentForm(const DocumentForm& form) {
 }
 
 void FrmMain::WriteText1(const QString& text) {
+    WriteText1With([&] { Text1->SetText(text); });
+}
+
+void FrmMain::WriteText1(const QString& base, JoinedLines&& lines) {
+    WriteText1With([&] { Text1->SetTextFromLines(base, std::move(lines)); });
+}
+
+void FrmMain::WriteText1(const forms::TextSnapshot& snapshot) {
+    WriteText1With([&] { Text1->Restore(snapshot); });
+}
+
+void FrmMain::WriteText1With(const std::function<void()>& write) {
     WritingText1 = true;
-    Text1->SetText(text);
+    write();
     WritingText1 = false;
-    DocumentEmpty = text.isEmpty();
+    DocumentEmpty = Text1->IsEmpty();
 }
 
 void FrmMain::TakeLineBreakOfFirstText() {

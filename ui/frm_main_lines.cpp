@@ -1,5 +1,5 @@
 // The line commands: the engine gets Text1's text and Label2's column, and its result is
-// written back into Text1 in one piece.
+// written back into Text1 at once.
 #include <memory>
 #include <string_view>
 
@@ -13,37 +13,35 @@ namespace tavisk {
 
 // The engine works on Text1's text itself, not on a copy: the table keeps the string alive,
 // which Text1 and the history share and never change. A text without a final break is split
-// as if it had one; Text1 is written only once, by the join, with the text as it ends up.
-// Lines are split at the document's break and their columns counted in its encoding's cells.
-
+// as if it had one; Text1 is written only once, with the text as it ends up. Lines are split
+// at the document's break and their columns counted in its encoding's cells.
 void FrmMain::BuildLineTable() {
-    auto text = std::make_shared<const QString>(Text1->Text());
-    const std::u16string_view units = Utf16View(*text);
-    Table = tavisk::BuildLineTable(units, std::move(text), Label2->Caption().toStdU16String(),
-                                   LayoutOf(CurrentDocumentForm));
+    ReturnFreedMemory();  // before the table's buffers, what the last steps freed
+    TableText = std::make_shared<const QString>(Text1->Text());
+    Table =
+        tavisk::BuildLineTable(Utf16View(*TableText), TableText, Label2->Caption().toStdU16String(),
+                               LayoutOf(CurrentDocumentForm));
 }
 
 void FrmMain::BuildFilteredLineTable(bool keepMatching) {
-    auto text = std::make_shared<const QString>(Text1->Text());
-    const std::u16string_view units = Utf16View(*text);
-    Table = tavisk::BuildFilteredLineTable(units, std::move(text),
+    TableText = std::make_shared<const QString>(Text1->Text());
+    Table = tavisk::BuildFilteredLineTable(Utf16View(*TableText), TableText,
                                            ColumnOfCaption(Label2->Caption().toStdU16String()),
                                            SearchText().toStdU16String(), SelectedMatchMode(),
                                            keepMatching, LayoutOf(CurrentDocumentForm));
 }
 
-// The result is joined straight into the string that Text1 then shares. Every command builds
-// the table afresh, so it is let go as soon as its work is done: the keys before the join,
-// which reads the lines alone, and the rest, with the text before the command that the lines
-// point into, before Text1 takes the result. What the sort or filter freed goes back to the
-// system before the result is allocated.
+// Text1 takes the result as the lines of the text before the command, where they lie: no
+// joined copy is made, so the old text and the result take little more than the old text
+// alone. Every command builds the table afresh, so it is let go as soon as its work is done:
+// the keys before Text1 takes the lines, which it reads alone, and the rest after. What the
+// sort or filter freed goes back to the system first.
 void FrmMain::JoinLineTable() {
     ReleaseKeys(Table);
     ReturnFreedMemory();
-    QString text(static_cast<qsizetype>(JoinedLength(Table)), Qt::Uninitialized);
-    JoinLineTableInto(Table, reinterpret_cast<char16_t*>(text.data()));
+    WriteText1(*TableText, TakeLinesOfJoin(Table));
     Table = {};
-    WriteText1(text);
+    TableText.reset();
 }
 
 void FrmMain::SortAscending() { tavisk::SortAscending(Table); }

@@ -63,6 +63,7 @@ void FrmMain::EndCommandWhenMemoryRunsOut(const std::function<void()>& command) 
         command();
     } catch (const std::bad_alloc&) {
         Table = {};
+        TableText.reset();
         ShowFailureMessage(this,
                            QStringLiteral("メモリが足りないため、この操作を行えませんでした。"));
     }

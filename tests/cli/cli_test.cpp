@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -571,7 +572,8 @@ const std::string& LargeDocument() {
     static const std::string document = [] {
         std::string text;
         for (int n = 0; text.size() < 96'000'000; ++n) {
-            text += "line " + std::to_string(n * 7919 % 1'000'003) + std::string(60, 'x') + "\r\n";
+            text += "line " + std::to_string(std::int64_t{n} * 7919 % 1'000'003) +
+                    std::string(60, 'x') + "\r\n";
         }
         return text;
     }();

@@ -11,6 +11,7 @@
 #include "core/ansi.h"
 #include "core/code_page_932.h"
 #include "core/key_collator.h"
+#include "core/line_table.h"
 #include "tests/core/look_alike_text.h"
 
 namespace tavisk {
@@ -161,6 +162,33 @@ TEST(KeyRank, KeysReadFromTheirBytesRankAsTheirDecodedTexts) {
         const EncodedKeys encoded{document.bytes, lines, column};
         for (const std::size_t threads : {1, 3}) {
             EXPECT_EQ(RankKeys(encoded, threads), RankKeys(keys, threads))
+                << "column " << column << ", " << threads << " threads";
+        }
+    }
+}
+
+// Keys held as views of their lines, shifted where the column falls on a second byte, rank as
+// their texts do: also beside keys that are not shifted whose units are those of a shifted
+// key's view, and where many copies of both make groups that are ranked by their bytes.
+TEST(KeyRank, ShiftedKeysRankAsTheirTexts) {
+    std::mt19937 random(11);
+    std::u16string document;
+    for (int copy = 0; copy < 40; ++copy) {
+        document += u"漢abc\r\nx漢abc\r\n漢ab\r\nxx漢\r\n亜漢\r\n";  // at column 2
+    }
+    for (int line = 0; line < 3000; ++line) {
+        document += DecodeAnsi(EncodeAnsi(LookAlikeText(random, 20))) + u"\r\n";
+    }
+    for (const std::int32_t column : {2, 3, 4, 7}) {
+        const LineTable table = BuildLineTable(document, column);
+        std::vector<std::u16string> texts;
+        std::u16string scratch;
+        for (std::size_t i = 0; i < table.Keys.size(); ++i)
+            texts.emplace_back(KeyOf(table, i, scratch));
+        const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
+        const HeldShiftedKeys held{table.Keys, table.KeyShifted};
+        for (const std::size_t threads : {1, 3}) {
+            EXPECT_EQ(RankKeys(held, threads), RankKeys(keys, threads))
                 << "column " << column << ", " << threads << " threads";
         }
     }

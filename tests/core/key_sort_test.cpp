@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ansi.h"
 #include "core/key_collator.h"
 #include "tests/core/look_alike_text.h"
 #include "tests/core/reference_quick_sort.h"
@@ -113,6 +114,32 @@ TEST(KeySort, ManyEqualKeysSortWithoutFailure) {
     EXPECT_EQ(table.Lines.size(), count + 1);
     EXPECT_EQ(table.Keys.size(), count);
     EXPECT_EQ(table.Lines.back(), u"");
+}
+
+// A table whose keys are views of its lines, some of them shifted (the column falls on a
+// second byte), sorts as the same lines with their keys' texts do, and every key moves with
+// its line, shifted or not.
+TEST(KeySort, ShiftedKeysSortAsTheirTextsAndMoveWithTheirLines) {
+    std::mt19937 random(5);
+    std::u16string document;
+    for (int line = 0; line < 2000; ++line) {
+        document += DecodeAnsi(EncodeAnsi(LookAlikeText(random, 12))) + u"\r\n";
+    }
+    for (const std::int32_t column : {2, 3, 5}) {
+        LineTable built = BuildLineTable(document, column);
+        ASSERT_FALSE(built.KeyShifted.empty()) << "column " << column;
+        std::vector<std::u16string> lines = LinesOf(built);
+        std::vector<std::u16string> keys;
+        std::u16string scratch;
+        for (std::size_t i = 0; i < built.Keys.size(); ++i)
+            keys.emplace_back(KeyOf(built, i, scratch));
+        LineTable expected = TableOf(lines, keys);
+        SortAscending(built);
+        SortAscending(expected);
+        ASSERT_EQ(LinesOf(built), LinesOf(expected)) << "column " << column;
+        for (std::size_t i = 0; i < built.Keys.size(); ++i)
+            ASSERT_EQ(KeyOf(built, i, scratch), expected.Keys[i]) << "column " << column;
+    }
 }
 
 TEST(KeySort, MatchesTheStepsOnRandomTables) {

@@ -13,6 +13,17 @@ namespace tavisk {
 namespace {
 
 using Views = std::vector<std::u16string_view>;
+using Texts = std::vector<std::u16string>;
+
+// The texts of the table's keys, shifted keys made whole.
+Texts KeyTexts(const LineTable& table) {
+    Texts keys;
+    std::u16string scratch;
+    for (std::size_t i = 0; i < table.Keys.size(); ++i) keys.emplace_back(KeyOf(table, i, scratch));
+    return keys;
+}
+
+Texts TextsOf(const Views& views) { return Texts(views.begin(), views.end()); }
 
 TEST(LineTable, BuildThenJoinGivesTheTextBack) {
     struct Case {
@@ -92,7 +103,7 @@ TEST(LineTable, BuildSplitsAtCrLfAndCutsKeysAtTheColumn) {
         SCOPED_TRACE(c.name);
         const LineTable table = BuildLineTable(c.text, c.caption);
         EXPECT_EQ(table.Lines, c.lines);
-        EXPECT_EQ(table.Keys, c.keys);
+        EXPECT_EQ(KeyTexts(table), TextsOf(c.keys));
         EXPECT_EQ(table.LastLineIndex, static_cast<std::int32_t>(c.keys.size()) - 1);
         EXPECT_EQ(table.BreakAdded, c.breakAdded);
     }
@@ -158,7 +169,7 @@ TEST(LineTable, KeysAreTheMidByteCutOfTheirLine) {
             for (const std::u16string& line : lines) {
                 keys.push_back(MidByte(line, column, ByteLength(line) - (column - 1)));
             }
-            ASSERT_EQ(table.Keys, Views(keys.begin(), keys.end())) << "column " << column;
+            ASSERT_EQ(KeyTexts(table), keys) << "column " << column;
         }
     }
 }
@@ -171,7 +182,7 @@ TEST(LineTable, OneOddCharacterAnywhereInALongLineShapesItsKey) {
             std::u16string line(40, u'漢');
             line[place] = odd;
             const LineTable table = BuildLineTable(line + u"\r\nb\r\n", u"4");
-            ASSERT_EQ(table.Keys[0], MidByte(line, 4, ByteLength(line) - 3))
+            ASSERT_EQ(KeyTexts(table)[0], MidByte(line, 4, ByteLength(line) - 3))
                 << std::hex << int(odd) << ' ' << std::dec << place;
         }
     }
@@ -293,7 +304,7 @@ TEST(LineTable, TableOverATextPointsIntoItAndKeepsItAlive) {
         EXPECT_EQ(table.Lines, c.lines);
         for (std::size_t i = 0; i + 1 < table.Lines.size(); ++i) {
             const std::u16string_view line = table.Lines[i];
-            EXPECT_EQ(table.Keys[i], MidByte(line, 2, ByteLength(line))) << i;
+            EXPECT_EQ(KeyTexts(table)[i], MidByte(line, 2, ByteLength(line))) << i;
         }
         for (std::size_t i = 0; i + 1 < table.Lines.size(); ++i) {
             EXPECT_GE(table.Lines[i].data(), units.data()) << i;
@@ -302,6 +313,7 @@ TEST(LineTable, TableOverATextPointsIntoItAndKeepsItAlive) {
         }
         ReleaseKeys(table);
         EXPECT_TRUE(table.Keys.empty());
+        EXPECT_EQ(table.Keys.capacity(), 0u) << "the keys' memory is let go";
         EXPECT_EQ(JoinLineTable(table), c.text);
         table = {};
         EXPECT_TRUE(watch.expired());

@@ -64,5 +64,51 @@ TEST_F(CommandsTest, LoneBreaksAndUndecodableBytesSurviveASort) {
     EXPECT_EQ(Probe().Text1()->Text().toStdU16String(), std::u16string(u"a\nz\xDC80\r\nb\rx"));
 }
 
+TEST_F(CommandsTest, TheResultTakesTheCaretTypingAndUndoLikeAnyText) {
+    // No final break: the last line moves up and takes a break, the new last line loses one.
+    Probe().Text1()->SetText(QStringLiteral("b\r\nc\r\na"));
+    Click(SortAscendingButton);
+    forms::TextBox& text1 = *Probe().Text1();
+    EXPECT_EQ(text1.Text(), QStringLiteral("a\r\nb\r\nc"));
+    text1.SetSelStart(4);
+    EXPECT_EQ(text1.SelStartLine(), 1);
+    EXPECT_EQ(text1.SelStartLineHead(), QStringLiteral("b"));
+    TypeText(text1.Widget(), QStringLiteral("!"));
+    QTest::keyClick(text1.Widget(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(text1.Widget(), Qt::Key_Return);
+    EXPECT_EQ(text1.SelStartLine(), 3);
+    EXPECT_EQ(text1.Text(), QStringLiteral("a\r\nb!\r\nc\r\n"));
+    QTest::keyClick(text1.Widget(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(text1.Widget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text1.Text(), QStringLiteral("a\r\nb\r\nc"));
+    Click(PreviousButton);
+    EXPECT_EQ(text1.Text(), QStringLiteral("b\r\nc\r\na"));
+}
+
+// 前 and 次 give back the texts they keep aside, also when the text was typed into after 次
+// brought back a result, and a second command after them starts from the text shown.
+TEST_F(CommandsTest, TextsKeptByTheHistoryStayAsTheyWereThroughTyping) {
+    forms::TextBox& text1 = *Probe().Text1();
+    text1.SetText(QStringLiteral("b\r\nc\r\na"));
+    Click(SortAscendingButton);
+    Click(PreviousButton);
+    Click(NextButton);
+    TypeText(text1.Widget(), QStringLiteral("!"));
+    QTest::keyClick(text1.Widget(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(text1.SelStartLine(), 2);
+    Click(PreviousButton);
+    EXPECT_EQ(text1.SelStartLine(), 0);
+    QTest::keyClick(text1.Widget(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(text1.SelStartLineHead(), QStringLiteral("a"));
+    EXPECT_EQ(text1.Text(), QStringLiteral("b\r\nc\r\na"));
+    Click(NextButton);
+    EXPECT_EQ(text1.Text(), QStringLiteral("!a\r\nb\r\nc"));
+    Click(SortDescendingButton);
+    EXPECT_EQ(text1.Text(), QStringLiteral("c\r\nb\r\n!a"));
+    Click(PreviousButton);
+    EXPECT_EQ(text1.Text(), QStringLiteral("!a\r\nb\r\nc"));
+    EXPECT_EQ(Probe().HistoryText()[0], QStringLiteral("!a\r\nb\r\nc"));
+}
+
 }  // namespace
 }  // namespace tavisk

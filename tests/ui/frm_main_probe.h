@@ -42,7 +42,9 @@ public:
     // State.
     bool ButtonPressed(int index) const { return window_->ButtonPressed[index]; }
     float ButtonArmed(int index) const { return window_->ButtonArmed[index]; }
-    const std::array<QString, 2>& HistoryText() const { return window_->HistoryText; }
+    std::array<QString, 2> HistoryText() const {
+        return {window_->HistoryText[0].Text(), window_->HistoryText[1].Text()};
+    }
     bool MarkerDragging() const { return window_->MarkerDragging; }
     std::int32_t MarkerLeft() const { return window_->MarkerLeft; }
     std::int32_t MarkerTop() const { return window_->MarkerTop; }

@@ -6,6 +6,8 @@
 
 #include <random>
 
+#include "tests/ui/text_model_checks.h"
+
 namespace tavisk::forms {
 namespace {
 
@@ -16,15 +18,7 @@ void ExpectIndexedAsAfresh(const TextModel& model, LineBreak lineBreak, CellRule
     fresh.SetLineBreak(lineBreak);
     fresh.SetCellRule(rule);
     fresh.SetText(model.Text());
-    ASSERT_EQ(model.LineCount(), fresh.LineCount());
-    for (qsizetype line = 0; line < fresh.LineCount(); ++line) {
-        ASSERT_EQ(model.LineStart(line), fresh.LineStart(line)) << "line " << line;
-        ASSERT_EQ(model.LineEnd(line), fresh.LineEnd(line)) << "line " << line;
-        ASSERT_EQ(model.LineCells(line), fresh.LineCells(line)) << "line " << line;
-    }
-    EXPECT_EQ(model.MaxCells(), fresh.MaxCells());
-    for (qsizetype p = 0; p <= fresh.Length(); p += 97)
-        ASSERT_EQ(model.ColumnOf(p), fresh.ColumnOf(p)) << "position " << p;
+    ExpectSameLines(model, fresh, 97);
 }
 
 TEST(TextModel, KeepsTheTextAndItsLinesThroughRandomEdits) {

@@ -23,6 +23,14 @@ bool TextBox::IsEmpty() const { return view_->Model().Length() == 0; }
 
 void TextBox::SetText(const QString& text) { view_->SetText(text); }
 
+void TextBox::SetTextFromLines(const QString& base, JoinedLines&& lines) {
+    view_->SetLines(base, std::move(lines));
+}
+
+TextSnapshot TextBox::Snapshot() const { return view_->Snapshot(); }
+
+void TextBox::Restore(const TextSnapshot& snapshot) { view_->Restore(snapshot); }
+
 qint64 TextBox::SelStart() const { return view_->SelectionStart(); }
 
 void TextBox::SetSelStart(qint64 start) {

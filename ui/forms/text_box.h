@@ -12,9 +12,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <string_view>
 
 #include "core/cell_width.h"
 #include "core/line_break.h"
+#include "ui/forms/text_model.h"
 
 class QWidget;
 
@@ -33,8 +35,16 @@ public:
     void SetFocus();
 
     QString Text() const;
-    bool IsEmpty() const;  // without reading the text
+    bool IsEmpty() const;               // without reading the text
     void SetText(const QString& text);  // caret to the start; raises Change once
+    // The same for the text of `lines`, each followed by the document's line break except the
+    // last when `lastHasBreak` is false, without a joined copy: the lines are lines of `base`
+    // (each ends where a break of it begins, or where it ends), which the box then shares.
+    void SetTextFromLines(const QString& base, JoinedLines&& lines);
+    // The text as it stands, kept aside without a copy, and that text put back as SetText
+    // puts a text (raising Change once).
+    TextSnapshot Snapshot() const;
+    void Restore(const TextSnapshot& snapshot);
 
     // The start of the selection (the caret when nothing is selected), in document units.
     qint64 SelStart() const;

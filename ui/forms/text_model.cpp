@@ -10,8 +10,13 @@ namespace {
 // Long lines keep their column at about every this many units.
 constexpr qsizetype CheckpointStep = 4096;
 constexpr std::size_t LongLinesKept = 4;
-// Past this many pieces the text is gathered into one again: finding a piece stays quick.
-constexpr std::size_t MostPieces = 4096;
+// Past this many pieces an edit gathers the text into one first: splitting a piece moves all
+// the pieces after it. A sorted document of a million lines is a million pieces, which an edit
+// moves in a few milliseconds, far less than gathering them would take.
+constexpr std::size_t MostPieces = std::size_t{1} << 21;
+// The room for pieces that a text made of lines has beyond its own: edits split pieces, and
+// the first ones should not move them all into a larger buffer.
+constexpr std::size_t PiecesToSpare = 1 << 16;
 
 const char16_t* UnitsOf(const QString& text) {
     return reinterpret_cast<const char16_t*>(text.constData());
@@ -23,42 +28,169 @@ std::int64_t CellsOfText(const CellTable& table, const QString& text) {
     return counter.Column();
 }
 
+bool IsWholeOriginal(const TextPieces& text) {
+    return text.pieces.size() == 1 && !text.pieces[0].added && text.pieces[0].start == 0 &&
+           text.pieces[0].length == text.original.size();
+}
+
+// The pieces into one string, kept in their place, also for every holder of them: the text
+// stays the same, and the next reads and edits work on one piece.
+void GatherPieces(TextPieces& text) {
+    if (text.pieces.empty() || IsWholeOriginal(text)) return;
+    const qsizetype length = text.ends.back();
+    QString gathered(length, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(gathered.data());
+    for (std::size_t i = 0; i < text.pieces.size(); ++i) {
+        text.PrefetchAhead(i);
+        out = std::copy_n(text.Units(text.pieces[i]), text.pieces[i].length, out);
+    }
+    text.original = gathered;
+    text.added.clear();
+    // Fresh vectors: those of a text of many pieces would keep their room.
+    text.pieces = std::vector<TextPiece>{TextPiece{false, 0, length}};
+    text.ends = std::vector<qsizetype>{length};
+}
+
 }  // namespace
 
 TextModel::TextModel() : cells_(&CellTable::For(CellRule::CodePage932)) {}
 
 void TextModel::SetText(const QString& text) {
-    original_ = text;
-    added_.clear();
-    pieces_.clear();
-    if (!text.isEmpty()) pieces_.push_back({false, 0, text.size()});
+    auto pieces = std::make_shared<TextPieces>();
+    pieces->original = text;
+    if (!text.isEmpty()) pieces->pieces.push_back({false, 0, text.size()});
+    SetPieces(std::move(pieces));
+}
+
+void TextModel::SetLines(const QString& base, JoinedLines&& joined) {
+    const std::vector<std::u16string_view>& lines = joined.lines;
+    const char16_t* const units = UnitsOf(base);
+    const std::u16string_view lineBreak = LineBreakText(lineBreak_);
+    const auto breakLength = static_cast<qsizetype>(lineBreak.size());
+    auto text = std::make_shared<TextPieces>();
+    text->original = base;
+    std::vector<Piece>& pieces = text->pieces;
+    pieces.reserve(lines.size() + 1 + PiecesToSpare);
+    const auto add = [&](Piece piece) {
+        if (piece.length == 0) return;
+        Piece* last = pieces.empty() ? nullptr : &pieces.back();
+        if (last && !last->added && !piece.added && last->start + last->length == piece.start)
+            last->length += piece.length;
+        else
+            pieces.push_back(piece);
+    };
+    // Whether the lines are the very lines of the model's index that their numbers name.
+    bool numbered = joined.lineNumbers.size() == lines.size() && IsWholeOriginal(*text_) &&
+                    text_->original.constData() == base.constData() &&
+                    index_->lineBreak == lineBreak_ && index_->cells == cells_;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const qsizetype start = lines[i].data() - units;
+        const auto length = static_cast<qsizetype>(lines[i].size());
+        if (numbered) {
+            const std::uint32_t n = joined.lineNumbers[i];
+            numbered = n < static_cast<std::uint32_t>(LineCount()) && LineStart(n) == start &&
+                       LineEnd(n) - start == length;
+        }
+        if (i + 1 == lines.size() && !joined.lastHasBreak) {
+            add({false, start, length});
+        } else if (start + length < base.size()) {  // its break follows it
+            add({false, start, length + breakLength});
+        } else {  // a line that lacked its break: it is put in the added text, once
+            add({false, start, length});
+            if (text->added.isEmpty())
+                text->added = QString::fromUtf16(lineBreak.data(), breakLength);
+            add({true, 0, breakLength});
+        }
+    }
+    const std::size_t lineCount = lines.size() + 1;
+    const bool lastHasBreak = joined.lastHasBreak;
+    std::vector<std::uint32_t> numbers = std::move(joined.lineNumbers);
+    joined = {};  // the pieces hold the lines now
+    if (!numbered) return SetPieces(std::move(text), lineCount);
+    std::shared_ptr<LineIndex> index = IndexByNumbers(numbers, lastHasBreak);
+    numbers = {};
+    text_ = std::move(text);
     ReindexPieces(0);
-    length_ = text.size();
-    IndexLines();
+    length_ = text_->ends.empty() ? 0 : text_->ends.back();
+    index_ = std::move(index);
+    longLines_.clear();
+    maxKnown_ = false;
+}
+
+// The index of a text made of the lines of the model's text that `numbers` names, in that
+// order, each followed by the break but the last when `lastHasBreak` is false. The lines keep
+// their widths: made from the model's index, without reading their units, which lie all over
+// the text.
+std::shared_ptr<LineIndex> TextModel::IndexByNumbers(const std::vector<std::uint32_t>& numbers,
+                                                     bool lastHasBreak) const {
+    const LineIndex& old = *index_;
+    auto index = std::make_shared<LineIndex>();
+    index->lineBreak = lineBreak_;
+    index->cells = cells_;
+    const std::size_t count = numbers.size() + 1;
+    index->starts.reserve(count);
+    index->widths.clear();
+    index->widths.reserve(count);
+    index->hasTab.clear();
+    index->hasTab.reserve(count);
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const std::uint32_t n = numbers[k];
+        index->widths.push_back(old.widths[n]);
+        index->hasTab.push_back(old.hasTab[n]);
+        if (k + 1 < numbers.size() || lastHasBreak) {
+            index->starts.push_back(index->starts.back() + (LineEnd(n) - LineStart(n)) +
+                                    BreakLength());
+        }
+    }
+    if (lastHasBreak || numbers.empty()) {  // the empty line after the last break
+        index->widths.push_back(0);
+        index->hasTab.push_back(false);
+    }
+    return index;
+}
+
+void TextModel::Restore(const TextSnapshot& snapshot) {
+    if (!snapshot.pieces_) return SetText(QString());
+    const LineIndex* index = snapshot.index_.get();
+    if (index->lineBreak != lineBreak_ || index->cells != cells_)
+        return SetPieces(snapshot.pieces_);
+    text_ = snapshot.pieces_;
+    length_ = text_->ends.empty() ? 0 : text_->ends.back();
+    index_ = snapshot.index_;
+    longLines_.clear();
+    maxKnown_ = false;
+}
+
+void TextModel::SetPieces(std::shared_ptr<TextPieces> text, std::size_t lineCount) {
+    text_ = std::move(text);
+    ReindexPieces(0);
+    length_ = text_->ends.empty() ? 0 : text_->ends.back();
+    IndexLines(lineCount);
 }
 
 QString TextModel::Text() const {
     if (length_ == 0) return QString();
-    if (pieces_.size() == 1 && !pieces_[0].added && pieces_[0].start == 0 &&
-        pieces_[0].length == original_.size())
-        return original_;
-    // Gathered once and kept: the next read, and the next edits, work on one piece.
-    QString text(length_, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    ForEachChunk(0, length_, [&](const char16_t* units, qsizetype count) {
-        std::memcpy(out, units, static_cast<std::size_t>(count) * sizeof(char16_t));
-        out += count;
-    });
-    original_ = text;
-    pieces_.assign(1, Piece{false, 0, length_});
-    pieceEnds_.assign(1, length_);
-    return original_;
+    Gather();
+    return text_->original;
+}
+
+QString TextSnapshot::Text() const {
+    if (!pieces_) return QString();
+    GatherPieces(*pieces_);
+    return pieces_->original;
+}
+
+void TextModel::Gather() const { GatherPieces(*text_); }
+
+void TextModel::Own() {
+    if (text_.use_count() > 1) text_ = std::make_shared<TextPieces>(*text_);
+    if (index_.use_count() > 1) index_ = std::make_shared<LineIndex>(*index_);
 }
 
 char16_t TextModel::At(qsizetype position) const {
     const std::size_t i = PieceAt(position);
-    const qsizetype pieceStart = i == 0 ? 0 : pieceEnds_[i - 1];
-    return PieceUnits(pieces_[i])[position - pieceStart];
+    const qsizetype pieceStart = i == 0 ? 0 : text_->ends[i - 1];
+    return PieceUnits(text_->pieces[i])[position - pieceStart];
 }
 
 QString TextModel::Mid(qsizetype from, qsizetype to) const {
@@ -73,70 +205,71 @@ QString TextModel::Mid(qsizetype from, qsizetype to) const {
     return text;
 }
 
-const char16_t* TextModel::PieceUnits(const Piece& piece) const {
-    return UnitsOf(piece.added ? added_ : original_) + piece.start;
-}
+const char16_t* TextModel::PieceUnits(const Piece& piece) const { return text_->Units(piece); }
 
 std::size_t TextModel::PieceAt(qsizetype position) const {
     return static_cast<std::size_t>(
-        std::upper_bound(pieceEnds_.begin(), pieceEnds_.end(), position) - pieceEnds_.begin());
+        std::upper_bound(text_->ends.begin(), text_->ends.end(), position) - text_->ends.begin());
 }
 
 void TextModel::SplitAt(qsizetype position) {
     if (position <= 0 || position >= length_) return;
     const std::size_t i = PieceAt(position);
-    const qsizetype pieceStart = i == 0 ? 0 : pieceEnds_[i - 1];
+    const qsizetype pieceStart = i == 0 ? 0 : text_->ends[i - 1];
     if (pieceStart == position) return;
-    Piece tail = pieces_[i];
+    Piece tail = text_->pieces[i];
     const qsizetype head = position - pieceStart;
-    pieces_[i].length = head;
+    text_->pieces[i].length = head;
     tail.start += head;
     tail.length -= head;
-    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
-    pieceEnds_.insert(pieceEnds_.begin() + static_cast<std::ptrdiff_t>(i), position);
+    text_->pieces.insert(text_->pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
+    text_->ends.insert(text_->ends.begin() + static_cast<std::ptrdiff_t>(i), position);
 }
 
 void TextModel::ReindexPieces(std::size_t from) {
-    pieceEnds_.resize(pieces_.size());
-    qsizetype end = from == 0 ? 0 : pieceEnds_[from - 1];
-    for (std::size_t i = from; i < pieces_.size(); ++i) {
-        end += pieces_[i].length;
-        pieceEnds_[i] = end;
+    // As much room as the pieces have: an edit that adds one does not move them all.
+    text_->ends.reserve(text_->pieces.capacity());
+    text_->ends.resize(text_->pieces.size());
+    qsizetype end = from == 0 ? 0 : text_->ends[from - 1];
+    for (std::size_t i = from; i < text_->pieces.size(); ++i) {
+        end += text_->pieces[i].length;
+        text_->ends[i] = end;
     }
 }
 
 QString TextModel::Replace(qsizetype from, qsizetype to, const QString& text) {
     from = std::clamp<qsizetype>(from, 0, length_);
     to = std::clamp<qsizetype>(to, from, length_);
+    // Past this many pieces finding one, and splitting one, costs time in their number: an
+    // edit works on the gathered text.
+    if (text_->pieces.size() > MostPieces) Gather();
+    Own();
     const QString removed = Mid(from, to);
     ForgetColumnsFrom(from);
     SplitAt(from);
     SplitAt(to);
     const auto boundary = [&](qsizetype position) {
         return static_cast<std::size_t>(
-            std::upper_bound(pieceEnds_.begin(), pieceEnds_.end(), position) - pieceEnds_.begin());
+            std::upper_bound(text_->ends.begin(), text_->ends.end(), position) -
+            text_->ends.begin());
     };
     const std::size_t first = from == 0 ? 0 : boundary(from);
     const std::size_t last = to == 0 ? 0 : boundary(to);
-    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
-                  pieces_.begin() + static_cast<std::ptrdiff_t>(last));
+    text_->pieces.erase(text_->pieces.begin() + static_cast<std::ptrdiff_t>(first),
+                        text_->pieces.begin() + static_cast<std::ptrdiff_t>(last));
     if (!text.isEmpty()) {
-        Piece* before = first > 0 ? &pieces_[first - 1] : nullptr;
+        Piece* before = first > 0 ? &text_->pieces[first - 1] : nullptr;
         // Typing goes on where the last piece of typing ended: one piece grows.
-        if (before && before->added && before->start + before->length == added_.size())
+        if (before && before->added && before->start + before->length == text_->added.size())
             before->length += text.size();
         else
-            pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
-                           Piece{true, added_.size(), text.size()});
-        added_ += text;
+            text_->pieces.insert(text_->pieces.begin() + static_cast<std::ptrdiff_t>(first),
+                                 Piece{true, text_->added.size(), text.size()});
+        text_->added += text;
     }
     ReindexPieces(first == 0 ? 0 : first - 1);
     length_ += text.size() - (to - from);
     UpdateLines(from, to, text.size(), removed, text);
-    if (pieces_.size() > MostPieces) {
-        Text();
-        added_.clear();
-    }
     return removed;
 }
 
@@ -151,33 +284,42 @@ void TextModel::SetCellRule(CellRule rule) {
 }
 
 qsizetype TextModel::LineEnd(qsizetype line) const {
-    return line + 1 < LineCount() ? starts_[line + 1] - BreakLength() : length_;
+    return line + 1 < LineCount() ? index_->starts[line + 1] - BreakLength() : length_;
 }
 
 qsizetype TextModel::LineOf(qsizetype position) const {
-    return std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin() - 1;
+    return std::upper_bound(index_->starts.begin(), index_->starts.end(), position) -
+           index_->starts.begin() - 1;
 }
 
 bool TextModel::InsideBreak(qsizetype position) const {
     if (BreakLength() != 2) return false;
     const qsizetype line = LineOf(position);
-    return line + 1 < LineCount() && position == starts_[line + 1] - 1;
+    return line + 1 < LineCount() && position == index_->starts[line + 1] - 1;
 }
 
-void TextModel::IndexLines() {
+void TextModel::IndexLines(std::size_t lineCount) {
     longLines_.clear();
-    starts_.assign(1, 0);
-    widths_.clear();
-    hasTab_.clear();
+    // A snapshot's index stays as it is; an index of the model's own alone is made again in
+    // its room.
+    if (index_.use_count() > 1) index_ = std::make_shared<LineIndex>();
+    index_->lineBreak = lineBreak_;
+    index_->cells = cells_;
+    index_->starts.assign(1, 0);
+    index_->widths.clear();
+    index_->hasTab.clear();
+    index_->starts.reserve(lineCount);
+    index_->widths.reserve(lineCount);
+    index_->hasTab.reserve(lineCount);
     const bool crLf = lineBreak_ == LineBreak::CrLf;
     ColumnCounter counter(*cells_);
     bool tab = false;
     bool pendingCr = false;  // a CR whose next unit decides whether it is a break
     qsizetype position = 0;
     const auto endLine = [&](qsizetype nextStart) {
-        widths_.push_back(static_cast<std::int32_t>(counter.Column()));
-        hasTab_.push_back(tab);
-        starts_.push_back(nextStart);
+        index_->widths.push_back(static_cast<std::int32_t>(counter.Column()));
+        index_->hasTab.push_back(tab);
+        index_->starts.push_back(nextStart);
         counter = ColumnCounter(*cells_);
         tab = false;
     };
@@ -210,22 +352,22 @@ void TextModel::IndexLines() {
         }
     });
     if (pendingCr) counter.Feed(u'\r');
-    widths_.push_back(static_cast<std::int32_t>(counter.Column()));
-    hasTab_.push_back(tab);
+    index_->widths.push_back(static_cast<std::int32_t>(counter.Column()));
+    index_->hasTab.push_back(tab);
     maxKnown_ = false;
 }
 
 void TextModel::MeasureLine(qsizetype line) {
     ColumnCounter counter(*cells_);
     bool tab = false;
-    ForEachChunk(starts_[line], LineEnd(line), [&](const char16_t* units, qsizetype count) {
+    ForEachChunk(index_->starts[line], LineEnd(line), [&](const char16_t* units, qsizetype count) {
         for (qsizetype i = 0; i < count; ++i) {
             tab = tab || units[i] == u'\t';
             counter.Feed(units[i]);
         }
     });
-    widths_[line] = static_cast<std::int32_t>(counter.Column());
-    hasTab_[line] = tab;
+    index_->widths[line] = static_cast<std::int32_t>(counter.Column());
+    index_->hasTab[line] = tab;
 }
 
 void TextModel::UpdateLines(qsizetype from, qsizetype removedTo, qsizetype added,
@@ -234,22 +376,22 @@ void TextModel::UpdateLines(qsizetype from, qsizetype removedTo, qsizetype added
     // touched go, and the edited stretch is searched for new ones.
     const qsizetype k = BreakLength();
     const qsizetype delta = added - (removedTo - from);
-    const auto firstIt = std::upper_bound(starts_.begin(), starts_.end(), from);
-    const auto lastIt = std::lower_bound(firstIt, starts_.end(), removedTo + k);
-    const std::size_t first = static_cast<std::size_t>(firstIt - starts_.begin());
-    const std::size_t last = static_cast<std::size_t>(lastIt - starts_.begin());
+    const auto firstIt = std::upper_bound(index_->starts.begin(), index_->starts.end(), from);
+    const auto lastIt = std::lower_bound(firstIt, index_->starts.end(), removedTo + k);
+    const std::size_t first = static_cast<std::size_t>(firstIt - index_->starts.begin());
+    const std::size_t last = static_cast<std::size_t>(lastIt - index_->starts.begin());
     const bool hadWidest =
-        maxKnown_ && std::any_of(widths_.begin() + static_cast<std::ptrdiff_t>(first - 1),
-                                 widths_.begin() + static_cast<std::ptrdiff_t>(last),
+        maxKnown_ && std::any_of(index_->widths.begin() + static_cast<std::ptrdiff_t>(first - 1),
+                                 index_->widths.begin() + static_cast<std::ptrdiff_t>(last),
                                  [&](std::int32_t w) { return w == maxCells_; });
-    const std::int32_t oldWidth = widths_[first - 1];
+    const std::int32_t oldWidth = index_->widths[first - 1];
     const auto at = [](auto& v, std::size_t i) {
         return v.begin() + static_cast<std::ptrdiff_t>(i);
     };
-    starts_.erase(at(starts_, first), at(starts_, last));
-    widths_.erase(at(widths_, first), at(widths_, last));
-    hasTab_.erase(at(hasTab_, first), at(hasTab_, last));
-    for (std::size_t i = first; i < starts_.size(); ++i) starts_[i] += delta;
+    index_->starts.erase(at(index_->starts, first), at(index_->starts, last));
+    index_->widths.erase(at(index_->widths, first), at(index_->widths, last));
+    index_->hasTab.erase(at(index_->hasTab, first), at(index_->hasTab, last));
+    for (std::size_t i = first; i < index_->starts.size(); ++i) index_->starts[i] += delta;
 
     std::vector<qsizetype> found;
     const qsizetype scanFrom = std::max<qsizetype>(from + 1 - k, 0);
@@ -261,24 +403,24 @@ void TextModel::UpdateLines(qsizetype from, qsizetype removedTo, qsizetype added
             k == 2 ? stretch[i - 2] == u'\r' && stretch[i - 1] == u'\n' : stretch[i - 1] == u'\n';
         if (isBreak) found.push_back(p);
     }
-    starts_.insert(at(starts_, first), found.begin(), found.end());
-    widths_.insert(at(widths_, first), found.size(), 0);
-    hasTab_.insert(at(hasTab_, first), found.size(), 0);
+    index_->starts.insert(at(index_->starts, first), found.begin(), found.end());
+    index_->widths.insert(at(index_->widths, first), found.size(), 0);
+    index_->hasTab.insert(at(index_->hasTab, first), found.size(), false);
 
     const qsizetype line = static_cast<qsizetype>(first) - 1;
     const bool oneLine = first == last && found.empty();
     const bool pairAtEdge = (from > 0 && IsHighSurrogate(At(from - 1))) ||
                             (from + added < length_ && IsLowSurrogate(At(from + added)));
     std::int32_t widest = 0;
-    if (oneLine && !hasTab_[line] && !text.contains(u'\t') && !pairAtEdge) {
+    if (oneLine && !index_->hasTab[line] && !text.contains(u'\t') && !pairAtEdge) {
         // Without a tab in the line, its later characters keep their cells.
-        widths_[line] = static_cast<std::int32_t>(oldWidth + CellsOfText(*cells_, text) -
-                                                  CellsOfText(*cells_, removed));
-        widest = widths_[line];
+        index_->widths[line] = static_cast<std::int32_t>(oldWidth + CellsOfText(*cells_, text) -
+                                                         CellsOfText(*cells_, removed));
+        widest = index_->widths[line];
     } else {
         for (qsizetype l = line; l <= line + static_cast<qsizetype>(found.size()); ++l) {
             MeasureLine(l);
-            widest = std::max(widest, widths_[l]);
+            widest = std::max(widest, index_->widths[l]);
         }
     }
     if (widest >= maxCells_)
@@ -289,7 +431,9 @@ void TextModel::UpdateLines(qsizetype from, qsizetype removedTo, qsizetype added
 
 std::int64_t TextModel::MaxCells() const {
     if (!maxKnown_) {
-        maxCells_ = widths_.empty() ? 0 : *std::max_element(widths_.begin(), widths_.end());
+        maxCells_ = index_->widths.empty()
+                        ? 0
+                        : *std::max_element(index_->widths.begin(), index_->widths.end());
         maxKnown_ = true;
     }
     return maxCells_;
@@ -304,7 +448,7 @@ std::int64_t TextModel::ColumnFrom(qsizetype from, qsizetype to, std::int64_t co
 }
 
 TextModel::LongLine& TextModel::LongLineAt(qsizetype line) const {
-    const qsizetype start = starts_[line];
+    const qsizetype start = index_->starts[line];
     ++useCount_;
     for (LongLine& entry : longLines_) {
         if (entry.start == start) {
@@ -339,7 +483,7 @@ void TextModel::ExtendCheckpoints(LongLine& entry, qsizetype lineEnd, qsizetype 
 
 std::int64_t TextModel::ColumnOf(qsizetype position) const {
     const qsizetype line = LineOf(position);
-    const qsizetype start = starts_[line];
+    const qsizetype start = index_->starts[line];
     position = std::min(position, LineEnd(line));
     if (position - start <= 2 * CheckpointStep) return ColumnFrom(start, position, 0);
     LongLine& entry = LongLineAt(line);
@@ -352,7 +496,7 @@ std::int64_t TextModel::ColumnOf(qsizetype position) const {
 }
 
 qsizetype TextModel::PositionAtColumn(qsizetype line, std::int64_t column) const {
-    const qsizetype start = starts_[line];
+    const qsizetype start = index_->starts[line];
     const qsizetype end = LineEnd(line);
     qsizetype from = start;
     std::int64_t fromColumn = 0;

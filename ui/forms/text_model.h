@@ -4,7 +4,8 @@
 //
 // The text is a piece table over the text it was given (shared, not copied) and a buffer of
 // what edits added, so that setting a text costs no copy and typing anywhere in a large text
-// costs no more than the pieces it touches. Lines are split at the document's line break
+// costs no more than the pieces it touches. A text made of lines of another (a sorted or
+// filtered document) is pieces of that text too. Lines are split at the document's line break
 // only: in a CR LF document a lone CR or LF is a character of its line, in an LF document
 // every CR is. Reading the whole text gathers the pieces into one string once and keeps it.
 //
@@ -14,20 +15,91 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/cell_width.h"
 #include "core/line_break.h"
+#include "core/line_table.h"
 #include "ui/forms/text_cells.h"
 
 namespace tavisk::forms {
+
+// The text as the model holds it: pieces of the text it was given (`original`) and of what
+// edits added. Shared by the snapshots taken of it; the model copies it before it edits.
+// Sixteen bytes: a sorted document of a million lines is a million pieces, which an edit
+// before them moves.
+struct TextPiece {
+    bool added : 1;  // in `added`, else in `original`
+    qsizetype start : 63;
+    qsizetype length;
+};
+static_assert(sizeof(TextPiece) == 16);
+struct TextPieces {
+    QString original;
+    QString added;
+    std::vector<TextPiece> pieces;
+    std::vector<qsizetype> ends;  // where each piece ends in the text
+
+    const char16_t* Units(const TextPiece& piece) const {
+        return reinterpret_cast<const char16_t*>((piece.added ? added : original).constData()) +
+               piece.start;
+    }
+    // The pieces of a sorted text lie all over the text before it: a read of them in order
+    // fetches the one a few pieces past piece i early, so that its units are in the cache when
+    // the read reaches it.
+    void PrefetchAhead(std::size_t i) const {
+        constexpr std::size_t Ahead = 8;
+        if (i + Ahead >= pieces.size()) return;
+        const char16_t* ahead = Units(pieces[i + Ahead]);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 32);
+    }
+};
+
+// Where the lines of a text start, and each line's width in cells and whether it holds a
+// tab, as split at `lineBreak` and counted in `cells`. Shared like the pieces.
+struct LineIndex {
+    std::vector<qsizetype> starts{0};
+    std::vector<std::int32_t> widths{0};
+    std::vector<bool> hasTab{false};  // a bit a line: a million lines take 125 kB
+    LineBreak lineBreak = LineBreak::CrLf;
+    const CellTable* cells = nullptr;
+};
+
+// A model's text as it stood, kept aside without a copy of its units, its pieces or its line
+// index, to be given back to a model later (TextModel::Restore).
+class TextSnapshot {
+public:
+    TextSnapshot() = default;
+    QString Text() const;  // gathers the pieces into one string, for the model too
+
+private:
+    friend class TextModel;
+    TextSnapshot(std::shared_ptr<TextPieces> pieces, std::shared_ptr<LineIndex> index)
+        : pieces_(std::move(pieces)), index_(std::move(index)) {}
+    std::shared_ptr<TextPieces> pieces_;
+    std::shared_ptr<LineIndex> index_;
+};
 
 class TextModel {
 public:
     TextModel();
 
     void SetText(const QString& text);
+    // The text of `lines` (TakeLinesOfJoin), each followed by the document's line break except
+    // the last when `lastHasBreak` is false. The lines are lines of `base`, as split at the
+    // document's break: each ends where a break of `base` begins, or where `base` ends. `base` is
+    // shared, not copied, and the lines become pieces of it: a line with the break after it one
+    // piece, and lines that follow each other in `base` one piece.
+    void SetLines(const QString& base, JoinedLines&& lines);
     QString Text() const;
+    // The text as it stands, and that text again, as SetText would set it (the caret and the
+    // columns are the caller's). Taking a snapshot costs no copy: the pieces are shared until
+    // either side edits, and gathering them for one gathers them for both.
+    TextSnapshot Snapshot() const { return TextSnapshot(text_, index_); }
+    void Restore(const TextSnapshot& snapshot);
     qsizetype Length() const { return length_; }
     char16_t At(qsizetype position) const;
     QString Mid(qsizetype from, qsizetype to) const;  // the units from..to (exclusive)
@@ -41,14 +113,14 @@ public:
     void SetCellRule(CellRule rule);
     const CellTable& Cells() const { return *cells_; }
 
-    qsizetype LineCount() const { return static_cast<qsizetype>(starts_.size()); }
-    qsizetype LineStart(qsizetype line) const { return starts_[line]; }
+    qsizetype LineCount() const { return static_cast<qsizetype>(index_->starts.size()); }
+    qsizetype LineStart(qsizetype line) const { return index_->starts[line]; }
     qsizetype LineEnd(qsizetype line) const;  // before its break
     qsizetype LineOf(qsizetype position) const;
     // The line's break straddles the position (it lies between the break's two units).
     bool InsideBreak(qsizetype position) const;
 
-    std::int64_t LineCells(qsizetype line) const { return widths_[line]; }
+    std::int64_t LineCells(qsizetype line) const { return index_->widths[line]; }
     std::int64_t MaxCells() const;
     std::int64_t ColumnOf(qsizetype position) const;  // the cells before it in its line
     // The start of the character of `line` that covers cell `column`, or the line's end.
@@ -59,11 +131,7 @@ public:
     void ForEachChunk(qsizetype from, qsizetype to, F f) const;
 
 private:
-    struct Piece {
-        bool added;  // in added_, else in original_
-        qsizetype start;
-        qsizetype length;
-    };
+    using Piece = TextPiece;
     struct Checkpoint {
         qsizetype offset;  // from the line start, at a character's start
         std::int64_t column;
@@ -74,11 +142,17 @@ private:
         std::uint64_t used = 0;
     };
 
+    // `lineCount`, where known, is the number of lines, which the index then has room for.
+    void SetPieces(std::shared_ptr<TextPieces> text, std::size_t lineCount = 0);
+    void Gather() const;  // the pieces into one
+    void Own();           // a text and an index of its own before an edit
+    std::shared_ptr<LineIndex> IndexByNumbers(const std::vector<std::uint32_t>& numbers,
+                                              bool lastHasBreak) const;
     const char16_t* PieceUnits(const Piece& piece) const;
     std::size_t PieceAt(qsizetype position) const;  // the piece holding the unit
     void SplitAt(qsizetype position);
     void ReindexPieces(std::size_t from);
-    void IndexLines();
+    void IndexLines(std::size_t lineCount = 0);
     void UpdateLines(qsizetype from, qsizetype removedTo, qsizetype added, const QString& removed,
                      const QString& text);
     void MeasureLine(qsizetype line);
@@ -88,17 +162,12 @@ private:
                            std::int64_t column) const;
     void ForgetColumnsFrom(qsizetype position);
 
-    mutable QString original_;
-    mutable QString added_;
-    mutable std::vector<Piece> pieces_;
-    mutable std::vector<qsizetype> pieceEnds_;
+    std::shared_ptr<TextPieces> text_ = std::make_shared<TextPieces>();
     qsizetype length_ = 0;
 
     LineBreak lineBreak_ = LineBreak::CrLf;
     const CellTable* cells_;
-    std::vector<qsizetype> starts_{0};
-    std::vector<std::int32_t> widths_{0};
-    std::vector<std::uint8_t> hasTab_{0};
+    std::shared_ptr<LineIndex> index_ = std::make_shared<LineIndex>();
     mutable std::int64_t maxCells_ = 0;
     mutable bool maxKnown_ = true;
     mutable std::vector<LongLine> longLines_;
@@ -108,14 +177,16 @@ private:
 template <typename F>
 void TextModel::ForEachChunk(qsizetype from, qsizetype to, F f) const {
     if (from >= to) return;
+    const TextPieces& text = *text_;
     std::size_t i = PieceAt(from);
-    qsizetype pieceStart = i == 0 ? 0 : pieceEnds_[i - 1];
+    qsizetype pieceStart = i == 0 ? 0 : text.ends[i - 1];
     while (from < to) {
-        const Piece& piece = pieces_[i];
-        const qsizetype end = std::min(to, pieceEnds_[i]);
-        f(PieceUnits(piece) + (from - pieceStart), end - from);
+        text.PrefetchAhead(i);
+        const Piece& piece = text.pieces[i];
+        const qsizetype end = std::min(to, text.ends[i]);
+        f(text.Units(piece) + (from - pieceStart), end - from);
         from = end;
-        pieceStart = pieceEnds_[i];
+        pieceStart = text.ends[i];
         ++i;
     }
 }

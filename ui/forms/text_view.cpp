@@ -57,6 +57,20 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void TextView::SetText(const QString& text) {
     model_.SetText(text);
+    TextSet();
+}
+
+void TextView::SetLines(const QString& base, JoinedLines&& lines) {
+    model_.SetLines(base, std::move(lines));
+    TextSet();
+}
+
+void TextView::Restore(const TextSnapshot& snapshot) {
+    model_.Restore(snapshot);
+    TextSet();
+}
+
+void TextView::TextSet() {
     undo_.Clear();
     caret_ = anchor_ = 0;
     wantedColumn_ = -1;

@@ -44,7 +44,10 @@ public:
     explicit TextView(QWidget* parent = nullptr);
 
     void SetText(const QString& text);
+    void SetLines(const QString& base, JoinedLines&& lines);  // as TextModel::SetLines
     QString Text() const { return model_.Text(); }
+    TextSnapshot Snapshot() const { return model_.Snapshot(); }
+    void Restore(const TextSnapshot& snapshot);  // as SetText does with the snapshot's text
     const TextModel& Model() const { return model_; }
     void SetLineBreak(LineBreak lineBreak);
     void SetCellRule(CellRule rule);
@@ -97,6 +100,7 @@ private:
     enum class EditKind { Other, Typing };
 
     // Editing (text_view.cpp).
+    void TextSet();  // a new text: caret to the start, nothing to undo
     void ReplaceSelection(const QString& text, EditKind kind = EditKind::Other);
     void ReplaceRange(qsizetype from, qsizetype to, const QString& text, EditKind kind);
     void Apply(qsizetype from, qsizetype to, const QString& text, qsizetype caretAfter);
