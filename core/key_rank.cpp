@@ -20,16 +20,44 @@ constexpr int PrimariesPerCode = 4;
 
 constexpr std::uint64_t NoCode = ~std::uint64_t{0};  // the key is left to the collator
 
-// Adds a primary to a prefix code that holds `filled` of them; true once it holds `wanted`.
-inline bool AddPrimary(std::uint64_t& code, int& filled, std::uint16_t primary, int wanted) {
-    if (primary == 0) return false;
-    code |= std::uint64_t{primary} << (16 * (PrimariesPerCode - 1 - filled));
-    return ++filled == wanted;
-}
+// Gathers the primaries of a code, zeros passed over: `skip` of them left out, then, when `lead`
+// is given, the next one into *lead, then up to `wanted` into the code, 16 bits each, the first
+// in the highest bits.
+class CodeBuilder {
+public:
+    CodeBuilder(std::size_t skip, int wanted, std::uint16_t* lead)
+        : skip_(skip), wanted_(wanted), lead_(lead) {
+        if (lead_ != nullptr) *lead_ = 0;
+    }
 
-// A key that the table weighs, with its prefix code: the primaries of its first elements,
-// 16 bits each, the first in the highest bits. Codes order as their keys do wherever they
-// differ; keys with equal codes are compared in full.
+    // Adds a primary; false once the code holds as many as wanted.
+    bool Add(std::uint16_t primary) {
+        if (primary == 0) return true;
+        if (skipped_ < skip_) return ++skipped_, true;
+        if (lead_ != nullptr) {
+            *lead_ = primary;
+            lead_ = nullptr;
+            return true;
+        }
+        code_ |= std::uint64_t{primary} << (16 * (PrimariesPerCode - 1 - filled_));
+        return ++filled_ < wanted_;
+    }
+
+    std::uint64_t Code() const { return code_; }
+
+private:
+    std::size_t skip_;
+    int wanted_;
+    std::uint16_t* lead_;
+    std::size_t skipped_ = 0;
+    int filled_ = 0;
+    std::uint64_t code_ = 0;
+};
+
+// A key that the table weighs, with its prefix code: its second to fifth primaries, 16 bits
+// each, the first of them in the highest bits. The first primary is the key's bucket, so the
+// code carries one primary more than it holds. Within a bucket codes order as their keys do
+// wherever they differ; keys with equal codes are compared in full.
 // Twelve bytes, not sixteen: there is one for every line while the keys are ranked.
 #pragma pack(push, 4)
 struct Item {
@@ -57,34 +85,25 @@ bool ByBytesLess(std::string_view a, std::string_view b) {
 
 constexpr std::size_t Buckets = 0x10000;  // by the first primary
 constexpr std::size_t KeysPerPart = 50000;
-// A code of the key's primaries from the `skip`-th on, `wanted` of them at most, or NoCode
-// when the table cannot weigh as much of the key as the code needs. skip = 0 gives its prefix
-// code.
+// A code of the key's primaries from the `skip`-th on, `wanted` of them at most, after the one
+// put in *lead when `lead` is given (CodeBuilder), or NoCode when the table cannot weigh as much
+// of the key as the code needs. skip = 0 with a lead gives its bucket and prefix code.
 std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
-                          std::size_t skip = 0, int wanted = PrimariesPerCode) {
-    std::uint64_t code = 0;
-    int filled = 0;
-    std::size_t skipped = 0;
-    const auto add = [&](std::uint16_t primary) {
-        if (primary == 0) return true;
-        if (skipped < skip) return ++skipped, true;
-        code |= std::uint64_t{primary} << (16 * (PrimariesPerCode - 1 - filled));
-        return ++filled < wanted;
-    };
+                          std::size_t skip = 0, int wanted = PrimariesPerCode,
+                          std::uint16_t* lead = nullptr) {
+    CodeBuilder code(skip, wanted, lead);
     for (const char16_t c : key) {
         const std::uint32_t single = table.SingleElement(c);
         if (single == CollationTable::NotSingle) {
             // A code unit weighed with its neighbours, or not at all: the slow path.
-            code = 0;
-            filled = 0;
-            skipped = 0;
+            CodeBuilder whole(skip, wanted, lead);
             const bool weighed =
-                table.Visit(key, [&](const TableElement& e) { return add(e.primary); });
-            return weighed ? code : NoCode;
+                table.Visit(key, [&](const TableElement& e) { return whole.Add(e.primary); });
+            return weighed ? whole.Code() : NoCode;
         }
-        if (!add(static_cast<std::uint16_t>(single >> 16))) break;
+        if (!code.Add(static_cast<std::uint16_t>(single >> 16))) break;
     }
-    return code;
+    return code.Code();
 }
 
 inline void Prefetch(const void* at) {
@@ -112,8 +131,8 @@ public:
     }
     std::u16string_view Text(std::size_t i, std::u16string&) const { return keys_[i]; }
     std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
-                             int wanted = PrimariesPerCode) const {
-        return PrimaryCode(table, keys_[i], skip, wanted);
+                             int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr) const {
+        return PrimaryCode(table, keys_[i], skip, wanted, lead);
     }
     void PrefetchEntry(std::size_t i) const { Prefetch(&keys_[i]); }
     void PrefetchBytes(std::size_t i) const { Prefetch(keys_[i].data()); }
@@ -183,9 +202,9 @@ public:
         return scratch;
     }
     std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
-                             int wanted = PrimariesPerCode) const {
+                             int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr) const {
         thread_local std::u16string scratch;  // the parts of the work run on several threads
-        return PrimaryCode(table, Text(i, scratch), skip, wanted);
+        return PrimaryCode(table, Text(i, scratch), skip, wanted, lead);
     }
     void PrefetchEntry(std::size_t i) const { held_.PrefetchEntry(i); }
     void PrefetchBytes(std::size_t i) const { held_.PrefetchBytes(i); }
@@ -219,20 +238,15 @@ public:
     // characters, where decoding the key whole would read all of it. The code is PrimaryCode's
     // of the decoded key, NoCode included.
     std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
-                             int wanted = PrimariesPerCode) const {
+                             int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr) const {
         const std::string_view key = Bytes(i);
         const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
         // The last byte is looked up on its own.
         const auto pairAt = [&](std::size_t at) {
             return std::size_t{in[at]} << 8 | (at + 1 < key.size() ? in[at + 1] : 0);
         };
-        std::uint64_t code = 0;
-        int filled = 0;
-        std::size_t skipped = 0;
-        const auto add = [&](const TableElement& e) {
-            if (e.primary != 0 && skipped < skip) return ++skipped, true;
-            return !AddPrimary(code, filled, e.primary, wanted);
-        };
+        CodeBuilder code(skip, wanted, lead);
+        const auto add = [&](const TableElement& e) { return code.Add(e.primary); };
         std::size_t previousAt = 0;  // where the character before the one at `at` begins
         for (std::size_t at = 0; at < key.size();) {
             const std::size_t pair = pairAt(at);
@@ -240,7 +254,9 @@ public:
             const std::size_t from = at;
             // The fast path: most characters have one element wherever they stand.
             if ((entry & NoSingleElement) == 0) {
-                if (!add({static_cast<std::uint16_t>(entry & PairPrimaryMask), 0})) return code;
+                if (!code.Add(static_cast<std::uint16_t>(entry & PairPrimaryMask))) {
+                    return code.Code();
+                }
                 at += (entry & TwoBytes) != 0 ? 2 : 1;
             } else {
                 const bool first = at == 0;
@@ -249,12 +265,12 @@ public:
                 at += DecodedBytes(decoded[pair]);
                 const CollationTable::Visited visited =
                     table.VisitUnit(previous, first, DecodedUnit(decoded[pair]), add);
-                if (visited == CollationTable::Enough) return code;
+                if (visited == CollationTable::Enough) return code.Code();
                 if (visited == CollationTable::Unweighed) return NoCode;
             }
             previousAt = from;
         }
-        return code;  // the whole key, with fewer primaries than the code holds
+        return code.Code();  // the whole key, with fewer primaries than the code holds
     }
 
     void PrefetchEntry(std::size_t i) const { Prefetch(keys_.lines.EntryOf(i)); }
@@ -345,7 +361,7 @@ public:
             std::sort(items.begin(), items.end(), byCode);
             return;
         }
-        const auto second = [](const Item& i) { return (i.code >> 32) & 0xFFFF; };
+        const auto second = [](const Item& i) { return i.code >> 48; };
         start_.assign(0x10001, 0);
         for (const Item& i : items) ++start_[second(i) + 1];
         for (std::size_t d = 1; d < start_.size(); ++d) start_[d] += start_[d - 1];
@@ -424,7 +440,8 @@ public:
         : keys_(keys), table_(table), collator_(collator) {}
 
     // Gives the items their ranks (in place of their codes) from `next` on and returns the
-    // number of ranks used. The keys' primaries before the `level`-th code are known to be equal.
+    // number of ranks used. The keys' primaries before the `level`-th code (their bucket's first)
+    // are known to be equal.
     std::uint32_t Rank(std::span<Item> items, std::uint32_t next, std::size_t level = 1) {
         const auto first = keys_.Bytes(items.front().key);
         if (ForEachAhead(items,
@@ -501,7 +518,7 @@ private:
     // cannot weigh one of them that far.
     bool Recode(std::span<Item> items, std::size_t level) {
         return ForEachAhead(items, [&](Item& i) {
-            i.code = keys_.PrefixCode(table_, i.key, level * PrimariesPerCode);
+            i.code = keys_.PrefixCode(table_, i.key, 1 + level * PrimariesPerCode);
             return i.code != NoCode;
         });
     }
@@ -648,10 +665,12 @@ BucketedItems PlaceItems(const KeySet& keys, const CollationTable& table, const 
         std::vector<std::size_t>& next = cursor[part];
         for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
             if (keys.Empty(i)) continue;
-            const std::uint64_t code = keys.PrefixCode(table, i, 0);
+            std::uint16_t bucket = 0;
+            const std::uint64_t code = keys.PrefixCode(table, i, 0, PrimariesPerCode, &bucket);
             // A key that the table weighs as far as its first primary keeps the place counted
             // for it, with NoCode when the table cannot weigh as much as its code needs.
-            const std::uint64_t first = code != NoCode ? code : keys.PrefixCode(table, i, 0, 1);
+            const std::uint64_t first =
+                code != NoCode ? std::uint64_t{bucket} << 48 : keys.PrefixCode(table, i, 0, 1);
             if (first != NoCode) {
                 placed.items[next[first >> 48]++] = {code, static_cast<std::uint32_t>(i)};
             }

@@ -110,6 +110,41 @@ TEST(KeyRank, RandomKeysOfLookAlikesRankAsTheCollatorSays) {
     }
 }
 
+// Keys that share their first `shared` primaries and differ in the few after them, at secondary
+// strength too, in buckets large enough to be spread by their second primary: the bucket holds a
+// key's first primary and its code the next four, so the keys are split by the code, by the
+// codes of later primaries, or compared in full, as far as they agree.
+TEST(KeyRank, KeysThatDifferAfterAsManyPrimariesAsTheyShareRankAsTheCollatorSays) {
+    const std::u16string prefix = u"あいうえおかきくけこさしすせそ";
+    const std::u16string tails[] = {u"a", u"A", u"b", u"か", u"が", u"カ", u"ｶ", u"ｶﾞ", u"1", u" "};
+    std::mt19937 random(17);
+    std::uniform_int_distribution<std::size_t> tail(0, std::size(tails) - 1);
+    for (std::size_t shared = 0; shared <= 13; ++shared) {
+        std::vector<std::u16string> texts;
+        for (int i = 0; i < 6000; ++i) {
+            std::u16string text = prefix.substr(0, shared);
+            for (int k = 0; k < 3; ++k) text += tails[tail(random)];
+            texts.push_back(text);
+        }
+        SCOPED_TRACE(shared);
+        ExpectRanksFollowTheCollator(texts, 1);
+
+        // The same keys read from their bytes.
+        std::string bytes;
+        std::vector<std::size_t> starts;
+        for (const std::u16string& text : texts) {
+            starts.push_back(bytes.size());
+            std::string line = EncodeAnsi(text);
+            WriteInEncodedForm(line.data(), line.size(), line.size());
+            bytes += line + "\r\n";
+        }
+        starts.push_back(bytes.size());
+        const AnsiLines lines(starts, AnsiLineBreak.size(), false);
+        const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
+        EXPECT_EQ(RankKeys(EncodedKeys{bytes, lines, 1}, 1), RankKeys(keys, 1));
+    }
+}
+
 TEST(KeyRank, EmptyKeyRanksBelowEveryOther) {
     const std::vector<std::u16string_view> keys = {u"b", u"", u"\x01", u"a", u""};
     const std::vector<std::uint32_t> ranks = RankKeys(keys);
