@@ -5,6 +5,8 @@
 #include <future>
 #include <memory>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/ansi_key_filter.h"
@@ -301,6 +303,7 @@ void WriteSortedLines(std::span<char> document, std::int32_t column, LineCommand
                       const AnsiCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
     const AnsiLines split = SplitDocument(document, form);
+    RequireSortableLineCount(split.Count());
     WriteSorted(
         DocumentOf(document, split, column, form),
         command == LineCommand::SortDescending ? SortOrder::Descending : SortOrder::Ascending,
@@ -330,6 +333,13 @@ void WriteFilteredLines(std::span<char> document, std::int32_t column, LineComma
 }
 
 }  // namespace
+
+void RequireSortableLineCount(std::size_t lines) {
+    if (lines > MaxSortedLines) {
+        throw std::length_error("too many lines to sort: " + std::to_string(lines) + " (at most " +
+                                std::to_string(MaxSortedLines) + ")");
+    }
+}
 
 void WriteLineCommandOnAnsi(std::span<char> document, std::int32_t column, LineCommand command,
                             std::u16string_view searchText, MatchMode matchMode,

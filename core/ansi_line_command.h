@@ -47,6 +47,11 @@ void WriteLineCommandOnAnsi(std::span<char> document, std::int32_t column, LineC
                             const std::function<void(LineCommandStep)>& onStep = {},
                             const AnsiCommandTuning& tuning = {}, const DocumentForm& form = {});
 
+// A sort numbers its lines in 32 bits while it ranks and orders them: a document of more lines
+// is refused (std::length_error) before any work, rather than sorted wrongly.
+inline constexpr std::size_t MaxSortedLines = 0xFFFFFFFF;
+void RequireSortableLineCount(std::size_t lines);
+
 // The result whole.
 std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
                                  LineCommand command, std::u16string_view searchText = {},
