@@ -27,7 +27,8 @@ std::optional<QString> DecodeFile(const OpenedFile& file, std::size_t blockSize,
         file.ReadInBlocks(blockSize, [&](std::string_view block) {
             read += block.size();
             if (read > room) {
-                // Grown since the first pass. A string this large is reallocated in place.
+                // Grown since the first pass: the string is reallocated, which for a large
+                // one remaps its pages instead of copying them.
                 room = std::max(read, room + room / 2);
                 text.resize(static_cast<qsizetype>(room));
             }
