@@ -8,7 +8,8 @@
 #   environment: LINES (1000000), RUNS (5), CORE (12; empty for every core)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+# Absolute, since each run starts in the document's folder.
+build=$(cd "${1:-$root/build}" && pwd)
 lines=${LINES:-1000000}
 runs=${RUNS:-5}
 core=${CORE-12}

@@ -5,6 +5,8 @@
 #include <future>
 #include <memory>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/ansi_key_filter.h"
@@ -149,30 +151,25 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
 }
 
 // Hands the lines on in the given order, a piece of tuning.linesPerPiece lines at a time.
-// Where there is a core for it, the next piece is gathered while this one is written.
+// Where there are cores for it, pieces are gathered side by side, and the thread that writes
+// gathers too whenever the next piece is not ready: a result in random order is bound by its
+// gather, one in the document's order by its writing. A few pieces are held at once.
 void WriteInOrder(const Document& document, const std::vector<std::uint32_t>& order,
                   const AnsiCommandTuning& tuning,
                   const std::function<void(std::string_view)>& write) {
     const std::size_t perPiece = std::max<std::size_t>(tuning.linesPerPiece, 1);
     const std::size_t count = order.size();
-    std::string pieces[2];
-    const auto gather = [&](std::size_t piece) {
-        const std::size_t from = piece * perPiece;
-        GatherPiece(document, order, from, std::min(from + perPiece, count), pieces[piece % 2]);
-    };
-    const std::size_t pieceCount = (count + perPiece - 1) / perPiece;
-    const bool aside = pieceCount > 1 && UsableCores() > 1;
-    std::future<void> next;
-    if (aside) next = std::async(std::launch::async, gather, 0);
-    for (std::size_t piece = 0; piece < pieceCount; ++piece) {
-        if (aside) {
-            next.get();
-            if (piece + 1 < pieceCount) next = std::async(std::launch::async, gather, piece + 1);
-        } else {
-            gather(piece);
-        }
-        if (!pieces[piece % 2].empty()) write(pieces[piece % 2]);
-    }
+    const std::size_t threads = PartsFor(count, tuning.linesPerPart);
+    std::vector<std::string> pieces(threads > 1 ? threads + 2 : 1);
+    MakeAndTakeInOrder((count + perPiece - 1) / perPiece, pieces.size(), threads,
+                       [&](std::size_t piece, std::size_t slot) {
+                           const std::size_t from = piece * perPiece;
+                           GatherPiece(document, order, from, std::min(from + perPiece, count),
+                                       pieces[slot]);
+                       },
+                       [&](std::size_t, std::size_t slot) {
+                           if (!pieces[slot].empty()) write(pieces[slot]);
+                       });
 }
 
 // Every UTF-8 line's key, decoded into storage of each part's own.
@@ -225,7 +222,9 @@ void WriteSorted(Document document, SortOrder direction, const AnsiCommandTuning
     // The keys of code page 932 lines are read from the lines themselves, and decoded only as
     // far as ranking needs; UTF-8 keys are decoded whole.
     std::vector<std::uint32_t> order;
-    if (count >= 2 && document.encoding == TextEncoding::Utf8) {
+    if (!anyKey) {
+        order = EqualRanksOrder(count);  // every key is empty
+    } else if (count >= 2 && document.encoding == TextEncoding::Utf8) {
         const Utf8Keys keys = DecodeUtf8Keys(document, PartsOfLines(count, tuning));
         order = PartitionOrder(RankKeys(keys.views), direction);
     } else if (count >= 2) {
@@ -304,6 +303,7 @@ void WriteSortedLines(std::span<char> document, std::int32_t column, LineCommand
                       const AnsiCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
     const AnsiLines split = SplitDocument(document, form);
+    RequireSortableLineCount(split.Count());
     WriteSorted(
         DocumentOf(document, split, column, form),
         command == LineCommand::SortDescending ? SortOrder::Descending : SortOrder::Ascending,
@@ -333,6 +333,13 @@ void WriteFilteredLines(std::span<char> document, std::int32_t column, LineComma
 }
 
 }  // namespace
+
+void RequireSortableLineCount(std::size_t lines) {
+    if (lines > MaxSortedLines) {
+        throw std::length_error("too many lines to sort: " + std::to_string(lines) + " (at most " +
+                                std::to_string(MaxSortedLines) + ")");
+    }
+}
 
 void WriteLineCommandOnAnsi(std::span<char> document, std::int32_t column, LineCommand command,
                             std::u16string_view searchText, MatchMode matchMode,

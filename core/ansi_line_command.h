@@ -20,7 +20,7 @@ namespace tavisk {
 // How the work is done; the result never depends on it.
 struct AnsiCommandTuning {
     std::size_t linesPerPart = 100000;  // the fewest lines worth a thread of their own
-    std::size_t linesPerPiece = 16384;  // of a sort's result, handed on at once (about 1 MiB)
+    std::size_t linesPerPiece = 8192;   // of a sort's result, handed on at once (about 512 KiB)
 };
 
 // Hands the result to `write` in pieces, in order. A sort's result is gathered a piece at a
@@ -46,6 +46,11 @@ void WriteLineCommandOnAnsi(std::span<char> document, std::int32_t column, LineC
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& onStep = {},
                             const AnsiCommandTuning& tuning = {}, const DocumentForm& form = {});
+
+// A sort numbers its lines in 32 bits while it ranks and orders them: a document of more lines
+// is refused (std::length_error) before any work, rather than sorted wrongly.
+inline constexpr std::size_t MaxSortedLines = 0xFFFFFFFF;
+void RequireSortableLineCount(std::size_t lines);
 
 // The result whole.
 std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,

@@ -17,6 +17,18 @@ void AdviseLargePagesForReserve(const Buffer& buffer) {
                      (buffer.capacity() - buffer.size()) * sizeof(*buffer.data()));
 }
 
+// Makes an empty vector `size` elements long (each `value`), on large pages where the system
+// has them. Besides the faults, the pages matter to the work that writes or reads such a buffer
+// at random: at millions of lines, 4 KiB pages would miss the address cache on nearly every
+// element.
+template <class Vector>
+void ResizeOnLargePages(Vector& buffer, std::size_t size,
+                        const typename Vector::value_type& value = {}) {
+    buffer.reserve(size);
+    AdviseLargePagesForReserve(buffer);
+    buffer.resize(size, value);
+}
+
 // Gives the memory of freed buffers that the allocator keeps inside its heap back to the
 // system. The buffers of a sort of a million lines, tens of megabytes, are freed in the middle
 // of the heap, where they would stay the process's own, unused, while the command allocates

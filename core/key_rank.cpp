@@ -7,6 +7,7 @@
 
 #include "core/code_page_932.h"
 #include "core/collation_table.h"
+#include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
 #include "core/key_collator.h"
 #include "core/shifted_key.h"
@@ -19,11 +20,11 @@ constexpr int PrimariesPerCode = 4;
 
 constexpr std::uint64_t NoCode = ~std::uint64_t{0};  // the key is left to the collator
 
-// Adds a primary to a prefix code that holds `filled` of them; true once the code is full.
-inline bool AddPrimary(std::uint64_t& code, int& filled, std::uint16_t primary) {
+// Adds a primary to a prefix code that holds `filled` of them; true once it holds `wanted`.
+inline bool AddPrimary(std::uint64_t& code, int& filled, std::uint16_t primary, int wanted) {
     if (primary == 0) return false;
     code |= std::uint64_t{primary} << (16 * (PrimariesPerCode - 1 - filled));
-    return ++filled == PrimariesPerCode;
+    return ++filled == wanted;
 }
 
 // A key that the table weighs, with its prefix code: the primaries of its first elements,
@@ -56,10 +57,11 @@ bool ByBytesLess(std::string_view a, std::string_view b) {
 
 constexpr std::size_t Buckets = 0x10000;  // by the first primary
 constexpr std::size_t KeysPerPart = 50000;
-// A code of the key's primaries from the `skip`-th on, or NoCode when the table cannot weigh
-// as much of the key as the code needs. skip = 0 gives its prefix code.
+// A code of the key's primaries from the `skip`-th on, `wanted` of them at most, or NoCode
+// when the table cannot weigh as much of the key as the code needs. skip = 0 gives its prefix
+// code.
 std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
-                          std::size_t skip = 0) {
+                          std::size_t skip = 0, int wanted = PrimariesPerCode) {
     std::uint64_t code = 0;
     int filled = 0;
     std::size_t skipped = 0;
@@ -67,7 +69,7 @@ std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
         if (primary == 0) return true;
         if (skipped < skip) return ++skipped, true;
         code |= std::uint64_t{primary} << (16 * (PrimariesPerCode - 1 - filled));
-        return ++filled < PrimariesPerCode;
+        return ++filled < wanted;
     };
     for (const char16_t c : key) {
         const std::uint32_t single = table.SingleElement(c);
@@ -97,7 +99,9 @@ inline void Prefetch(const void* at) {
 // are equal texts (different bytes may still be one text, which only costs a comparison).
 // `Text` is the key's text, which a key set that does not hold it decodes into `scratch`.
 // `PrefixCode` is PrimaryCode of the key's text. `PrefetchEntry` and then `PrefetchBytes`
-// prefetch what reading the key will need.
+// prefetch what reading the key will need; `FirstByte` reads the first byte of a key that is
+// not empty, which brings it in as a prefetch does, but also where the key's page is not in
+// the processor's address cache, where a prefetch may be dropped.
 class HeldKeys {
 public:
     explicit HeldKeys(std::span<const std::u16string_view> keys) : keys_(keys) {}
@@ -107,15 +111,47 @@ public:
         return {reinterpret_cast<const char*>(keys_[i].data()), keys_[i].size() * sizeof(char16_t)};
     }
     std::u16string_view Text(std::size_t i, std::u16string&) const { return keys_[i]; }
-    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip) const {
-        return PrimaryCode(table, keys_[i], skip);
+    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
+                             int wanted = PrimariesPerCode) const {
+        return PrimaryCode(table, keys_[i], skip, wanted);
     }
     void PrefetchEntry(std::size_t i) const { Prefetch(&keys_[i]); }
     void PrefetchBytes(std::size_t i) const { Prefetch(keys_[i].data()); }
+    unsigned char FirstByte(std::size_t i) const {
+        return static_cast<unsigned char>(keys_[i].front());
+    }
 
 private:
     std::span<const std::u16string_view> keys_;
 };
+
+// For each pair of bytes as decoding looks them up (a byte and the one after it, or a key's
+// last byte with 0): the primary of its character's one element, and whether the character
+// takes both bytes; or NoSingleElement, for a character without one element, of other than one
+// or two bytes, or with a primary beyond the entry's 14 bits, all of which take the slow path.
+// A character then costs one look-up, not two in a row, in a table of 128 KiB.
+constexpr std::uint16_t NoSingleElement = 0x8000;
+constexpr std::uint16_t TwoBytes = 0x4000;
+constexpr std::uint16_t PairPrimaryMask = 0x3FFF;
+const std::vector<std::uint16_t>& PairPrimaries() {
+    static const std::vector<std::uint16_t> pairs = [] {
+        const CodePage932& codePage = CodePage932Table();
+        const CollationTable& table = KeyCollationTable();
+        std::vector<std::uint16_t> entries(0x10000);
+        for (std::size_t pair = 0; pair < entries.size(); ++pair) {
+            const std::uint32_t unit = codePage.decoded[pair];
+            const std::uint32_t single = table.SingleElement(DecodedUnit(unit));
+            const std::uint32_t primary = single >> 16;
+            const std::uint32_t bytes = DecodedBytes(unit);
+            const bool fast = single != CollationTable::NotSingle && primary <= PairPrimaryMask &&
+                              (bytes == 1 || bytes == 2);
+            entries[pair] = static_cast<std::uint16_t>(fast ? primary | (bytes == 2 ? TwoBytes : 0)
+                                                            : NoSingleElement);
+        }
+        return entries;
+    }();
+    return pairs;
+}
 
 // Whether two held keys are the same text, and an order that puts copies of one text side by
 // side, for keys of which some are shifted: a shifted key is never the same bytes as one that
@@ -146,12 +182,14 @@ public:
         AppendShiftedKey(keys_.keys[i], scratch);
         return scratch;
     }
-    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip) const {
+    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
+                             int wanted = PrimariesPerCode) const {
         thread_local std::u16string scratch;  // the parts of the work run on several threads
-        return PrimaryCode(table, Text(i, scratch), skip);
+        return PrimaryCode(table, Text(i, scratch), skip, wanted);
     }
     void PrefetchEntry(std::size_t i) const { held_.PrefetchEntry(i); }
     void PrefetchBytes(std::size_t i) const { held_.PrefetchBytes(i); }
+    unsigned char FirstByte(std::size_t i) const { return held_.FirstByte(i); }
 
 private:
     bool Shifted(std::size_t i) const {
@@ -180,44 +218,56 @@ public:
     // Decodes one character at a time, as far as the code needs: for most keys a few
     // characters, where decoding the key whole would read all of it. The code is PrimaryCode's
     // of the decoded key, NoCode included.
-    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip) const {
+    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
+                             int wanted = PrimariesPerCode) const {
         const std::string_view key = Bytes(i);
         const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
-        const std::uint32_t* const decoded = codePage_.decoded.data();
+        // The last byte is looked up on its own.
+        const auto pairAt = [&](std::size_t at) {
+            return std::size_t{in[at]} << 8 | (at + 1 < key.size() ? in[at + 1] : 0);
+        };
         std::uint64_t code = 0;
         int filled = 0;
         std::size_t skipped = 0;
         const auto add = [&](const TableElement& e) {
             if (e.primary != 0 && skipped < skip) return ++skipped, true;
-            return !AddPrimary(code, filled, e.primary);
+            return !AddPrimary(code, filled, e.primary, wanted);
         };
-        char16_t previous = 0;
+        std::size_t previousAt = 0;  // where the character before the one at `at` begins
         for (std::size_t at = 0; at < key.size();) {
-            const bool first = at == 0;
-            // The last byte is looked up on its own.
-            const std::uint32_t unit =
-                decoded[in[at] << 8 | (at + 1 < key.size() ? in[at + 1] : 0)];
-            const char16_t c = DecodedUnit(unit);
-            at += DecodedBytes(unit);
-            // The fast path: most characters have one element wherever they stand, one look-up.
-            const std::uint32_t single = table.SingleElement(c);
-            const CollationTable::Visited visited =
-                single == CollationTable::NotSingle ? table.VisitUnit(previous, first, c, add)
-                : add({static_cast<std::uint16_t>(single >> 16), 0}) ? CollationTable::Weighed
-                                                                     : CollationTable::Enough;
-            if (visited == CollationTable::Enough) return code;
-            if (visited == CollationTable::Unweighed) return NoCode;
-            previous = c;
+            const std::size_t pair = pairAt(at);
+            const std::uint16_t entry = pairs_[pair];
+            const std::size_t from = at;
+            // The fast path: most characters have one element wherever they stand.
+            if ((entry & NoSingleElement) == 0) {
+                if (!add({static_cast<std::uint16_t>(entry & PairPrimaryMask), 0})) return code;
+                at += (entry & TwoBytes) != 0 ? 2 : 1;
+            } else {
+                const bool first = at == 0;
+                const std::uint32_t* const decoded = codePage_.decoded.data();
+                const char16_t previous = first ? u'\0' : DecodedUnit(decoded[pairAt(previousAt)]);
+                at += DecodedBytes(decoded[pair]);
+                const CollationTable::Visited visited =
+                    table.VisitUnit(previous, first, DecodedUnit(decoded[pair]), add);
+                if (visited == CollationTable::Enough) return code;
+                if (visited == CollationTable::Unweighed) return NoCode;
+            }
+            previousAt = from;
         }
         return code;  // the whole key, with fewer primaries than the code holds
     }
 
     void PrefetchEntry(std::size_t i) const { Prefetch(keys_.lines.EntryOf(i)); }
-    void PrefetchBytes(std::size_t i) const {
-        Prefetch(keys_.document.data() + keys_.lines.Start(i) + (keys_.column - 1));
+    void PrefetchBytes(std::size_t i) const { Prefetch(KeyStart(i)); }
+    unsigned char FirstByte(std::size_t i) const {
+        return static_cast<unsigned char>(*KeyStart(i));
     }
 
 private:
+    const char* KeyStart(std::size_t i) const {
+        return keys_.document.data() + keys_.lines.Start(i) + (keys_.column - 1);
+    }
+
     std::u16string_view Decode(std::string_view bytes, std::u16string& scratch) const {
         // No more code units than bytes; the document may be read to its end.
         if (scratch.size() < bytes.size()) scratch.resize(bytes.size());
@@ -229,6 +279,7 @@ private:
 
     const EncodedKeys& keys_;
     const CodePage932& codePage_ = CodePage932Table();
+    const std::uint16_t* pairs_ = PairPrimaries().data();
 };
 
 // What a comparison of the key looks at: its primaries, a zero, its secondaries; false when
@@ -314,6 +365,55 @@ private:
     static constexpr std::size_t SpreadFrom = 4096;
     std::vector<std::uint32_t> start_;
     std::vector<Item> spread_;
+};
+
+// The keys of a bucket's groups of equal codes, asked for ahead of their ranking. They lie all
+// over the document, and most groups are too short for their own prefetches to overlap the
+// misses: at millions of lines ranking would wait for memory at every key.
+template <typename KeySet>
+class TiedKeysAhead {
+public:
+    explicit TiedKeysAhead(const KeySet& keys) : keys_(keys) {}
+
+    // Starts on a sorted bucket, its codes all in place.
+    void Start(std::span<const Item> bucket) {
+        bucket_ = bucket;
+        entriesAsked_ = bytesAsked_ = 0;
+    }
+
+    // Before the group from bucket[at] on is ranked; the items before it hold ranks by now.
+    void Next(std::size_t at) {
+        for (entriesAsked_ = std::max(entriesAsked_, at);
+             entriesAsked_ < std::min(bucket_.size(), at + EntryAhead); ++entriesAsked_) {
+            if (Tied(entriesAsked_, at)) keys_.PrefetchEntry(bucket_[entriesAsked_].key);
+        }
+        // Read, not prefetched: the document's pages are many more than the processor's
+        // address cache holds. The reads do not wait for each other.
+        unsigned char read = 0;
+        for (bytesAsked_ = std::max(bytesAsked_, at);
+             bytesAsked_ < std::min(bucket_.size(), at + BytesAhead); ++bytesAsked_) {
+            if (Tied(bytesAsked_, at)) read ^= keys_.FirstByte(bucket_[bytesAsked_].key);
+        }
+        sink_ = read;
+    }
+
+private:
+    // Whether bucket[k] shares its code with a neighbour (the items before `at` no longer
+    // tell): only the keys of groups are read while ranking.
+    bool Tied(std::size_t k, std::size_t at) const {
+        const std::uint64_t code = bucket_[k].code;
+        return (k > at && bucket_[k - 1].code == code) ||
+               (k + 1 < bucket_.size() && bucket_[k + 1].code == code);
+    }
+
+    // Items ahead, keys of groups and others.
+    static constexpr std::size_t EntryAhead = 256;  // where a key lies, further ahead
+    static constexpr std::size_t BytesAhead = 128;  // the key itself, once that has arrived
+    const KeySet& keys_;
+    std::span<const Item> bucket_;
+    std::size_t entriesAsked_ = 0;
+    std::size_t bytesAsked_ = 0;
+    volatile unsigned char sink_ = 0;  // keeps the reads
 };
 
 // Ranks the keys of groups whose prefix codes are equal.
@@ -492,7 +592,9 @@ struct KeyParts {
 };
 
 // The counting pass of a counting sort of the keys by their first primary: how many keys of
-// each part fall in each bucket, and which keys only the collator can weigh.
+// each part fall in each bucket, and which keys only the collator can weigh from their start.
+// Only the first primary is worked out here, for most keys one character; a key that the table
+// cannot weigh further on is found as the items are placed, and left to the collator then.
 struct BucketCounts {
     std::vector<std::vector<std::uint32_t>> perPart;       // [part][bucket]
     std::vector<std::vector<std::uint32_t>> collatorKeys;  // [part]
@@ -507,7 +609,7 @@ BucketCounts CountBuckets(const KeySet& keys, const CollationTable& table, const
         count.assign(Buckets, 0);
         for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
             if (keys.Empty(i)) continue;
-            const std::uint64_t code = keys.PrefixCode(table, i, 0);
+            const std::uint64_t code = keys.PrefixCode(table, i, 0, 1);
             if (code == NoCode) {
                 counts.collatorKeys[part].push_back(static_cast<std::uint32_t>(i));
             } else {
@@ -541,14 +643,17 @@ BucketedItems PlaceItems(const KeySet& keys, const CollationTable& table, const 
         }
         placed.bucketStart[b + 1] = at;
     }
-    placed.items.resize(placed.bucketStart[Buckets]);
+    ResizeOnLargePages(placed.items, placed.bucketStart[Buckets]);
     RunParts(parts.count, [&](std::size_t part) {
         std::vector<std::size_t>& next = cursor[part];
         for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
             if (keys.Empty(i)) continue;
             const std::uint64_t code = keys.PrefixCode(table, i, 0);
-            if (code != NoCode) {
-                placed.items[next[code >> 48]++] = {code, static_cast<std::uint32_t>(i)};
+            // A key that the table weighs as far as its first primary keeps the place counted
+            // for it, with NoCode when the table cannot weigh as much as its code needs.
+            const std::uint64_t first = code != NoCode ? code : keys.PrefixCode(table, i, 0, 1);
+            if (first != NoCode) {
+                placed.items[next[first >> 48]++] = {code, static_cast<std::uint32_t>(i)};
             }
         }
     });
@@ -558,11 +663,13 @@ BucketedItems PlaceItems(const KeySet& keys, const CollationTable& table, const 
 // The ranks of the keys whose items were placed, 1 and up, every one of them held by a key; 0
 // for the others. Each part ranks a run of whole buckets from 0, each item's rank taking the
 // place of its code; then the runs move up past each other into the ranks of the keys. The
-// items, 12 bytes for every line, are let go on return.
+// items, 12 bytes for every line, are let go on return. The keys of items with NoCode, last in
+// their buckets, are added to collatorKeys[part].
 template <typename KeySet>
 std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable& table,
                                        const KeyCollator& collator, const KeyParts& parts,
-                                       BucketedItems placed) {
+                                       BucketedItems placed,
+                                       std::vector<std::vector<std::uint32_t>>& collatorKeys) {
     std::vector<Item>& items = placed.items;
     const std::vector<std::size_t>& bucketStart = placed.bucketStart;
     std::vector<std::size_t> firstBucket(parts.count + 1, Buckets);
@@ -570,22 +677,31 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
         firstBucket[part] = b;
         while (b < Buckets && bucketStart[b] < items.size() * (part + 1) / parts.count) ++b;
     }
-    std::vector<std::uint32_t> ranks(keys.Count(), 0);
+    std::vector<std::uint32_t> ranks;
+    ResizeOnLargePages(ranks, keys.Count());
     std::vector<std::uint32_t> rankCount(parts.count);
     RunParts(parts.count, [&](std::size_t part) {
         TieRanker<KeySet> ties(keys, table, collator);
+        TiedKeysAhead<KeySet> ahead(keys);
         BucketSorter sorter;
         std::uint32_t next = 0;
         for (std::size_t b = firstBucket[part]; b < firstBucket[part + 1]; ++b) {
             const auto begin = items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]);
             const auto end = items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]);
             sorter.Sort({begin, end});
+            ahead.Start({begin, end});
+            ahead.Next(0);
             for (auto run = begin; run != end;) {
+                if (run->code == NoCode) {
+                    for (; run != end; ++run) collatorKeys[part].push_back(run->key);
+                    break;
+                }
                 auto runEnd = run + 1;
                 while (runEnd != end && runEnd->code == run->code) ++runEnd;
                 if (runEnd - run == 1) {
                     run->code = next++;
                 } else {
+                    ahead.Next(static_cast<std::size_t>(run - begin));
                     next += ties.Rank({run, runEnd}, next);
                 }
                 run = runEnd;
@@ -599,7 +715,9 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
         for (std::size_t p = 0; p < part; ++p) base += rankCount[p];
         for (std::size_t k = bucketStart[firstBucket[part]]; k < bucketStart[firstBucket[part + 1]];
              ++k) {
-            ranks[items[k].key] = base + static_cast<std::uint32_t>(items[k].code);
+            if (items[k].code != NoCode) {
+                ranks[items[k].key] = base + static_cast<std::uint32_t>(items[k].code);
+            }
         }
     });
     return ranks;
@@ -638,9 +756,10 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
     const KeyCollator collator;
     const KeyParts parts{n, threads > 0 ? threads : PartsFor(n, KeysPerPart)};
 
-    const BucketCounts counts = CountBuckets(keys, table, parts);
+    BucketCounts counts = CountBuckets(keys, table, parts);
+    auto placedX = PlaceItems(keys, table, parts, counts);
     std::vector<std::uint32_t> ranks =
-        RankBuckets(keys, table, collator, parts, PlaceItems(keys, table, parts, counts));
+        RankBuckets(keys, table, collator, parts, std::move(placedX), counts.collatorKeys);
     RankLeftToCollator(counts, keys, collator, ranks);
     return ranks;
 }

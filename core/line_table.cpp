@@ -8,9 +8,13 @@
 #include "core/fresh_memory.h"
 #include "core/key_filter.h"
 #include "core/shifted_key.h"
+#include "core/worker_threads.h"
 
 namespace tavisk {
 namespace {
+
+// The fewest lines worth a thread of their own in a join.
+constexpr std::size_t LinesPerJoinPart = 100000;
 
 bool IsCrLfAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
 
@@ -339,16 +343,34 @@ std::size_t JoinedLength(const LineTable& table) {
 }
 
 void JoinLineTableInto(LineTable& table, char16_t* out) {
-    // The join without the break that the build added: everything up to it.
+    // The join without the break that the build added: everything up to it. Line i with the
+    // break before it (none before the first) is piece i; after a sort the lines lie all over
+    // the text, so parts of the pieces are copied side by side, each to where it begins.
     const std::u16string_view lineBreak = LineBreakText(table.Break);
     char16_t* const end = out + JoinedLength(table);
-    const auto put = [&](std::u16string_view piece) {
-        out = std::copy_n(piece.data(), std::min<std::size_t>(piece.size(), end - out), out);
+    const std::size_t count = table.Lines.size();
+    const std::size_t parts = PartsFor(count, LinesPerJoinPart);
+    const auto first = [&](std::size_t part) { return count * part / parts; };
+    const auto pieceSize = [&](std::size_t i) {
+        return table.Lines[i].size() + (i > 0 ? lineBreak.size() : 0);
     };
-    for (std::size_t i = 0; i < table.Lines.size() && out != end; ++i) {
-        if (i > 0) put(lineBreak);
-        put(table.Lines[i]);
-    }
+    std::vector<std::size_t> partStart(parts + 1, 0);
+    RunParts(parts, [&](std::size_t part) {
+        std::size_t size = 0;
+        for (std::size_t i = first(part); i < first(part + 1); ++i) size += pieceSize(i);
+        partStart[part + 1] = size;
+    });
+    for (std::size_t part = 0; part < parts; ++part) partStart[part + 1] += partStart[part];
+    RunParts(parts, [&](std::size_t part) {
+        char16_t* at = out + std::min<std::size_t>(partStart[part], end - out);
+        const auto put = [&](std::u16string_view piece) {
+            at = std::copy_n(piece.data(), std::min<std::size_t>(piece.size(), end - at), at);
+        };
+        for (std::size_t i = first(part); i < first(part + 1) && at != end; ++i) {
+            if (i > 0) put(lineBreak);
+            put(table.Lines[i]);
+        }
+    });
     table.BreakAdded = false;
 }
 

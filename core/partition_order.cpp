@@ -7,6 +7,7 @@
 #include <span>
 #include <utility>
 
+#include "core/fresh_memory.h"
 #include "core/partition_element.h"
 #include "core/sparse_range.h"
 #include "core/worker_threads.h"
@@ -178,7 +179,8 @@ void SortAscending(Element* a, std::int64_t size, const PartitionTuning& tuning)
 std::vector<std::uint32_t> DistinctOrder(std::span<const std::uint32_t> ranks, std::uint32_t lowest,
                                          SortOrder direction) {
     constexpr std::uint32_t Empty = ~std::uint32_t{0};
-    std::vector<std::uint32_t> order(ranks.size(), Empty);
+    std::vector<std::uint32_t> order;
+    ResizeOnLargePages(order, ranks.size(), Empty);
     const std::size_t last = ranks.size() - 1;
     for (std::size_t i = 0; i < ranks.size(); ++i) {
         const std::size_t place = ranks[i] - lowest;
@@ -186,16 +188,6 @@ std::vector<std::uint32_t> DistinctOrder(std::span<const std::uint32_t> ranks, s
         if (slot != Empty) return {};
         slot = static_cast<std::uint32_t>(i);
     }
-    return order;
-}
-
-// The order of `size` equal ranks. Each step finds nothing that sorts before its pivot, so it
-// only swaps the pivot, the middle element, with the first, which then stays in place.
-std::vector<std::uint32_t> EqualOrder(std::size_t size) {
-    std::vector<std::uint32_t> order(size);
-    std::iota(order.begin(), order.end(), 0u);
-    const std::size_t ep = size - 1;
-    for (std::size_t sp = 0; sp < ep; ++sp) std::swap(order[sp], order[sp + (ep - sp) / 2]);
     return order;
 }
 
@@ -207,14 +199,15 @@ std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, SortOrd
     const std::uint32_t lowest = ranks.empty() ? 0 : *std::min_element(ranks.begin(), ranks.end());
     const auto size = static_cast<std::int64_t>(ranks.size());
     if (size >= std::max<std::int64_t>(tuning.equalFrom, 1) && highest == lowest) {
-        return EqualOrder(ranks.size());
+        return EqualRanksOrder(ranks.size());
     }
     if (size >= std::max<std::int64_t>(tuning.distinctFrom, 1) &&
         std::int64_t{highest} - lowest + 1 == size) {
         std::vector<std::uint32_t> order = DistinctOrder(ranks, lowest, direction);
         if (!order.empty()) return order;
     }
-    std::vector<Element> elements(ranks.size());
+    std::vector<Element> elements;
+    ResizeOnLargePages(elements, ranks.size());
     for (std::size_t i = 0; i < ranks.size(); ++i) {
         // Descending order is ascending order of the mirrored ranks.
         const std::uint32_t rank =
@@ -225,7 +218,8 @@ std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, SortOrd
     PartitionTuning checked = tuning;
     checked.sparseFrom = std::max<std::int64_t>(checked.sparseFrom, 3);
     SortAscending(elements.data(), static_cast<std::int64_t>(elements.size()), checked);
-    std::vector<std::uint32_t> order(elements.size());
+    std::vector<std::uint32_t> order;
+    ResizeOnLargePages(order, elements.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         order[k] = static_cast<std::uint32_t>(elements[k]);
     }
@@ -233,6 +227,17 @@ std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, SortOrd
 }
 
 }  // namespace
+
+// Each step finds nothing that sorts before its pivot, so it only swaps the pivot, the middle
+// element, with the first, which then stays in place.
+std::vector<std::uint32_t> EqualRanksOrder(std::size_t size) {
+    std::vector<std::uint32_t> order;
+    ResizeOnLargePages(order, size);
+    std::iota(order.begin(), order.end(), 0u);
+    const std::size_t ep = size - 1;
+    for (std::size_t sp = 0; sp + 1 < size; ++sp) std::swap(order[sp], order[sp + (ep - sp) / 2]);
+    return order;
+}
 
 std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, SortOrder order,
                                           const PartitionTuning& tuning) {

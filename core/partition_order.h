@@ -36,4 +36,8 @@ std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, 
 std::vector<std::uint32_t> PartitionOrder(std::vector<std::uint32_t>&& ranks, SortOrder order,
                                           const PartitionTuning& tuning = {});
 
+// The order that PartitionOrder gives `size` equal ranks, in either direction, made without
+// them: the order of a sort whose keys are all empty.
+std::vector<std::uint32_t> EqualRanksOrder(std::size_t size);
+
 }  // namespace tavisk

@@ -82,6 +82,114 @@ void RunParts(std::size_t parts, const std::function<void(std::size_t part)>& wo
     }
 }
 
+namespace {
+
+// The pieces that MakeAndTakeInOrder has handed out to be made, made and taken.
+class PieceBoard {
+public:
+    PieceBoard(std::size_t pieces, std::size_t slots) : made_(pieces, false), slots_(slots) {}
+
+    // Waits for a piece that may be made (its slot is free); false once none is left or the
+    // work has ended.
+    bool Claim(std::size_t& piece) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return ended_ || nextToMake_ == made_.size() || SlotFree(); });
+        if (ended_ || nextToMake_ == made_.size()) return false;
+        piece = nextToMake_++;
+        return true;
+    }
+
+    // Waits until `piece` is made, or until a piece may be made, which it then claims: true
+    // when `piece` is ready, false with `claimed` set to the piece to make. Throws nothing and
+    // returns true on an ended work too; `Ended` tells.
+    bool WaitFor(std::size_t piece, std::size_t& claimed) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (ended_ || made_[piece]) return true;
+            if (nextToMake_ < made_.size() && SlotFree()) {
+                claimed = nextToMake_++;
+                return false;
+            }
+            changed_.wait(lock);
+        }
+    }
+
+    void Made(std::size_t piece) {
+        Update([&] { made_[piece] = true; });
+    }
+    void Taken() {
+        Update([&] { ++taken_; });
+    }
+    void End() {
+        Update([&] { ended_ = true; });
+    }
+    bool Ended() {
+        const std::lock_guard lock(mutex_);
+        return ended_;
+    }
+
+private:
+    bool SlotFree() const { return nextToMake_ < taken_ + slots_; }
+
+    template <typename Change>
+    void Update(Change&& change) {
+        {
+            const std::lock_guard lock(mutex_);
+            change();
+        }
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<bool> made_;
+    std::size_t slots_;
+    std::size_t nextToMake_ = 0;
+    std::size_t taken_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+void MakeAndTakeInOrder(std::size_t pieces, std::size_t slots, std::size_t threads,
+                        const std::function<void(std::size_t piece, std::size_t slot)>& make,
+                        const std::function<void(std::size_t piece, std::size_t slot)>& take) {
+    slots = std::max<std::size_t>(slots, 1);
+    if (threads <= 1 || pieces <= 1) {
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            make(piece, piece % slots);
+            take(piece, piece % slots);
+        }
+        return;
+    }
+    PieceBoard board(pieces, slots);
+    // A part that fails ends the work for all, so that none waits for a piece never made.
+    const auto ending = [&](auto&& work) {
+        try {
+            work();
+        } catch (...) {
+            board.End();
+            throw;
+        }
+    };
+    const auto makePiece = [&](std::size_t piece) {
+        ending([&] { make(piece, piece % slots); });
+        board.Made(piece);
+    };
+    RunParts(threads, [&](std::size_t part) {
+        if (part > 0) {
+            for (std::size_t piece = 0; board.Claim(piece);) makePiece(piece);
+            return;
+        }
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            for (std::size_t claimed = 0; !board.WaitFor(piece, claimed);) makePiece(claimed);
+            if (board.Ended()) return;  // another part failed: RunParts rethrows its exception
+            ending([&] { take(piece, piece % slots); });
+            board.Taken();
+        }
+    });
+}
+
 std::size_t PartsFor(std::size_t items, std::size_t itemsPerPart) {
     // Beyond eight parts the memory bandwidth, not the cores, sets the pace.
     const std::size_t cores = std::min<std::size_t>(UsableCores(), 8);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,18 @@ TEST(AnsiLineCommand, ColumnNumberCutsWhereItsCaptionCuts) {
                       RunLineCommand(DecodeAnsi(bytes), c.caption, command.command, command.search,
                                      command.mode));
         }
+    }
+}
+
+// A document of more lines than a sort can number is refused with a reason, never sorted
+// wrongly; one of exactly as many is sorted.
+TEST(AnsiLineCommand, RefusesToSortMoreLinesThanItCanNumber) {
+    EXPECT_NO_THROW(RequireSortableLineCount(MaxSortedLines));
+    try {
+        RequireSortableLineCount(MaxSortedLines + 1);
+        FAIL() << "more lines than a sort can number were not refused";
+    } catch (const std::length_error& error) {
+        EXPECT_STREQ(error.what(), "too many lines to sort: 4294967296 (at most 4294967295)");
     }
 }
 

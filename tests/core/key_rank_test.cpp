@@ -69,6 +69,14 @@ TEST(KeyRank, EveryCodePageCharacterAndMarkAfterItRanksAsTheCollatorSays) {
 }
 
 TEST(KeyRank, KeysOnlyTheCollatorCanWeighRankAmongTheOthers) {
+    // Keys that the table weighs as far as their first primaries, and no further, share their
+    // buckets with keys it weighs whole, by one thread and by several.
+    const std::vector<std::u16string> sharingBuckets = {
+        u"e\u0301", u"ea",        u"e\u0301a",   u"eb", u"ee\u0301", u"e",        u"E\u0301",
+        u"f",       u"ｅ\u0301b", u"か\u3099ー", u"か", u"かあ",     u"が\u0301", u"",
+    };
+    ExpectRanksFollowTheCollator(sharingBuckets);
+    ExpectRanksFollowTheCollator(sharingBuckets, 3);
     ExpectRanksFollowTheCollator({
         u"",
         u"a",

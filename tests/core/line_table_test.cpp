@@ -357,5 +357,25 @@ TEST(LineTable, JoinIntoWritesExactlyTheJoinedLength) {
     EXPECT_EQ(JoinLineTable(table), u"ab\r\n");
 }
 
+// A table of many lines is joined in parts side by side: each part's lines land where they
+// belong, and the break the build added is left out of the last part only.
+TEST(LineTable, JoinOfManyLinesMatchesTheLinesOneByOne) {
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < 300000; ++i) lines.push_back(std::u16string(i % 7, u'a' + i % 26));
+    for (const bool remainder : {true, false}) {
+        SCOPED_TRACE(remainder ? "empty remainder" : "no remainder");
+        LineTable table = LineTableOf(lines, std::vector<std::u16string>(lines.size()));
+        if (!remainder) table.Lines.pop_back();
+        table.BreakAdded = true;
+        std::u16string expected;
+        for (std::size_t i = 0; i < table.Lines.size(); ++i) {
+            if (i > 0) expected += u"\r\n";
+            expected += table.Lines[i];
+        }
+        expected.resize(expected.size() - 2);
+        EXPECT_EQ(JoinLineTable(table), expected);
+    }
+}
+
 }  // namespace
 }  // namespace tavisk
