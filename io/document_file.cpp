@@ -42,8 +42,7 @@ FileBytes ReadWholeFile(const QString& path) {
     if (file.Failure()) return {{}, file.Failure()};
     FileBytes result;
     try {
-        // + 1: a quick look for more, without growing the string.
-        result.bytes.reserve(static_cast<std::size_t>(file.ReportedSize()) + 1);
+        result.bytes.reserve(static_cast<std::size_t>(file.ReportedSize()));
         result.failure = file.ReadInBlocks(
             WholeFileBlockSize, [&](std::string_view block) { result.bytes.append(block); });
     } catch (const std::bad_alloc&) {
@@ -89,8 +88,8 @@ std::optional<QString> OpenedFile::ReadInBlocks(
     std::size_t blockSize, const std::function<void(std::string_view)>& take) const {
     if (failure_) return failure_;
     if (lseek(fd_, 0, SEEK_SET) != 0) return SystemReason(errno);
-    // A block larger than the file holds is never needed: at most MaxFileSize + 1 bytes are
-    // read, the last of which tells that the file is too large.
+    // No block needs more room than the most that is ever read: MaxFileSize bytes and one more,
+    // which tells that the file is too large.
     const std::size_t size =
         std::min<std::size_t>(blockSize, static_cast<std::size_t>(MaxFileSize) + 1);
     const std::unique_ptr<char[]> block(new char[size]);

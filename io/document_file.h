@@ -1,6 +1,7 @@
 #pragma once
-// Whole-file access for documents and the settings file: read every byte of a regular file,
-// write through an atomic replace so that a failed write never damages the file that was there.
+// File access for documents and the settings file: read every byte of a regular file, whole or
+// a block at a time, and write through an atomic replace so that a failed write never damages
+// the file that was there.
 #include <QString>
 #include <cstddef>
 #include <functional>
