@@ -386,6 +386,19 @@ char16_t* DecodeAnsiInto(std::string_view bytes, char16_t* out) {
     return DecodeInto(bytes, bytes.size(), out);
 }
 
+std::size_t AnsiCompleteLength(std::string_view bytes) {
+    const CodePage932& table = CodePage932Table();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t count = bytes.size();
+    // A byte that is no lead byte ends a character, alone or as a trail byte, so the run of
+    // lead bytes at the end begins a character; walking it tells whether its last byte does.
+    std::size_t i = count;
+    while (i > 0 && table.leadLength[in[i - 1]] == 2) --i;
+    if (i == count) return count;
+    while (i + 1 < count) i += DecodedBytes(table.decoded[in[i] << 8 | in[i + 1]]);
+    return i;
+}
+
 std::string EncodeAnsi(std::u16string_view text, std::size_t* inexact) {
     std::string bytes;
     AppendAnsiForm(text, bytes, inexact);

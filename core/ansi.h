@@ -15,6 +15,11 @@ std::u16string DecodeAnsi(std::string_view bytes);
 // more are written; only the units written are touched). Returns the end of what it wrote.
 char16_t* DecodeAnsiInto(std::string_view bytes, char16_t* out);
 
+// The length of the leading part of `bytes` that decodes the same whatever bytes follow them:
+// all of them, or all but a last lead byte that begins a character (the byte after it may be
+// its trail byte).
+std::size_t AnsiCompleteLength(std::string_view bytes);
+
 // Encodes to code page 932, with the best-fit fallbacks of the code page (U+301C -> 81 60);
 // every other character that has no form becomes "?" (one byte). When `inexact` is given it
 // receives the number of characters that were not kept exactly.

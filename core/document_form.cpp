@@ -1,27 +1,16 @@
 #include "core/document_form.h"
 
 #include "core/ansi.h"
+#include "core/document_blocks.h"
 #include "core/utf8.h"
 
 namespace tavisk {
 
 DocumentForm DetectDocumentForm(std::string_view bytes, std::optional<TextEncoding> encoding,
                                 std::optional<LineBreak> lineBreak) {
-    DocumentForm form;
-    const bool marked = bytes.starts_with(Utf8ByteOrderMark);
-    if (encoding) {
-        form.encoding = *encoding;
-    } else if (marked) {
-        form.encoding = TextEncoding::Utf8;
-    } else {
-        const Utf8Check check = CheckUtf8(bytes);
-        form.encoding =
-            check.valid && check.anyNonAscii ? TextEncoding::Utf8 : TextEncoding::CodePage932;
-    }
-    form.byteOrderMark = marked && form.encoding == TextEncoding::Utf8;
-    // CR and LF are never part of a character in either encoding, so the bytes tell the break.
-    form.lineBreak = lineBreak ? *lineBreak : DetectLineBreak(bytes);
-    return form;
+    DocumentFormDetector detector(encoding, lineBreak);
+    detector.Look(bytes);
+    return detector.Finish();
 }
 
 std::size_t PreambleSize(std::string_view bytes, const DocumentForm& form) {

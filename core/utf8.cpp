@@ -136,6 +136,18 @@ char16_t* DecodeUtf8Into(std::string_view bytes, char16_t* out) {
     return out;
 }
 
+std::size_t Utf8CompleteLength(std::string_view bytes) {
+    // No sequence runs on over a byte that is no continuation byte, so such a byte among the
+    // last three, one that is not ASCII, is where the only sequence that may be cut begins.
+    // Before the last three bytes every sequence can be read whole.
+    const std::size_t count = bytes.size();
+    for (std::size_t i = count; i > 0 && count - i < 3; --i) {
+        const auto byte = static_cast<unsigned char>(bytes[i - 1]);
+        if (byte >= 0xC0) return i - 1;
+    }
+    return count;
+}
+
 std::u16string DecodeUtf8(std::string_view bytes) {
     std::u16string text(bytes.size(), u'\0');
     text.resize(static_cast<std::size_t>(DecodeUtf8Into(bytes, text.data()) - text.data()));

@@ -22,6 +22,10 @@ std::u16string DecodeUtf8(std::string_view bytes);
 // units than bytes); returns the end of what was written.
 char16_t* DecodeUtf8Into(std::string_view bytes, char16_t* out);
 
+// The length of the leading part of `bytes` that decodes (and checks) the same whatever bytes
+// follow them: all but a last sequence that more bytes could complete. At most 3 are left.
+std::size_t Utf8CompleteLength(std::string_view bytes);
+
 // Escapes go back to their bytes; any other lone surrogate, which no decoding gives, is
 // written as U+FFFD.
 std::string EncodeUtf8(std::u16string_view text);

@@ -9,10 +9,14 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <new>
 
 namespace tavisk {
 namespace {
+
+// A settings file is read in one block.
+constexpr std::size_t WholeFileBlockSize = 64 << 10;
 
 QString SystemReason(int errnoValue) { return qt_error_string(errnoValue); }
 
@@ -20,33 +24,6 @@ QString SystemReason(int errnoValue) { return qt_error_string(errnoValue); }
 bool IsSomethingElse(const QByteArray& path) {
     struct stat info {};
     return stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode);
-}
-
-// Reads from `fd` until its end, at most MaxFileSize bytes. Files of the system's special
-// folders report a length of 0, and a file may grow while it is read: what follows the reported
-// length is taken too.
-FileBytes ReadToEnd(int fd, qint64 reportedSize) {
-    FileBytes result;
-    std::string& bytes = result.bytes;
-    bytes.resize(static_cast<std::size_t>(reportedSize) + 1);  // + 1: a quick look for more
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            if (bytes.size() > static_cast<std::size_t>(MaxFileSize)) {
-                return {{}, TooLargeReason()};
-            }
-            bytes.resize(std::min<std::size_t>(bytes.size() * 2 + 4096,
-                                               static_cast<std::size_t>(MaxFileSize) + 1));
-        }
-        const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return {{}, SystemReason(errno)};
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    if (filled > static_cast<std::size_t>(MaxFileSize)) return {{}, TooLargeReason()};
-    bytes.resize(filled);
-    return result;
 }
 
 }  // namespace
@@ -61,31 +38,71 @@ QString TooLargeReason() {
 QString NotEnoughMemoryReason() { return QStringLiteral("not enough memory"); }
 
 FileBytes ReadWholeFile(const QString& path) {
+    const OpenedFile file(path);
+    if (file.Failure()) return {{}, file.Failure()};
+    FileBytes result;
+    try {
+        result.bytes.reserve(static_cast<std::size_t>(file.ReportedSize()));
+        result.failure = file.ReadInBlocks(
+            WholeFileBlockSize, [&](std::string_view block) { result.bytes.append(block); });
+    } catch (const std::bad_alloc&) {
+        result.failure = NotEnoughMemoryReason();
+    }
+    if (result.failure) result.bytes.clear();
+    return result;
+}
+
+OpenedFile::OpenedFile(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     // Looked at before it is opened: opening a FIFO waits for a writer, and opening a device
     // may already do something.
     struct stat info {};
-    if (stat(native.constData(), &info) != 0) return {{}, SystemReason(errno)};
-    if (!S_ISREG(info.st_mode)) return {{}, NotARegularFileReason()};
-    // Non-blocking in case something else has taken the file's place in the meantime.
-    const int fd = open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return {{}, SystemReason(errno)};
-    FileBytes result;
-    if (fstat(fd, &info) != 0) {
-        result.failure = SystemReason(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        result.failure = NotARegularFileReason();
-    } else if (info.st_size > MaxFileSize) {
-        result.failure = TooLargeReason();
-    } else {
-        try {
-            result = ReadToEnd(fd, info.st_size);
-        } catch (const std::bad_alloc&) {
-            result = {{}, NotEnoughMemoryReason()};
-        }
+    if (stat(native.constData(), &info) != 0) {
+        failure_ = SystemReason(errno);
+        return;
     }
-    close(fd);
-    return result;
+    if (!S_ISREG(info.st_mode)) {
+        failure_ = NotARegularFileReason();
+        return;
+    }
+    // Non-blocking in case something else has taken the file's place in the meantime.
+    fd_ = open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) {
+        failure_ = SystemReason(errno);
+    } else if (fstat(fd_, &info) != 0) {
+        failure_ = SystemReason(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        failure_ = NotARegularFileReason();
+    } else if (info.st_size > MaxFileSize) {
+        failure_ = TooLargeReason();
+    } else {
+        reportedSize_ = info.st_size;
+    }
+}
+
+OpenedFile::~OpenedFile() {
+    if (fd_ >= 0) close(fd_);
+}
+
+std::optional<QString> OpenedFile::ReadInBlocks(
+    std::size_t blockSize, const std::function<void(std::string_view)>& take) const {
+    if (failure_) return failure_;
+    if (lseek(fd_, 0, SEEK_SET) != 0) return SystemReason(errno);
+    // No block needs more room than the most that is ever read: MaxFileSize bytes and one more,
+    // which tells that the file is too large.
+    const std::size_t size =
+        std::min<std::size_t>(blockSize, static_cast<std::size_t>(MaxFileSize) + 1);
+    const std::unique_ptr<char[]> block(new char[size]);
+    std::size_t total = 0;
+    for (;;) {
+        const ssize_t got = read(fd_, block.get(), size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return SystemReason(errno);
+        if (got == 0) return std::nullopt;
+        total += static_cast<std::size_t>(got);
+        if (total > static_cast<std::size_t>(MaxFileSize)) return TooLargeReason();
+        take(std::string_view(block.get(), static_cast<std::size_t>(got)));
+    }
 }
 
 WriteResult WriteFileAtomically(const QString& path, const std::string& bytes) {

@@ -1,10 +1,14 @@
 #pragma once
-// Whole-file access for documents and the settings file: read every byte of a regular file,
-// write through an atomic replace so that a failed write never damages the file that was there.
+// File access for documents and the settings file: read every byte of a regular file, whole or
+// a block at a time, and write through an atomic replace so that a failed write never damages
+// the file that was there.
 #include <QString>
+#include <cstddef>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tavisk {
 
@@ -34,6 +38,32 @@ QString NotEnoughMemoryReason();
 // A file larger than MaxFileSize, also one that grows past it while it is read, is refused, and
 // so is a file for which memory runs out.
 FileBytes ReadWholeFile(const QString& path);
+
+// A file opened for reading as ReadWholeFile opens it, closed when this goes.
+class OpenedFile {
+public:
+    explicit OpenedFile(const QString& path);
+    ~OpenedFile();
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    // Why it was not opened (ReadWholeFile's reasons); none when it was.
+    const std::optional<QString>& Failure() const { return failure_; }
+    // The length the system reports, which the file's special folders give as 0.
+    qint64 ReportedSize() const { return reportedSize_; }
+
+    // Reads the file from its start to its end, `blockSize` bytes at a time, and hands `take`
+    // each block; may be called again for another pass. What the file holds while it is read
+    // is taken, at most MaxFileSize bytes: a file that grows past that is refused. Returns the
+    // reason the bytes could not be read, none when they were.
+    std::optional<QString> ReadInBlocks(std::size_t blockSize,
+                                        const std::function<void(std::string_view)>& take) const;
+
+private:
+    int fd_ = -1;
+    qint64 reportedSize_ = 0;
+    std::optional<QString> failure_;
+};
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path` once everything is
 // on disk. On failure the file at `path` is untouched. A path where something other than a

@@ -72,6 +72,9 @@ void FrmMain::CreateControls() {
     Label3 = new forms::Label(QStringLiteral("0000:0000"), this);
     forms::SetTwipsGeometry(*Label3, 5400, 0, 975, 255);
     Label3->setFont(forms::FixedPitchFont());
+    // Its design width holds "0000:0000"; a longer caption (a line of six digits and more)
+    // widens it leftwards, since it ends at the right of the window's first width.
+    Label3->GrowToCaption(forms::Label::Anchor::RightEdge);
     Label1 = new forms::Label(QStringLiteral("対象先頭："), this);
     forms::SetTwipsGeometry(*Label1, 0, 360, 855, 255);
     Label2 = new forms::Label(QStringLiteral("1"), this);

@@ -1,13 +1,14 @@
 // The document commands: open, save as, save over the current file. The file holds Text1's text
 // in the document's encoding (code page 932, or UTF-8 with its byte-order mark where the file
 // had one), line breaks as they are, with nothing else added.
-#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/fresh_memory.h"
 #include "io/ansi_qstring.h"
 #include "io/document_file.h"
+#include "io/document_reading.h"
 #include "io/message_box.h"
 #include "io/mod_open_save_file.h"
 #include "ui/forms/wait_cursor.h"
@@ -63,23 +64,18 @@ void FrmMain::OpenDocument() {
 }
 
 void FrmMain::ReadDocumentFile(const QString& path) {
-    // Only a regular file is read, and only one the text box can hold (ReadWholeFile); memory
-    // that runs out while it is read or decoded ends the command before the text box is
-    // touched.
+    // Only a regular file is read, and only one the text box can hold (ReadDocument); memory
+    // that runs out while it is read ends the command before the text box is touched.
     DocumentText document;
     std::optional<QString> failure;
     {
         forms::WaitCursor wait;
-        // The file's bytes and its text are held at once for a moment: what the open dialog
-        // and the text before freed goes back to the system first.
+        // The new text is decoded beside the one before: what the open dialog and the text
+        // before freed goes back to the system first.
         ReturnFreedMemory();
-        FileBytes file = ReadWholeFile(path);
-        failure = file.failure;
-        try {
-            if (!failure) document = FromDocumentBytes(file.bytes);
-        } catch (const std::bad_alloc&) {
-            failure = NotEnoughMemoryReason();
-        }
+        DocumentRead read = ReadDocument(path);
+        failure = read.failure;
+        document = std::move(read.document);
     }
     if (failure) {
         // The text stays as it was, and so does the current file: "上書き保存" must not write

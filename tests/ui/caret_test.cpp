@@ -124,5 +124,23 @@ TEST_F(CaretTest, ReadsTheScrollPositionAtFullWidth) {
     }
 }
 
+// The indicator ends at the right of the window's first width: a line number of seven digits
+// widens it leftwards, whole, and a short caption takes the design place again.
+TEST_F(CaretTest, ShowsALineOfSevenDigitsWholeWithinTheWindow) {
+    forms::Label* label = Probe().Label3();
+    const QRect design = label->geometry();
+    Probe().Text1()->SetText(QStringLiteral("\r\n").repeated(1000000));
+    QTest::keyClick(Probe().Text1()->Widget(), Qt::Key_End, Qt::ControlModifier);
+    ExpectIndicator(QStringLiteral("   1:1000001"));
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->Caption()));
+    EXPECT_EQ(label->geometry().right(), design.right()) << "its right edge stays";
+    EXPECT_EQ(label->y(), design.y());
+    EXPECT_EQ(label->height(), design.height());
+    EXPECT_LT(label->geometry().right(), label->parentWidget()->width()) << "inside the window";
+    QTest::keyClick(Probe().Text1()->Widget(), Qt::Key_Home, Qt::ControlModifier);
+    ExpectIndicator(QStringLiteral("   1:1"));
+    EXPECT_EQ(label->geometry(), design);
+}
+
 }  // namespace
 }  // namespace tavisk

@@ -16,13 +16,21 @@ void Label::SetCaption(const QString& caption) {
     FitCaption();
 }
 
-void Label::GrowToCaption() {
+void Label::GrowToCaption(Anchor anchor) {
     leastWidth_ = width();
+    anchor_ = anchor;
+    rightEdge_ = x() + width();
     FitCaption();
 }
 
 void Label::FitCaption() {
-    if (leastWidth_ >= 0) resize(std::max(leastWidth_, sizeHint().width()), height());
+    if (leastWidth_ < 0) return;
+    const int fitted = std::max(leastWidth_, sizeHint().width());
+    if (anchor_ == Anchor::RightEdge) {
+        setGeometry(rightEdge_ - fitted, y(), fitted, height());
+    } else {
+        resize(fitted, height());
+    }
 }
 
 void Label::mousePressEvent(QMouseEvent* event) { event->accept(); }

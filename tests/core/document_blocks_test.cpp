@@ -1,0 +1,136 @@
+#include "core/document_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/document_form.h"
+
+namespace tavisk {
+namespace {
+
+constexpr DocumentForm MarkedUtf8{TextEncoding::Utf8, true, LineBreak::CrLf};
+
+// `bytes` in the blocks that `cuts`, ascending, cut it into.
+std::vector<std::string_view> Blocks(std::string_view bytes, const std::vector<std::size_t>& cuts) {
+    std::vector<std::string_view> blocks;
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts) {
+        blocks.push_back(bytes.substr(from, cut - from));
+        from = cut;
+    }
+    blocks.push_back(bytes.substr(from));
+    return blocks;
+}
+
+DocumentForm FormInBlocks(const std::vector<std::string_view>& blocks) {
+    DocumentFormDetector detector;
+    for (const std::string_view block : blocks) detector.Look(block);
+    return detector.Finish();
+}
+
+std::u16string TextInBlocks(const std::vector<std::string_view>& blocks, const DocumentForm& form) {
+    std::size_t size = 0;
+    for (const std::string_view block : blocks) size += block.size();
+    std::u16string text(size, u'\0');
+    DocumentDecoder decoder(form);
+    char16_t* out = text.data();
+    for (const std::string_view block : blocks) out = decoder.Decode(block, out);
+    text.resize(static_cast<std::size_t>(decoder.Finish(out) - text.data()));
+    return text;
+}
+
+// Every way of cutting the bytes in two, and in three around each position, and every
+// block size: the form and the text are those of all the bytes at once.
+void ExpectSameInEveryCut(const std::string& bytes, const DocumentForm* givenForm = nullptr) {
+    const DocumentForm whole = DetectDocumentForm(bytes);
+    const DocumentForm form = givenForm != nullptr ? *givenForm : whole;
+    const std::u16string expected = DecodeDocument(bytes, form);
+    std::vector<std::vector<std::size_t>> cutsList;
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+        cutsList.push_back({cut});
+        if (cut + 1 <= bytes.size()) cutsList.push_back({cut, cut + 1});
+        if (cut + 2 <= bytes.size()) cutsList.push_back({cut, cut + 2});
+    }
+    for (std::size_t size = 1; size <= bytes.size(); ++size) {
+        std::vector<std::size_t> cuts;
+        for (std::size_t cut = size; cut < bytes.size(); cut += size) cuts.push_back(cut);
+        cutsList.push_back(cuts);
+    }
+    for (const auto& cuts : cutsList) {
+        const auto blocks = Blocks(bytes, cuts);
+        std::string where;
+        for (const std::size_t cut : cuts) where += std::to_string(cut) + " ";
+        ASSERT_EQ(FormInBlocks(blocks), whole) << "cut at " << where;
+        ASSERT_EQ(TextInBlocks(blocks, form), expected) << "cut at " << where;
+    }
+}
+
+TEST(DocumentBlocks, GiveTheFormAndTextOfAllTheBytesWhereverTheBlocksEnd) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"code page 932 pairs", "ab\x82\xA0\x93\x8C\x8B\x9E\r\n"},
+        {"a run of lead bytes that pair with each other", "\x81\x81\x81\x81\x81\x40z"},
+        {"a lead byte at the end", "a\x82\xA0\x82"},
+        {"a lead byte before a byte that cannot follow it", "\x82\r\n\x82\x0a"},
+        {"duplicate codes", "\xED\x40\xFA\x5C\x87\x54"},
+        {"bytes that begin no character", "\x80\xA0\xFD\xFE\xFF"},
+        {"half-width kana", "\xB1\xB2\xB3\xDF"},
+        {"CR LF", "a\r\nb\r\n"},
+        {"LF alone", "a\nb\n"},
+        {"LF before a CR", "a\nb\n\r"},
+        {"UTF-8 of two, three and four bytes", "caf\xC3\xA9 \xE6\x9D\xB1 \xF0\x9F\x98\x80\n"},
+        {"UTF-8 that a byte makes invalid at the end", "\xE6\x9D\xB1\xE6\x9D"},
+        {"UTF-8 sequence cut by ASCII", "\xE6\x9D\xB1\xF0\x9F\x98z\n"},
+        {"overlong form and encoded surrogate", "\xE6\x9D\xB1\xC0\xAF\xED\xA0\x80"},
+        {"byte-order mark", "\xEF\xBB\xBF\xE6\x9D\xB1\r\n"},
+        {"only a byte-order mark", "\xEF\xBB\xBF"},
+        {"the start of a byte-order mark", "\xEF\xBB"},
+        {"byte-order mark before invalid bytes", "\xEF\xBB\xBF\xFF\x80\xF0\x9F"},
+        {"byte-order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSameInEveryCut(c.bytes);
+    }
+}
+
+// A form with the mark for bytes that do not begin with it (they changed after the form was
+// told): the bytes that look like the mark's start are text.
+TEST(DocumentBlocks, BytesWithoutTheFormsMarkAreAllText) {
+    for (const std::string bytes : {"", "\xEF", "\xEF\xBB", "\xEF\xBBz", "\xEF\x82\xA0", "ab"}) {
+        SCOPED_TRACE(bytes);
+        ExpectSameInEveryCut(bytes, &MarkedUtf8);
+    }
+}
+
+// Bytes drawn from characters, cut characters, lead bytes and line breaks of both encodings.
+TEST(DocumentBlocks, RandomBytesInRandomBlocks) {
+    const std::string pieces[] = {"a",    "\r",   "\n",   "\x82", "\xA0", "\x81", "\xED\x40",
+                                  "\xC3", "\xA9", "\xE6", "\x9D", "\xF0", "\x9F", "\xEF\xBB\xBF"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const bool utf8 = round % 2 == 0;
+        while (bytes.size() < 200) {
+            bytes += utf8 && random() % 3 != 0 ? std::string("\xE6\x9D\xB1")
+                                               : pieces[random() % std::size(pieces)];
+        }
+        std::vector<std::size_t> cuts;
+        for (std::size_t cut = random() % 9; cut < bytes.size(); cut += 1 + random() % 9) {
+            cuts.push_back(cut);
+        }
+        const auto blocks = Blocks(bytes, cuts);
+        const DocumentForm form = DetectDocumentForm(bytes);
+        ASSERT_EQ(FormInBlocks(blocks), form) << "round " << round;
+        ASSERT_EQ(TextInBlocks(blocks, form), DecodeDocument(bytes, form)) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace tavisk
