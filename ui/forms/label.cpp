@@ -12,6 +12,8 @@ Label::Label(const QString& caption, QWidget* parent) : QLabel(caption, parent) 
 }
 
 void Label::SetCaption(const QString& caption) {
+    // The window's timer sets the caret indicator every 50 ms, mostly to what it shows already.
+    if (caption == text()) return;
     setText(caption);
     FitCaption();
 }
