@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program: shows FrmMain, opens the file named on the command line if any; the
 // program ends when the window closes.
 #include <QApplication>

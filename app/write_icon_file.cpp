@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the program's icon at one of the desktop's icon sizes as a PNG file, the form in which
 // desktops look for installed icons.
 #include <cstdio>

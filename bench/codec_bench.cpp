@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page 932 codec on its own, on a generated document of a million lines: decoding,
 // encoding, and rewriting the bytes in the form that decoding and encoding give (as the
 // command-line tool does with every line it keeps). Random bytes show the cost where lead

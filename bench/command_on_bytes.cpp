@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/command_on_bytes.h"
 
 #include "core/ansi.h"

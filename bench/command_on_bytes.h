@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One line command on a document, bytes in to bytes out, by either of the engine's two ways.
 #include <string>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times the sort command (bench/sort_file: bytes in, decode, build, sort, join, encode, bytes
 # out) against GNU sort's byte-order sort of the same generated file, both pinned to the same
 # cores, and prints the medians and the ratio engine / GNU for each key distribution, both

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times tavisk-lines extract and delete, every match mode, with the column at 1 and at 10,
 # against grep -F and grep -v -F with the code page 932 bytes of the search text, on the
 # same generated file and the same cores, and prints the medians and the ratio tool / grep.

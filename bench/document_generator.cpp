@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/document_generator.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reproducible code page 932 documents for the benchmarks: lines of about 60 bytes mixing
 // ASCII, half-width kana, hiragana, katakana and kanji, with keys (from byte column 10)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole line commands, bytes in to bytes out, on generated documents, by both ways: on the
 // bytes (Ansi/..., as the command-line tool runs them) and on the decoded text (Text/..., as
 // the window opens, runs and saves).

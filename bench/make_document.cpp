@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a generated benchmark document and prints the column its keys start at:
 // make_document DISTRIBUTION LINES SEED FILE [utf8-lf]
 // The document is code page 932 with CR LF, or with "utf8-lf" the same text in UTF-8 with LF

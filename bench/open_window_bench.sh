@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window driven from outside, as a user drives it: the program opens a generated file of a
 # million lines (about 62 MB) through the open dialog, then sorts it once through the toolbar
 # and is ended with "終了". Prints, for each run, the time from Return in the dialog until the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One tick of the window's timer: the caret indicator and the ruler drawn twice, on a document
 // of a million lines with the caret on its last line, on one line of five million characters
 // with the caret (and the view) at its end, and on an empty one. A tick's cost must not grow

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sorts the lines of a code page 932 file by the text from a byte column, as the window's
 // sort command does, working on the bytes and writing the result piece by piece as the
 // command-line tool does (the file mapped, not copied): sort_file INPUT OUTPUT COLUMN [descending]

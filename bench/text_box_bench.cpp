@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text box on the generated document of a million lines and on one line of five million
 // characters (the same lines ended by LF alone, in a CR LF document: a mark at every LF):
 // setting the text with the first paint, and one keystroke, one caret move and one full

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Timing shared by the comparison scripts, which source this file; `runs` is the number of runs.
 

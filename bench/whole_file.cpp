@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/whole_file.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading and writing a whole file for the benchmark tools; both throw on failure.
 #include <string>

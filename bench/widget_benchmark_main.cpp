@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main function of the benchmarks that need widgets: an application on the offscreen
 // platform (unless another is asked for), then Google Benchmark's own run.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's side of a command on a document of a million lines: setting and reading the
 // text box's text, a whole sort through the toolbar's dispatch (snapshot, build, sort, join
 // and the one write into the text box), going back and forth one step after it, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's peak memory with a document: the window, on the offscreen platform unless another
 // is asked for, opens FILE through its open command (the dialog answered with FILE), moves the
 // column marker to COLUMN with its keys, sorts ascending once and paints the result, all by

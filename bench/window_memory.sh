@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window's peak memory with a large document: a generated file of a million lines (about
 # 65 MB) is opened through the open command and sorted once (bench/window_memory, on the
 # offscreen platform), and the whole process's peak resident memory is set against the file's

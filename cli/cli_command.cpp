@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/cli_command.h"
 
 #include "core/ansi_line_command.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command the options ask for, run by the engine on the document's bytes, with its steps
 // shown on the progress line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two kinds of failure of tavisk-lines, each with its own exit status.
 #include <stdexcept>

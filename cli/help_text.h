@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The texts that tavisk-lines prints about itself.
 #include <string_view>

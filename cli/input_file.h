@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading the whole input: a file or standard input.
 #include <cstdint>

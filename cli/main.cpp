@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tavisk-lines: the line commands of the Tavisk window for scripts and very large files.
 #include <clocale>
 #include <cstdio>

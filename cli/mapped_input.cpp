@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/mapped_input.h"
 
 #include <sys/mman.h>

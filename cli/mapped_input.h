@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The whole input in memory that the engine may work on in place. A regular file is mapped
 // copy-on-write: its pages are the page cache's own until one is written, so reading it costs

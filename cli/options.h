@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line of tavisk-lines, parsed into what one run does.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the result goes: standard output, a file replaced atomically, or something that is not
 // a regular file (a device, a FIFO, a socket), written directly.

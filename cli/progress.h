@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The progress line on standard error: only on a terminal and only for a large input, so that
 // pipes and logs never see it. A terminal that names itself "dumb" (TERM=dumb, as editors'

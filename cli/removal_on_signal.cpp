@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/removal_on_signal.h"
 
 #include <signal.h>

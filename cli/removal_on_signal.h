@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The temporary file of an unfinished replace is removed when an interrupt ends the run.
 #include <string>

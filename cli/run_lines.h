@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A whole run of tavisk-lines: read, decode, one line command, encode, write.
 #include "cli/options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/search_text.h"
 
 #include <langinfo.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The search TEXT of the command line, turned into the window's search text.
 #include <string>

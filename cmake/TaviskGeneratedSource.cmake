@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # tavisk_add_generated_source: a source file that a program of the build writes, for tables
 # that would take a run too long to read (from ICU, say) and are compiled in instead.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # tavisk_add_test_executable: the one way a test program is declared here.
 #
 #   tavisk_add_test_executable(<name>

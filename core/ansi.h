@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ANSI form of a text: its bytes in code page 932 (Shift-JIS, Microsoft's table).
 #include <cstddef>

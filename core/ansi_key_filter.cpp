@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/ansi_key_filter.h"
 
 #include <algorithm>

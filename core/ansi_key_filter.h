@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // ExtractMatches and DeleteMatches on a document's code page 932 bytes, with the result that
 // decoding the bytes, the filter on the text and encoding give. Few keys are decoded: the bytes

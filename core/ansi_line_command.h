@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One line command on a document file's bytes, bytes in and bytes out, as the command-line tool
 // runs it. The result is what decoding the bytes in the document's form, RunLineCommand at its

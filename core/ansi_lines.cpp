@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/ansi_lines.h"
 
 #include <algorithm>

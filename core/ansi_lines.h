@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The lines of a document's bytes, code page 932 or UTF-8, worked on as bytes. They are split
 // at the document's break as BuildLineTable splits the decoded text: no byte of a two-byte

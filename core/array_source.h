@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writing tables as C++ source: the programs that the build runs to read a table once (from
 // ICU, say) write it with these, and the engine compiles it in instead of reading it on every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/byte_events.h"
 
 #include <algorithm>

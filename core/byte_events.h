@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The byte search of the filters on code page 932 bytes: the places where a line may need its
 // key decoded, found 64 at a time with the widest comparisons the processor has. They are where

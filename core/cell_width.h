@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The cells of the text grid that a character takes. A line's columns are counted in these
 // cells, on screen and for a key alike: in a code page 932 document a cell is a byte of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/character_pieces.h"
 
 #include "core/ansi.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Bytes that come in blocks of any size, cut into pieces that end where a character ends: a
 // character that a block's end cuts, such as a code page 932 lead byte without its trail byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Lookup tables of code page 932, filled once from ICU's "windows-31j" answers, which the build
 // compiles into the program (see code_page_932_icu.h): the codec and the line table never call

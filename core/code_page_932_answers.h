@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // ICU's answers (see code_page_932_icu.h), written into a source file when the program is
 // built.

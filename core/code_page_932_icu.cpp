@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/code_page_932_icu.h"
 
 #include <unicode/ucnv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What ICU's "windows-31j" converter answers for every pair of bytes and every code unit: the
 // source of the code page 932 tables. The build asks it once and compiles the answers into the

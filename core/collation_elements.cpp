@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/collation_elements.h"
 
 #include <unicode/tblcoll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The collation elements of a text as the collator itself reads them: the primary and
 // secondary weights that its comparison at secondary strength looks at, in order.

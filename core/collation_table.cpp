@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/collation_table.h"
 
 #include <unicode/ucol.h>

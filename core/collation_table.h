@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The collation weights of single code units, read from the collator once, so that most keys
 // can be weighed without asking the collator per key.

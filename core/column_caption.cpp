@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/column_caption.h"
 
 #include <algorithm>

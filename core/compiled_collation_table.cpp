@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/compiled_collation_table.h"
 
 #include <unicode/uversion.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A collation table read by the build and compiled into the program, with what it was read
 // from. A run uses it only where its own ICU and collation are the same; elsewhere it reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A document file's form and text, worked out from its bytes as they come in blocks of any
 // size, so that a large file never has to be held whole: the form in one pass over the bytes

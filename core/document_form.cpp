@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/document_form.h"
 
 #include "core/ansi.h"

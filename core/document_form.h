@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The form a document file holds its text in: its encoding, the UTF-8 byte-order mark, and
 // its line break. A file is read in its form and written back in the same form, so a file

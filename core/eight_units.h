@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Eight UTF-16 code units compared at once, for the scans over a whole document.
 #include <cstdint>

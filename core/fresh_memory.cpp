@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/fresh_memory.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Large buffers that a command fills once, front to back, and the memory they leave behind.
 #include <cstddef>

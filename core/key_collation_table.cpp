@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/key_collation_table.h"
 
 namespace tavisk {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The collation table of the key order, which every ranking of keys weighs them with.
 #include "core/collation_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The order of keys: Japanese collation that ignores case, width and kana type (ICU "ja" at
 // secondary strength), with the empty key before every non-empty key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/key_filter.h"
 
 #include "core/eight_units.h"

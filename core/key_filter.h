@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keeping or deleting the lines of the table whose key matches a search text.
 #include <string_view>

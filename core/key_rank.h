@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Collation ranks of keys: integers that order as the keys do, equal keys sharing one rank,
 // so that a sort can compare integers instead of strings.

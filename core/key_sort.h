@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sorting the line table by key, in the exact order of the partition steps of QuickSort.
 #include <cstdint>

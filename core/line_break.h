@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A document's line break: CR LF, or LF alone for a text that holds an LF and no CR at all (the
 // usual form of a text file on this platform). Lines are split and joined at the document's

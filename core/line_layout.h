@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a document's text is laid out in lines and cells: where its lines end, and how a
 // line's columns are counted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The line table: the lines of a document text and, beside each, its key (the line from the
 // chosen byte column on). Every line command builds it afresh and joins it back into text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/other_form_pairs.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pairs of code page 932 bytes that encoding writes as another pair: duplicate codes in
 // their other form, which a line holding one takes on its way through the text. The filters on

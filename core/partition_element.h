@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The elements and ranges that the partition sort works on.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The order in which QuickSort's partition steps leave a range, worked out on integer ranks.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/search_bytes.h"
 
 #include <algorithm>

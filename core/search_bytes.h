@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the bytes of a key must hold for the key to hold a search text: the code page 932 forms
 // of a piece of the search text. A filter finds them with a byte search, a prefilter, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/shifted_key.h"
 
 #include "core/code_page_932.h"

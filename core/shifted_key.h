@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A key whose byte column falls on the second byte of a two-byte character: read from that
 // byte on, its first characters differ from the line's, the rest are the line's own. Such a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/sparse_range.h"
 
 #include <algorithm>

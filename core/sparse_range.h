@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A range of the partition sort kept with gaps, for partitions that leave one part small.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One line command on a whole text, in the toolbar's order: build the line table at a column,
 // sort or filter it, join it back. The command-line tool runs the same commands on a file's

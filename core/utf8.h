@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // UTF-8 text, worked on as the engine works on code page 932: no byte is ever lost. A byte that
 // begins no well-formed sequence (a stray continuation byte, a cut or overlong sequence, an

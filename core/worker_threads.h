@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Splitting a large piece of work over the processor cores the program may run on.
 #include <cstddef>

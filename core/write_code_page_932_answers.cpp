@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asks ICU for the code page 932 answers and writes them as a C++ source file that defines the
 // arrays of code_page_932_answers.h:  write_code_page_932_answers OUTPUT.cpp
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the key collation table from ICU's collator and writes it as a C++ source file that
 // defines CompiledKeyCollationTable (key_collation_table.h):  write_collation_table OUTPUT.cpp
 #include <array>

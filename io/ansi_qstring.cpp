@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "io/ansi_qstring.h"
 
 #include "core/ansi.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The code page 932 and document file conversions of the line engine, for Qt's strings.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "io/dialog_seam.h"
 
 #include <utility>

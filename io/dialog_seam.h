@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one place where tests answer the program's modal dialogs (the two file dialogs and the
 // message boxes of the document commands) instead of a user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // File access for documents and the settings file: read every byte of a regular file, whole or
 // a block at a time, and write through an atomic replace so that a failed write never damages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A document file read into its text, a block of its bytes at a time: beside the text only one
 // block is held, never the whole file.

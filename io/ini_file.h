@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A small INI file reader and writer with the behaviour of the classic profile functions:
 // bracketed section names, key=value lines, names matched without regard to case, blanks around

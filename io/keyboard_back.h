@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Gives the keyboard back to the window that opened a dialog once the dialog is done. Without
 // a window manager nothing else does, and the window's keys would wait for a click; a window

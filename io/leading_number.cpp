@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "io/leading_number.h"
 
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The number at the start of a text, as stored settings are read back.
 #include <QStringView>

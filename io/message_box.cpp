@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "io/message_box.h"
 
 #include <QMessageBox>

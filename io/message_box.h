@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The message boxes of the document commands, modal to `owner`.
 #include <QString>

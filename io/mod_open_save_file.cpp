@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "io/mod_open_save_file.h"
 
 #include <QDir>

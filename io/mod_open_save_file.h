@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The open-file and save-file dialogs of the document commands.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "io/mod_rgn_proc.h"
 
 #include <QDir>

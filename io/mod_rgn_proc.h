@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The workers behind the settings facades of mod_RGN_UserFunction: one value of the settings file
 // read or written at a time.

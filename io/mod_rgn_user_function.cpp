@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "io/mod_rgn_user_function.h"
 
 #include "io/mod_rgn_proc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The settings file as the rest of the program uses it. Each function hands its arguments
 // unchanged to its worker in mod_RGN_Proc.

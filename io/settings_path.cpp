@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "io/settings_path.h"
 
 #include <QCoreApplication>

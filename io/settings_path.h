@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the settings live: beside the program file, named after it with ".ini", when the file is
 // there or that folder can be written; otherwise, and always for a program in a system folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "io/window_position.h"
 
 #include <array>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs a built Tavisk package into a fresh, minimal Debian 12 root and runs it there: the
 # command-line tool, the window's --version, and the window itself under Xvfb, whose screen is
 # saved as a PNG to look at. Only the package's own dependencies are installed (no

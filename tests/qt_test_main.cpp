@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog and window tests run on real widgets, so they need a QApplication (offscreen under
 // ctest). Listing the cases, as the build does to hand each one to ctest, needs no screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/button_images.h"
 
 #include <QImage>

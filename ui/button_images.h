@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The toolbar's pictures, drawn by our own code: 20 x 20 pixels, the button's symbol on the
 // light grey face inside a one-pixel 3D frame.

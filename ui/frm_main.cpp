@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FrmMain's controls at their design places, the load sequence, the layout rule, the tick and
 // the shutdown.
 #include "ui/frm_main.h"

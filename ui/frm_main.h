@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // FrmMain, the working window: the document in Text1, the toolbar, the search and mode boxes,
 // the column ruler with its marker and guide, and the caret indicator.

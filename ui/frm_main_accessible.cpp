@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names for assistive tools (screen readers, keyboard navigators). A label is named by its
 // caption, which the platform reads from the label itself; the other controls get a name here.
 #include "ui/frm_main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caret indicator Label3 and the horizontal scroll position.
 //
 // Only the caret's own line is looked at: the text box knows the line of its selection start,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document commands: open, save as, save over the current file. The file holds Text1's text
 // in the document's encoding (code page 932, or UTF-8 with its byte-order mark where the file
 // had one), line breaks as they are, with nothing else added.

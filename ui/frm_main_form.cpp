@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document's form: the encoding it is saved in and the line break its lines end at. Both
 // come from the file when it is opened; a new document is code page 932 with CR LF. A text
 // with a line break put into an empty document, by a paste, tells the break as a file does;

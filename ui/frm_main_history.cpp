@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One step of history for Text1: the text before the last command that may replace it, and
 // the text that "前" replaced. The buttons "前" and "次" are never both enabled.
 #include "ui/frm_main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard: a shortcut for every toolbar command, keys that move the column marker, and the
 // popup menu on the Menu key or Shift+F10.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line commands: the engine gets Text1's text and Label2's column, and its result is
 // written back into Text1 at once.
 #include <memory>

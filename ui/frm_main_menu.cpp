@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The popup menu on the window's free surface.
 #include <QCursor>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file that reaches the window from outside: named on the command line, or dragged from a
 // file manager and dropped anywhere on the window, the text box and the combo boxes included.
 // Text dragged from another program is left to the control under the pointer, as before.

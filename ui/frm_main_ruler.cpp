@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The column ruler, the marker and its guide line.
 //
 // The ruler strip and Text1 share their geometry: both have a 2-pixel sunken border and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search box Combo1 with the history of the last ten searches, newest first, and the
 // match-mode box Combo2.
 #include "ui/frm_main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's position in the settings file: restored while the window loads (centred when no
 // position is stored), stored when it closes. Positions are in twips.
 #include <QGuiApplication>

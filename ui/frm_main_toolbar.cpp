@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolbar: nine picture buttons that press, follow the pointer and run their command
 // when released over the button.
 #include <QTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/frm_menu.h"
 
 #include "ui/forms/end_program.h"

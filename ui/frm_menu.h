@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // frmMenu: a form that is never shown; it only carries the popup menu mpop of the main window.
 #include <QMenu>

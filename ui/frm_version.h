@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // frm_Version: the modal version dialog with the program's icon, name, version and a notice.
 #include <QColor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/marker_image.h"
 
 #include <QColor>

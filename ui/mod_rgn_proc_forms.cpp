@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/mod_rgn_proc_forms.h"
 
 #include <QPointer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The worker behind UnloadOtherForms of mod_RGN_UserFunction.
 #include <QString>

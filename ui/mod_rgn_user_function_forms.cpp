@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/mod_rgn_user_function_forms.h"
 
 #include "ui/mod_rgn_proc_forms.h"

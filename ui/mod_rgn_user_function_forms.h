@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The facade for closing the program's forms; it hands its argument unchanged to its worker in
 // mod_RGN_Proc.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's icon: a page of text lines under a column ruler, with the red column marker
 // and its guide line, 32 × 32 pixels in 16 colours.

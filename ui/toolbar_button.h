@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The toolbar's nine buttons by name. The value is the button's index in the PicButton arrays
 // and in the pictures, so the names stand wherever an index does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs the built tavisk-lines as a user's shell would, and captures what it does.
 #include <filesystem>

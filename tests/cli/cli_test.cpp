@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tavisk-lines, run as a user runs it: bytes in, bytes out, exit status.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

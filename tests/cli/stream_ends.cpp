@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/cli/stream_ends.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The other ends of what a run writes to or reads from: a FIFO's reader or writer, a socket's
 // listener, and a folder of device nodes of the test's own. Every wait is bounded, so that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Memory that runs out, on purpose: a test of what happens then, and a bound for a test of
 // something that might read without end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filters on bytes find the lines to decode by a byte search for the forms of the search
 // text. Each result is held against the filter on every decoded key, line by line: a search that
 // missed one form of a character, a key cut inside a character or a line that encoding changes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/ansi_line_command.h"
 
 #include <gtest/gtest.h>

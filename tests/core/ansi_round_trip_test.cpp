@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading what was written gives the text back, always: a lead byte kept as an escape is never
 // completed by the bytes written after it, on either way of writing (the text encoded, or the
 // bytes rewritten in their encoded form).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte search finds its events 16, 32 or 64 bytes at a time, as wide as the processor
 // goes. Every width that this processor has is held against a reading of one byte at a time,
 // on random bytes dense in lead bytes, trail bytes and the patterns' bytes.

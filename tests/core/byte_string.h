@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Byte strings written as numbers, for bytes that are no characters of a source file.
 #include <initializer_list>

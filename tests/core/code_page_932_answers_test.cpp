@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page 932 answers compiled into the program are what ICU answers when it is asked
 // now: a build against another ICU, or a change to how it is asked, shows here.
 #include "core/code_page_932_answers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/document_blocks.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filters test each line's key as the table is built. Their result is held against the
 // literal steps: the text split at its break, each key cut as MidByte (or the UTF-8 cell rule)
 // gives it, the filter on every key, the kept lines joined.

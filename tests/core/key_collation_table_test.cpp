@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The collation table that the build compiles in is the one the collator gives when it is
 // read now, and a run whose ICU differs from the build's reads it from the collator instead.
 #include "core/key_collation_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/line_break.h"
 
 #include <gtest/gtest.h>

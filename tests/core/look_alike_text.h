@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Random texts from a few look-alike characters (case, width and kana variants, marks that
 // weigh by their neighbours, characters only the collator can weigh), so that many texts are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // QuickSort written down step by step as plainly as possible: recursive, comparing strings
 // through the collator each time. Slow (quadratic on equal keys), but obviously the steps;

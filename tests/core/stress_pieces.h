@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pieces of random code page 932 documents that stress the work on bytes: duplicate codes in
 // both forms, bytes that begin no character, lone lead bytes (before breaks too), trail bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Work split over threads: all parts run, or, when the threads cannot all be started, none.
 #include "core/worker_threads.h"
 

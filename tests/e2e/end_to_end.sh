@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # End to end: a copy of the real program, in a folder of its own (its settings file lives
 # beside it), opens a Shift-JIS file through the open dialog, gets the marker dragged to byte
 # column 3, sorts, saves under a new name through the save dialog and is ended with "終了"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window under a window manager (openbox), which draws a frame of its own around it: the
 # first start centres the client area; the text box reaches the client area's right edge at
 # the first layout and after a resize; the version dialog, minimised by the window manager,

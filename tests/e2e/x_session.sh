@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Shared by the end-to-end scripts, which source it: running a script again under a virtual X
 # server, with a copy of the program in a folder of its own (its settings file lives beside

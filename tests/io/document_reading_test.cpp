@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "io/document_reading.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file lies beside the test program, which the application object knows. Nothing
 // here needs a screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Bounds for tests of files that are not regular files: a read of a FIFO that waits for a
 // writer is released after a while, and a read without end runs out of memory soon. A test that

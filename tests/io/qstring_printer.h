@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Lets test failures show Qt's strings as text.
 #include <QString>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a built tree and checks what it holds: every file in its
 # place, the programs stripped, the icons at their sizes, the menu entry and the AppStream
 # entry valid, the dependencies that the programs need, and what the shell completion offers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One table of documents in every form, with what each line command makes of them, for the
 // window and the command-line tool alike: the same three lines in code page 932, UTF-8 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caret indicator Label3: the caret's byte column and line, refreshed by the window's timer.
 #include <QScrollBar>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Qt parts inside a combo box, for tests that press, scroll or look at them; the box keeps
 // them private: the box with its drop-down list, and its text field, where its keys go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sort and filter commands on a document typed into Text1.
 #include <QLineEdit>
 

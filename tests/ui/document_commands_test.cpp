@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document commands "開く", "保存" and "上書き保存" on the real window, with the dialogs
 // answered here.
 #include <sys/stat.h>

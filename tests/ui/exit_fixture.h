@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A shown FrmMain whose ending is recorded: how often the program was ended, and from which
 // form's close-request handler the first end came.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ways out of the program, and the closing of the other forms on the way.
 #include "tests/ui/exit_fixture.h"
 #include "ui/mod_rgn_proc_forms.h"

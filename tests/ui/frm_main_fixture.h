@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A fresh FrmMain for each test, shown offscreen, driven by real mouse and key events.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one way into FrmMain's controls and state for tests and benchmarks: the window keeps them
 // private and names this class its friend. The state reads as it stands; the calls are the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one step of history behind "前" and "次".
 #include "tests/ui/frm_main_fixture.h"
 

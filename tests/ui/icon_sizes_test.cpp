@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's icon at the desktop's sizes, scaled from the one drawn picture.
 #include <gtest/gtest.h>
 

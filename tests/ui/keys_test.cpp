@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard: the toolbar's shortcuts, the column keys and the popup menu keys, as real key
 // events to the focused control of the active window.
 #include <QAccessible>

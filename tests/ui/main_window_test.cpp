@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FrmMain itself: its controls at their design places, the layout rule and the shutdown.
 #include <QPointer>
 #include <QTimer>

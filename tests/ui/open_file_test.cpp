@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file reaching the window from outside: named on the command line, or dropped on it.
 #include <QDir>
 #include <QDropEvent>

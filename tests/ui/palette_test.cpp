@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forms' colours stay readable under any desktop palette: every caption against what lies
 // behind it has a contrast of at least 4.5:1, under a light and a dark palette alike.
 #include <gtest/gtest.h>

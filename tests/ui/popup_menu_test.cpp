@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The popup menu: only a right press on the main window's free surface opens it.
 #include <QScrollBar>
 

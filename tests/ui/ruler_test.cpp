@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The column ruler, the marker and its guide, at 96 DPI (a column pitch of 90 twips), driven
 // by mouse events on the marker and by the window's ticks.
 #include <QScrollBar>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search box's history of ten searches and the match-mode box.
 #include <QAbstractItemView>
 #include <QApplication>

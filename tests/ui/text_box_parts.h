@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The widgets that a text box is made of, for tests that press, scroll or look at them.
 #include <QAbstractScrollArea>

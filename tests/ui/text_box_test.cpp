@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/forms/text_box.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Checks of the text box's model against another model of the same text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text box's model given a line command's result as lines of the text before it: the same
 // text, lines and columns as the joined result given whole, and the same after edits.
 #include <gtest/gtest.h>

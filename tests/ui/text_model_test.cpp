@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text box's model: the exact text through edits, and its index of lines and columns
 // against the same text indexed afresh.
 #include "ui/forms/text_model.h"

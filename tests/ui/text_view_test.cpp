@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text box as a user works it: keys, the mouse, the clipboard, undo, the edit menu, input
 // methods, scrolling, drops, focus and what assistive technology learns, all with real events.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pressing, tracking and releasing the toolbar's picture buttons.
 #include <QLineEdit>
 

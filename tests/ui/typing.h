@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Typing any text with real key events; QTest::keyClicks knows only Latin-1 keys.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version dialog: its look, and how it opens from the popup menu and closes.
 #include <QFontInfo>
 #include <QScreen>

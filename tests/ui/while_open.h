@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Popup menus and modal dialogs run an event loop of their own until they close. These helpers
 // act on such a window while it is open, from inside that loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's position kept in the settings file beside the program: restored while the window
 // loads, stored when it closes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/forms/combo_box.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A combo box with an editable text field and a drop-down list that is never sorted.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ending the program: at once, with no further handler of any form running. Tests replace
 // the ending through this one seam.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/forms/face_palette.h"
 
 #include "ui/forms/system_colors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The forms' one colour set: the 3D face grey with its own text, light, shadow and highlight
 // colours, white fields with black text. Every role a control paints with comes from this set,

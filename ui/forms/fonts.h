@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two fonts of the forms: the fixed-pitch text font and the forms' default font.
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A form: a top-level window with a name, listed in the registry of open forms while it is
 // open. Closing it (by its close box or by Unload) first runs QueryUnload.

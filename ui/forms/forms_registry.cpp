@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/forms/forms_registry.h"
 
 #include "ui/forms/form.h"

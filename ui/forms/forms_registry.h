@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The forms that are open, in the order in which they were opened.
 #include <QList>

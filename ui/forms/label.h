@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A label: one caption of plain text, top-left aligned, that keeps the mouse to itself.
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/forms/mouse_codes.h"
 
 namespace tavisk::forms {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Mouse buttons and shift keys as the codes that mouse handlers receive.
 #include <Qt>

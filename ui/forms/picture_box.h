@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A picture box: shows a picture, keeps whatever is drawn on it (nothing is drawn again on
 // repaint), and reports the mouse with the pointer's place in twips.

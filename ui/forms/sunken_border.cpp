@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/forms/sunken_border.h"
 
 #include <QColor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 2-pixel sunken 3D border of the text box and the picture boxes.
 class QPainter;

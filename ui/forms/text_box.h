@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The multi-line text box: the document text exactly, in a text view of our own
 // (text_view.h), behind the narrow interface that the window uses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The cells of the text grid that the units of a line take, looked up in a table of the whole
 // basic plane so that a line's columns are counted at one load a unit.

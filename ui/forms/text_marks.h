@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The marks that stand in for characters of a line that are no text to look at: a one-cell
 // glyph in a colour of its own, so that the text itself is shown and kept as it is.

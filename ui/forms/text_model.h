@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text box's model: the document text exactly, in UTF-16 units, with an index of its line
 // starts and each line's width in cells.

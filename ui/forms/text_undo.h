@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text box's own undo and redo: each step is one replacement of units, kept with the
 // selection before it. Consecutive typed characters are one step, as in other editors.

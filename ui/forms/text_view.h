@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text view under the text box: the model's lines on a fixed grid of cells, with a caret,
 // a selection, the keyboard and mouse, the clipboard, undo, input methods and the drops.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/forms/text_view_accessible.h"
 
 #include <QAccessibleWidget>

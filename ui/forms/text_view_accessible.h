@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What assistive technology learns of the text view: an editable, multi-line text whose
 // characters, caret and selection are the model's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input methods in the text view: the text being composed is shown at the caret, the
 // committed text goes in like typing, and the input method learns where the caret stands so
 // that its candidate window sits there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text view's keyboard: the standard editing shortcuts, moving the caret (Shift extends
 // the selection), and typing.
 #include <QKeyEvent>

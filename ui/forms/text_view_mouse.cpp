@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text view's mouse: pressing places the caret, dragging and Shift+click select (the view
 // scrolls while the pointer is past an edge), a double click selects a word; the right button
 // opens the edit menu. Drops of text insert it; drops of files are left to the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting the text view: only the lines in sight, and of each line only the characters in
 // sight, every one at its cell. Glyphs are drawn from the font's glyph indexes at positions of
 // our own; a glyph wider than its cells is drawn narrower, inside them.

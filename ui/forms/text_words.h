@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Words of a line for the caret's word moves, double clicks and assistive technology. They are
 // looked for in a stretch of the line around the position, so that a long line costs no more

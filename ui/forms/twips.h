@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Positions and sizes in twips (1/1440 inch) on Qt widgets, whose geometry is in logical pixels.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The wait cursor for as long as a command works (RAII).
 #include <QApplication>
