@@ -11,6 +11,7 @@
 
 #include "cli/cli_errors.h"
 #include "core/ansi.h"
+#include "core/key_regex.h"
 
 namespace tavisk {
 namespace {
@@ -106,13 +107,27 @@ std::u16string SearchTextFromArgument(std::string_view text) {
     return ToUtf16(converter.get(), text, codeset);
 }
 
-void CheckSearchTextForCodePage932(std::u16string_view searchText) {
+void CheckTextForCodePage932(std::u16string_view text, std::string_view what) {
     std::size_t inexact = 0;
-    EncodeAnsi(searchText, &inexact);
+    EncodeAnsi(text, &inexact);
     if (inexact == 0) return;
     const Converter converter = OpenStrictConverter(LocaleCodeset());
-    throw UsageError("TEXT has characters that code page 932 cannot hold: " +
-                     CharactersWithoutAnsiForm(converter.get(), searchText));
+    throw UsageError(std::string(what) + " has characters that code page 932 cannot hold: " +
+                     CharactersWithoutAnsiForm(converter.get(), text));
+}
+
+void CheckSearchTextForCodePage932(std::u16string_view searchText) {
+    CheckTextForCodePage932(searchText, "TEXT");
+}
+
+void CheckRegularExpression(std::string_view argument, std::u16string_view pattern,
+                            bool ignoreCase) {
+    try {
+        const KeyRegex regex(pattern, ignoreCase);
+    } catch (const BadRegularExpression& error) {
+        throw UsageError("invalid regular expression '" + std::string(argument) +
+                         "': " + error.what());
+    }
 }
 
 }  // namespace tavisk

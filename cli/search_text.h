@@ -16,4 +16,12 @@ std::u16string SearchTextFromArgument(std::string_view text);
 // each of them. (A UTF-8 document holds every character, and is searched for any.)
 void CheckSearchTextForCodePage932(std::u16string_view searchText);
 
+// The same for any text of the command line; `what` names it in the message ("TEXT").
+void CheckTextForCodePage932(std::u16string_view text, std::string_view what);
+
+// Throws UsageError with ICU's reason and where in the pattern it stands when ICU refuses the
+// regular expression (given as `argument`, read as `pattern`).
+void CheckRegularExpression(std::string_view argument, std::u16string_view pattern,
+                            bool ignoreCase);
+
 }  // namespace tavisk

@@ -125,4 +125,15 @@ AnsiLines SplitAnsiLines(std::string_view document, LineBreak lineBreak, std::si
     return AnsiLines(std::move(starts), breakSize, breakAdded);
 }
 
+AnsiLines SplitRecords(std::string_view document, std::size_t textStart) {
+    std::vector<std::size_t> starts{textStart};
+    for (std::size_t at = document.find('\0', textStart); at != document.npos;
+         at = document.find('\0', at + 1)) {
+        starts.push_back(at + 1);
+    }
+    const bool endAdded = starts.back() != document.size() || document.size() == textStart;
+    if (endAdded) starts.push_back(document.size() + 1);
+    return AnsiLines(std::move(starts), 1, endAdded);
+}
+
 }  // namespace tavisk
