@@ -15,8 +15,10 @@ KeyRegex::KeyRegex(std::u16string_view pattern, bool ignoreCase) {
     if (U_FAILURE(status)) {
         pattern_.reset();
         std::string message = u_errorName(status);
-        // ICU counts the offset in UTF-16 units from 0; a user reads characters from 1.
-        if (where.offset >= 0) message += " at character " + std::to_string(where.offset + 1);
+        // ICU's offset: UTF-16 units before the place where it saw the fault.
+        if (where.offset >= 0) {
+            message += " at offset " + std::to_string(where.offset) + " of the pattern";
+        }
         throw BadRegularExpression(message);
     }
 }
