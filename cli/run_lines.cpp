@@ -37,7 +37,7 @@ MappedInput ReadDocument(InputFile& input, Progress& progress, bool writable) {
 void RunLines(const CliOptions& options) {
     const std::u16string searchText =
         IsFilter(options.command) ? SearchTextFromArgument(options.searchText) : std::u16string();
-    InputFile input(options.inputPath);
+    InputFile input(options.inputPaths.empty() ? std::string() : options.inputPaths.front());
     OutputFile output(options.outputPath);
     Progress progress(!options.quiet);
 
