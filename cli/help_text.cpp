@@ -76,6 +76,11 @@ now, the lines that have ended are answered at once, each with its line break
 where OUT is seen as it is written: that break stays even when the input then
 ends in a line without a break that is not kept.
 
+Options follow the command, before or after the operands, as in GNU tools:
+short ones may be bundled ("-qc3"), a long one takes its value after "=" or as
+the next argument and may be shortened to any unambiguous beginning ("--desc");
+"--" ends the options.
+
 TEXT is given in the encoding of the locale (LC_ALL, LC_CTYPE, LANG; UTF-8 under
 the C locale) and may be empty. Put "--" before a TEXT that begins with "-". For
 a code page 932 FILE, a TEXT with characters that code page 932 cannot hold is

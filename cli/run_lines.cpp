@@ -48,7 +48,7 @@ void RunSort(const CliOptions& options, InputFile& input, OutputFile& output, Pr
 void RunLines(const CliOptions& options) {
     const std::u16string searchText =
         IsFilter(options.command) ? SearchTextFromArgument(options.searchText) : std::u16string();
-    InputFile input(options.inputPath);
+    InputFile input(options.inputPaths.empty() ? std::string() : options.inputPaths.front());
     OutputFile output(options.outputPath);
     Progress progress(!options.quiet);
 

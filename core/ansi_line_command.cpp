@@ -19,6 +19,7 @@
 #include "core/key_filter.h"
 #include "core/key_rank.h"
 #include "core/partition_order.h"
+#include "core/prefetch.h"
 #include "core/utf8.h"
 #include "core/worker_threads.h"
 
@@ -86,13 +87,12 @@ void PrefetchLine(const Document& document, const std::vector<std::uint32_t>& or
 #if defined(__GNUC__)
     constexpr std::size_t EntryAhead = 32;  // the line's place in the table, further ahead
     constexpr std::size_t BytesAhead = 16;  // its bytes, once that has arrived
-    if (k + EntryAhead < order.size())
-        __builtin_prefetch(document.split.EntryOf(order[k + EntryAhead]));
+    if (k + EntryAhead < order.size()) Prefetch(document.split.EntryOf(order[k + EntryAhead]));
     if (k + BytesAhead < order.size()) {
         // A line of the usual length lies across two cache lines: both are asked for.
         const std::uint32_t i = order[k + BytesAhead];
-        __builtin_prefetch(document.bytes.data() + document.split.Start(i));
-        __builtin_prefetch(document.bytes.data() + document.split.End(i));
+        Prefetch(document.bytes.data() + document.split.Start(i));
+        Prefetch(document.bytes.data() + document.split.End(i));
     }
 #else
     (void)document, (void)order, (void)k;

@@ -54,8 +54,12 @@ struct TextPieces {
         constexpr std::size_t Ahead = 8;
         if (i + Ahead >= pieces.size()) return;
         const char16_t* ahead = Units(pieces[i + Ahead]);
+#if defined(__GNUC__)
         __builtin_prefetch(ahead);
         __builtin_prefetch(ahead + 32);
+#else
+        static_cast<void>(ahead);
+#endif
     }
 };
 
