@@ -46,13 +46,13 @@ bool Occurs(std::u16string_view text, std::u16string_view key) {
 bool KeyMatches(std::u16string_view key, std::u16string_view searchText, MatchMode matchMode) {
     if (key.empty()) return false;
     switch (matchMode) {
-        case MatchContains:
+        case MatchMode::Contains:
             return Occurs(searchText, key);
-        case MatchPrefix:
+        case MatchMode::Prefix:
             return key.starts_with(searchText);
-        case MatchSuffix:
+        case MatchMode::Suffix:
             return key.ends_with(searchText);
-        case MatchExact:
+        case MatchMode::Exact:
             return key == searchText;
         default:
             return false;
