@@ -5,7 +5,7 @@
 
 #include "cli/cli_errors.h"
 #include "cli/input_file.h"
-#include "core/ansi_lines.h"
+#include "core/document_lines.h"
 
 namespace tavisk {
 namespace {

@@ -16,8 +16,12 @@
 namespace tavisk {
 namespace {
 
-// In the order of the match modes, from MatchContains on.
-constexpr std::array<std::string_view, 4> kModeNames = {"contains", "prefix", "suffix", "exact"};
+constexpr std::array<std::pair<std::string_view, MatchMode>, 4> kModeNames = {{
+    {"contains", MatchMode::Contains},
+    {"prefix", MatchMode::Prefix},
+    {"suffix", MatchMode::Suffix},
+    {"exact", MatchMode::Exact},
+}};
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -67,9 +71,9 @@ char32_t ParseSeparator(std::string_view text) {
 void ReadMode(std::string_view text, CliOptions& options) {
     options.line.regularExpression = text == "regex";
     if (options.line.regularExpression) return;
-    for (std::size_t i = 0; i < kModeNames.size(); ++i) {
-        if (text == kModeNames[i]) {
-            options.matchMode = static_cast<MatchMode>(MatchContains + static_cast<int>(i));
+    for (const auto& [name, mode] : kModeNames) {
+        if (text == name) {
+            options.matchMode = mode;
             return;
         }
     }

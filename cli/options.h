@@ -21,7 +21,7 @@ struct CliOptions {
     // read from its argument in the locale's encoding.
     LineOptions line;
     bool quiet = false;  // no progress line
-    MatchMode matchMode = MatchContains;
+    MatchMode matchMode = MatchMode::Contains;
     std::string searchText;                // as given, in the locale's encoding
     std::vector<std::string> inputPaths;   // none, or "-": standard input
     std::string outputPath;                // empty or "-": standard output

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "cli/cli_command.h"
+#include "cli/filter_stream.h"
 #include "cli/input_file.h"
 #include "cli/joined_input.h"
 #include "cli/mapped_input.h"
 #include "cli/output_file.h"
 #include "cli/progress.h"
 #include "cli/search_text.h"
-#include "core/key_selection.h"
 
 namespace tavisk {
 namespace {
@@ -22,8 +22,8 @@ int PercentOf(std::int64_t part, std::int64_t whole) {
     return whole > 0 ? static_cast<int>(std::min<std::int64_t>(part * 100 / whole, 100)) : -1;
 }
 
-// The input: one file taken in whole (mapped where it can be), or several joined into one
-// text.
+// The input of a sort: one file taken in whole (mapped where it can be), or several joined
+// into one text.
 struct DocumentInput {
     std::optional<InputFile> input;
     std::optional<MappedInput> mapped;
@@ -35,31 +35,45 @@ struct DocumentInput {
     }
 };
 
-// A filter only reads the document; a sort rewrites the few lines with duplicate codes in
-// place.
+JoinedInput ReadJoined(const CliOptions& options, Progress& progress) {
+    return ReadJoinedInput(options.inputPaths, options.encoding, options.lineBreak,
+                           options.line.zeroTerminated, [&](std::int64_t read) {
+                               progress.SetInputSize(read);
+                               progress.Show("reading");
+                           });
+}
+
 void ReadDocuments(const CliOptions& options, Progress& progress, DocumentInput& document) {
     if (options.inputPaths.size() > 1) {
-        document.joined = ReadJoinedInput(options.inputPaths, options.encoding, options.lineBreak,
-                                          options.line.zeroTerminated, [&](std::int64_t read) {
-                                              progress.SetInputSize(read);
-                                              progress.Show("reading");
-                                          });
+        document.joined = ReadJoined(options, progress);
         document.form = document.joined.form;
         return;
     }
     InputFile& input = document.input.emplace(
         options.inputPaths.empty() ? std::string() : options.inputPaths.front());
     progress.SetInputSize(input.KnownSize());
-    document.mapped.emplace(
-        input,
-        [&](std::int64_t read) {
-            progress.SetInputSize(read);
-            progress.Show("reading", PercentOf(read, input.KnownSize()));
-        },
-        !IsFilter(options.command));
+    document.mapped.emplace(input, [&](std::int64_t read) {
+        progress.SetInputSize(read);
+        progress.Show("reading", PercentOf(read, input.KnownSize()));
+    });
     const std::span<char> bytes = document.mapped->Bytes();
     document.form =
         DetectDocumentForm({bytes.data(), bytes.size()}, options.encoding, options.lineBreak);
+}
+
+// A sort needs every line before it writes the first.
+void RunSort(const CliOptions& options, OutputFile& output, Progress& progress) {
+    DocumentInput document;
+    ReadDocuments(options, progress, document);
+    CheckTextsForForm(options, {}, document.form);
+    // A result on the terminal must not mix with the progress line.
+    const bool onTerminal = output.IsTerminal();
+    RunCliCommand(document.Bytes(), document.form, options, {}, progress,
+                  [&](std::string_view piece) {
+                      if (onTerminal) progress.Finish();
+                      progress.Show("writing");
+                      output.Write(piece);
+                  });
 }
 
 }  // namespace
@@ -73,25 +87,14 @@ void RunLines(const CliOptions& options) {
     OutputFile output(options.outputPath);
     Progress progress(!options.quiet);
 
-    DocumentInput document;
-    ReadDocuments(options, progress, document);
-    const std::span<char> bytes = document.Bytes();
-    const DocumentForm& form = document.form;
-    // A folded search text or a regular expression may hold what code page 932 cannot.
-    if (form.encoding == TextEncoding::CodePage932 && !options.line.ignoreCase &&
-        !options.line.regularExpression) {
-        CheckSearchTextForCodePage932(searchText);
+    if (!IsFilter(options.command)) {
+        RunSort(options, output, progress);
+    } else if (options.inputPaths.size() > 1) {
+        RunFilterOnJoined(options, searchText, ReadJoined(options, progress), output, progress);
+    } else {
+        InputFile input(options.inputPaths.empty() ? std::string() : options.inputPaths.front());
+        RunFilterStream(options, searchText, input, output, progress);
     }
-    if (options.line.fields && form.encoding == TextEncoding::CodePage932) {
-        CheckTextForCodePage932(Utf16Of(options.line.fields->separator), "the separator");
-    }
-    // A result on the terminal must not mix with the progress line.
-    const bool onTerminal = output.IsTerminal();
-    RunCliCommand(bytes, form, options, searchText, progress, [&](std::string_view piece) {
-        if (onTerminal) progress.Finish();
-        progress.Show("writing");
-        output.Write(piece);
-    });
     progress.Show("saving");
     output.Commit();
 }

@@ -12,6 +12,7 @@
 #include "cli/cli_errors.h"
 #include "core/ansi.h"
 #include "core/key_regex.h"
+#include "core/key_selection.h"
 
 namespace tavisk {
 namespace {
@@ -118,6 +119,19 @@ void CheckTextForCodePage932(std::u16string_view text, std::string_view what) {
 
 void CheckSearchTextForCodePage932(std::u16string_view searchText) {
     CheckTextForCodePage932(searchText, "TEXT");
+}
+
+void CheckTextsForForm(const CliOptions& options, std::u16string_view searchText,
+                       const DocumentForm& form) {
+    if (form.encoding != TextEncoding::CodePage932) return;
+    // A folded search text or a regular expression may find what code page 932 holds in
+    // characters it cannot hold.
+    if (IsFilter(options.command) && !options.line.ignoreCase && !options.line.regularExpression) {
+        CheckSearchTextForCodePage932(searchText);
+    }
+    if (options.line.fields) {
+        CheckTextForCodePage932(Utf16Of(options.line.fields->separator), "the separator");
+    }
 }
 
 void CheckRegularExpression(std::string_view argument, std::u16string_view pattern,

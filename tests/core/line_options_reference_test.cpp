@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/ansi.h"
-#include "core/ansi_line_command.h"
 #include "core/cell_width.h"
 #include "core/key_collator.h"
 #include "core/key_filter.h"
+#include "core/line_command_on_bytes.h"
 #include "tests/core/stress_pieces.h"
 
 namespace tavisk {
@@ -182,9 +182,9 @@ std::string Reference(const std::string& bytes, const LineOptions& options, Line
 std::string Engine(std::string bytes, const LineOptions& options, LineCommand command,
                    std::u16string_view searchText, MatchMode mode, const DocumentForm& form) {
     std::string result;
-    WriteLineCommandOnAnsi(
+    WriteLineCommandOnBytes(
         std::span<char>(bytes), options, command, searchText, mode,
-        [&](std::string_view piece) { result += piece; }, {}, AnsiCommandTuning{5, 3}, form);
+        [&](std::string_view piece) { result += piece; }, {}, BytesCommandTuning{5, 3}, form);
     return result;
 }
 
@@ -258,7 +258,7 @@ void ExpectSameAsTheReference(const std::string& bytes, const DocumentForm& form
                      << options.numeric << " stable " << options.stable << " unique "
                      << options.unique << " fold " << options.ignoreCase << " regex "
                      << options.regularExpression << " zero " << options.zeroTerminated << " mode "
-                     << mode);
+                     << static_cast<int>(mode));
         const std::string expected =
             Reference(bytes, options, command, search, mode, form, compare);
         const std::string actual = Engine(bytes, options, command, search, mode, form);

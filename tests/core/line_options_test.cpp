@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/ansi.h"
-#include "core/ansi_line_command.h"
 #include "core/folded_text.h"
 #include "core/key_regex.h"
 #include "core/key_selection.h"
+#include "core/line_command_on_bytes.h"
 #include "core/numeric_key.h"
 #include "core/utf8.h"
 
@@ -34,12 +34,13 @@ std::string RowName(const testing::TestParamInfo<Row>& info) {
 }
 
 std::string RunWithOptions(std::string bytes, const LineOptions& options, LineCommand command,
-                           std::u16string_view searchText = {}, MatchMode mode = MatchContains,
+                           std::u16string_view searchText = {},
+                           MatchMode mode = MatchMode::Contains,
                            const DocumentForm& form = Utf8Lf) {
     std::string result;
-    WriteLineCommandOnAnsi(
+    WriteLineCommandOnBytes(
         std::span<char>(bytes), options, command, searchText, mode,
-        [&](std::string_view piece) { result += piece; }, {}, AnsiCommandTuning{3, 2}, form);
+        [&](std::string_view piece) { result += piece; }, {}, BytesCommandTuning{3, 2}, form);
     return result;
 }
 
@@ -191,8 +192,9 @@ class SortTest : public testing::TestWithParam<SortCase> {};
 
 TEST_P(SortTest, GivesTheLinesInOrder) {
     const SortCase& row = GetParam();
-    EXPECT_EQ(RunWithOptions(row.input, row.options, row.command, {}, MatchContains, row.form),
-              row.expected);
+    EXPECT_EQ(
+        RunWithOptions(row.input, row.options, row.command, {}, MatchMode::Contains, row.form),
+        row.expected);
 }
 
 LineOptions Numeric() {
@@ -331,18 +333,18 @@ INSTANTIATE_TEST_SUITE_P(
     IgnoreCase, FilterTest,
     testing::Values(
         FilterCase{"apple finds full-width capitals", IgnoreCase(), LineCommand::ExtractMatches,
-                   u"apple", MatchContains, "ＡＰＰＬＥ\npear\nApple pie\n",
+                   u"apple", MatchMode::Contains, "ＡＰＰＬＥ\npear\nApple pie\n",
                    "ＡＰＰＬＥ\nApple pie\n"},
         FilterCase{"kana finds half-width and katakana", IgnoreCase(), LineCommand::ExtractMatches,
-                   u"かな", MatchContains, "ｶﾅ\nカナ\n仮名\nかな\n", "ｶﾅ\nカナ\nかな\n"},
+                   u"かな", MatchMode::Contains, "ｶﾅ\nカナ\n仮名\nかな\n", "ｶﾅ\nカナ\nかな\n"},
         FilterCase{"the search text is folded too", IgnoreCase(), LineCommand::ExtractMatches,
-                   u"ＫＡＮＡ", MatchExact, "kana\nKana\nkanas\n", "kana\nKana\n"},
+                   u"ＫＡＮＡ", MatchMode::Exact, "kana\nKana\nkanas\n", "kana\nKana\n"},
         FilterCase{"delete keeps the others", IgnoreCase(), LineCommand::DeleteMatches, u"A",
-                   MatchPrefix, "abc\nxa\nAbc\n", "xa\n"},
+                   MatchMode::Prefix, "abc\nxa\nAbc\n", "xa\n"},
         FilterCase{"an empty key matches nothing", IgnoreCase(Columns(4, ToLineEnd)),
-                   LineCommand::ExtractMatches, u"", MatchContains, "abc\nabcd\n", "abcd\n"},
+                   LineCommand::ExtractMatches, u"", MatchMode::Contains, "abc\nabcd\n", "abcd\n"},
         FilterCase{"code page 932 keys are folded", IgnoreCase(), LineCommand::ExtractMatches,
-                   u"ｶﾅ", MatchSuffix, EncodeAnsi(u"カナ\nかなa\nａかな\n"),
+                   u"ｶﾅ", MatchMode::Suffix, EncodeAnsi(u"カナ\nかなa\nａかな\n"),
                    EncodeAnsi(u"カナ\nａかな\n"), CodePage932Lf}),
     RowName<FilterCase>);
 
@@ -350,19 +352,19 @@ INSTANTIATE_TEST_SUITE_P(
     RegularExpression, FilterTest,
     testing::Values(
         FilterCase{"found anywhere in the key", Regex(), LineCommand::ExtractMatches, u"[0-9]{3}",
-                   MatchContains, "a123\nb12\n9999\n", "a123\n9999\n"},
+                   MatchMode::Contains, "a123\nb12\n9999\n", "a123\n9999\n"},
         FilterCase{"caret and dollar stand at the key's start and end", Regex(Columns(3, 4)),
-                   LineCommand::ExtractMatches, u"^東$", MatchContains, "ab東x\nab東\nabc東\n",
-                   "ab東x\nab東\n"},
+                   LineCommand::ExtractMatches, u"^東$", MatchMode::Contains,
+                   "ab東x\nab東\nabc東\n", "ab東x\nab東\n"},
         FilterCase{"a pattern that matches the empty string matches every non-empty key",
-                   Regex(Columns(2, ToLineEnd)), LineCommand::ExtractMatches, u"x*", MatchContains,
-                   "a\nab\n\nb\n", "ab\n"},
+                   Regex(Columns(2, ToLineEnd)), LineCommand::ExtractMatches, u"x*",
+                   MatchMode::Contains, "a\nab\n\nb\n", "ab\n"},
         FilterCase{"case-insensitive with -i", Regex(IgnoreCase()), LineCommand::ExtractMatches,
-                   u"^tokyo", MatchContains, "TOKYO\nToKyo-to\nkyoto\n", "TOKYO\nToKyo-to\n"},
+                   u"^tokyo", MatchMode::Contains, "TOKYO\nToKyo-to\nkyoto\n", "TOKYO\nToKyo-to\n"},
         FilterCase{"delete keeps the lines it does not find", Regex(), LineCommand::DeleteMatches,
-                   u"^#", MatchContains, "#x\ny\n#\n", "y\n"},
+                   u"^#", MatchMode::Contains, "#x\ny\n#\n", "y\n"},
         FilterCase{"code page 932 keys", Regex(), LineCommand::ExtractMatches, u"^東京",
-                   MatchContains, EncodeAnsi(u"東京都\n京都\n東京\n"),
+                   MatchMode::Contains, EncodeAnsi(u"東京都\n京都\n東京\n"),
                    EncodeAnsi(u"東京都\n東京\n"), CodePage932Lf}),
     RowName<FilterCase>);
 
@@ -419,11 +421,11 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     ZeroTerminated, FilterTest,
     testing::Values(FilterCase{"a record with a line break inside matches as one key", Zero(),
-                               LineCommand::ExtractMatches, u"x\r\ny", MatchContains,
+                               LineCommand::ExtractMatches, u"x\r\ny", MatchMode::Contains,
                                std::string("ax\r\nyb\0xy\0", 10), std::string("ax\r\nyb\0", 7),
                                DocumentForm{TextEncoding::Utf8, false, LineBreak::CrLf}},
                     FilterCase{"the last record kept without its NUL when the document had none",
-                               Zero(), LineCommand::DeleteMatches, u"b", MatchExact,
+                               Zero(), LineCommand::DeleteMatches, u"b", MatchMode::Exact,
                                std::string("a\0b", 3), std::string("a", 1)}),
     RowName<FilterCase>);
 
@@ -444,10 +446,10 @@ TEST(LineOptions, AnEndBeyondEveryLineGivesTheWindowsBytes) {
             for (const std::int32_t column : {1, 2}) {
                 LineOptions window;
                 window.columns.first = column;
-                EXPECT_EQ(
-                    RunWithOptions(documents[d], Columns(column, 1000), command, u"a",
-                                   MatchContains, forms[d]),
-                    RunWithOptions(documents[d], window, command, u"a", MatchContains, forms[d]))
+                EXPECT_EQ(RunWithOptions(documents[d], Columns(column, 1000), command, u"a",
+                                         MatchMode::Contains, forms[d]),
+                          RunWithOptions(documents[d], window, command, u"a", MatchMode::Contains,
+                                         forms[d]))
                     << d << " " << static_cast<int>(command) << " " << column;
             }
         }
