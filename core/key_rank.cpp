@@ -433,7 +433,9 @@ private:
 template <typename KeySet>
 class TiedKeysAhead {
 public:
-    explicit TiedKeysAhead(const KeySet& keys) : keys_(keys) {}
+    // `resume`: where the reading of each tied key goes on (TieRanker), asked for as well.
+    TiedKeysAhead(const KeySet& keys, std::span<const std::uint32_t> resume)
+        : keys_(keys), resume_(resume) {}
 
     // Starts on a sorted bucket, its codes all in place.
     void Start(std::span<const Item> bucket) {
@@ -445,7 +447,10 @@ public:
     void Next(std::size_t at) {
         for (entriesAsked_ = std::max(entriesAsked_, at);
              entriesAsked_ < std::min(bucket_.size(), at + EntryAhead); ++entriesAsked_) {
-            if (Tied(entriesAsked_, at)) keys_.PrefetchEntry(bucket_[entriesAsked_].key);
+            if (Tied(entriesAsked_, at)) {
+                keys_.PrefetchEntry(bucket_[entriesAsked_].key);
+                Prefetch(&resume_[bucket_[entriesAsked_].key]);
+            }
         }
         // Read, not prefetched: the document's pages are many more than the processor's
         // address cache holds. The reads do not wait for each other.
@@ -470,6 +475,7 @@ private:
     static constexpr std::size_t EntryAhead = 256;  // where a key lies, further ahead
     static constexpr std::size_t BytesAhead = 128;  // the key itself, once that has arrived
     const KeySet& keys_;
+    std::span<const std::uint32_t> resume_;
     std::span<const Item> bucket_;
     std::size_t entriesAsked_ = 0;
     std::size_t bytesAsked_ = 0;
@@ -496,14 +502,18 @@ public:
             for (Item& i : items) i.code = next;
             return 1;
         }
-        // While the primaries last, the next few of them split the group. Keys that share a
-        // long head agree on code after code: such a code is read and passed by, with nothing
-        // sorted. Each code reads on where the one before ended.
-        while (depth < MaxDepth && (items.front().code & 0xFFFF) != 0) {
-            bool allEqual = true;
-            if (!Recode(items, level++, allEqual)) break;
-            if (allEqual) continue;
+        // While the primaries last, the first code on which the keys disagree splits the group.
+        // Keys that share a long head agree on code after code: those codes are passed by,
+        // each key read once as far as they agree, with nothing sorted.
+        if (depth < MaxDepth && (items.front().code & 0xFFFF) != 0 &&
+            CodeWhereTheyDisagree(items, level)) {
+            ++level;
             sorter_.Sort(items);
+            // The keys of the groups split off lie all over the document: they are asked for
+            // well ahead, across the groups, as a bucket's are.
+            TiedKeysAhead<KeySet> ahead(keys_, resume_);
+            ahead.Start(items);
+            ahead.Next(0);
             std::uint32_t used = 0;
             for (auto run = items.begin(); run != items.end();) {
                 auto runEnd = run + 1;
@@ -511,6 +521,7 @@ public:
                 if (runEnd - run == 1) {
                     run->code = next + used++;
                 } else {
+                    ahead.Next(static_cast<std::size_t>(run - items.begin()));
                     used += Rank({run, runEnd}, next + used, level, depth + 1);
                 }
                 run = runEnd;
@@ -571,17 +582,62 @@ private:
     // keys.
     static constexpr std::size_t MaxDepth = 64;
 
-    // Gives each item the code of its primaries of the `level`-th code, and tells whether all
-    // the codes are equal; false when the table cannot weigh one of them that far.
-    bool Recode(std::span<Item> items, std::size_t level, bool& allEqual) {
-        std::uint64_t firstCode = 0;
-        return ForEachAhead(items, [&](Item& i) {
-            i.code = keys_.PrefixCode(table_, i.key, 1 + level * PrimariesPerCode, PrimariesPerCode,
-                                      nullptr, &resume_[i.key]);
-            if (&i == &items.front()) firstCode = i.code;
-            allEqual = allEqual && i.code == firstCode;
-            return i.code != NoCode;
+    // The `level`-th code of the item's key, read on from where the one before ended.
+    std::uint64_t NextCode(const Item& item, std::size_t level) const {
+        return keys_.PrefixCode(table_, item.key, 1 + level * PrimariesPerCode, PrimariesPerCode,
+                                nullptr, &resume_[item.key]);
+    }
+
+    // Finds the first code from the `level`-th on in which the keys do not all agree, gives
+    // each item its code there and sets `level` to it; false when they agree on every code
+    // that holds primaries, or when the table cannot weigh one of them as far as they agree.
+    // The first key's codes are the pattern. Each key is read code by code while it agrees
+    // with them, up to the first code in which some key read before did not: a key is read
+    // once, as far as it needs. The keys read before the last key that moved that code
+    // nearer agree with the pattern in it; reading them goes on from their start.
+    bool CodeWhereTheyDisagree(std::span<Item> items, std::size_t& level) {
+        pattern_.clear();
+        // The pattern's code `at` codes after the `level`-th; its primaries end at `last`.
+        std::size_t last = std::numeric_limits<std::size_t>::max();
+        const auto pattern = [&](std::size_t at) {
+            while (pattern_.size() <= at) {
+                pattern_.push_back(NextCode(items.front(), level + pattern_.size()));
+                if (pattern_.back() == NoCode) return NoCode;
+                if ((pattern_.back() & 0xFFFF) == 0) last = std::min(last, pattern_.size() - 1);
+            }
+            return pattern_[at];
+        };
+        if (pattern(0) == NoCode) return false;
+        std::size_t disagree = last;  // the first code in which some key disagrees, so far
+        bool anyDisagrees = false;
+        std::size_t lastMoved = 0;  // the item that last moved `disagree`
+        const bool weighed = ForEachAhead(items.subspan(1), [&](Item& i) {
+            for (std::size_t at = 0;; ++at) {
+                const std::uint64_t code = NextCode(i, level + at);
+                const std::uint64_t expected = pattern(at);
+                if (code == NoCode || expected == NoCode) return false;
+                disagree = std::min(disagree, last);
+                const bool differs = code != expected;
+                if (differs && at < disagree) {
+                    disagree = at;
+                    lastMoved = static_cast<std::size_t>(&i - items.data());
+                }
+                anyDisagrees = anyDisagrees || differs;
+                if (differs || at == disagree) {
+                    i.code = code;
+                    return true;
+                }
+            }
         });
+        if (!weighed || !anyDisagrees) return false;
+        // When no key moved it, the pattern was read as far as that code and no further.
+        items.front().code = pattern_[disagree];
+        for (std::size_t k = 0; k < lastMoved; ++k) {
+            items[k].code = pattern_[disagree];
+            resume_[items[k].key] = FromTheStart;
+        }
+        level += disagree;
+        return true;
     }
 
     // Ranks texts_ by the table's weights when it can weigh them all, else by the collator.
@@ -609,6 +665,7 @@ private:
     const KeyCollator& collator_;
     std::span<std::uint32_t> resume_;
     BucketSorter sorter_;
+    std::vector<std::uint64_t> pattern_;  // the first key's codes
     std::u16string scratch_;
     std::vector<std::uint32_t> texts_;  // a key of each different text of a group
     std::u16string codes_;
@@ -766,7 +823,7 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
     std::vector<std::uint32_t> rankCount(parts.count);
     RunParts(parts.count, [&](std::size_t part) {
         TieRanker<KeySet> ties(keys, table, collator, ranks);
-        TiedKeysAhead<KeySet> ahead(keys);
+        TiedKeysAhead<KeySet> ahead(keys, ranks);
         BucketSorter sorter;
         std::uint32_t next = 0;
         for (std::size_t b = firstBucket[part]; b < firstBucket[part + 1]; ++b) {
