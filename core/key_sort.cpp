@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,35 +60,43 @@ void NumberLines(LineTable& table, std::size_t sp, std::vector<std::uint32_t>&& 
         table.LineNumbers[sp + k] = static_cast<std::uint32_t>(sp + order[k]);
 }
 
-}  // namespace
-
-void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t tp) {
-    if (sp >= ep || sp < 0 || tp == 0) return;
+// Sorts sp..ep in `order`, or, without one, as the steps leave keys that are all equal.
+void SortRange(LineTable& table, std::int32_t sp, std::int32_t ep, std::optional<SortOrder> order) {
+    if (sp >= ep || sp < 0) return;
     const auto last = static_cast<std::size_t>(ep);
     if (last >= table.Keys.size() || last >= table.Lines.size()) return;
 
     const auto first = static_cast<std::size_t>(sp);
     const std::span<const std::u16string_view> keys(table.Keys.data() + first, last - first + 1);
+    std::vector<std::uint32_t> moves =
+        PartitionOrder(order ? RankKeys(HeldShiftedKeys{keys, table.KeyShifted, first})
+                             : std::vector<std::uint32_t>(keys.size()),
+                       order.value_or(SortOrder::Ascending));
+    const bool numbered = !table.LineNumbers.empty();
+    Arrange(table, first, moves);
+    if (!numbered) NumberLines(table, first, std::move(moves));
+}
+
+}  // namespace
+
+void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, SortOrder order) {
+    SortRange(table, sp, ep, order);
+}
+
+void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t tp) {
+    if (tp == 0) return;
     // With any tp but -1 and +1 no comparison gives tp, so the steps never move an element
     // left of a pivot: they treat every key as equal.
-    const bool ordered = tp == -1 || tp == 1;
-    std::vector<std::uint32_t> order =
-        PartitionOrder(ordered ? RankKeys(HeldShiftedKeys{keys, table.KeyShifted, first})
-                               : std::vector<std::uint32_t>(keys.size()),
-                       ordered ? static_cast<SortOrder>(tp) : SortOrder::Ascending);
-    const bool numbered = !table.LineNumbers.empty();
-    Arrange(table, first, order);
-    if (!numbered) NumberLines(table, first, std::move(order));
+    SortRange(table, sp, ep,
+              tp == -1 || tp == 1 ? std::optional(static_cast<SortOrder>(tp)) : std::nullopt);
 }
 
 void SortAscending(LineTable& table) {
-    QuickSort(table, 0, static_cast<std::int32_t>(table.Lines.size()) - 2,
-              static_cast<std::int32_t>(SortOrder::Ascending));
+    QuickSort(table, 0, static_cast<std::int32_t>(table.Lines.size()) - 2, SortOrder::Ascending);
 }
 
 void SortDescending(LineTable& table) {
-    QuickSort(table, 0, static_cast<std::int32_t>(table.Lines.size()) - 2,
-              static_cast<std::int32_t>(SortOrder::Descending));
+    QuickSort(table, 0, static_cast<std::int32_t>(table.Lines.size()) - 2, SortOrder::Descending);
 }
 
 }  // namespace tavisk

@@ -114,7 +114,7 @@ TEST(KeyRank, RandomKeysOfLookAlikesRankAsTheCollatorSays) {
 // The bytes of texts, each line in its encoded form, joined with CR LF, and the lines.
 struct EncodedLines {
     std::string bytes;
-    AnsiLines lines;
+    DocumentLines lines;
 };
 
 EncodedLines EncodedLinesOf(const std::vector<std::u16string>& texts) {
@@ -127,7 +127,7 @@ EncodedLines EncodedLinesOf(const std::vector<std::u16string>& texts) {
         bytes += line + "\r\n";
     }
     starts.push_back(bytes.size());
-    return {std::move(bytes), AnsiLines(std::move(starts), AnsiLineBreak.size(), false)};
+    return {std::move(bytes), DocumentLines(std::move(starts), CrLfBytes.size(), false)};
 }
 
 // Keys that share their first `shared` primaries and differ in the few after them, at secondary
@@ -279,7 +279,7 @@ TEST(KeyRank, KeysReadFromTheirBytesRankAsTheirDecodedTexts) {
     const EncodedDocument document = LookAlikeLines(random, 4000);
     for (const std::int32_t column : {1, 2, 3, 22, 33}) {
         std::vector<std::u16string> texts;
-        const AnsiLines lines(document.starts, AnsiLineBreak.size(), false);
+        const DocumentLines lines(document.starts, CrLfBytes.size(), false);
         for (std::size_t i = 0; i < lines.Count(); ++i) {
             const std::string_view bytes =
                 std::string_view(document.bytes).substr(lines.Start(i), lines.Length(i));
