@@ -310,10 +310,10 @@ TEST(KeyRank, ShiftedKeysRankAsTheirTexts) {
         const LineTable table = BuildLineTable(document, column);
         std::vector<std::u16string> texts;
         std::u16string scratch;
-        for (std::size_t i = 0; i < table.Keys.size(); ++i)
+        for (std::size_t i = 0; i < table.Keys().size(); ++i)
             texts.emplace_back(KeyOf(table, i, scratch));
         const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
-        const HeldShiftedKeys held{table.Keys, table.KeyShifted};
+        const HeldShiftedKeys held{table.Keys(), table.KeyShifted()};
         for (const std::size_t threads : {1, 3}) {
             EXPECT_EQ(RankKeys(held, threads), RankKeys(keys, threads))
                 << "column " << column << ", " << threads << " threads";
