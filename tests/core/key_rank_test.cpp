@@ -222,7 +222,7 @@ TEST(KeyRank, KeysThatShareLongHeadsRankAsTheCollatorSays) {
         const LineTable table = BuildLineTable(document, 2);
         std::vector<std::u16string> shiftedTexts;
         std::u16string scratch;
-        for (std::size_t i = 0; i < table.Keys.size(); ++i)
+        for (std::size_t i = 0; i < table.Keys().size(); ++i)
             shiftedTexts.emplace_back(KeyOf(table, i, scratch));
         const std::vector<std::u16string_view> shiftedKeys(shiftedTexts.begin(),
                                                            shiftedTexts.end());
@@ -230,7 +230,7 @@ TEST(KeyRank, KeysThatShareLongHeadsRankAsTheCollatorSays) {
             EXPECT_EQ(RankKeys(EncodedKeys{encoded.bytes, encoded.lines, 1}, threads),
                       RankKeys(keys, threads))
                 << threads << " threads";
-            EXPECT_EQ(RankKeys(HeldShiftedKeys{table.Keys, table.KeyShifted}, threads),
+            EXPECT_EQ(RankKeys(HeldShiftedKeys{table.Keys(), table.KeyShifted()}, threads),
                       RankKeys(shiftedKeys, threads))
                 << threads << " threads";
         }

@@ -198,8 +198,8 @@ TEST(KeySort, MatchesTheStepsOnKeysThatShareLongHeads) {
         }
         for (const std::int32_t tp : {-1, 1}) {
             LineTable table = TableOf(lines, keys);
-            std::vector<std::u16string_view> expectedLines = table.Lines;
-            std::vector<std::u16string_view> expectedKeys = table.Keys;
+            std::vector<std::u16string_view> expectedLines = table.Lines();
+            std::vector<std::u16string_view> expectedKeys = table.Keys();
             reference::QuickSort(expectedLines, expectedKeys, 0,
                                  static_cast<std::int32_t>(lines.size()) - 1, tp, compare);
             if (tp < 0) {
@@ -207,8 +207,8 @@ TEST(KeySort, MatchesTheStepsOnKeysThatShareLongHeads) {
             } else {
                 SortDescending(table);
             }
-            ASSERT_EQ(table.Lines, expectedLines) << "direction " << tp;
-            ASSERT_EQ(table.Keys, expectedKeys) << "direction " << tp;
+            ASSERT_EQ(table.Lines(), expectedLines) << "direction " << tp;
+            ASSERT_EQ(table.Keys(), expectedKeys) << "direction " << tp;
         }
     }
 }
