@@ -149,6 +149,29 @@ TEST_P(NumberTest, ComparesByTheLeadingNumber) {
         EXPECT_EQ(pa < pb, row.expected < 0);
         EXPECT_EQ(pa == pb, row.expected == 0);
     }
+    // Read from the bytes of either encoding, where the number fits a code.
+    for (const TextEncoding encoding : {TextEncoding::CodePage932, TextEncoding::Utf8}) {
+        const auto bytes = [&](const std::u16string& text) {
+            return encoding == TextEncoding::Utf8 ? EncodeUtf8(text) : EncodeAnsi(text);
+        };
+        NumberCode ca, cb;
+        if (NumberCodeOf(bytes(row.smaller), encoding, ca) &&
+            NumberCodeOf(bytes(row.larger), encoding, cb)) {
+            EXPECT_EQ(ca < cb, row.expected < 0) << static_cast<int>(encoding);
+            EXPECT_EQ(ca == cb, row.expected == 0) << static_cast<int>(encoding);
+        }
+    }
+}
+
+TEST(NumberCode, HoldsNineteenWholeAndEighteenFractionDigits) {
+    NumberCode code;
+    EXPECT_TRUE(NumberCodeOf("9999999999999999999.999999999999999999", TextEncoding::Utf8, code));
+    EXPECT_TRUE(
+        NumberCodeOf("-0009999999999999999999.5000000000000000000000", TextEncoding::Utf8, code));
+    EXPECT_FALSE(NumberCodeOf("-00099999999999999999999", TextEncoding::Utf8, code));
+    EXPECT_FALSE(NumberCodeOf("10000000000000000000", TextEncoding::Utf8, code));
+    EXPECT_FALSE(NumberCodeOf("0.1234567890123456789", TextEncoding::Utf8, code));
+    EXPECT_TRUE(NumberCodeOf("0.123456789012345678000", TextEncoding::Utf8, code));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,26 +236,29 @@ LineOptions Unique(LineOptions options = {}) {
 
 INSTANTIATE_TEST_SUITE_P(
     Numeric, SortTest,
-    testing::Values(SortCase{"numbers in their order", Numeric(), LineCommand::SortAscending,
-                             "10\n100\n2\n9\n", "2\n9\n10\n100\n"},
-                    SortCase{"signs, full-width digits, a point and no digits", Numeric(),
-                             LineCommand::SortAscending, "１０\n-3\n.5\nx\n－４\n2\n",
-                             "－４\n-3\nx\n.5\n2\n１０\n"},
-                    SortCase{"descending", Numeric(), LineCommand::SortDescending, "2\n10\n-1\n",
-                             "10\n2\n-1\n"},
-                    SortCase{"equal numbers compare as the plain sort does", Numeric(),
-                             LineCommand::SortAscending, "1 b\n1 a\n0 z\n1 c\n",
-                             "0 z\n1 a\n1 b\n1 c\n"},
-                    SortCase{"the number of the key, not of the line",
-                             [] {
-                                 LineOptions options = Fields(U',', 2, 2);
-                                 options.numeric = true;
-                                 return options;
-                             }(),
-                             LineCommand::SortAscending, "a,10\nb,9\nc,\n", "c,\nb,9\na,10\n"},
-                    SortCase{"code page 932 full-width numbers", Numeric(),
-                             LineCommand::SortAscending, EncodeAnsi(u"１０\n９\n－１\n"),
-                             EncodeAnsi(u"－１\n９\n１０\n"), CodePage932Lf}),
+    testing::Values(
+        SortCase{"numbers in their order", Numeric(), LineCommand::SortAscending, "10\n100\n2\n9\n",
+                 "2\n9\n10\n100\n"},
+        SortCase{"signs, full-width digits, a point and no digits", Numeric(),
+                 LineCommand::SortAscending, "１０\n-3\n.5\nx\n－４\n2\n",
+                 "－４\n-3\nx\n.5\n2\n１０\n"},
+        SortCase{"descending", Numeric(), LineCommand::SortDescending, "2\n10\n-1\n",
+                 "10\n2\n-1\n"},
+        SortCase{"equal numbers compare as the plain sort does", Numeric(),
+                 LineCommand::SortAscending, "1 b\n1 a\n0 z\n1 c\n", "0 z\n1 a\n1 b\n1 c\n"},
+        SortCase{"the number of the key, not of the line",
+                 [] {
+                     LineOptions options = Fields(U',', 2, 2);
+                     options.numeric = true;
+                     return options;
+                 }(),
+                 LineCommand::SortAscending, "a,10\nb,9\nc,\n", "c,\nb,9\na,10\n"},
+        SortCase{"numbers too long for a code compare as decimal texts", Numeric(),
+                 LineCommand::SortAscending,
+                 "100000000000000000000\n99999999999999999999.5\n-100000000000000000000\n7\n",
+                 "-100000000000000000000\n7\n99999999999999999999.5\n100000000000000000000\n"},
+        SortCase{"code page 932 full-width numbers", Numeric(), LineCommand::SortAscending,
+                 EncodeAnsi(u"１０\n９\n－１\n"), EncodeAnsi(u"－１\n９\n１０\n"), CodePage932Lf}),
     RowName<SortCase>);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -363,6 +389,12 @@ INSTANTIATE_TEST_SUITE_P(
                    u"^tokyo", MatchMode::Contains, "TOKYO\nToKyo-to\nkyoto\n", "TOKYO\nToKyo-to\n"},
         FilterCase{"delete keeps the lines it does not find", Regex(), LineCommand::DeleteMatches,
                    u"^#", MatchMode::Contains, "#x\ny\n#\n", "y\n"},
+        FilterCase{"a literal start matches either form of a duplicate code", Regex(),
+                   LineCommand::ExtractMatches, u"^纊", MatchMode::Contains,
+                   "\xed\x40x\n\xfa\x5cy\nz\n", "\xfa\x5cx\n\xfa\x5cy\n", CodePage932Lf},
+        FilterCase{"a literal found only across a key's start", Regex(Columns(2, ToLineEnd)),
+                   LineCommand::ExtractMatches, u"^A", MatchMode::Contains,
+                   EncodeAnsi(u"アx\nxA\nAx\n"), EncodeAnsi(u"アx\nxA\n"), CodePage932Lf},
         FilterCase{"code page 932 keys", Regex(), LineCommand::ExtractMatches, u"^東京",
                    MatchMode::Contains, EncodeAnsi(u"東京都\n京都\n東京\n"),
                    EncodeAnsi(u"東京都\n東京\n"), CodePage932Lf}),
@@ -394,6 +426,33 @@ INSTANTIATE_TEST_SUITE_P(
                     BadPatternCase{"an unclosed class", u"[abc",
                                    "U_REGEX_MISSING_CLOSE_BRACKET at offset 4 of the pattern"}),
     RowName<BadPatternCase>);
+
+struct LiteralCase {
+    const char* name;
+    std::u16string pattern;
+    std::u16string literal;
+};
+
+class RequiredLiteralTest : public testing::TestWithParam<LiteralCase> {};
+
+TEST_P(RequiredLiteralTest, IsWhatEveryMatchHolds) {
+    EXPECT_EQ(RequiredLiteral(GetParam().pattern), GetParam().literal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RequiredLiteralTest,
+    testing::Values(LiteralCase{"after a caret", u"^東京", u"東京"},
+                    LiteralCase{"up to a class", u"東京[都府]", u"東京"},
+                    LiteralCase{"less a quantified last character", u"abc?d", u"ab"},
+                    LiteralCase{"less a last character repeated from none", u"ab*", u"a"},
+                    LiteralCase{"less a counted last character", u"ab{0,2}", u"a"},
+                    LiteralCase{"a quantified supplementary character goes whole", u"a😀+", u"a"},
+                    LiteralCase{"none before a class", u"[0-9]{3}$", u""},
+                    LiteralCase{"none with an alternative", u"東京|大阪", u""},
+                    LiteralCase{"none before an escape", u"\\d+円", u""},
+                    LiteralCase{"up to a group", u"ab(c)?", u"ab"},
+                    LiteralCase{"up to a dollar", u"円$", u"円"}),
+    RowName<LiteralCase>);
 
 // --- NUL records -----------------------------------------------------------------------------
 
