@@ -83,6 +83,7 @@ std::string_view KeySelection::FieldsOf(std::string_view line) const {
         if (at == line.size()) return line.substr(at);  // fewer fields than `first`
         start = at + separator_.size();
     }
+    if (fields_.last == ToLineEnd) return line.substr(start);
     std::size_t end = start;
     for (std::int32_t field = fields_.first;; ++field) {
         end = NextSeparator(line, end);
