@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The command-line tool's options on a document's bytes: one table per option, with its edges.
 #include <gtest/gtest.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 
 #include <cctype>
 #include <span>
@@ -323,8 +325,44 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase{"compatibility forms", u"①㍻", u"1平成"},
                     FoldCase{"ideographs and hiragana stay", u"東京かな", u"東京かな"},
                     FoldCase{"katakana without a hiragana stay", u"ヷヺー", u"ヷヺー"},
-                    FoldCase{"the empty text", u"", u""}),
+                    FoldCase{"the empty text", u"", u""},
+                    FoldCase{"a half-width kana without a composed form keeps its mark", u"ｱﾞｲﾟ",
+                             u"あ\u3099い\u309A"},
+                    FoldCase{"a half-width mark after a full-width kana joins it", u"カﾞ", u"が"},
+                    FoldCase{"a lone half-width mark", u"ﾞa", u"\u3099a"},
+                    FoldCase{"the ideographic space and brackets", u"「東京」\u3000ー",
+                             u"「東京」 ー"}),
     RowName<FoldCase>);
+
+// The fold of ICU written out: NFKC, case folding, katakana to hiragana.
+std::u16string IcuFold(std::u16string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString folded = icu::Normalizer2::getNFKCInstance(status)->normalize(
+        icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())), status);
+    folded.foldCase();
+    std::u16string out(folded.getBuffer(), static_cast<std::size_t>(folded.length()));
+    for (char16_t& c : out) {
+        if ((c >= u'ァ' && c <= u'ヶ') || c == u'ヽ' || c == u'ヾ') c -= 0x60;
+    }
+    return out;
+}
+
+TEST(FoldedText, EveryCodePage932CharacterAndMarkAfterItFoldsAsIcuFolds) {
+    const char16_t marks[] = {u'ﾞ', u'ﾟ', u'\u3099', u'\u309A', u'゛'};
+    for (unsigned lead = 0; lead < 0x100; ++lead) {
+        for (unsigned trail = 0;
+             trail < (lead < 0x80 || (lead >= 0xA0 && lead < 0xE0) ? 1u : 0x100u); ++trail) {
+            std::string bytes(1, static_cast<char>(lead));
+            if (lead >= 0x80 && !(lead >= 0xA0 && lead < 0xE0)) bytes += static_cast<char>(trail);
+            const std::u16string c = DecodeAnsi(bytes);
+            ASSERT_EQ(FoldedText(c), IcuFold(c)) << std::hex << lead << " " << trail;
+            for (const char16_t mark : marks) {
+                const std::u16string marked = c + mark;
+                ASSERT_EQ(FoldedText(marked), IcuFold(marked)) << std::hex << lead << " " << trail;
+            }
+        }
+    }
+}
 
 struct FilterCase {
     const char* name;
