@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace tavisk {
@@ -30,6 +31,19 @@ char16_t QuickFoldOf(char16_t c) {
     }
     if ((c >= u'\u30A1' && c <= u'\u30F6') || c == u'\u30FD' || c == u'\u30FE') return c - 0x60;
     return 0;
+}
+
+// QuickFoldOf of every unit, looked up: 0 where ICU folds it (and for the half-width kana).
+struct QuickFolds {
+    char16_t of[0x10000];
+    QuickFolds() {
+        for (std::uint32_t c = 0; c < 0x10000; ++c) of[c] = QuickFoldOf(static_cast<char16_t>(c));
+    }
+};
+
+const QuickFolds& Quick() {
+    static const QuickFolds folds;
+    return folds;
 }
 
 constexpr char16_t FirstHalfWidth = u'\uFF61';  // ｡
@@ -97,9 +111,14 @@ void FoldTextInto(std::u16string_view text, std::u16string& out) {
     // composes only with the voiced mark right after it: a text of them folds a character (or
     // a kana and its mark) at a time. A mark after anything else goes to ICU with the text.
     out.resize(text.size());  // no quick fold is longer than what it folds
+    const char16_t* const quick = Quick().of;
     std::size_t written = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
+        if (const char16_t folded = quick[c]; folded != 0 || c == 0) {
+            out[written++] = folded;
+            continue;
+        }
         if (IsHalfWidth(c)) {
             if (c >= HalfVoicedMark) return FoldWithIcu(text, out);
             const bool marked = i + 1 < text.size() && text[i + 1] >= HalfVoicedMark &&
@@ -112,9 +131,7 @@ void FoldTextInto(std::u16string_view text, std::u16string& out) {
             i += marked ? 1 : 0;
             continue;
         }
-        const char16_t folded = QuickFoldOf(c);
-        if (folded == 0) return FoldWithIcu(text, out);
-        out[written++] = folded;
+        return FoldWithIcu(text, out);
     }
     out.resize(written);
 }
