@@ -167,6 +167,7 @@ private:
     // Window position in the settings file (frm_main_settings.cpp).
     void RestoreWindowPosition();
     void StoreWindowPosition();
+    QRect TitleAreaAt(float left, float top) const;  // in pixels
 
     // Popup menu (frm_main_menu.cpp).
     void FormMouseDown(int button, int shift, float x, float y);
