@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "licence_notice.h"
+
 namespace tavisk {
 namespace {
 
@@ -97,7 +99,7 @@ WindowCommandLine ReadWindowCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(QStringLiteral("version")))
         return {WindowCommandLine::ShowVersion, std::nullopt,
-                QStringLiteral("tavisk " TAVISK_VERSION "\n")};
+                QStringLiteral("tavisk " TAVISK_VERSION "\n" TAVISK_LICENCE_NOTICE)};
     if (!parsed) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())

@@ -15,7 +15,8 @@ struct WindowCommandLine {
     enum Ask { OpenWindow, ShowHelp, ShowVersion, Refuse };
     Ask ask = OpenWindow;
     std::optional<QString> file;
-    QString output;  // the help or version text, or the message and usage of a refusal
+    QString output;  // the help or the version (with the copyright and the licence), or the
+                     // message and usage of a refusal
 };
 
 // The program's own options (-h, --help, --version: the spellings of tavisk-lines) and FILE,
