@@ -39,8 +39,10 @@ usage='Usage: tavisk \[FILE\]
        tavisk --help \| --version'
 check "--help" 0 out 'Usage: .*tavisk \[options\] \[FILE\].*' "" -- --help
 check "-h" 0 out 'Usage: .*tavisk \[options\] \[FILE\].*' "" -- -h
-check "--version" 0 out "tavisk [0-9.]+" "" -- --version
-check "--version among Qt's options and a file" 0 out "tavisk [0-9.]+" "" -- \
+check "--version" 0 out "tavisk [0-9.]+
+Copyright .*" "" -- --version
+check "--version among Qt's options and a file" 0 out "tavisk [0-9.]+
+Copyright .*" "" -- \
     -platform xcb file.txt --version
 check "an unknown option" 2 err "tavisk: unknown option '--frobnicate'
 $usage" "" -- --frobnicate file.txt
