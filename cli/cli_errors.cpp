@@ -3,11 +3,13 @@
 
 #include <cstring>
 
+#include "core/quoted_file_name.h"
+
 namespace tavisk {
 
 FileError FileErrorFor(const char* verb, const std::string& name, int errnoValue) {
-    return FileError(std::string("cannot ") + verb + " '" + name +
-                     "': " + std::strerror(errnoValue));
+    return FileError(std::string("cannot ") + verb + " " + ShellQuoted(name) + ": " +
+                     std::strerror(errnoValue));
 }
 
 }  // namespace tavisk

@@ -17,6 +17,8 @@ public:
 
     // The size of a regular file, -1 for a pipe or terminal.
     std::int64_t KnownSize() const { return knownSize_; }
+    // The path as given, or "standard input", for messages.
+    const std::string& Name() const { return name_; }
     // The open file, for mapping it (mapped_input.h).
     int Descriptor() const { return fd_; }
 

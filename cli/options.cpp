@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "cli/cli_errors.h"
+#include "core/quoted_file_name.h"
 
 namespace tavisk {
 namespace {
 
 // In the order of the match modes, from MatchContains on.
 constexpr std::array<std::string_view, 4> kModeNames = {"contains", "prefix", "suffix", "exact"};
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::int32_t ParseColumn(std::string_view text) {
     std::int32_t column = 0;
@@ -27,7 +26,8 @@ std::int32_t ParseColumn(std::string_view text) {
     const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == text.npos;
     const auto [stop, error] = std::from_chars(text.data(), end, column);
     if (!digitsOnly || error != std::errc() || stop != end || column < 1) {
-        throw UsageError("invalid column " + Quoted(text) + ": expected a whole number from 1 to " +
+        throw UsageError("invalid column " + ShellQuoted(text) +
+                         ": expected a whole number from 1 to " +
                          std::to_string(std::numeric_limits<std::int32_t>::max()));
     }
     return column;
@@ -38,7 +38,7 @@ MatchMode ParseMode(std::string_view text) {
         if (text == kModeNames[i])
             return static_cast<MatchMode>(MatchContains + static_cast<int>(i));
     }
-    throw UsageError("invalid mode " + Quoted(text) +
+    throw UsageError("invalid mode " + ShellQuoted(text) +
                      ": expected contains, prefix, suffix or exact");
 }
 
@@ -47,14 +47,14 @@ std::optional<TextEncoding> ParseEncoding(std::string_view text) {
     if (text == "auto") return std::nullopt;
     if (text == "cp932") return TextEncoding::CodePage932;
     if (text == "utf-8") return TextEncoding::Utf8;
-    throw UsageError("invalid encoding " + Quoted(text) + ": expected auto, cp932 or utf-8");
+    throw UsageError("invalid encoding " + ShellQuoted(text) + ": expected auto, cp932 or utf-8");
 }
 
 std::optional<LineBreak> ParseLineBreak(std::string_view text) {
     if (text == "auto") return std::nullopt;
     if (text == "crlf") return LineBreak::CrLf;
     if (text == "lf") return LineBreak::Lf;
-    throw UsageError("invalid line break " + Quoted(text) + ": expected auto, crlf or lf");
+    throw UsageError("invalid line break " + ShellQuoted(text) + ": expected auto, crlf or lf");
 }
 
 // "sort" is ascending until --descending turns it round.
@@ -80,8 +80,8 @@ bool ReadCommand(std::string_view first, CliOptions& options) {
     if (!command) {
         throw UsageError(
             first.starts_with("-")
-                ? "missing command before " + Quoted(first) + ": sort, extract or delete"
-                : "unknown command " + Quoted(first) + ": expected sort, extract or delete");
+                ? "missing command before " + ShellQuoted(first) + ": sort, extract or delete"
+                : "unknown command " + ShellQuoted(first) + ": expected sort, extract or delete");
     }
     options.command = *command;
     return true;
@@ -164,14 +164,14 @@ std::string CommandName(LineCommand command) {
     const bool isLong = arg.starts_with("--");
     const std::string_view name = isLong ? arg.substr(2, arg.find('=') - 2) : arg;
     if (missingValue) {
-        throw UsageError(
-            "option " +
-            Quoted(isLong ? "--" + std::string(name) : std::string{'-', static_cast<char>(code)}) +
-            " needs a value");
+        throw UsageError("option " +
+                         ShellQuoted(isLong ? "--" + std::string(name)
+                                            : std::string{'-', static_cast<char>(code)}) +
+                         " needs a value");
     }
     if (isLong) {
         if (code != 0)
-            throw UsageError("option " + Quoted("--" + std::string(name)) + " takes no value");
+            throw UsageError("option " + ShellQuoted("--" + std::string(name)) + " takes no value");
         std::vector<std::string> candidates;
         for (const OptionSpelling* spelling : tables.spellings) {
             if (std::string_view(spelling->longName).starts_with(name))
@@ -181,12 +181,12 @@ std::string CommandName(LineCommand command) {
             std::string list;
             for (const std::string& candidate : candidates)
                 list += (list.empty() ? "" : ", ") + candidate;
-            throw UsageError("ambiguous option " + Quoted(arg) + ": " + list);
+            throw UsageError("ambiguous option " + ShellQuoted(arg) + ": " + list);
         }
-        throw UsageError("unknown option " + Quoted(arg.substr(0, arg.find('='))) + " for " +
+        throw UsageError("unknown option " + ShellQuoted(arg.substr(0, arg.find('='))) + " for " +
                          CommandName(command));
     }
-    throw UsageError("unknown option " + Quoted(std::string{'-', static_cast<char>(code)}) +
+    throw UsageError("unknown option " + ShellQuoted(std::string{'-', static_cast<char>(code)}) +
                      " for " + CommandName(command));
 }
 
@@ -237,7 +237,7 @@ void ReadOperands(const std::vector<std::string>& operands, CliOptions& options)
     }
     if (nextOperand < operands.size()) options.inputPaths.push_back(operands[nextOperand++]);
     if (nextOperand < operands.size()) {
-        throw UsageError("unexpected argument " + Quoted(operands[nextOperand]));
+        throw UsageError("unexpected argument " + ShellQuoted(operands[nextOperand]));
     }
 }
 
