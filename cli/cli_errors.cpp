@@ -12,4 +12,9 @@ FileError FileErrorFor(const char* verb, const std::string& name, int errnoValue
                      std::strerror(errnoValue));
 }
 
+FileError InputCutShortError(const std::string& name) {
+    return FileError("cannot read " + ShellQuoted(name) +
+                     ": the file was cut short by another program while it was read");
+}
+
 }  // namespace tavisk

@@ -20,4 +20,7 @@ struct FileError : std::runtime_error {
 // would take it, so that a control byte in it never reaches the terminal (ShellQuoted).
 FileError FileErrorFor(const char* verb, const std::string& name, int errnoValue);
 
+// "cannot read '<name>': the file was cut short by another program while it was read"
+FileError InputCutShortError(const std::string& name);
+
 }  // namespace tavisk

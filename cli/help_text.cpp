@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/help_text.h"
 
+#include "licence_notice.h"
+
 namespace tavisk {
 
 std::string_view UsageText() {
@@ -47,12 +49,13 @@ Options:
       --encoding ENC  how FILE is read and the result written:
                       auto   UTF-8 when FILE begins with the UTF-8 byte-order
                              mark, or when all of it is valid UTF-8 and some
-                             byte is not ASCII; else cp932 (default)
+                             byte is not ASCII; else cp932 (default); extract
+                             and delete look at the first 64 KiB only
                       cp932  code page 932 (Shift-JIS)
                       utf-8  UTF-8; a byte-order mark is kept
       --line-break BRK  where lines end:
                       auto   LF when FILE holds an LF and no CR, else CR LF
-                             (default)
+                             (default; extract and delete: in the first 64 KiB)
                       crlf   at CR LF; a lone CR or LF is part of its line
                       lf     at LF; a CR is part of its line
   -o, --output OUT  write the result to OUT instead of standard output (OUT "-"
@@ -62,10 +65,18 @@ Options:
   -h, --help        show this help
       --version     show the version
 
-FILE is read whole and the result written in the same encoding and with the same
-line break; every byte is kept, also bytes that form no character. Without FILE,
-or with FILE "-", standard input is read. A text without a final line break
-gives a result without one.
+The result is written in the same encoding and with the same line break; every
+byte is kept, also bytes that form no character. Without FILE, or with FILE "-",
+standard input is read. A text without a final line break gives a result
+without one.
+
+sort reads FILE whole. extract and delete read it a block at a time and write
+each kept line once it has ended, in fixed memory whatever the size of FILE;
+the encoding and line break found in the first 64 KiB (or in all of a shorter
+input) hold for the rest. When a pipe or terminal has nothing more to read for
+now, the lines that have ended are answered at once, each with its line break
+where OUT is seen as it is written: that break stays even when the input then
+ends in a line without a break that is not kept.
 
 Options follow the command, before or after the operands, as in GNU tools:
 short ones may be bundled ("-qc3"), a long one takes its value after "=" or as
@@ -105,6 +116,6 @@ Examples:
 )";
 }
 
-std::string_view VersionText() { return "tavisk-lines " TAVISK_VERSION "\n"; }
+std::string_view VersionText() { return "tavisk-lines " TAVISK_VERSION "\n" TAVISK_LICENCE_NOTICE; }
 
 }  // namespace tavisk

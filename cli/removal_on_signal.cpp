@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "core/quoted_file_name.h"
+#include "cli/cli_errors.h"
 
 namespace tavisk {
 namespace {
@@ -76,8 +76,9 @@ void RemoveOnSignal(const std::string& path) {
 void KeepOnSignal() { armedPath.store(nullptr); }
 
 void EndOnShortenedInput(const std::string& name) {
-    shortenedInputMessage = "tavisk-lines: " + ShellQuoted(name) +
-                            " was cut short by another program while it was read\n";
+    // Set once, before the handler can run: a handler on another thread may be reading it.
+    if (!shortenedInputMessage.empty()) return;
+    shortenedInputMessage = std::string("tavisk-lines: ") + InputCutShortError(name).what() + "\n";
     struct sigaction action {};
     action.sa_handler = EndOnBusError;
     sigemptyset(&action.sa_mask);

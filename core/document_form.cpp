@@ -14,6 +14,31 @@ DocumentForm DetectDocumentForm(std::string_view bytes, std::optional<TextEncodi
     return detector.Finish();
 }
 
+namespace {
+
+// The bytes without a UTF-8 character that their end cuts: a lead byte followed by fewer
+// continuation bytes than it announces.
+std::string_view WithoutCutUtf8Character(std::string_view bytes) {
+    std::size_t continuations = 0;
+    while (continuations < 3 && continuations < bytes.size() &&
+           (static_cast<unsigned char>(bytes[bytes.size() - 1 - continuations]) & 0xC0) == 0x80) {
+        ++continuations;
+    }
+    if (continuations == bytes.size()) return bytes;
+    const auto lead = static_cast<unsigned char>(bytes[bytes.size() - 1 - continuations]);
+    const std::size_t announced = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    return announced > continuations ? bytes.substr(0, bytes.size() - 1 - continuations) : bytes;
+}
+
+}  // namespace
+
+DocumentForm DetectFirstBlockForm(std::string_view firstBytes, bool wholeInput,
+                                  std::optional<TextEncoding> encoding,
+                                  std::optional<LineBreak> lineBreak) {
+    return DetectDocumentForm(wholeInput ? firstBytes : WithoutCutUtf8Character(firstBytes),
+                              encoding, lineBreak);
+}
+
 std::size_t PreambleSize(std::string_view bytes, const DocumentForm& form) {
     return form.byteOrderMark && bytes.starts_with(Utf8ByteOrderMark) ? Utf8ByteOrderMark.size()
                                                                       : 0;

@@ -34,6 +34,17 @@ DocumentForm DetectDocumentForm(std::string_view bytes,
                                 std::optional<TextEncoding> encoding = std::nullopt,
                                 std::optional<LineBreak> lineBreak = std::nullopt);
 
+// A stream's form is told from its first block: this many bytes, or all of them when the
+// input is shorter. The form found there holds for the rest of the input.
+inline constexpr std::size_t FirstBlockSize = std::size_t{64} * 1024;
+
+// The form of a stream, told from its first bytes by the rules of DetectDocumentForm. Unless
+// `wholeInput`, the bytes are only the start: a UTF-8 character cut by their end is not held
+// against UTF-8.
+DocumentForm DetectFirstBlockForm(std::string_view firstBytes, bool wholeInput,
+                                  std::optional<TextEncoding> encoding = std::nullopt,
+                                  std::optional<LineBreak> lineBreak = std::nullopt);
+
 // The number of bytes at the start of a file's bytes that are not text: the mark, where the
 // form has one and the bytes begin with it.
 std::size_t PreambleSize(std::string_view bytes, const DocumentForm& form);

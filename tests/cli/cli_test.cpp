@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // tavisk-lines, run as a user runs it: bytes in, bytes out, exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -721,7 +722,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, testing::Values(SIGINT, SIGT
                          });
 
 // A document of LargeDocument's size whose first half is of lines with "drop": a delete of them
-// keeps nothing in its first part, and writes the kept lines of the others straight from the
+// keeps nothing at first, and then writes the kept lines straight from where they stand in the
 // mapped input (a delete copies no line).
 const std::string& HalfKeptDocument() {
     static const std::string document = [] {
@@ -763,14 +764,14 @@ TEST_P(CliCutShortTest, AnInputCutShortWhileItIsReadEndsWithOneMessageNamingIt) 
 
     ASSERT_FALSE(temporary.empty()) << "the run ended before its result was being written";
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "tavisk-lines: '" + InWork("in") +
-                           "'$'\\033''[7m.txt' was cut short by another program while it was "
-                           "read\n");
+    EXPECT_EQ(run.err, "tavisk-lines: cannot read '" + InWork("in") +
+                           "'$'\\033''[7m.txt': the file was cut short by another program while "
+                           "it was read\n");
     EXPECT_TRUE(ReadBytes(InWork("out.txt")) == "untouched\r\n");
     EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in\x1B[7m.txt", "out.txt"}));
 }
 
-// The kept lines of a delete's later parts go out from where they stand in the mapped input.
+// The lines a delete keeps go out from where they stand in the mapped input.
 // With OUT a FIFO whose reader pauses after the first bytes, the run is in the middle of such a
 // write when the input is cut: the write finds its bytes gone (EFAULT), which is the input's
 // fault, not OUT's.
@@ -785,8 +786,8 @@ TEST_F(CliTest, AWriteFromAnInputCutShortBlamesTheInput) {
 
     EXPECT_LT(read.get(), HalfKeptDocument().size() / 2) << "the input was cut after the run";
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err,
-              "tavisk-lines: '" + in + "' was cut short by another program while it was read\n");
+    EXPECT_EQ(run.err, "tavisk-lines: cannot read '" + in +
+                           "': the file was cut short by another program while it was read\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -822,12 +823,63 @@ TEST_F(CliTest, EndlessInputEndsWithNotEnoughMemory) {
     feeding.get();
 }
 
+// --- Filters stream: a line is answered when it arrives ------------------------------------
+
+// What the file at `path` holds once it holds at least `count` bytes, or when the stream wait
+// has passed.
+std::string ContentOnceItHas(const fs::path& path, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + kStreamWait;
+    std::string content = ReadBytes(path);
+    while (content.size() < count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        content = ReadBytes(path);
+    }
+    return content;
+}
+
+void WriteAllTo(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        ASSERT_GT(written, 0);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// A pipe that pauses after a kept line: the line is out, whole, while the pipe is still open.
+TEST_F(CliTest, AFilterAnswersALineOfAPausingPipeBeforeTheInputEnds) {
+    ASSERT_EQ(mkfifo(InWork("pipe").c_str(), 0644), 0);
+    // The run opens the pipe before it starts, and waits for its writer.
+    std::future<int> writerOpened = std::async(
+        std::launch::async, [&] { return open(InWork("pipe").c_str(), O_WRONLY | O_CLOEXEC); });
+    CliRunSetup setup;
+    setup.standardInputPath = InWork("pipe");
+    const StartedCli started = StartCli({"extract", "-m", "prefix", "ERR"}, setup, capture_);
+    const int writer = writerOpened.get();
+    ASSERT_GE(writer, 0);
+
+    WriteAllTo(writer, "ERR 1\nok 2\n");
+    const std::string beforeTheEnd = ContentOnceItHas(started.outPath, 6);
+    WriteAllTo(writer, "ERR 3\nok 4\n");
+    close(writer);
+    const CliRun run = FinishCli(started);
+
+    EXPECT_EQ(beforeTheEnd, "ERR 1\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "ERR 1\nERR 3\n");
+}
+
 // --- Help, version, progress ---------------------------------------------------------------
 
-TEST_F(CliTest, VersionIsTheProjectVersion) {
+TEST_F(CliTest, VersionIsTheProjectVersionThenTheLicence) {
     const CliRun run = Run({"--version"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "tavisk-lines " TAVISK_VERSION "\n");
+    EXPECT_EQ(run.out, "tavisk-lines " TAVISK_VERSION
+                       "\n"
+                       "Copyright (C) 2026-2027 the Tavisk authors\n"
+                       "License MIT: <https://spdx.org/licenses/MIT.html>.\n"
+                       "This is free software: you are free to change and redistribute it.\n"
+                       "There is NO WARRANTY, to the extent permitted by law.\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(CliTest, HelpDocumentsEveryCommandAndOption) {

@@ -75,8 +75,8 @@ TEST(ShortenedInput, EightThreadsThatMeetItGiveOneMessage) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(shown,
-              "tavisk-lines: 'in'$'\\033''[7m.txt' was cut short by another program while it was "
-              "read\n");
+              "tavisk-lines: cannot read 'in'$'\\033''[7m.txt': the file was cut short by another "
+              "program while it was read\n");
 }
 
 }  // namespace

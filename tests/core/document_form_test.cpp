@@ -98,5 +98,35 @@ TEST(DocumentForm, LayoutCountsUtf8InItsCells) {
     EXPECT_EQ(LayoutOf(CodePage932CrLf).cells, CellRule::CodePage932);
 }
 
+// The first block of a stream: a character that its end cuts is no fault, unless the block is
+// the whole input.
+TEST(DocumentForm, FirstBlockFormForgivesACharacterCutByItsEnd) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool wholeInput;
+        TextEncoding encoding;
+    } rows[] = {
+        {"three-byte character cut after one byte", "\xe3\x81\x82\n\xe3", false,
+         TextEncoding::Utf8},
+        {"three-byte character cut after two bytes", "\xe3\x81\x82\n\xe3\x81", false,
+         TextEncoding::Utf8},
+        {"four-byte character cut after three bytes", "\xf0\x9f\x98\x80\n\xf0\x9f\x98", false,
+         TextEncoding::Utf8},
+        {"whole character at the end", "a\xe3\x81\x82", false, TextEncoding::Utf8},
+        {"cut character that is the whole input", "\xe3\x81\x82\n\xe3\x81", true,
+         TextEncoding::CodePage932},
+        {"stray continuation byte at the end", "\xe3\x81\x82\n\x81", false,
+         TextEncoding::CodePage932},
+        {"code page 932 lead byte at the end", "\x82\xa0\r\n\x82", false,
+         TextEncoding::CodePage932},
+        {"only a cut character is no utf-8", "\xe3\x81", false, TextEncoding::CodePage932},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(DetectFirstBlockForm(row.bytes, row.wholeInput).encoding, row.encoding);
+    }
+}
+
 }  // namespace
 }  // namespace tavisk

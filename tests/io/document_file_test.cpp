@@ -20,7 +20,7 @@
 #include <random>
 #include <string>
 
-#include "io/ansi_qstring.h"
+#include "io/document_text.h"
 #include "tests/common/private_tmpfs.h"
 #include "tests/io/non_regular_files.h"
 #include "tests/io/qstring_printer.h"
