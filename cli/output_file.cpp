@@ -63,18 +63,6 @@ int ConnectTo(const std::string& path) {
     return fd;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path) {
@@ -149,7 +137,7 @@ void OutputFile::Write(std::string_view bytes) {
     if (replacement_) {
         error = replacement_->Write(bytes);
     } else {
-        error = WriteAll(fd_, bytes);
+        error = WriteEveryByte(fd_, bytes);
     }
     // The bytes to be written were not there to read: only a mapped input that another program
     // cut short does that (the system tells a write so instead of raising a bus error). The
@@ -168,9 +156,11 @@ void OutputFile::Commit() {
         if (close(fd) != 0) throw FileErrorFor("write", name_, errno);
         return;
     }
-    const int error = replacement_->Commit();
+    // Until it is renamed into place, the temporary file stays the signal handler's to remove.
+    if (const int error = replacement_->Commit(); error != 0) {
+        throw FileErrorFor("write", name_, error);
+    }
     KeepOnSignal();
-    if (error != 0) throw FileErrorFor("write", name_, error);
 }
 
 }  // namespace tavisk

@@ -65,6 +65,18 @@ FollowedPath FollowLinks(const std::string& path) {
     }
 }
 
+int WriteEveryByte(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
 FileReplacement::FileReplacement(std::string target) : target_(std::move(target)) {}
 
 FileReplacement::~FileReplacement() {
@@ -80,17 +92,7 @@ int FileReplacement::Open() {
     return 0;
 }
 
-int FileReplacement::Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd_, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
+int FileReplacement::Write(std::string_view bytes) { return WriteEveryByte(fd_, bytes); }
 
 int FileReplacement::Commit() {
     struct stat old {};

@@ -19,6 +19,10 @@ struct FollowedPath {
 };
 FollowedPath FollowLinks(const std::string& path);
 
+// Writes all of `bytes` to `fd`, on after a short write or an interrupted call. 0, or the errno
+// of the failure.
+int WriteEveryByte(int fd, std::string_view bytes);
+
 class FileReplacement {
 public:
     // Nothing is made yet; `target` is the file to replace, with any link already followed.
@@ -32,7 +36,7 @@ public:
     int Open();
     const std::string& TemporaryPath() const { return temporary_; }
 
-    // 0, or the errno of the failure. Writes on after an interrupted system call.
+    // 0, or the errno of the failure (WriteEveryByte).
     int Write(std::string_view bytes);
 
     // Flushes the new content to disk, gives it the old file's owner and group where the
