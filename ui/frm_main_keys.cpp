@@ -30,7 +30,7 @@ QList<QKeySequence> StandardKeys(QKeySequence::StandardKey action, QKeySequence 
 
 // The keys of the buttons: the desktop's own keys for opening and saving, a browser's back and
 // forward for the history, and F5 to F8 for the four line commands.
-QList<QKeySequence> ButtonKeys(int index) {
+QList<QKeySequence> ButtonKeys(ToolbarButton index) {
     switch (index) {
         case OpenButton:
             return StandardKeys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -64,10 +64,10 @@ QShortcut* WindowShortcut(const QList<QKeySequence>& keys, QWidget* window) {
     return shortcut;
 }
 
-// The controls that keep the Menu key and Shift+F10 for their own edit menus.
-bool HasOwnEditMenu(const QWidget* focus, const QWidget* textBox) {
+// Whether the focus is in one of the controls with an edit menu of their own.
+bool HasOwnEditMenu(const QWidget* focus, const QList<const QWidget*>& editors) {
     for (const QWidget* w = focus; w; w = w->parentWidget()) {
-        if (w == textBox || qobject_cast<const forms::ComboBox*>(w)) return true;
+        if (editors.contains(w)) return true;
     }
     return false;
 }
@@ -81,7 +81,7 @@ bool IsPopupMenuKey(const QKeyEvent& event) {
 }  // namespace
 
 void FrmMain::CreateShortcuts() {
-    for (int i = 0; i < ButtonCount; ++i) {
+    for (const ToolbarButton i : EveryToolbarButton) {
         const QList<QKeySequence> keys = ButtonKeys(i);
         connect(WindowShortcut(keys, this), &QShortcut::activated, this,
                 [this, i] { PressButtonFromKeyboard(i); });
@@ -98,7 +98,7 @@ void FrmMain::CreateShortcuts() {
             &FrmMain::MoveMarkerToCaret);
 }
 
-void FrmMain::PressButtonFromKeyboard(int index) {
+void FrmMain::PressButtonFromKeyboard(ToolbarButton index) {
     if (!PicButton[index]->isEnabled()) return;
     PicButtonMouseDown(index, forms::LeftButton, 0, 0, 0);
     PicButtonMouseUp(index, forms::LeftButton, 0, 0, 0);
@@ -110,7 +110,10 @@ void FrmMain::MoveMarkerToColumn(std::int32_t column) {
     if (MarkerDragging) return;  // the pointer has the marker
     Label2->SetCaption(QString::number(std::clamp(column, 1, LastColumn())));
     DrawRuler();
+    Picture2->SliderValueChanged();
 }
+
+std::int32_t FrmMain::LastMarkerColumn() { return LastColumn(); }
 
 void FrmMain::MoveMarkerBy(std::int32_t columns) {
     MoveMarkerToColumn(Label2->Caption().toInt() + columns);
@@ -128,7 +131,7 @@ void FrmMain::ShowPopupMenuFromKeyboard() {
 }
 
 void FrmMain::keyPressEvent(QKeyEvent* event) {
-    if (IsPopupMenuKey(*event) && !HasOwnEditMenu(QApplication::focusWidget(), Text1->Widget())) {
+    if (IsPopupMenuKey(*event) && !HasOwnEditMenu(QApplication::focusWidget(), EditingControls())) {
         event->accept();
         return ShowPopupMenuFromKeyboard();
     }
@@ -145,7 +148,7 @@ void FrmMain::contextMenuEvent(QContextMenuEvent* event) {
     // The platform turns an unused Menu key into a context menu request; a right-button press
     // on the free surface has opened the menu already (frm_main_menu.cpp).
     if (event->reason() == QContextMenuEvent::Keyboard &&
-        !HasOwnEditMenu(QApplication::focusWidget(), Text1->Widget())) {
+        !HasOwnEditMenu(QApplication::focusWidget(), EditingControls())) {
         event->accept();
         return ShowPopupMenuFromKeyboard();
     }
