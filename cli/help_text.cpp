@@ -4,14 +4,14 @@
 namespace tavisk {
 
 std::string_view UsageText() {
-    return "Usage: tavisk-lines sort    [-c N] [--descending] [-o OUT] [-q] [FILE]\n"
+    return "Usage: tavisk-lines sort    [-c N] [--descending] [-S SIZE] [-T DIR] [-o OUT] [-q] [FILE]\n"
            "       tavisk-lines extract [-c N] [-m MODE] [-o OUT] [-q] TEXT [FILE]\n"
            "       tavisk-lines delete  [-c N] [-m MODE] [-o OUT] [-q] TEXT [FILE]\n"
            "       tavisk-lines --help | --version\n";
 }
 
 std::string_view HelpText() {
-    return R"(Usage: tavisk-lines sort    [-c N] [--descending] [-o OUT] [-q] [FILE]
+    return R"(Usage: tavisk-lines sort    [-c N] [--descending] [-S SIZE] [-T DIR] [-o OUT] [-q] [FILE]
        tavisk-lines extract [-c N] [-m MODE] [-o OUT] [-q] TEXT [FILE]
        tavisk-lines delete  [-c N] [-m MODE] [-o OUT] [-q] TEXT [FILE]
        tavisk-lines --help | --version
@@ -29,13 +29,18 @@ columns has an empty key.
 Commands:
   sort        sort the lines by key in Japanese order, ignoring case, width and
               hiragana/katakana; empty keys first (last with --descending);
-              lines with equal keys come out in the same order as in the window
+              lines with equal keys come out in the same order as in the window,
+              or in their input order when sorted in a bounded buffer (below)
   extract     keep only the lines whose key matches TEXT
   delete      delete the lines whose key matches TEXT
 
 Options:
   -c, --column N    the byte column where keys begin, 1 or more (default 1)
       --descending  sort in descending order (sort only)
+  -S, --buffer-size SIZE  sort in a buffer of SIZE bytes (sort only): a number
+                    with a unit K (the unit without one), M or G, or b for bytes
+  -T, --temporary-directory DIR  where a sort in a bounded buffer keeps its
+                    temporary files (sort only; default $TMPDIR, else /tmp)
   -m, --mode MODE   how a key matches TEXT (extract and delete only):
                       contains  TEXT occurs in the key (default; 含む)
                       prefix    the key begins with TEXT (前方一致)
@@ -68,7 +73,17 @@ byte is kept, also bytes that form no character. Without FILE, or with FILE "-",
 standard input is read. A text without a final line break gives a result
 without one.
 
-sort reads FILE whole. extract and delete read it a block at a time and write
+sort reads FILE whole and sorts it in memory, when the memory that is available
+holds it. With -S, or for a larger FILE (then in a buffer picked from the
+available memory), it sorts in a bounded buffer: sorted runs are written to
+temporary files in DIR, made side by side on the usable cores, and merged. Lines
+with equal keys then keep their input order, in either direction: the window's
+order of equal keys needs every line in memory at once. The temporary files are
+made with mode 0600 and removed at once, so that none is left however the run
+ends; a DIR that fills up ends the run with status 1 and the reason, and OUT is
+left as it was.
+
+extract and delete read it a block at a time and write
 each kept line once it has ended, in fixed memory whatever the size of FILE;
 the encoding and line break found in the first 64 KiB (or in all of a shorter
 input) hold for the rest. When a pipe or terminal has nothing more to read for

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cli/bounded_sort.h"
 #include "cli/cli_command.h"
 #include "cli/filter_stream.h"
 #include "cli/input_file.h"
@@ -28,8 +29,12 @@ MappedInput ReadDocument(InputFile& input, Progress& progress) {
     });
 }
 
-// A sort needs every line before it writes the first.
+// A sort needs every line before it writes the first: in memory, or in a bounded buffer.
 void RunSort(const CliOptions& options, InputFile& input, OutputFile& output, Progress& progress) {
+    if (std::size_t bufferBytes = 0; SortsInBoundedBuffer(options, input, bufferBytes)) {
+        RunBoundedSort(options, bufferBytes, input, output, progress);
+        return;
+    }
     MappedInput document = ReadDocument(input, progress);
     const std::span<char> bytes = document.Bytes();
     const DocumentForm form =

@@ -118,35 +118,47 @@ std::future<std::string> ReceiveOnSocketLater(const std::filesystem::path& path)
     });
 }
 
-PrivateDevices::PrivateDevices(const std::filesystem::path& folder) : folder_(folder) {
-    // Once per process: a mount namespace of its own, whose mounts reach no other process.
-    static const std::string namespaceFailure = [] {
+namespace {
+
+// Once per process: a mount namespace of its own, whose mounts reach no other process. Empty,
+// or why there is none.
+const std::string& PrivateMountNamespace() {
+    static const std::string failure = [] {
         if (unshare(CLONE_NEWNS) != 0) return Describe("unshare(CLONE_NEWNS)");
         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
             return Describe("making the mounts private");
         }
         return std::string();
     }();
-    if (!namespaceFailure.empty()) {
-        why_ = namespaceFailure;
-        return;
-    }
+    return failure;
+}
+
+}  // namespace
+
+PrivateTmpfs::PrivateTmpfs(const std::filesystem::path& folder, const std::string& options)
+    : folder_(folder), why_(PrivateMountNamespace()) {
+    if (!why_.empty()) return;
     std::filesystem::create_directories(folder_);
-    if (mount("tavisk-test-devices", folder_.c_str(), "tmpfs", MS_NOSUID, "mode=0755") != 0) {
+    if (mount("tavisk-test-tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID, options.c_str()) != 0) {
         why_ = Describe("mounting a tmpfs");
         return;
     }
     mounted_ = true;
+}
+
+PrivateTmpfs::~PrivateTmpfs() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+}
+
+PrivateDevices::PrivateDevices(const std::filesystem::path& folder)
+    : folder_(folder), tmpfs_(folder, "mode=0755"), why_(tmpfs_.WhyNot()) {
+    if (!why_.empty()) return;
     for (const auto& [name, minor] : {std::pair{"null", 3}, {"full", 7}, {"zero", 5}}) {
         if (mknod((folder_ / name).c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) {
             why_ = Describe("mknod");
             return;
         }
     }
-}
-
-PrivateDevices::~PrivateDevices() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
 }
 
 }  // namespace tavisk

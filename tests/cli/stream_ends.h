@@ -24,13 +24,32 @@ std::future<void> FeedFifoEndlessly(const std::filesystem::path& path);
 // gives everything sent through it.
 std::future<std::string> ReceiveOnSocketLater(const std::filesystem::path& path);
 
+// A tmpfs of the test's own at `folder` (mount `options` such as "size=64k"), mounted in a
+// mount namespace of this test process: the runs it starts see it, the rest of the system does
+// not. Made() is false where the system does not allow it.
+class PrivateTmpfs {
+public:
+    PrivateTmpfs(const std::filesystem::path& folder, const std::string& options);
+    ~PrivateTmpfs();
+    PrivateTmpfs(const PrivateTmpfs&) = delete;
+    PrivateTmpfs& operator=(const PrivateTmpfs&) = delete;
+
+    bool Made() const { return why_.empty(); }
+    const std::string& WhyNot() const { return why_; }
+
+private:
+    std::filesystem::path folder_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
 // A folder with the device nodes "null", "full" and "zero" on a tmpfs of its own, mounted in a
 // mount namespace of this test process (the runs it starts see it, the rest of the system
 // does not). Made() is false where the system does not allow it; then the folder is empty.
 class PrivateDevices {
 public:
     explicit PrivateDevices(const std::filesystem::path& folder);
-    ~PrivateDevices();
+
     PrivateDevices(const PrivateDevices&) = delete;
     PrivateDevices& operator=(const PrivateDevices&) = delete;
 
@@ -40,7 +59,7 @@ public:
 
 private:
     std::filesystem::path folder_;
-    bool mounted_ = false;
+    PrivateTmpfs tmpfs_;
     std::string why_;
 };
 
