@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/help_text.h"
 
+#include "licence_notice.h"
+
 namespace tavisk {
 
 std::string_view UsageText() {
@@ -127,6 +129,6 @@ Examples:
 )";
 }
 
-std::string_view VersionText() { return "tavisk-lines " TAVISK_VERSION "\n"; }
+std::string_view VersionText() { return "tavisk-lines " TAVISK_VERSION "\n" TAVISK_LICENCE_NOTICE; }
 
 }  // namespace tavisk

@@ -15,8 +15,12 @@
 namespace tavisk {
 namespace {
 
-// In the order of the match modes, from MatchContains on.
-constexpr std::array<std::string_view, 4> kModeNames = {"contains", "prefix", "suffix", "exact"};
+constexpr std::array<std::pair<std::string_view, MatchMode>, 4> kModeNames = {{
+    {"contains", MatchMode::Contains},
+    {"prefix", MatchMode::Prefix},
+    {"suffix", MatchMode::Suffix},
+    {"exact", MatchMode::Exact},
+}};
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -34,9 +38,8 @@ std::int32_t ParseColumn(std::string_view text) {
 }
 
 MatchMode ParseMode(std::string_view text) {
-    for (std::size_t i = 0; i < kModeNames.size(); ++i) {
-        if (text == kModeNames[i])
-            return static_cast<MatchMode>(MatchContains + static_cast<int>(i));
+    for (const auto& [name, mode] : kModeNames) {
+        if (text == name) return mode;
     }
     throw UsageError("invalid mode " + Quoted(text) +
                      ": expected contains, prefix, suffix or exact");

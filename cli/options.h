@@ -18,7 +18,7 @@ struct CliOptions {
     LineCommand command = LineCommand::SortAscending;
     std::int32_t column = 1;
     bool quiet = false;  // no progress line
-    MatchMode matchMode = MatchContains;
+    MatchMode matchMode = MatchMode::Contains;
     std::string searchText;                // as given, in the locale's encoding
     std::vector<std::string> inputPaths;   // none, or "-": standard input
     std::string outputPath;                // empty or "-": standard output

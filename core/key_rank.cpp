@@ -770,9 +770,9 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
     const KeyParts parts{n, threads > 0 ? threads : PartsFor(n, KeysPerPart)};
 
     BucketCounts counts = CountBuckets(keys, table, parts);
-    auto placedX = PlaceItems(keys, table, parts, counts);
+    BucketedItems placed = PlaceItems(keys, table, parts, counts);
     std::vector<std::uint32_t> ranks =
-        RankBuckets(keys, table, collator, parts, std::move(placedX), counts.collatorKeys);
+        RankBuckets(keys, table, collator, parts, std::move(placed), counts.collatorKeys);
     RankLeftToCollator(counts, keys, collator, ranks);
     return ranks;
 }

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/ansi_line_command.h"
-#include "core/ansi_lines.h"
+#include "core/document_lines.h"
+#include "core/line_command_on_bytes.h"
 #include "core/worker_threads.h"
 
 namespace tavisk {
@@ -13,10 +13,10 @@ namespace {
 
 // A block is worked off in parts side by side, one per core, but no part is worth a thread
 // below about a mebibyte of lines.
-AnsiCommandTuning TuningFor(std::size_t blockSize) {
+BytesCommandTuning TuningFor(std::size_t blockSize) {
     constexpr std::size_t LineBytes = 64;  // a part counts lines of this size
     constexpr std::size_t FewestLinesPerPart = 16384;
-    AnsiCommandTuning tuning;
+    BytesCommandTuning tuning;
     tuning.linesPerPart = std::max(
         blockSize / (LineBytes * std::max<std::size_t>(UsableCores(), 1)), FewestLinesPerPart);
     return tuning;
@@ -155,7 +155,7 @@ void StreamedFilter::RunOn(std::string_view lines) {
     DocumentForm form = *form_;
     form.byteOrderMark = false;  // written already, in front of the first block
     // A filter only reads the bytes it is given, which may be a read-only mapping.
-    WriteLineCommandOnAnsi(
+    WriteLineCommandOnBytes(
         std::span<char>(const_cast<char*>(lines.data()), lines.size()), settings_.column,
         settings_.keepMatching ? LineCommand::ExtractMatches : LineCommand::DeleteMatches,
         searchText_, settings_.matchMode, [this](std::string_view piece) { Emit(piece); }, {},

@@ -5,7 +5,7 @@
 // held. The form is told from the first block (FirstBlockSize bytes, or all of a shorter
 // input) and holds for the rest; a later block that reads otherwise keeps its bytes all the
 // same, and never changes what was written. The result is the bytes that the filter on the
-// whole input gives in that form (WriteLineCommandOnAnsi), however the input comes in blocks.
+// whole input gives in that form (WriteLineCommandOnBytes), however the input comes in blocks.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,7 +24,7 @@ struct StreamedFilterSettings {
     std::int32_t column = 1;   // the byte column where keys begin, 1 or more
     bool keepMatching = true;  // ExtractMatches; DeleteMatches keeps the others
     std::u16string_view searchText;
-    MatchMode matchMode = MatchContains;
+    MatchMode matchMode = MatchMode::Contains;
     std::optional<TextEncoding> encoding;  // none: told by the first block
     std::optional<LineBreak> lineBreak;    // none: told by the first block
     // The bytes gathered before the lines that have ended in them are worked off together.

@@ -2,14 +2,16 @@
 #pragma once
 // One line command on a whole text, in the toolbar's order: build the line table at a column,
 // sort or filter it, join it back. The command-line tool runs the same commands on a file's
-// bytes (ansi_line_command.h), with the result these steps give on the decoded text.
+// bytes (line_command_on_bytes.h), with the result these steps give on the decoded text.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/key_filter.h"
 #include "core/line_layout.h"
+#include "core/line_table.h"
 
 namespace tavisk {
 
@@ -22,19 +24,31 @@ inline bool IsFilter(LineCommand command) {
 // The steps of a command, for a caller that shows progress.
 enum class LineCommandStep { Splitting, Sorting, Filtering, Joining };
 
+// The line table of `text` once the command has run, for the join to read: built at the column
+// (1 or more) and sorted, or built with the filter in one pass, the lines split at the layout's
+// break and their columns counted in its cells. Its lines point into `text`, which `owner`
+// keeps alive, unchanged, for as long as the table lives. The search text and the match mode
+// are used by the two filters only. The window joins the table back into its text box
+// (TakeLinesOfJoin), RunLineCommand into a string.
+LineTable RunLineCommandOnTable(std::u16string_view text, std::shared_ptr<const void> owner,
+                                std::int32_t column, LineCommand command,
+                                std::u16string_view searchText, MatchMode matchMode,
+                                const LineLayout& layout,
+                                const std::function<void(LineCommandStep)>& onStep = {});
+
 // `text` is moved into the line table; the result is the joined text. The keys begin at the
 // column (1 or more). The search text and the match mode are used by the two filters only. The
 // lines are split and joined at the layout's break, and their columns counted in its cells.
 std::u16string RunLineCommand(std::u16string text, std::int32_t column, LineCommand command,
                               std::u16string_view searchText = {},
-                              MatchMode matchMode = MatchContains,
+                              MatchMode matchMode = MatchMode::Contains,
                               const std::function<void(LineCommandStep)>& onStep = {},
                               const LineLayout& layout = {});
 
 // The same at the column that a column caption holds (column_caption.h), as the window has it.
 std::u16string RunLineCommand(std::u16string text, std::u16string_view columnCaption,
                               LineCommand command, std::u16string_view searchText = {},
-                              MatchMode matchMode = MatchContains,
+                              MatchMode matchMode = MatchMode::Contains,
                               const std::function<void(LineCommandStep)>& onStep = {},
                               const LineLayout& layout = {});
 

@@ -881,10 +881,16 @@ TEST_F(CliBoundedSortTest, ProgressLineShowsTheRunsAndTheMerge) {
 
 // --- Help, version, progress ---------------------------------------------------------------
 
-TEST_F(CliTest, VersionIsTheProjectVersion) {
+TEST_F(CliTest, VersionIsTheProjectVersionThenTheLicence) {
     const CliRun run = Run({"--version"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "tavisk-lines " TAVISK_VERSION "\n");
+    EXPECT_EQ(run.out, "tavisk-lines " TAVISK_VERSION
+                       "\n"
+                       "Copyright (C) 2026-2027 the Tavisk authors\n"
+                       "License MIT: <https://spdx.org/licenses/MIT.html>.\n"
+                       "This is free software: you are free to change and redistribute it.\n"
+                       "There is NO WARRANTY, to the extent permitted by law.\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(CliTest, HelpDocumentsEveryCommandAndOption) {

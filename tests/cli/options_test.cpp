@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SpellingCase{"options after the operands",
                                  {"extract", "東京", "in.txt", "-m", "prefix", "-q"},
                                  [](const CliOptions& o) {
-                                     return o.searchText == "東京" && o.matchMode == MatchPrefix &&
-                                            o.quiet &&
+                                     return o.searchText == "東京" &&
+                                            o.matchMode == MatchMode::Prefix && o.quiet &&
                                             o.inputPaths == std::vector<std::string>{"in.txt"};
                                  }},
                     SpellingCase{"a double dash makes a TEXT of a leading dash",

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/ansi.h"
-#include "core/ansi_line_command.h"
 #include "core/key_filter.h"
+#include "core/line_command_on_bytes.h"
 #include "core/line_table.h"
 #include "core/search_bytes.h"
 #include "tests/core/stress_pieces.h"
@@ -37,10 +37,11 @@ void ExpectSameAsKeyByKey(const std::string& bytes, std::u16string_view caption,
         SCOPED_TRACE(command == LineCommand::ExtractMatches ? "extract" : "delete");
         const std::string expected = FilteredKeyByKey(bytes, caption, command, search, mode);
         // One part, and parts of a few lines each where there are cores for them.
-        for (const AnsiCommandTuning tuning : {AnsiCommandTuning{}, AnsiCommandTuning{1, 3}}) {
-            ASSERT_EQ(RunLineCommandOnAnsi(bytes, caption, command, search, mode, {}, tuning),
+        for (const BytesCommandTuning tuning : {BytesCommandTuning{}, BytesCommandTuning{1, 3}}) {
+            ASSERT_EQ(RunLineCommandOnBytes(bytes, caption, command, search, mode, {}, tuning),
                       expected)
-                << "mode " << mode << ", " << tuning.linesPerPart << " lines a part";
+                << "mode " << static_cast<int>(mode) << ", " << tuning.linesPerPart
+                << " lines a part";
         }
     }
 }
@@ -102,9 +103,9 @@ TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeeps) {
         {"an empty document", "", u"1", u"a"},
     };
     for (const Case& c : cases) {
-        for (int mode = MatchNone; mode <= MatchExact; ++mode) {
+        for (const MatchMode mode : EveryMatchMode) {
             SCOPED_TRACE(c.name);
-            ExpectSameAsKeyByKey(c.bytes, c.caption, c.search, static_cast<MatchMode>(mode));
+            ExpectSameAsKeyByKey(c.bytes, c.caption, c.search, mode);
         }
     }
 }
@@ -133,9 +134,10 @@ TEST(AnsiKeyFilter, ReadsRunsOfLeadBytesBeforeADuplicateCodeFromTheirStart) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << before << " bytes before");
             const std::string line = std::string(before, 'a') + c.run + "\xed\x40z";
             const std::string bytes = "x\r\n" + line + "\r\n" + line + line + "\r\nx";
-            for (int mode = MatchContains; mode <= MatchExact; ++mode) {
-                ExpectSameAsKeyByKey(bytes, u"1", u"纊", static_cast<MatchMode>(mode));
-                ExpectSameAsKeyByKey(bytes, u"1", u"q", static_cast<MatchMode>(mode));
+            for (const MatchMode mode : EveryMatchMode) {
+                if (mode == MatchMode::None) continue;
+                ExpectSameAsKeyByKey(bytes, u"1", u"纊", mode);
+                ExpectSameAsKeyByKey(bytes, u"1", u"q", mode);
             }
         }
     }
@@ -154,9 +156,10 @@ TEST(AnsiKeyFilter, KeepsLongRunsOfLinesInEveryPart) {
     }
     bytes += "last \x82\xa0";
     for (const LineCommand command : {LineCommand::ExtractMatches, LineCommand::DeleteMatches}) {
-        const std::string expected = FilteredKeyByKey(bytes, u"1", command, u"あ", MatchContains);
-        EXPECT_EQ(RunLineCommandOnAnsi(bytes, u"1", command, u"あ", MatchContains, {},
-                                       AnsiCommandTuning{2000, 3}),
+        const std::string expected =
+            FilteredKeyByKey(bytes, u"1", command, u"あ", MatchMode::Contains);
+        EXPECT_EQ(RunLineCommandOnBytes(bytes, u"1", command, u"あ", MatchMode::Contains, {},
+                                        BytesCommandTuning{2000, 3}),
                   expected);
     }
 }
@@ -165,8 +168,8 @@ TEST(AnsiKeyFilter, FindsEveryFormOfADuplicateCode) {
     // 纊 is ED 40 and FA 5C; the result holds each line in the form that encoding writes.
     const std::string bytes = "\xed\x40\r\nx\r\n\xfa\x5c\r\n";
     const std::string both = EncodeAnsi(u"纊\r\n纊\r\n");
-    EXPECT_EQ(RunLineCommandOnAnsi(bytes, u"1", LineCommand::ExtractMatches, u"纊"), both);
-    EXPECT_EQ(RunLineCommandOnAnsi(bytes, u"1", LineCommand::DeleteMatches, u"纊"), "x\r\n");
+    EXPECT_EQ(RunLineCommandOnBytes(bytes, u"1", LineCommand::ExtractMatches, u"纊"), both);
+    EXPECT_EQ(RunLineCommandOnBytes(bytes, u"1", LineCommand::DeleteMatches, u"纊"), "x\r\n");
 }
 
 TEST(AnsiKeyFilter, SearchBytesHoldEveryFormOfThePiece) {
@@ -197,16 +200,16 @@ TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeepsForRandomDocuments) {
         const char16_t* caption = captions[below(std::size(captions))];
         std::vector<std::u16string> searches = {fixed[below(std::size(fixed))]};
         const LineTable table = BuildLineTable(DecodeAnsi(bytes), caption);
-        for (int k = 0; k < 3 && !table.Keys.empty(); ++k) {
-            const std::u16string_view key = table.Keys[below(table.Keys.size())];
+        for (int k = 0; k < 3 && !table.Keys().empty(); ++k) {
+            const std::u16string_view key = table.Keys()[below(table.Keys().size())];
             const std::size_t start = below(key.size() + 1);
             searches.emplace_back(key.substr(start, below(key.size() - start + 1)));
         }
         for (const std::u16string& search : searches) {
             SCOPED_TRACE(testing::Message()
                          << "round " << round << ", search of " << search.size() << " units");
-            for (int mode = MatchNone; mode <= MatchExact; ++mode) {
-                ExpectSameAsKeyByKey(bytes, caption, search, static_cast<MatchMode>(mode));
+            for (const MatchMode mode : EveryMatchMode) {
+                ExpectSameAsKeyByKey(bytes, caption, search, mode);
             }
         }
     }

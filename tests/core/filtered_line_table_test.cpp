@@ -65,14 +65,14 @@ std::u16string FilteredInOnePass(const std::u16string& text, std::u16string_view
     auto owned = std::make_shared<const std::u16string>(text);
     LineTable table = BuildFilteredLineTable(*owned, owned, ColumnOfCaption(caption), search, mode,
                                              keepMatching, layout);
-    EXPECT_TRUE(table.Keys.empty());
+    EXPECT_TRUE(table.Keys().empty());
     return JoinLineTable(table);
 }
 
 void ExpectSameAsLiteralSteps(const std::u16string& text, std::u16string_view caption,
                               std::u16string_view search, const LineLayout& layout) {
-    for (int mode = MatchNone; mode <= MatchExact; ++mode) {
-        const auto m = static_cast<MatchMode>(mode);
+    for (const MatchMode m : EveryMatchMode) {
+        const int mode = static_cast<int>(m);
         for (const bool keepMatching : {true, false}) {
             ASSERT_EQ(FilteredInOnePass(text, caption, search, m, keepMatching, layout),
                       FilteredLiterally(text, caption, search, m, keepMatching, layout))

@@ -140,7 +140,7 @@ TEST(KeyRank, KeysThatDifferAfterAsManyPrimariesAsTheyShareRankAsTheCollatorSays
             bytes += line + "\r\n";
         }
         starts.push_back(bytes.size());
-        const AnsiLines lines(starts, AnsiLineBreak.size(), false);
+        const DocumentLines lines(starts, CrLfBytes.size(), false);
         const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
         EXPECT_EQ(RankKeys(EncodedKeys{bytes, lines, 1}, 1), RankKeys(keys, 1));
     }
@@ -188,7 +188,7 @@ TEST(KeyRank, KeysReadFromTheirBytesRankAsTheirDecodedTexts) {
     const EncodedDocument document = LookAlikeLines(random, 4000);
     for (const std::int32_t column : {1, 2, 3, 22, 33}) {
         std::vector<std::u16string> texts;
-        const AnsiLines lines(document.starts, AnsiLineBreak.size(), false);
+        const DocumentLines lines(document.starts, CrLfBytes.size(), false);
         for (std::size_t i = 0; i < lines.Count(); ++i) {
             const std::string_view bytes =
                 std::string_view(document.bytes).substr(lines.Start(i), lines.Length(i));
@@ -219,10 +219,10 @@ TEST(KeyRank, ShiftedKeysRankAsTheirTexts) {
         const LineTable table = BuildLineTable(document, column);
         std::vector<std::u16string> texts;
         std::u16string scratch;
-        for (std::size_t i = 0; i < table.Keys.size(); ++i)
+        for (std::size_t i = 0; i < table.Keys().size(); ++i)
             texts.emplace_back(KeyOf(table, i, scratch));
         const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
-        const HeldShiftedKeys held{table.Keys, table.KeyShifted};
+        const HeldShiftedKeys held{table.Keys(), table.KeyShifted()};
         for (const std::size_t threads : {1, 3}) {
             EXPECT_EQ(RankKeys(held, threads), RankKeys(keys, threads))
                 << "column " << column << ", " << threads << " threads";

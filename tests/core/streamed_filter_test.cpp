@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ansi_line_command.h"
 #include "core/document_form.h"
+#include "core/line_command_on_bytes.h"
 #include "tests/core/stress_pieces.h"
 
 namespace tavisk {
@@ -26,12 +26,12 @@ struct Filter {
 // A few filters of each kind, for the inputs that are run many times over.
 std::vector<Filter> FewFilters() {
     return {
-        {"extract contains", true, 1, u"a", MatchContains},
-        {"delete contains at column 3", false, 3, u"あ", MatchContains},
-        {"extract prefix", true, 1, u"あ", MatchPrefix},
-        {"delete suffix at column 3", false, 3, u"b", MatchSuffix},
-        {"extract everything non-empty", true, 1, u"", MatchContains},
-        {"extract exact", true, 1, u"a", MatchExact},
+        {"extract contains", true, 1, u"a", MatchMode::Contains},
+        {"delete contains at column 3", false, 3, u"あ", MatchMode::Contains},
+        {"extract prefix", true, 1, u"あ", MatchMode::Prefix},
+        {"delete suffix at column 3", false, 3, u"b", MatchMode::Suffix},
+        {"extract everything non-empty", true, 1, u"", MatchMode::Contains},
+        {"extract exact", true, 1, u"a", MatchMode::Exact},
     };
 }
 
@@ -41,11 +41,13 @@ std::vector<Filter> SomeFilters() {
     for (const bool keep : {true, false}) {
         for (const std::int32_t column : {1, 3}) {
             for (const std::u16string& search : {std::u16string(u"a"), std::u16string(u"あ")}) {
-                for (const MatchMode mode : {MatchContains, MatchPrefix, MatchSuffix}) {
+                for (const MatchMode mode :
+                     {MatchMode::Contains, MatchMode::Prefix, MatchMode::Suffix}) {
                     filters.push_back({keep ? "extract" : "delete", keep, column, search, mode});
                 }
             }
-            filters.push_back({keep ? "extract" : "delete", keep, column, u"", MatchContains});
+            filters.push_back(
+                {keep ? "extract" : "delete", keep, column, u"", MatchMode::Contains});
         }
     }
     return filters;
@@ -67,7 +69,7 @@ std::string InMemory(const std::string& bytes, const Filter& filter) {
     const DocumentForm form =
         DetectFirstBlockForm(std::string_view(bytes).substr(0, first), first == bytes.size());
     const std::string column = std::to_string(filter.column);
-    return RunLineCommandOnAnsi(
+    return RunLineCommandOnBytes(
         bytes, std::u16string(column.begin(), column.end()),
         filter.keepMatching ? LineCommand::ExtractMatches : LineCommand::DeleteMatches,
         filter.search, filter.mode, {}, {}, form);
@@ -291,7 +293,7 @@ TEST(StreamedFilter, APauseWritesTheLinesThatHaveEnded) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Filter filter{"extract", true, 1, u"ERR", MatchPrefix};
+        Filter filter{"extract", true, 1, u"ERR", MatchMode::Prefix};
         StreamedFilterSettings settings = SettingsOf(filter, 1 << 20);
         settings.wholeLinesAtPause = row.wholeLines;
         std::string written;
@@ -310,7 +312,7 @@ TEST(StreamedFilter, APauseWritesTheLinesThatHaveEnded) {
 // The join would take the break of the last kept line off again when the input ends in a line
 // without a break that is not kept; once written at a pause, it stays.
 TEST(StreamedFilter, ABreakWrittenAtAPauseIsNeverTakenBack) {
-    Filter filter{"extract", true, 1, u"ERR", MatchPrefix};
+    Filter filter{"extract", true, 1, u"ERR", MatchMode::Prefix};
     StreamedFilterSettings settings = SettingsOf(filter, 1 << 20);
     settings.wholeLinesAtPause = true;
     std::string written;
@@ -326,7 +328,7 @@ TEST(StreamedFilter, ABreakWrittenAtAPauseIsNeverTakenBack) {
 // A byte-order mark alone, then a pause: nothing is told yet, for no line has ended; the mark
 // is written in front of the first lines.
 TEST(StreamedFilter, AByteOrderMarkAloneWaitsForTheFirstLine) {
-    Filter filter{"delete", false, 1, u"zz", MatchContains};
+    Filter filter{"delete", false, 1, u"zz", MatchMode::Contains};
     std::string written;
     StreamedFilter streamed(SettingsOf(filter, 1 << 20),
                             [&](std::string_view piece) { written += piece; });
@@ -379,7 +381,7 @@ TEST(StreamedFilter, TheFirstBlocksFormHoldsForTheRest) {
         bytes.resize(FirstBlockSize);
         bytes += row.later;
         bytes += row.later;
-        Filter keepAll{"delete", false, 1, u"nothing like it", MatchContains};
+        Filter keepAll{"delete", false, 1, u"nothing like it", MatchMode::Contains};
         std::string written;
         StreamedFilter streamed(SettingsOf(keepAll, 4096),
                                 [&](std::string_view piece) { written += piece; });
@@ -393,7 +395,7 @@ TEST(StreamedFilter, TheFirstBlocksFormHoldsForTheRest) {
 // However large the input, the room never grows beyond the block (or the first block) while
 // lines are shorter than it.
 TEST(StreamedFilter, HoldsNoMoreThanABlock) {
-    Filter filter{"extract", true, 1, u"a", MatchContains};
+    Filter filter{"extract", true, 1, u"a", MatchMode::Contains};
     const std::size_t blockSize = 256 * 1024;
     StreamedFilter streamed(SettingsOf(filter, blockSize), [](std::string_view) {});
     const std::string lines = AsciiLines(1 << 20, "\r\n");
@@ -408,7 +410,7 @@ TEST(StreamedFilter, HoldsNoMoreThanABlock) {
 // line is given again, larger.
 TEST(StreamedFilter, ALineLongerThanTheBlockIsKeptWhole) {
     const std::string bytes = "a\n" + std::string(300000, 'a') + "b\nab\n";
-    Filter filter{"extract", true, 1, u"ab", MatchContains};
+    Filter filter{"extract", true, 1, u"ab", MatchMode::Contains};
     EXPECT_EQ(Streamed(bytes, {100, 70000, 200000}, SettingsOf(filter, 1000)), bytes.substr(2));
     EXPECT_EQ(StreamedHeld(bytes, {70000, 200000}, SettingsOf(filter, 1000)), bytes.substr(2));
 }

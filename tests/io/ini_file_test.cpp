@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "io/ansi_qstring.h"
 #include "io/document_file.h"
+#include "io/document_text.h"
 #include "tests/io/non_regular_files.h"
 #include "tests/io/qstring_printer.h"
 

@@ -18,7 +18,7 @@
 #include <functional>
 #include <limits>
 
-#include "tests/ui/text_box_parts.h"
+#include "testing/text_box_parts.h"
 #include "tests/ui/typing.h"
 #include "ui/forms/fonts.h"
 #include "ui/forms/text_box.h"

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "core/cell_width.h"
+#include "core/joined_lines.h"
 #include "core/line_break.h"
-#include "core/line_table.h"
 #include "ui/forms/text_cells.h"
 
 namespace tavisk::forms {

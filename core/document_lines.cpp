@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/ansi_lines.h"
+#include "core/document_lines.h"
 
 #include <algorithm>
 #include <bit>
@@ -61,8 +61,8 @@ std::size_t PartEnd(std::string_view text, LineBreak lineBreak, std::size_t nomi
 
 }  // namespace
 
-AnsiLines SplitAnsiLines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
-                         std::size_t parts) {
+DocumentLines SplitDocumentLines(std::string_view document, LineBreak lineBreak,
+                                 std::size_t textStart, std::size_t parts) {
     const std::string_view text = document.substr(textStart);
     const std::size_t breakSize = LineBreakBytes(lineBreak).size();
     if (parts == 0) parts = PartsFor(text.size(), BytesPerPart);
@@ -101,7 +101,7 @@ AnsiLines SplitAnsiLines(std::string_view document, LineBreak lineBreak, std::si
                      [&](std::size_t at) { *out++ = partFrom + at + breakSize; });
     });
     if (breakAdded) starts.push_back(document.size() + breakSize);
-    return AnsiLines(std::move(starts), breakSize, breakAdded);
+    return DocumentLines(std::move(starts), breakSize, breakAdded);
 }
 
 }  // namespace tavisk

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/ansi_line_command.h"
+#include "core/line_command_on_bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/ansi_key_filter.h"
-#include "core/ansi_lines.h"
 #include "core/code_page_932.h"
 #include "core/column_caption.h"
+#include "core/document_lines.h"
 #include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
 #include "core/key_filter.h"
@@ -29,7 +29,7 @@ namespace {
 // The document with its lines, each worked on where it stands.
 struct Document {
     std::span<char> bytes;
-    const AnsiLines& split;
+    const DocumentLines& split;
     std::int32_t column;
     TextEncoding encoding;
     std::string_view lineBreak;
@@ -57,7 +57,7 @@ struct LineRange {
     std::size_t last;
 };
 
-std::vector<LineRange> PartsOfLines(std::size_t lines, const AnsiCommandTuning& tuning) {
+std::vector<LineRange> PartsOfLines(std::size_t lines, const BytesCommandTuning& tuning) {
     const std::size_t parts = PartsFor(lines, tuning.linesPerPart);
     std::vector<LineRange> ranges;
     for (std::size_t p = 0; p < parts; ++p)
@@ -156,7 +156,7 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
 // gathers too whenever the next piece is not ready: a result in random order is bound by its
 // gather, one in the document's order by its writing. A few pieces are held at once.
 void WriteInOrder(const Document& document, const std::vector<std::uint32_t>& order,
-                  const AnsiCommandTuning& tuning,
+                  const BytesCommandTuning& tuning,
                   const std::function<void(std::string_view)>& write) {
     const std::size_t perPiece = std::max<std::size_t>(tuning.linesPerPiece, 1);
     const std::size_t count = order.size();
@@ -202,7 +202,7 @@ Utf8Keys DecodeUtf8Keys(const Document& document, const std::vector<LineRange>& 
     return keys;
 }
 
-void WriteSorted(Document document, SortOrder direction, const AnsiCommandTuning& tuning,
+void WriteSorted(Document document, SortOrder direction, const BytesCommandTuning& tuning,
                  const std::function<void(std::string_view)>& write,
                  const std::function<void(LineCommandStep)>& step) {
     const std::size_t count = document.split.Count();
@@ -243,7 +243,7 @@ void WriteSorted(Document document, SortOrder direction, const AnsiCommandTuning
 // A UTF-8 document's filter: every key is decoded and matched. Each part gathers its kept
 // lines, and the parts go out in order, after the byte-order mark.
 void WriteFilteredUtf8(const Document& document, std::u16string_view searchText,
-                       MatchMode matchMode, bool keepMatching, const AnsiCommandTuning& tuning,
+                       MatchMode matchMode, bool keepMatching, const BytesCommandTuning& tuning,
                        const std::function<void(std::string_view)>& write) {
     const std::size_t count = document.split.Count();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
@@ -282,12 +282,12 @@ void WriteFilteredUtf8(const Document& document, std::u16string_view searchText,
 }
 
 // The document's lines, split at its break after its byte-order mark.
-AnsiLines SplitDocument(std::span<char> document, const DocumentForm& form) {
-    return SplitAnsiLines({document.data(), document.size()}, form.lineBreak,
-                          PreambleSize({document.data(), document.size()}, form));
+DocumentLines SplitDocument(std::span<char> document, const DocumentForm& form) {
+    return SplitDocumentLines({document.data(), document.size()}, form.lineBreak,
+                              PreambleSize({document.data(), document.size()}, form));
 }
 
-Document DocumentOf(std::span<char> document, const AnsiLines& split, std::int32_t column,
+Document DocumentOf(std::span<char> document, const DocumentLines& split, std::int32_t column,
                     const DocumentForm& form) {
     return {document,
             split,
@@ -301,9 +301,9 @@ Document DocumentOf(std::span<char> document, const AnsiLines& split, std::int32
 void WriteSortedLines(std::span<char> document, std::int32_t column, LineCommand command,
                       const std::function<void(std::string_view)>& write,
                       const std::function<void(LineCommandStep)>& step,
-                      const AnsiCommandTuning& tuning, const DocumentForm& form) {
+                      const BytesCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
-    const AnsiLines split = SplitDocument(document, form);
+    const DocumentLines split = SplitDocument(document, form);
     RequireSortableLineCount(split.Count());
     WriteSorted(
         DocumentOf(document, split, column, form),
@@ -317,11 +317,11 @@ void WriteFilteredLines(std::span<char> document, std::int32_t column, LineComma
                         std::u16string_view searchText, MatchMode matchMode,
                         const std::function<void(std::string_view)>& write,
                         const std::function<void(LineCommandStep)>& step,
-                        const AnsiCommandTuning& tuning, const DocumentForm& form) {
+                        const BytesCommandTuning& tuning, const DocumentForm& form) {
     const bool keepMatching = command == LineCommand::ExtractMatches;
     if (form.encoding == TextEncoding::Utf8) {
         step(LineCommandStep::Splitting);
-        const AnsiLines split = SplitDocument(document, form);
+        const DocumentLines split = SplitDocument(document, form);
         step(LineCommandStep::Filtering);
         WriteFilteredUtf8(DocumentOf(document, split, column, form), searchText, matchMode,
                           keepMatching, tuning, write);
@@ -342,11 +342,11 @@ void RequireSortableLineCount(std::size_t lines) {
     }
 }
 
-void WriteLineCommandOnAnsi(std::span<char> document, std::int32_t column, LineCommand command,
-                            std::u16string_view searchText, MatchMode matchMode,
-                            const std::function<void(std::string_view)>& write,
-                            const std::function<void(LineCommandStep)>& onStep,
-                            const AnsiCommandTuning& tuning, const DocumentForm& form) {
+void WriteLineCommandOnBytes(std::span<char> document, std::int32_t column, LineCommand command,
+                             std::u16string_view searchText, MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep,
+                             const BytesCommandTuning& tuning, const DocumentForm& form) {
     const auto step = [&](LineCommandStep s) {
         if (onStep) onStep(s);
     };
@@ -358,29 +358,31 @@ void WriteLineCommandOnAnsi(std::span<char> document, std::int32_t column, LineC
     }
 }
 
-void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view columnCaption,
-                            LineCommand command, std::u16string_view searchText,
-                            MatchMode matchMode, const std::function<void(std::string_view)>& write,
-                            const std::function<void(LineCommandStep)>& onStep,
-                            const AnsiCommandTuning& tuning, const DocumentForm& form) {
-    WriteLineCommandOnAnsi(document, ColumnOfCaption(columnCaption), command, searchText, matchMode,
-                           write, onStep, tuning, form);
+void WriteLineCommandOnBytes(std::span<char> document, std::u16string_view columnCaption,
+                             LineCommand command, std::u16string_view searchText,
+                             MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep,
+                             const BytesCommandTuning& tuning, const DocumentForm& form) {
+    WriteLineCommandOnBytes(document, ColumnOfCaption(columnCaption), command, searchText,
+                            matchMode, write, onStep, tuning, form);
 }
 
-void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
-                            LineCommand command, std::u16string_view searchText,
-                            MatchMode matchMode, const std::function<void(std::string_view)>& write,
-                            const std::function<void(LineCommandStep)>& onStep,
-                            const AnsiCommandTuning& tuning, const DocumentForm& form) {
-    WriteLineCommandOnAnsi(std::span<char>(document), columnCaption, command, searchText, matchMode,
-                           write, onStep, tuning, form);
+void WriteLineCommandOnBytes(std::string document, std::u16string_view columnCaption,
+                             LineCommand command, std::u16string_view searchText,
+                             MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep,
+                             const BytesCommandTuning& tuning, const DocumentForm& form) {
+    WriteLineCommandOnBytes(std::span<char>(document), columnCaption, command, searchText,
+                            matchMode, write, onStep, tuning, form);
 }
 
-std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
-                                 LineCommand command, std::u16string_view searchText,
-                                 MatchMode matchMode,
-                                 const std::function<void(LineCommandStep)>& onStep,
-                                 const AnsiCommandTuning& tuning, const DocumentForm& form) {
+std::string RunLineCommandOnBytes(std::string document, std::u16string_view columnCaption,
+                                  LineCommand command, std::u16string_view searchText,
+                                  MatchMode matchMode,
+                                  const std::function<void(LineCommandStep)>& onStep,
+                                  const BytesCommandTuning& tuning, const DocumentForm& form) {
     std::string result;
     const std::size_t documentSize = document.size();
     const auto gather = [&](std::string_view piece) {
@@ -392,8 +394,8 @@ std::string RunLineCommandOnAnsi(std::string document, std::u16string_view colum
         }
         result += piece;
     };
-    WriteLineCommandOnAnsi(std::move(document), columnCaption, command, searchText, matchMode,
-                           gather, onStep, tuning, form);
+    WriteLineCommandOnBytes(std::move(document), columnCaption, command, searchText, matchMode,
+                            gather, onStep, tuning, form);
     return result;
 }
 

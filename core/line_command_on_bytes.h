@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// One line command on a document file's bytes, bytes in and bytes out, as the command-line tool
+// runs it. The result is what decoding the bytes in the document's form, RunLineCommand at its
+// layout and encoding give, worked out on the bytes: only the keys are decoded, and the lines
+// are moved as bytes, in the form that decoding and encoding would give them (code page 932
+// duplicate codes in their preferred pair; UTF-8 bytes as they are). A byte-order mark stays
+// in front of the result.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/document_form.h"
+#include "core/text_line_command.h"
+
+namespace tavisk {
+
+// How the work is done; the result never depends on it.
+struct BytesCommandTuning {
+    std::size_t linesPerPart = 100000;  // the fewest lines worth a thread of their own
+    std::size_t linesPerPiece = 8192;   // of a sort's result, handed on at once (about 512 KiB)
+};
+
+// Hands the result to `write` in pieces, in order. A sort's result is gathered a piece at a
+// time, so that it is never held whole beside the document; a filter's lines go out as they
+// are found (see ansi_key_filter.h).
+void WriteLineCommandOnBytes(std::string document, std::u16string_view columnCaption,
+                             LineCommand command, std::u16string_view searchText,
+                             MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep = {},
+                             const BytesCommandTuning& tuning = {}, const DocumentForm& form = {});
+
+// The same on bytes the caller holds, such as a file mapped copy-on-write: a sort works on
+// them in place (it rewrites only the few lines with duplicate codes); a filter only reads them.
+void WriteLineCommandOnBytes(std::span<char> document, std::u16string_view columnCaption,
+                             LineCommand command, std::u16string_view searchText,
+                             MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep = {},
+                             const BytesCommandTuning& tuning = {}, const DocumentForm& form = {});
+
+// The same with the column (1 or more) as a number.
+void WriteLineCommandOnBytes(std::span<char> document, std::int32_t column, LineCommand command,
+                             std::u16string_view searchText, MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep = {},
+                             const BytesCommandTuning& tuning = {}, const DocumentForm& form = {});
+
+// A sort numbers its lines in 32 bits while it ranks and orders them: a document of more lines
+// is refused (std::length_error) before any work, rather than sorted wrongly.
+inline constexpr std::size_t MaxSortedLines = 0xFFFFFFFF;
+void RequireSortableLineCount(std::size_t lines);
+
+// The result whole.
+std::string RunLineCommandOnBytes(std::string document, std::u16string_view columnCaption,
+                                  LineCommand command, std::u16string_view searchText = {},
+                                  MatchMode matchMode = MatchMode::Contains,
+                                  const std::function<void(LineCommandStep)>& onStep = {},
+                                  const BytesCommandTuning& tuning = {},
+                                  const DocumentForm& form = {});
+
+}  // namespace tavisk
