@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cli/temporary_file.h"
-#include "core/ansi_lines.h"
 #include "core/document_blocks.h"
+#include "core/document_lines.h"
 #include "core/sorted_runs.h"
 #include "core/worker_threads.h"
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "core/ansi.h"
-#include "core/ansi_lines.h"
 #include "core/code_page_932.h"
+#include "core/document_lines.h"
 #include "core/key_collator.h"
 #include "core/utf8.h"
 
@@ -58,7 +58,7 @@ std::size_t AppendSortedRun(std::span<char> block, const SortedRunSettings& sett
     }
     const std::string_view bytes(block.data(), block.size());
     // One part: runs are made side by side already.
-    const AnsiLines lines = SplitAnsiLines(bytes, settings.form.lineBreak, 0, 1);
+    const DocumentLines lines = SplitDocumentLines(bytes, settings.form.lineBreak, 0, 1);
     const std::size_t count = lines.Count();
 
     const KeyCollator collator;

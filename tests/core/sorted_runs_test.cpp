@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ansi_lines.h"
 #include "core/document_form.h"
+#include "core/document_lines.h"
 #include "tests/core/stress_pieces.h"
 #include "tests/shared/stable_sort_reference.h"
 

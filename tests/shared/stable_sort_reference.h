@@ -22,13 +22,13 @@ namespace tavisk {
 inline std::string StableSortOnTheText(const std::string& bytes, std::int32_t column,
                                        SortOrder direction, const DocumentForm& form) {
     const LineTable table = BuildLineTable(DecodeDocument(bytes, form), column, LayoutOf(form));
-    const auto lines = static_cast<std::size_t>(table.LastLineIndex) + 1;
+    const auto lines = static_cast<std::size_t>(table.LastLineIndex()) + 1;
     std::vector<std::u16string> keys(lines);
     for (std::size_t i = 0; i < lines; ++i) {
-        if (!table.KeyShifted.empty() && table.KeyShifted[i]) {
-            AppendShiftedKey(table.Keys[i], keys[i]);
+        if (!table.KeyShifted().empty() && table.KeyShifted()[i]) {
+            AppendShiftedKey(table.Keys()[i], keys[i]);
         } else {
-            keys[i] = table.Keys[i];
+            keys[i] = table.Keys()[i];
         }
     }
     std::vector<std::size_t> order(lines);
@@ -40,10 +40,10 @@ inline std::string StableSortOnTheText(const std::string& bytes, std::int32_t co
     });
     std::u16string text;
     for (const std::size_t i : order) {
-        text += table.Lines[i];
-        text += LineBreakText(table.Break);
+        text += table.Lines()[i];
+        text += LineBreakText(table.Break());
     }
-    if (table.BreakAdded) text.resize(text.size() - LineBreakText(table.Break).size());
+    if (table.BreakAdded()) text.resize(text.size() - LineBreakText(table.Break()).size());
     return EncodeDocument(text, form);
 }
 
