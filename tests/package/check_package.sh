@@ -214,7 +214,7 @@ while IFS='|' read -r words offered; do
   [ "$got" = "$offered" ] || fail "completion of \"tavisk-lines $words\": \"$got\", not \"$offered\""
 done <<'CASES'
 |sort extract delete --help --version
-sort --|--column --output --quiet --encoding --line-break --help --version --descending
+sort --|--column --output --quiet --encoding --line-break --help --version --descending --buffer-size --temporary-directory
 extract --v|--version
 delete -m |contains prefix suffix exact
 sort --encoding |auto cp932 utf-8
