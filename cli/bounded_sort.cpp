@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/search_text.h"
 #include "cli/temporary_file.h"
 #include "core/document_blocks.h"
 #include "core/document_lines.h"
@@ -177,13 +178,14 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
     progress.SetInputSize(input.KnownSize());
     std::string head;
     const DocumentForm form = FormOfInput(options, input, head);
-    const std::string_view lineBreak = LineBreakBytes(form.lineBreak);
+    CheckTextsForForm(options, {}, form);
     const std::string folder = TemporaryFolder(options.temporaryDirectory);
-    const SortedRunSettings settings{options.column,
+    const SortedRunSettings settings{options.line,
                                      options.command == LineCommand::SortDescending
                                          ? SortOrder::Descending
                                          : SortOrder::Ascending,
                                      {form.encoding, false, form.lineBreak}};
+    const std::string_view lineBreak = LineEndOf(settings);
 
     // The runs, side by side on the usable cores, each of a block of the input.
     const std::size_t threads = std::clamp<std::size_t>(UsableCores(), 1, kMostThreads);
@@ -255,7 +257,8 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
     }
 
     // The last merge writes the lines, each but the first after a break, and the last break
-    // where the input ended with one.
+    // where the input ended with one; with -u only the first of the lines of equal codes,
+    // which came first in the input.
     const bool onTerminal = output.IsTerminal();
     const auto write = [&](std::string_view bytes) {
         if (bytes.empty()) return;
@@ -264,9 +267,12 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
     };
     write(preamble);
     std::string piece;
+    std::string lastCode;
     std::int64_t written = 0;
     MergeSpans(*runsFile, runs, readSize, settings.direction,
-               [&](std::string_view, std::string_view line) {
+               [&](std::string_view code, std::string_view line) {
+                   if (options.line.unique && written > 0 && code == lastCode) return;
+                   if (options.line.unique) lastCode.assign(code);
                    if (written++ > 0) piece += lineBreak;
                    piece += line;
                    if (piece.size() >= kPieceSize) {

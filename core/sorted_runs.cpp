@@ -6,11 +6,11 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "core/ansi.h"
 #include "core/code_page_932.h"
 #include "core/document_lines.h"
 #include "core/key_collator.h"
-#include "core/utf8.h"
+#include "core/key_selection.h"
+#include "core/numeric_key.h"
 
 namespace tavisk {
 namespace {
@@ -37,18 +37,29 @@ int CompareCodes(std::string_view a, std::string_view b) {
     return (c > 0) - (c < 0);
 }
 
-// The key of a line, decoded on its own, as the sort on the whole document reads it.
-std::u16string_view KeyText(std::string_view line, const SortedRunSettings& settings,
-                            std::u16string& scratch) {
-    scratch.resize(std::max(scratch.size(), line.size()));
-    char16_t* const end =
-        settings.form.encoding == TextEncoding::Utf8
-            ? DecodeUtf8Into(Utf8KeyBytesOf(line, settings.column), scratch.data())
-            : DecodeAnsiInto(KeyBytesOf(line, settings.column), scratch.data());
-    return {scratch.data(), static_cast<std::size_t>(end - scratch.data())};
+// The key's leading number in bytes that compare as the numbers do, and that no other
+// number's bytes begin: a sign (negative, zero, positive), then for a number other than 0 the
+// count of its whole digits, the digits and a 0 after them, every byte turned round for a
+// negative number, in which a larger magnitude comes first.
+void AppendNumberCode(const LeadingNumber& number, std::string& code) {
+    const bool zero = number.whole.empty() && number.fraction.empty();
+    code += static_cast<char>(zero ? 1 : number.negative ? 0 : 2);
+    if (zero) return;
+    const std::size_t start = code.size();
+    const auto digits = static_cast<std::uint32_t>(number.whole.size());
+    for (int shift = 24; shift >= 0; shift -= 8) code += static_cast<char>(digits >> shift);
+    code += number.whole;
+    code += number.fraction;
+    code += '\0';
+    if (!number.negative) return;
+    for (std::size_t i = start; i < code.size(); ++i) code[i] = static_cast<char>(~code[i]);
 }
 
 }  // namespace
+
+std::string_view LineEndOf(const SortedRunSettings& settings) {
+    return settings.line.zeroTerminated ? RecordEnd : LineBreakBytes(settings.form.lineBreak);
+}
 
 std::size_t AppendSortedRun(std::span<char> block, const SortedRunSettings& settings,
                             std::string& run) {
@@ -58,17 +69,26 @@ std::size_t AppendSortedRun(std::span<char> block, const SortedRunSettings& sett
     }
     const std::string_view bytes(block.data(), block.size());
     // One part: runs are made side by side already.
-    const DocumentLines lines = SplitDocumentLines(bytes, settings.form.lineBreak, 0, 1);
+    const DocumentLines lines = settings.line.zeroTerminated
+                                    ? SplitRecords(bytes)
+                                    : SplitDocumentLines(bytes, settings.form.lineBreak, 0, 1);
     const std::size_t count = lines.Count();
 
+    const KeySelection selection(settings.line, settings.form.encoding);
     const KeyCollator collator;
     std::string codes;
     std::vector<std::size_t> codeStarts(count + 1);
     std::u16string scratch;
     for (std::size_t i = 0; i < count; ++i) {
         codeStarts[i] = codes.size();
-        const std::u16string_view key =
-            KeyText(bytes.substr(lines.Start(i), lines.Length(i)), settings, scratch);
+        const std::string_view keyBytes =
+            selection.KeyOf(bytes.substr(lines.Start(i), lines.Length(i)));
+        scratch.resize(std::max(scratch.size(), keyBytes.size()));
+        const std::u16string_view key(
+            scratch.data(),
+            static_cast<std::size_t>(
+                DecodeKeyInto(keyBytes, settings.form.encoding, scratch.data()) - scratch.data()));
+        if (settings.line.numeric) AppendNumberCode(LeadingNumberOf(key), codes);
         if (!key.empty()) collator.AppendSortKey(key, codes);
     }
     codeStarts[count] = codes.size();

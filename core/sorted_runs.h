@@ -3,8 +3,9 @@
 // A sort of more lines than memory holds: the input is cut into blocks of whole lines, each
 // block sorted into a run, and the runs merged. Equal keys keep their input order (a stable
 // sort), in either direction. A run holds each line with its key's collation code (the
-// collator's sort key, compared bytewise), so the merge compares codes and never decodes a key
-// again. The result is the stable sort of all the lines at once.
+// collator's sort key, compared bytewise; with -n the key's number first, in a form that
+// compares bytewise too), so the merge compares codes and never decodes a key again. The result
+// is the stable sort of all the lines at once.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,19 +15,23 @@
 #include <vector>
 
 #include "core/document_form.h"
+#include "core/line_options.h"
 #include "core/sort_order.h"
 
 namespace tavisk {
 
 struct SortedRunSettings {
-    std::int32_t column = 1;  // the byte column where keys begin, 1 or more
+    LineOptions line;  // the key's columns or fields, -n, records that end at NUL
     SortOrder direction = SortOrder::Ascending;
     DocumentForm form;  // of the input; a block holds no byte-order mark
 };
 
+// What ends a line (a record with -z) of the settings' input.
+std::string_view LineEndOf(const SortedRunSettings& settings);
+
 // Sorts the lines of `block` and appends them to `run` as records, in their sorted order. The
-// block holds whole lines, each followed by the break but perhaps the last (the input's last
-// line, when the input does not end with a break). Code page 932 lines are put in their
+// block holds whole lines, each followed by its end but perhaps the last (the input's last
+// line, when the input does not end with one). Code page 932 lines are put in their
 // encoded form in place first, as the sort on the whole document puts them. Returns the
 // number of lines.
 std::size_t AppendSortedRun(std::span<char> block, const SortedRunSettings& settings,

@@ -25,7 +25,8 @@ std::string StableSortInRuns(const std::string& bytes, std::int32_t column, Sort
                              std::size_t readSize) {
     const std::string_view lineBreak = LineBreakBytes(form.lineBreak);
     const std::size_t mark = PreambleSize(bytes, form);
-    const SortedRunSettings settings{column, direction, {form.encoding, false, form.lineBreak}};
+    SortedRunSettings settings{{}, direction, {form.encoding, false, form.lineBreak}};
+    settings.line.columns.first = column;
     std::vector<std::string> runs;
     for (std::size_t from = mark; from < bytes.size();) {
         // Whole lines, until the block holds blockSize bytes or more.

@@ -214,9 +214,10 @@ while IFS='|' read -r words offered; do
   [ "$got" = "$offered" ] || fail "completion of \"tavisk-lines $words\": \"$got\", not \"$offered\""
 done <<'CASES'
 |sort extract delete --help --version
-sort --|--column --output --quiet --encoding --line-break --help --version --descending --buffer-size --temporary-directory
+sort --|--column --field --separator --zero-terminated --output --quiet --encoding --line-break --help --version --descending --numeric --stable --unique --buffer-size --temporary-directory
 extract --v|--version
-delete -m |contains prefix suffix exact
+extract --i|--ignore-case
+delete -m |contains prefix suffix exact regex
 sort --encoding |auto cp932 utf-8
 CASES
 
