@@ -118,7 +118,8 @@ holds it. With -S, or for a larger FILE (then in a buffer picked from the
 available memory), it sorts in a bounded buffer: sorted runs are written to
 temporary files in DIR, made side by side on the usable cores, and merged. Lines
 with equal keys then keep their input order, in either direction, as with -s:
-the window's order of equal keys needs every line in memory at once. The temporary files are
+the window's order of equal keys needs every line in memory at once. Several
+FILEs are joined in memory first, and with -S sorted in the order of -s. The temporary files are
 made with mode 0600 and removed at once, so that none is left however the run
 ends; a DIR that fills up ends the run with status 1 and the reason, and OUT is
 left as it was.
