@@ -5,8 +5,11 @@
 // run that never comes leaves the test failing, not hanging.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <string>
+
+#include "tests/common/private_tmpfs.h"
 
 namespace tavisk {
 
@@ -16,6 +19,12 @@ inline constexpr std::chrono::seconds kStreamWait{20};
 // came within kStreamWait.
 std::future<std::string> ReadFifoLater(const std::filesystem::path& path);
 
+// Reads the FIFO at `path` as ReadFifoLater does, but once the first bytes are there, and its
+// writer waits for room for the rest, calls `meanwhile` before reading on. Gives the count of
+// bytes read.
+std::future<std::size_t> ReadFifoWithAPause(const std::filesystem::path& path,
+                                            std::function<void()> meanwhile);
+
 // Writes into the FIFO at `path`, once a reader has opened it, without end: until the reader
 // closes it or kStreamWait has passed.
 std::future<void> FeedFifoEndlessly(const std::filesystem::path& path);
@@ -24,25 +33,6 @@ std::future<void> FeedFifoEndlessly(const std::filesystem::path& path);
 // gives everything sent through it.
 std::future<std::string> ReceiveOnSocketLater(const std::filesystem::path& path);
 
-// A tmpfs of the test's own at `folder` (mount `options` such as "size=64k"), mounted in a
-// mount namespace of this test process: the runs it starts see it, the rest of the system does
-// not. Made() is false where the system does not allow it.
-class PrivateTmpfs {
-public:
-    PrivateTmpfs(const std::filesystem::path& folder, const std::string& options);
-    ~PrivateTmpfs();
-    PrivateTmpfs(const PrivateTmpfs&) = delete;
-    PrivateTmpfs& operator=(const PrivateTmpfs&) = delete;
-
-    bool Made() const { return why_.empty(); }
-    const std::string& WhyNot() const { return why_; }
-
-private:
-    std::filesystem::path folder_;
-    bool mounted_ = false;
-    std::string why_;
-};
-
 // A folder with the device nodes "null", "full" and "zero" on a tmpfs of its own, mounted in a
 // mount namespace of this test process (the runs it starts see it, the rest of the system
 // does not). Made() is false where the system does not allow it; then the folder is empty.
@@ -50,15 +40,11 @@ class PrivateDevices {
 public:
     explicit PrivateDevices(const std::filesystem::path& folder);
 
-    PrivateDevices(const PrivateDevices&) = delete;
-    PrivateDevices& operator=(const PrivateDevices&) = delete;
-
     bool Made() const { return why_.empty(); }
     const std::string& WhyNot() const { return why_; }
-    std::filesystem::path operator/(const char* name) const { return folder_ / name; }
+    std::filesystem::path operator/(const char* name) const { return tmpfs_.Folder() / name; }
 
 private:
-    std::filesystem::path folder_;
     PrivateTmpfs tmpfs_;
     std::string why_;
 };
