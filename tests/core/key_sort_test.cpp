@@ -179,5 +179,39 @@ TEST(KeySort, MatchesTheStepsOnRandomTables) {
     }
 }
 
+// Keys that share a long head (a field that starts every line alike) and differ after it, a
+// few of them only in their last characters: the ranks split them code after code.
+TEST(KeySort, MatchesTheStepsOnKeysThatShareLongHeads) {
+    const KeyCollator collator;
+    const auto compare = [&](std::u16string_view a, std::u16string_view b) {
+        return collator.Compare(a, b);
+    };
+    const std::u16string heads[] = {u"（品詞 （名詞 一般） （読み ）",
+                                    u"亜唖娃阿哀愛挨姶逢葵茜穏悪握渥旭葦芦鯵梓圧斡扱宛"};
+    std::mt19937 random(20270103);
+    for (const std::u16string& head : heads) {
+        std::vector<std::u16string> lines;
+        std::vector<std::u16string> keys;
+        for (int i = 0; i < 2000; ++i) {
+            lines.push_back(u"line " + std::u16string(1, static_cast<char16_t>(0x4E00 + i)));
+            keys.push_back(head + LookAlikeText(random, 1 + i % 7));
+        }
+        for (const std::int32_t tp : {-1, 1}) {
+            LineTable table = TableOf(lines, keys);
+            std::vector<std::u16string_view> expectedLines = table.Lines();
+            std::vector<std::u16string_view> expectedKeys = table.Keys();
+            reference::QuickSort(expectedLines, expectedKeys, 0,
+                                 static_cast<std::int32_t>(lines.size()) - 1, tp, compare);
+            if (tp < 0) {
+                SortAscending(table);
+            } else {
+                SortDescending(table);
+            }
+            ASSERT_EQ(table.Lines(), expectedLines) << "direction " << tp;
+            ASSERT_EQ(table.Keys(), expectedKeys) << "direction " << tp;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavisk
