@@ -133,7 +133,9 @@ erased without escape codes.
 
 When OUT is a regular file (or a link to one) or does not exist yet, the result
 is first written to a hidden file ".NAME.XXXXXX" beside it (NAME is OUT's name),
-which then replaces OUT and keeps OUT's permissions and owner. Ctrl-C, SIGTERM and
+which then replaces OUT and keeps OUT's owner where that may be given, then its
+permissions with the setuid, setgid and sticky bits. A link to a file that is not
+there yet creates that file, and the link stays. Ctrl-C, SIGTERM and
 SIGHUP remove the hidden file, and OUT stays as it was. SIGKILL (kill -9) cannot
 be caught: it, or a crash of the system, may leave the hidden file behind; OUT is
 still as it was then, and the hidden file can be deleted. Any other OUT (a device

@@ -89,8 +89,7 @@ bool InputFile::HasMoreWithin(std::chrono::milliseconds wait) const {
 
 void InputFile::RequireWholeFile(std::int64_t read) const {
     if (knownSize_ >= 0 && read < knownSize_) {
-        throw FileError("cannot read '" + name_ +
-                        "': the file was cut short by another program while it was read");
+        throw InputCutShortError(name_);
     }
 }
 

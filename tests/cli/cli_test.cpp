@@ -470,6 +470,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"sort", "-o", "{out}", "{work}/missing.txt"},
                   1,
                   "cannot read '{work}/missing.txt': No such file or directory"},
+        ErrorCase{"a name's control bytes are quoted, not sent to the terminal",
+                  {"sort", "-o", "{out}", "{work}/x\x1B[31mRED\x1B[0m.txt"},
+                  1,
+                  "cannot read '{work}/x'$'\\033''[31mRED'$'\\033''[0m.txt': No such file or "
+                  "directory"},
+        ErrorCase{"an argument's control bytes are quoted too",
+                  {"sort", "-c", "1\n2", "{in}"},
+                  2,
+                  "invalid column '1'$'\\012''2'"},
         ErrorCase{"input is a folder",
                   {"sort", "-o", "{out}", "{work}"},
                   1,
@@ -599,6 +608,94 @@ TEST_F(CliTest, OutputReplacesAFileKeepingItsOwner) {
     EXPECT_EQ(replaced.st_gid, 5678u);
     EXPECT_EQ(ReadBytes(InWork("out.txt")), "a\r\nb\r\n");
 }
+
+// --- Replacing OUT: whose it stays, its special bits, where a link leads -------------------
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+enum class OutKind { RegularFile, LinkToAFile, DanglingLink, Nothing };
+
+struct ReplacedOutputRow {
+    const char* name;
+    bool asNobody;     // run by nobody; else by root
+    OutKind kind;      // what stands at OUT before the run
+    mode_t mode;       // of the file before, when there is one
+    uid_t uid;         // its owner
+    gid_t gid;         // and group
+    mode_t modeAfter;  // 0: a new file's, 0666 less the umask
+    uid_t uidAfter;
+    gid_t gidAfter;
+};
+
+class CliReplacedOutputTest : public CliTest,
+                              public testing::WithParamInterface<ReplacedOutputRow> {};
+
+// The file a run writes is at work/files/out.txt; a link at work/out.txt points to it by a
+// relative path. Every folder is open to nobody, so that its rows can make their temporary file.
+TEST_P(CliReplacedOutputTest, KeepsOwnerModeAndBitsAndFollowsLinks) {
+    const ReplacedOutputRow& row = GetParam();
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the rows give files to nobody and run as nobody, which only root may do";
+    }
+    if (access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "no /usr/bin/setpriv to run as nobody";
+    for (const fs::path& folder : {root_, work_}) fs::permissions(folder, fs::perms::all);
+    fs::create_directory(work_ / "files");
+    fs::permissions(work_ / "files", fs::perms::all);
+    const std::string file = InWork("files/out.txt");
+    const bool link = row.kind == OutKind::LinkToAFile || row.kind == OutKind::DanglingLink;
+    const std::string out = link ? InWork("out.txt") : file;
+    if (link) fs::create_symlink("files/out.txt", out);
+    if (row.kind == OutKind::RegularFile || row.kind == OutKind::LinkToAFile) {
+        WriteBytes(file, "old\r\n");
+        ASSERT_EQ(chown(file.c_str(), row.uid, row.gid), 0);
+        ASSERT_EQ(chmod(file.c_str(), row.mode), 0);  // after chown, which clears the bits
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    CliRunSetup setup;
+    setup.standardInput = "b\r\na\r\n";
+    setup.asNobody = row.asNobody;
+
+    const CliRun run = Run({"sort", "-o", out}, setup);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBytes(file), "a\r\nb\r\n");
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, row.modeAfter != 0 ? row.modeAfter : 0666 & ~mask);
+    EXPECT_EQ(after.st_uid, row.uidAfter);
+    EXPECT_EQ(after.st_gid, row.gidAfter);
+    EXPECT_EQ(fs::is_symlink(out), link) << "a link stays a link";
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(work_ / "files")) {
+        files.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::set<std::string>{"out.txt"}) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliReplacedOutputTest,
+    testing::Values(
+        ReplacedOutputRow{"root keeps another user's file theirs", false, OutKind::RegularFile,
+                          0640, kNobody, kNogroup, 0640, kNobody, kNogroup},
+        ReplacedOutputRow{"root keeps setuid setgid and sticky", false, OutKind::RegularFile, 07755,
+                          kNobody, kNogroup, 07755, kNobody, kNogroup},
+        ReplacedOutputRow{"root through a link keeps the file its owner and setgid", false,
+                          OutKind::LinkToAFile, 02750, kNobody, kNogroup, 02750, kNobody, kNogroup},
+        ReplacedOutputRow{"root onto a dangling link creates the file it names", false,
+                          OutKind::DanglingLink, 0, 0, 0, 0, 0, 0},
+        ReplacedOutputRow{"root onto nothing creates a file", false, OutKind::Nothing, 0, 0, 0, 0,
+                          0, 0},
+        ReplacedOutputRow{"the owner keeps setuid and setgid", true, OutKind::RegularFile, 06755,
+                          kNobody, kNogroup, 06755, kNobody, kNogroup},
+        ReplacedOutputRow{"the owner onto a dangling link creates a file of their own", true,
+                          OutKind::DanglingLink, 0, 0, 0, 0, kNobody, kNogroup},
+        ReplacedOutputRow{"a user who may not give the file away takes it, mode kept", true,
+                          OutKind::RegularFile, 0666, 0, 0, 0666, kNobody, kNogroup}),
+    RowName<ReplacedOutputRow>);
 
 // --- Output that is not a regular file: written directly, never replaced -------------------
 
@@ -771,24 +868,81 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, testing::Values(SIGINT, SIGT
                              return std::string(sigabbrev_np(info.param));
                          });
 
-// A mapped input that another program cuts short while the result is being written: a clear
-// failure, not a crash, and OUT stays as it was.
-TEST_F(CliTest, AnInputCutShortWhileItIsReadEndsWithAMessage) {
-    WriteBytes(InWork("in.txt"), LargeDocument());
-    WriteBytes(InWork("out.txt"), "untouched\r\n");
+// A document of LargeDocument's size whose first half is of lines with "drop": a delete of them
+// keeps nothing at first, and then writes the kept lines straight from where they stand in the
+// mapped input (a delete copies no line).
+const std::string& HalfKeptDocument() {
+    static const std::string document = [] {
+        std::string text;
+        const std::size_t half = LargeDocument().size() / 2;
+        for (int n = 0; text.size() < LargeDocument().size(); ++n) {
+            text += (text.size() < half ? "drop " : "KEEP ") + std::to_string(n) +
+                    std::string(60, 'x') + "\r\n";
+        }
+        return text;
+    }();
+    return document;
+}
 
-    const StartedCli started =
-        StartCli({"extract", "", "-o", InWork("out.txt"), InWork("in.txt")}, {}, capture_);
+struct CutShortRow {
+    const char* name;
+    std::vector<std::string> command;
+    const std::string& (*document)();
+};
+
+class CliCutShortTest : public CliTest, public testing::WithParamInterface<CutShortRow> {};
+
+// A mapped input that another program cuts short while the result is being written: a clear
+// failure, not a crash, and OUT stays as it was. The run learns of it in a bus error, or from a
+// write that finds the bytes it was given gone (EFAULT); either way the fault is the input's,
+// told once, however many threads met it.
+TEST_P(CliCutShortTest, AnInputCutShortWhileItIsReadEndsWithOneMessageNamingIt) {
+    const CutShortRow& row = GetParam();
+    const std::string in = InWork("in\x1B[7m.txt");
+    WriteBytes(in, row.document());
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+    std::vector<std::string> args = row.command;
+    args.insert(args.end(), {"-o", InWork("out.txt"), in});
+
+    const StartedCli started = StartCli(args, {}, capture_);
     const fs::path temporary = TemporaryFileBeingWritten(InWork("out.txt"));
-    if (!temporary.empty()) fs::resize_file(InWork("in.txt"), 0);
+    if (!temporary.empty()) fs::resize_file(in, 0);
     const CliRun run = FinishCli(started);
 
     ASSERT_FALSE(temporary.empty()) << "the run ended before its result was being written";
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("cut short"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
-    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tavisk-lines: cannot read '" + InWork("in") +
+                           "'$'\\033''[7m.txt': the file was cut short by another program while "
+                           "it was read\n");
+    EXPECT_TRUE(ReadBytes(InWork("out.txt")) == "untouched\r\n");
+    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in\x1B[7m.txt", "out.txt"}));
 }
+
+// The lines a delete keeps go out from where they stand in the mapped input.
+// With OUT a FIFO whose reader pauses after the first bytes, the run is in the middle of such a
+// write when the input is cut: the write finds its bytes gone (EFAULT), which is the input's
+// fault, not OUT's.
+TEST_F(CliTest, AWriteFromAnInputCutShortBlamesTheInput) {
+    const std::string in = InWork("in.txt");
+    WriteBytes(in, HalfKeptDocument());
+    ASSERT_EQ(mkfifo(InWork("out").c_str(), 0644), 0);
+    std::future<std::size_t> read =
+        ReadFifoWithAPause(InWork("out"), [&] { fs::resize_file(in, 0); });
+
+    const CliRun run = Run({"delete", "drop", "-o", InWork("out"), in});
+
+    EXPECT_LT(read.get(), HalfKeptDocument().size() / 2) << "the input was cut after the run";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tavisk-lines: cannot read '" + in +
+                           "': the file was cut short by another program while it was read\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliCutShortTest,
+    testing::Values(
+        CutShortRow{"a filter that reads on while it writes", {"extract", ""}, LargeDocument},
+        CutShortRow{"a sort that gathers its lines on every core", {"sort"}, LargeDocument}),
+    RowName<CutShortRow>);
 
 // --- Endless input: a clean refusal once memory runs out -------------------------------------
 
