@@ -509,9 +509,8 @@ void WriteFilteredWithOptions(std::span<char> bytes, const LineOptions& options,
     const Document document = DocumentWithOptions(bytes, split, form, options);
     step(LineCommandStep::Filtering);
     const auto makeKeeps = [&] {
-        return [&, part = std::make_shared<OptionFilter::Part>(filter)](std::size_t i) {
-            return part->Keeps(document.Line(i));
-        };
+        return [&, part = std::make_shared<OptionFilter::Part>(filter, document.View())](
+                   std::size_t i) { return part->Keeps(document.Line(i)); };
     };
     WriteKeptLines(document, makeKeeps, tuning, write);
 }

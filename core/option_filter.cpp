@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/option_filter.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "core/ansi.h"
@@ -47,14 +49,27 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
     }
 }
 
-OptionFilter::Part::Part(const OptionFilter& filter) : filter_(filter) {
+bool OptionFilter::Part::HoldsRequiredBytes(std::string_view line) {
+    const std::string& wanted = filter_.requiredBytes_;
+    // One search runs on from a line to the next place the bytes stand, past the lines that
+    // lack them; it looks again only once the lines have passed that place.
+    if (!searched_ || (nextPlace_ != nullptr && nextPlace_ < line.data())) {
+        searched_ = true;
+        const char* const end = text_.data() + text_.size();
+        nextPlace_ = static_cast<const char*>(memmem(line.data(),
+                                                     static_cast<std::size_t>(end - line.data()),
+                                                     wanted.data(), wanted.size()));
+    }
+    return nextPlace_ != nullptr && nextPlace_ + wanted.size() <= line.data() + line.size();
+}
+
+OptionFilter::Part::Part(const OptionFilter& filter, std::string_view text)
+    : filter_(filter), text_(text) {
     if (filter.regex_) matcher_ = std::make_unique<KeyRegex::Matcher>(*filter.regex_);
 }
 
 bool OptionFilter::Part::Keeps(std::string_view line) {
-    if (!filter_.requiredBytes_.empty() && line.find(filter_.requiredBytes_) == line.npos) {
-        return !filter_.keepMatching_;
-    }
+    if (!filter_.requiredBytes_.empty() && !HoldsRequiredBytes(line)) return !filter_.keepMatching_;
     const std::string_view bytes = filter_.selection_.KeyOf(line);
     key_.resize(std::max(key_.size(), bytes.size()));
     const char16_t* const end = DecodeKeyInto(bytes, filter_.encoding_, key_.data());

@@ -25,11 +25,17 @@ public:
     // The filter as one thread uses it: it keeps scratch space and a matcher of its own.
     class Part {
     public:
-        explicit Part(const OptionFilter& filter);
+        // `text` holds every line the part is asked of, in order.
+        Part(const OptionFilter& filter, std::string_view text);
         bool Keeps(std::string_view line);
 
     private:
+        bool HoldsRequiredBytes(std::string_view line);
+
         const OptionFilter& filter_;
+        std::string_view text_;
+        bool searched_ = false;
+        const char* nextPlace_ = nullptr;  // of the required bytes from the last line asked of on
         std::vector<char16_t> key_;
         std::u16string folded_;
         std::unique_ptr<KeyRegex::Matcher> matcher_;

@@ -388,6 +388,11 @@ LineOptions IgnoreCase(LineOptions options = {}) {
     options.ignoreCase = true;
     return options;
 }
+LineOptions Zero(LineOptions options = {}) {
+    options.zeroTerminated = true;
+    return options;
+}
+
 LineOptions Regex(LineOptions options = {}) {
     options.regularExpression = true;
     return options;
@@ -433,6 +438,12 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"a literal found only across a key's start", Regex(Columns(2, ToLineEnd)),
                    LineCommand::ExtractMatches, u"^A", MatchMode::Contains,
                    EncodeAnsi(u"アx\nxA\nAx\n"), EncodeAnsi(u"アx\nxA\n"), CodePage932Lf},
+        FilterCase{"a literal across a line break is in no line", Regex(),
+                   LineCommand::ExtractMatches, u"a\nb", MatchMode::Contains, "xa\nby\nab\nb\n",
+                   ""},
+        FilterCase{"a literal with a line break inside a NUL record", Regex(Zero()),
+                   LineCommand::ExtractMatches, u"a\nb", MatchMode::Contains,
+                   std::string("xa\nb\0ab\0", 8), std::string("xa\nb\0", 5)},
         FilterCase{"code page 932 keys", Regex(), LineCommand::ExtractMatches, u"^東京",
                    MatchMode::Contains, EncodeAnsi(u"東京都\n京都\n東京\n"),
                    EncodeAnsi(u"東京都\n東京\n"), CodePage932Lf}),
@@ -493,11 +504,6 @@ INSTANTIATE_TEST_SUITE_P(
     RowName<LiteralCase>);
 
 // --- NUL records -----------------------------------------------------------------------------
-
-LineOptions Zero(LineOptions options = {}) {
-    options.zeroTerminated = true;
-    return options;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     ZeroTerminated, SortTest,
