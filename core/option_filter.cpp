@@ -7,6 +7,7 @@
 
 #include "core/ansi.h"
 #include "core/code_page_932.h"
+#include "core/fold_producers.h"
 #include "core/folded_text.h"
 #include "core/utf8.h"
 
@@ -45,31 +46,43 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
     if (options.regularExpression) regex_.emplace(searchText, options.ignoreCase);
     // A case-insensitive expression finds other characters than it holds.
     if (options.regularExpression && !options.ignoreCase) {
-        requiredBytes_ = OnlyFormOf(RequiredLiteral(searchText), encoding);
+        if (std::string only = OnlyFormOf(RequiredLiteral(searchText), encoding); !only.empty())
+            requiredForms_.push_back(std::move(only));
+    }
+    // A folded key holds the folded search text (in any of the four modes) only where its
+    // line holds a character that folds to the text's first letter.
+    constexpr std::size_t MostForms = 16;  // beyond them, looking costs more than folding
+    if (ignoreCase_ && IsKnownMatchMode(matchMode)) {
+        requiredForms_ = FoldProducerForms(searchText_, encoding, MostForms);
     }
 }
 
-bool OptionFilter::Part::HoldsRequiredBytes(std::string_view line) {
-    const std::string& wanted = filter_.requiredBytes_;
-    // One search runs on from a line to the next place the bytes stand, past the lines that
-    // lack them; it looks again only once the lines have passed that place.
-    if (!searched_ || (nextPlace_ != nullptr && nextPlace_ < line.data())) {
-        searched_ = true;
-        const char* const end = text_.data() + text_.size();
-        nextPlace_ = static_cast<const char*>(memmem(line.data(),
-                                                     static_cast<std::size_t>(end - line.data()),
-                                                     wanted.data(), wanted.size()));
+bool OptionFilter::Part::HoldsRequiredForm(std::string_view line) {
+    // One search for each form runs on from a line to the next place the form stands, past
+    // the lines that lack it; it looks again only once the lines have passed that place.
+    const std::vector<std::string>& forms = filter_.requiredForms_;
+    const char* const end = text_.data() + text_.size();
+    bool held = false;
+    for (std::size_t f = 0; f < forms.size(); ++f) {
+        const char*& next = nextPlaces_[f];
+        if (!searched_ || (next != nullptr && next < line.data())) {
+            next = static_cast<const char*>(memmem(line.data(),
+                                                   static_cast<std::size_t>(end - line.data()),
+                                                   forms[f].data(), forms[f].size()));
+        }
+        held = held || (next != nullptr && next + forms[f].size() <= line.data() + line.size());
     }
-    return nextPlace_ != nullptr && nextPlace_ + wanted.size() <= line.data() + line.size();
+    searched_ = true;
+    return held;
 }
 
 OptionFilter::Part::Part(const OptionFilter& filter, std::string_view text)
-    : filter_(filter), text_(text) {
+    : filter_(filter), text_(text), nextPlaces_(filter.requiredForms_.size(), nullptr) {
     if (filter.regex_) matcher_ = std::make_unique<KeyRegex::Matcher>(*filter.regex_);
 }
 
 bool OptionFilter::Part::Keeps(std::string_view line) {
-    if (!filter_.requiredBytes_.empty() && !HoldsRequiredBytes(line)) return !filter_.keepMatching_;
+    if (!filter_.requiredForms_.empty() && !HoldsRequiredForm(line)) return !filter_.keepMatching_;
     const std::string_view bytes = filter_.selection_.KeyOf(line);
     key_.resize(std::max(key_.size(), bytes.size()));
     const char16_t* const end = DecodeKeyInto(bytes, filter_.encoding_, key_.data());

@@ -30,12 +30,13 @@ public:
         bool Keeps(std::string_view line);
 
     private:
-        bool HoldsRequiredBytes(std::string_view line);
+        bool HoldsRequiredForm(std::string_view line);
 
         const OptionFilter& filter_;
         std::string_view text_;
         bool searched_ = false;
-        const char* nextPlace_ = nullptr;  // of the required bytes from the last line asked of on
+        // Where each required form next stands from the last line asked of on (null: nowhere).
+        std::vector<const char*> nextPlaces_;
         std::vector<char16_t> key_;
         std::u16string folded_;
         std::unique_ptr<KeyRegex::Matcher> matcher_;
@@ -49,9 +50,9 @@ private:
     MatchMode matchMode_;
     bool keepMatching_;
     std::optional<KeyRegex> regex_;
-    // The bytes that a line holds wherever its key matches the regular expression; none when
-    // no such bytes are known.
-    std::string requiredBytes_;
+    // A line whose key matches holds one of these byte strings at least; none when no such
+    // bytes are known, and every line is matched.
+    std::vector<std::string> requiredForms_;
 };
 
 }  // namespace tavisk
