@@ -10,6 +10,7 @@
 #include "cli/output_file.h"
 #include "cli/progress.h"
 #include "cli/search_text.h"
+#include "core/look_alikes.h"
 
 namespace tavisk {
 namespace {
@@ -35,7 +36,7 @@ MappedInput ReadDocument(InputFile& input, Progress& progress, bool writable) {
 }  // namespace
 
 void RunLines(const CliOptions& options) {
-    const std::u16string searchText =
+    std::u16string searchText =
         IsFilter(options.command) ? SearchTextFromArgument(options.searchText) : std::u16string();
     InputFile input(options.inputPath);
     OutputFile output(options.outputPath);
@@ -45,6 +46,9 @@ void RunLines(const CliOptions& options) {
     const std::span<char> bytes = document.Bytes();
     const DocumentForm form =
         DetectDocumentForm({bytes.data(), bytes.size()}, options.encoding, options.lineBreak);
+    // The text of a code page 932 or EUC-JP file holds the code page's look-alikes: 〜 typed
+    // here finds the file's ～.
+    if (IsJapaneseCodePage(form.encoding)) searchText = WithCodePageLookAlikes(searchText);
     if (form.encoding == TextEncoding::CodePage932) CheckSearchTextForCodePage932(searchText);
     // A result on the terminal must not mix with the progress line.
     const bool onTerminal = output.IsTerminal();

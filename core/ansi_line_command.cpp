@@ -10,15 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "core/ansi.h"
 #include "core/ansi_key_filter.h"
 #include "core/ansi_lines.h"
 #include "core/code_page_932.h"
 #include "core/column_caption.h"
+#include "core/euc_jp.h"
 #include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
 #include "core/key_filter.h"
 #include "core/key_rank.h"
 #include "core/partition_order.h"
+#include "core/utf16.h"
 #include "core/utf8.h"
 #include "core/worker_threads.h"
 
@@ -33,6 +36,8 @@ struct Document {
     TextEncoding encoding;
     std::string_view lineBreak;
     std::size_t textStart;  // the bytes before it, a byte-order mark, stay in front
+    // The odd last byte of a UTF-16 document, which belongs to its last line; -1 when none.
+    int oddByte;
 
     std::string_view View() const { return {bytes.data(), bytes.size()}; }
     std::string_view Line(std::size_t i) const {
@@ -64,19 +69,34 @@ std::vector<LineRange> PartsOfLines(std::size_t lines, const AnsiCommandTuning& 
     return ranges;
 }
 
-// Puts every line in its encoded form, part by part, each part's lines with their breaks at
-// once: a break begins no character, so each line reads as it would on its own. A part reads
-// no byte beyond its lines, where another part may be writing. UTF-8 bytes are in that form
-// already: decoding and encoding give them back.
-void EncodeLines(const Document& document, const std::vector<LineRange>& parts) {
-    if (document.encoding != TextEncoding::CodePage932) return;
+// The pairs of each part that EncodeLines rewrote, where they stand in the document.
+using RewrittenPairs = std::vector<std::vector<RewrittenPair>>;
+
+// Puts every code page 932 line in its encoded form while its key is ranked, part by part,
+// each part's lines with their breaks at once: a break begins no character, so each line reads
+// as it would on its own. A part reads no byte beyond its lines, where another part may be
+// writing. The pairs rewritten are kept, and put back before the lines are written out.
+RewrittenPairs EncodeLines(const Document& document, const std::vector<LineRange>& parts) {
+    RewrittenPairs rewritten(parts.size());
+    if (document.encoding != TextEncoding::CodePage932) return rewritten;
     RunParts(parts.size(), [&](std::size_t part) {
         const LineRange range = parts[part];
         if (range.first == range.last) return;
         const std::size_t from = document.split.Start(range.first);
         const std::size_t length = document.EndOfLines(range.last) - from;
-        WriteInEncodedForm(document.bytes.data() + from, length, length);
+        WriteInEncodedForm(document.bytes.data() + from, length, length, &rewritten[part]);
+        for (RewrittenPair& pair : rewritten[part]) pair.at += from;
     });
+    return rewritten;
+}
+
+// Every line with the very bytes it was read with.
+void PutBack(const Document& document, const RewrittenPairs& rewritten) {
+    for (const std::vector<RewrittenPair>& part : rewritten) {
+        for (const RewrittenPair& pair : part) {
+            std::copy_n(pair.bytes.data(), 2, document.bytes.data() + pair.at);
+        }
+    }
 }
 
 // Where the lines of a piece are read from, some lines ahead of the copy: the lines lie all
@@ -137,16 +157,32 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
         length += document.split.Length(order[k]) + breakAfter(k);
     }
     piece.resize(length);
-    char* out = piece.data();
     const char* const bytes = document.bytes.data();
     const std::size_t lastLine = document.split.Count() - 1;
+    // A UTF-16 unit can hold an odd last byte only at the end: elsewhere it is written as the
+    // unit of its escape, as the window writes it.
+    const bool oddLastLineMoved =
+        document.oddByte >= 0 && breakAfter(to - 1) > 0 &&
+        std::find(order.begin() + static_cast<std::ptrdiff_t>(from),
+                  order.begin() + static_cast<std::ptrdiff_t>(to),
+                  lastLine) != order.begin() + static_cast<std::ptrdiff_t>(to);
+    if (oddLastLineMoved) piece.resize(length + 1);
+    char* out = piece.data();
     for (std::size_t k = from; k < to; ++k) {
         PrefetchLine(document, order, k);
         const std::uint32_t i = order[k];
         const std::size_t breakSize = breakAfter(k);
         const bool breakInPlace = i != lastLine || !document.split.BreakAdded();
         const std::size_t count = document.split.Length(i) + (breakInPlace ? breakSize : 0);
-        out = CopyBytes(out, bytes + document.split.Start(i), count);
+        if (!breakInPlace && document.oddByte >= 0 && breakSize > 0) {
+            out = CopyBytes(out, bytes + document.split.Start(i), count - 1);
+            const auto escape = static_cast<char16_t>(0xDC00 + document.oddByte);
+            const bool bigEndian = document.encoding == TextEncoding::Utf16Be;
+            *out++ = static_cast<char>(bigEndian ? escape >> 8 : escape & 0xFF);
+            *out++ = static_cast<char>(bigEndian ? escape & 0xFF : escape >> 8);
+        } else {
+            out = CopyBytes(out, bytes + document.split.Start(i), count);
+        }
         if (!breakInPlace) out = std::copy_n(document.lineBreak.data(), breakSize, out);
     }
 }
@@ -173,28 +209,86 @@ void WriteInOrder(const Document& document, const std::vector<std::uint32_t>& or
                        });
 }
 
-// Every UTF-8 line's key, decoded into storage of each part's own.
-struct Utf8Keys {
+// The keys of a document that is not code page 932, decoded. A UTF-8 key is cut from the
+// line's bytes and decoded; a line in another encoding is decoded and its key cut from the
+// text, as BuildLineTable cuts it.
+class KeyDecoder {
+public:
+    explicit KeyDecoder(const Document& document) : document_(document) {}
+
+    // The most code units that line i's key takes.
+    std::size_t MostUnits(std::size_t i) const {
+        const std::string_view line = document_.Line(i);
+        return document_.encoding == TextEncoding::Utf8
+                   ? Utf8KeyBytesOf(line, document_.column).size()
+                   : line.size();
+    }
+
+    // Decodes line i's key into `out`, which has room for MostUnits(i); returns its end.
+    char16_t* DecodeInto(std::size_t i, char16_t* out) {
+        const std::string_view line = document_.Line(i);
+        if (document_.encoding == TextEncoding::Utf8) {
+            return DecodeUtf8Into(Utf8KeyBytesOf(line, document_.column), out);
+        }
+        line_.resize(std::max(line_.size(), line.size()));
+        char16_t* const end = DecodeLineInto(i, line, line_.data());
+        const char16_t* const key =
+            KeyStartInCells(line_.data(), end, std::int64_t{document_.column} - 1);
+        return key == nullptr ? out : std::copy(key, static_cast<const char16_t*>(end), out);
+    }
+
+    // Line i's key, held until the next call.
+    std::u16string_view KeyOf(std::size_t i) {
+        key_.resize(std::max(key_.size(), MostUnits(i)));
+        const char16_t* const end = DecodeInto(i, key_.data());
+        return {key_.data(), static_cast<std::size_t>(end - key_.data())};
+    }
+
+private:
+    char16_t* DecodeLineInto(std::size_t i, std::string_view line, char16_t* out) const {
+        switch (document_.encoding) {
+            case TextEncoding::EucJp:
+                return DecodeEucJpInto(line, out);
+            case TextEncoding::Utf16Le:
+            case TextEncoding::Utf16Be: {
+                // What is left over at the end of the document is read as it is there.
+                const bool atEnd = i + 1 == document_.split.Count() && document_.split.BreakAdded();
+                return DecodeUtf16Into(line, document_.encoding == TextEncoding::Utf16Be, atEnd,
+                                       out);
+            }
+            case TextEncoding::CodePage932:
+                return DecodeAnsiInto(line, out);
+            case TextEncoding::Utf8:
+                break;
+        }
+        return DecodeUtf8Into(line, out);
+    }
+
+    const Document& document_;
+    std::vector<char16_t> line_;
+    std::vector<char16_t> key_;
+};
+
+// Every line's key, decoded into storage of each part's own.
+struct DecodedKeys {
     std::vector<std::u16string_view> views;
     std::vector<std::unique_ptr<char16_t[]>> storage;
 };
 
-Utf8Keys DecodeUtf8Keys(const Document& document, const std::vector<LineRange>& parts) {
-    Utf8Keys keys;
+DecodedKeys DecodeKeys(const Document& document, const std::vector<LineRange>& parts) {
+    DecodedKeys keys;
     keys.views.resize(document.split.Count());
     keys.storage.resize(parts.size());
     RunParts(parts.size(), [&](std::size_t part) {
+        KeyDecoder decoder(document);
         const LineRange range = parts[part];
-        std::size_t units = 0;  // a key has no more code units than bytes
-        for (std::size_t i = range.first; i < range.last; ++i) {
-            units += Utf8KeyBytesOf(document.Line(i), document.column).size();
-        }
+        std::size_t units = 0;
+        for (std::size_t i = range.first; i < range.last; ++i) units += decoder.MostUnits(i);
         keys.storage[part] = std::make_unique_for_overwrite<char16_t[]>(units);
         AdviseLargePages(keys.storage[part].get(), units * sizeof(char16_t));
         char16_t* out = keys.storage[part].get();
         for (std::size_t i = range.first; i < range.last; ++i) {
-            char16_t* const end =
-                DecodeUtf8Into(Utf8KeyBytesOf(document.Line(i), document.column), out);
+            char16_t* const end = decoder.DecodeInto(i, out);
             keys.views[i] = std::u16string_view(out, static_cast<std::size_t>(end - out));
             out = end;
         }
@@ -217,16 +311,16 @@ void WriteSorted(Document document, SortOrder direction, const AnsiCommandTuning
     if (anyKey && count >= 2 && UsableCores() > 1) {
         collationTable = std::async(std::launch::async, [] { KeyCollationTable(); });
     }
-    EncodeLines(document, PartsOfLines(count, tuning));
+    const RewrittenPairs rewritten = EncodeLines(document, PartsOfLines(count, tuning));
     if (collationTable.valid()) collationTable.get();
     step(LineCommandStep::Sorting);
     // The keys of code page 932 lines are read from the lines themselves, and decoded only as
-    // far as ranking needs; UTF-8 keys are decoded whole.
+    // far as ranking needs; the keys of other encodings are decoded whole.
     std::vector<std::uint32_t> order;
     if (!anyKey) {
         order = EqualRanksOrder(count);  // every key is empty
-    } else if (count >= 2 && document.encoding == TextEncoding::Utf8) {
-        const Utf8Keys keys = DecodeUtf8Keys(document, PartsOfLines(count, tuning));
+    } else if (count >= 2 && document.encoding != TextEncoding::CodePage932) {
+        const DecodedKeys keys = DecodeKeys(document, PartsOfLines(count, tuning));
         order = PartitionOrder(RankKeys(keys.views), direction);
     } else if (count >= 2) {
         order = PartitionOrder(
@@ -235,32 +329,26 @@ void WriteSorted(Document document, SortOrder direction, const AnsiCommandTuning
         order.assign(count, 0);
     }
 
+    PutBack(document, rewritten);
     step(LineCommandStep::Joining);
     if (document.textStart > 0) write(document.View().substr(0, document.textStart));
     WriteInOrder(document, order, tuning, write);
 }
 
-// A UTF-8 document's filter: every key is decoded and matched. Each part gathers its kept
-// lines, and the parts go out in order, after the byte-order mark.
-void WriteFilteredUtf8(const Document& document, std::u16string_view searchText,
-                       MatchMode matchMode, bool keepMatching, const AnsiCommandTuning& tuning,
-                       const std::function<void(std::string_view)>& write) {
+// The filter of a document that is not code page 932: every key is decoded and matched. Each
+// part gathers its kept lines, and the parts go out in order, after the byte-order mark.
+void WriteFilteredDecoded(const Document& document, std::u16string_view searchText,
+                          MatchMode matchMode, bool keepMatching, const AnsiCommandTuning& tuning,
+                          const std::function<void(std::string_view)>& write) {
     const std::size_t count = document.split.Count();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
     std::vector<std::string> kept(parts.size());
     bool lastLineKept = false;  // written only by the part that holds the last line
     RunParts(parts.size(), [&](std::size_t part) {
-        std::vector<char16_t> key;
+        KeyDecoder decoder(document);
         for (std::size_t i = parts[part].first; i < parts[part].last; ++i) {
             const std::string_view line = document.Line(i);
-            key.resize(std::max(key.size(), line.size()));
-            const char16_t* const end =
-                DecodeUtf8Into(Utf8KeyBytesOf(line, document.column), key.data());
-            if (!FilterKeepsKey(
-                    std::u16string_view(key.data(), static_cast<std::size_t>(end - key.data())),
-                    searchText, matchMode, keepMatching)) {
-                continue;
-            }
+            if (!FilterKeepsKey(decoder.KeyOf(i), searchText, matchMode, keepMatching)) continue;
             kept[part] += line;
             if (document.EndsWithBreak(i)) kept[part] += document.lineBreak;
             if (i + 1 == count) lastLineKept = true;
@@ -283,18 +371,28 @@ void WriteFilteredUtf8(const Document& document, std::u16string_view searchText,
 
 // The document's lines, split at its break after its byte-order mark.
 AnsiLines SplitDocument(std::span<char> document, const DocumentForm& form) {
-    return SplitAnsiLines({document.data(), document.size()}, form.lineBreak,
-                          PreambleSize({document.data(), document.size()}, form));
+    const std::string_view bytes(document.data(), document.size());
+    if (IsUtf16(form.encoding)) {
+        return SplitUtf16Lines(bytes, form.lineBreak, PreambleSize(bytes, form),
+                               form.encoding == TextEncoding::Utf16Be);
+    }
+    return SplitAnsiLines(bytes, form.lineBreak, PreambleSize(bytes, form));
 }
 
 Document DocumentOf(std::span<char> document, const AnsiLines& split, std::int32_t column,
                     const DocumentForm& form) {
+    const std::string_view bytes(document.data(), document.size());
+    const std::size_t textStart = PreambleSize(bytes, form);
+    const bool odd = IsUtf16(form.encoding) && (bytes.size() - textStart) % 2 != 0;
     return {document,
             split,
             column,
             form.encoding,
-            LineBreakBytes(form.lineBreak),
-            PreambleSize({document.data(), document.size()}, form)};
+            IsUtf16(form.encoding)
+                ? Utf16LineBreakBytes(form.lineBreak, form.encoding == TextEncoding::Utf16Be)
+                : LineBreakBytes(form.lineBreak),
+            textStart,
+            odd ? static_cast<unsigned char>(bytes.back()) : -1};
 }
 
 // A sort's result, handed to `write`.
@@ -319,12 +417,12 @@ void WriteFilteredLines(std::span<char> document, std::int32_t column, LineComma
                         const std::function<void(LineCommandStep)>& step,
                         const AnsiCommandTuning& tuning, const DocumentForm& form) {
     const bool keepMatching = command == LineCommand::ExtractMatches;
-    if (form.encoding == TextEncoding::Utf8) {
+    if (form.encoding != TextEncoding::CodePage932) {
         step(LineCommandStep::Splitting);
         const AnsiLines split = SplitDocument(document, form);
         step(LineCommandStep::Filtering);
-        WriteFilteredUtf8(DocumentOf(document, split, column, form), searchText, matchMode,
-                          keepMatching, tuning, write);
+        WriteFilteredDecoded(DocumentOf(document, split, column, form), searchText, matchMode,
+                             keepMatching, tuning, write);
         return;
     }
     step(LineCommandStep::Filtering);

@@ -270,9 +270,9 @@ TEST_F(CliTest, OutputReplacesTheInputFileItselfKeepingItsPermissions) {
     EXPECT_EQ(WorkFiles(), std::set<std::string>{"in.txt"});  // no temporary file left
 }
 
-// The input file is worked on in memory of the process's own: rewriting a duplicate code
-// (ED 40 is written FA 5C) or moving kept lines up never reaches the file, and the result is
-// what the same bytes give through a pipe.
+// The input file is worked on in memory of the process's own: rewriting a duplicate code while
+// the keys are ranked (ED 40 is read as FA 5C) or moving kept lines up never reaches the file,
+// the result is what the same bytes give through a pipe, and its lines keep their own bytes.
 TEST_F(CliTest, InputFileIsNeverWrittenAndGivesWhatAPipeGives) {
     const std::string input = "b\xED\x40\r\na\r\nc\xED\x40\r\n";
     for (const std::vector<std::string>& args :
@@ -287,7 +287,8 @@ TEST_F(CliTest, InputFileIsNeverWrittenAndGivesWhatAPipeGives) {
 
         EXPECT_EQ(mapped.exitCode, 0);
         EXPECT_EQ(mapped.out, streamed.out) << args[0];
-        EXPECT_NE(mapped.out.find("\xFA\x5C"), std::string::npos) << args[0];
+        EXPECT_EQ(mapped.out.find("\xFA\x5C"), std::string::npos) << args[0];
+        EXPECT_NE(mapped.out.find("c\xED\x40\r\n"), std::string::npos) << args[0];
         EXPECT_EQ(ReadBytes(InWork("in.txt")), input) << args[0];
     }
 }
@@ -401,10 +402,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"extract", "--encoding", "cp932", "😀", "{in}"},
                   2,
                   "code page 932 cannot hold"},
-        ErrorCase{"TEXT with a look-alike in code page 932 names it",
-                  {"extract", "〜", "{in}"},
+        ErrorCase{"TEXT with a best fit in code page 932 names it",
+                  {"extract", "¥", "{in}"},
                   2,
-                  "cannot hold: \"〜\" (U+301C, saved as \"～\" U+FF5E)"},
+                  "cannot hold: \"¥\" (U+00A5, saved as \"\\\" U+005C)"},
         ErrorCase{"TEXT not valid in the locale's encoding",
                   {"extract", "\xFF", "{in}"},
                   2,
