@@ -156,17 +156,14 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
     for (std::size_t k = from; k < to; ++k) {
         length += document.split.Length(order[k]) + breakAfter(k);
     }
-    piece.resize(length);
     const char* const bytes = document.bytes.data();
     const std::size_t lastLine = document.split.Count() - 1;
     // A UTF-16 unit can hold an odd last byte only at the end: elsewhere it is written as the
     // unit of its escape, as the window writes it.
-    const bool oddLastLineMoved =
-        document.oddByte >= 0 && breakAfter(to - 1) > 0 &&
-        std::find(order.begin() + static_cast<std::ptrdiff_t>(from),
-                  order.begin() + static_cast<std::ptrdiff_t>(to),
-                  lastLine) != order.begin() + static_cast<std::ptrdiff_t>(to);
-    if (oddLastLineMoved) piece.resize(length + 1);
+    for (std::size_t k = from; document.oddByte >= 0 && k < to; ++k) {
+        if (order[k] == lastLine && breakAfter(k) > 0) ++length;
+    }
+    piece.resize(length);
     char* out = piece.data();
     for (std::size_t k = from; k < to; ++k) {
         PrefetchLine(document, order, k);

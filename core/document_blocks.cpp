@@ -93,10 +93,21 @@ void DocumentFormDetector::CheckEucJp(std::string_view piece) {
 
 void DocumentFormDetector::Sample(std::string_view block) {
     // Chunks of a text that is mostly ASCII, such as a log, which hold the few lines that tell.
-    for (std::size_t at = 0; at < block.size() && sample_.size() < SampleSize; at += SampleChunk) {
-        const std::string_view chunk = block.substr(at, SampleChunk);
-        if (HasNonAscii(chunk)) sample_.append(chunk);
+    // They are cut at fixed places in the file, so that the sample does not depend on where the
+    // blocks end.
+    while (!block.empty() && sample_.size() < SampleSize) {
+        const std::string_view part = block.substr(0, SampleChunk - chunk_.size());
+        chunk_.append(part);
+        chunkHasNonAscii_ = chunkHasNonAscii_ || HasNonAscii(part);
+        block.remove_prefix(part.size());
+        if (chunk_.size() == SampleChunk) EndChunk();
     }
+}
+
+void DocumentFormDetector::EndChunk() {
+    if (chunkHasNonAscii_) sample_.append(chunk_);
+    chunk_.clear();
+    chunkHasNonAscii_ = false;
 }
 
 DocumentForm DocumentFormDetector::Finish() {
@@ -105,6 +116,7 @@ DocumentForm DocumentFormDetector::Finish() {
     }
     if (!encoding_ && eucJp_.valid) {
         eucJpPieces_.Finish([this](std::string_view piece) { CheckEucJp(piece); });
+        if (sample_.size() < SampleSize) EndChunk();
     }
     const auto marked = [&](TextEncoding encoding) {
         return head_.starts_with(ByteOrderMarkOf(encoding));
@@ -214,6 +226,7 @@ void DocumentDecoder::NotePlace(std::size_t at, std::size_t count) {
 // A piece ends where a character ends, and in UTF-16 never on a high surrogate but at the end,
 // so a surrogate's partner is always in its own piece.
 void DocumentDecoder::NotePlaces(std::string_view piece, const char16_t* from, const char16_t* to) {
+    const bool firstKnown = inexact_.first != std::u16string_view::npos;  // in a piece before
     std::size_t lone = 0;
     const char16_t* firstLone = nullptr;
     for (const char16_t* p = from; p != to; ++p) {
@@ -241,7 +254,7 @@ void DocumentDecoder::NotePlaces(std::string_view piece, const char16_t* from, c
         ++k;  // a changed character is two bytes or more: one place
     }
     if (changed == 0) return;
-    if (inexact_.first != std::u16string_view::npos) {
+    if (firstKnown) {
         inexact_.count += changed;
         return;
     }

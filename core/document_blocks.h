@@ -47,6 +47,7 @@ private:
     void CheckUtf8(std::string_view piece);
     void CheckEucJp(std::string_view piece);
     void Sample(std::string_view block);
+    void EndChunk();
     bool MayBeUtf16() const;
 
     // Of the bytes of a text that are not all ASCII, this much is given to ICU's detector.
@@ -61,6 +62,8 @@ private:
     CharacterPieces eucJpPieces_{TextEncoding::EucJp};
     EucJpCheck eucJp_;
     std::string sample_;  // chunks of the bytes that hold a byte that is not ASCII
+    std::string chunk_;   // the chunk so far
+    bool chunkHasNonAscii_ = false;
     Utf16BreakScan littleEndian_{false};
     Utf16BreakScan bigEndian_{true};
     bool anyCr_ = false;

@@ -107,8 +107,9 @@ std::string EncodeUtf16(std::u16string_view text, bool bigEndian, std::size_t* i
     if (run != end) {
         std::string tail;
         for (const char16_t* p = run; p != end; ++p) tail += static_cast<char>(*p - EscapeBase);
-        // Read back with the unit before the run, which may pair with what the bytes make.
-        const std::size_t context = std::min<std::size_t>(unitsBefore, 1);
+        // Read back with the units before the run: the one before it may pair with what the
+        // bytes make, and may itself be the low half of a pair.
+        const std::size_t context = std::min<std::size_t>(unitsBefore, 2);
         const std::u16string back =
             DecodeUtf16(bytes.substr(bytes.size() - 2 * context) + tail, bigEndian);
         if (back ==
