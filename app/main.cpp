@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "licence_notice.h"
 #include "ui/frm_main.h"
 
 namespace {
@@ -30,7 +31,8 @@ void DescribeCommandLine(QCommandLineParser& parser) {
 }
 
 // --help and --version print to standard output and end the program before any window
-// system is needed, so they work without a display too.
+// system is needed, so they work without a display too. The version is followed by the
+// copyright and the licence, as tavisk-lines prints them.
 void AnswerHelpAndVersion(int argc, char** argv) {
     const QCoreApplication arguments(argc, argv);
     NameTheProgram();
@@ -39,7 +41,10 @@ void AnswerHelpAndVersion(int argc, char** argv) {
     // Qt's own options (-platform, -style and the like) are not known yet: errors wait.
     parser.parse(QCoreApplication::arguments());
     if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
-    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::fputs("tavisk " TAVISK_VERSION "\n" TAVISK_LICENCE_NOTICE, stdout);
+        std::exit(0);
+    }
 }
 
 // The file to open, if one is named, from the arguments that Qt left over. A bad option or a

@@ -2,16 +2,16 @@
 #include "bench/command_on_bytes.h"
 
 #include "core/ansi.h"
-#include "core/ansi_line_command.h"
+#include "core/line_command_on_bytes.h"
 
 namespace tavisk::bench {
 
 std::string RunLineCommandOnBytes(std::string document, CommandPath path,
                                   std::u16string_view columnCaption, LineCommand command,
                                   std::u16string_view searchText, MatchMode matchMode) {
-    if (path == CommandPath::Ansi) {
-        return RunLineCommandOnAnsi(std::move(document), columnCaption, command, searchText,
-                                    matchMode);
+    if (path == CommandPath::Bytes) {
+        return RunLineCommandOnBytes(std::move(document), columnCaption, command, searchText,
+                                     matchMode);
     }
     std::u16string text = DecodeAnsi(document);
     document = std::string();  // freed before the line table is built, as the window does

@@ -9,13 +9,13 @@
 namespace tavisk::bench {
 
 enum class CommandPath {
-    Ansi,  // on the bytes themselves, as the command-line tool runs it
-    Text,  // decode, the command on the text, encode: as the window opens, runs and saves it
+    Bytes,  // on the bytes themselves, as the command-line tool runs it
+    Text,   // decode, the command on the text, encode: as the window opens, runs and saves it
 };
 
 std::string RunLineCommandOnBytes(std::string document, CommandPath path,
                                   std::u16string_view columnCaption, LineCommand command,
                                   std::u16string_view searchText = {},
-                                  MatchMode matchMode = MatchContains);
+                                  MatchMode matchMode = MatchMode::Contains);
 
 }  // namespace tavisk::bench

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Whole line commands, bytes in to bytes out, on generated documents, by both ways: on the
-// bytes (Ansi/..., as the command-line tool runs them) and on the decoded text (Text/..., as
+// bytes (Bytes/..., as the command-line tool runs them) and on the decoded text (Text/..., as
 // the window opens, runs and saves).
 #include <benchmark/benchmark.h>
 
@@ -31,7 +31,7 @@ std::u16string CaptionOf(std::int32_t column) {
 // is not timed.
 void Run(benchmark::State& state, const std::string& document, CommandPath path,
          std::u16string_view caption, LineCommand command, std::u16string_view search = {},
-         MatchMode matchMode = MatchContains) {
+         MatchMode matchMode = MatchMode::Contains) {
     for (auto _ : state) {
         state.PauseTiming();
         std::string bytes = document;
@@ -86,7 +86,7 @@ void RegisterPath(CommandPath path, const std::string& prefix) {
 }
 
 const bool Registered = [] {
-    RegisterPath(CommandPath::Ansi, "Ansi/");
+    RegisterPath(CommandPath::Bytes, "Bytes/");
     RegisterPath(CommandPath::Text, "Text/");
     return true;
 }();

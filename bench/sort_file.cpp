@@ -10,7 +10,7 @@
 
 #include "cli/input_file.h"
 #include "cli/mapped_input.h"
-#include "core/ansi_line_command.h"
+#include "core/line_command_on_bytes.h"
 
 int main(int argc, char** argv) {
     using namespace tavisk;
@@ -27,10 +27,11 @@ int main(int argc, char** argv) {
         InputFile input(argv[1]);
         MappedInput document(input, [](std::int64_t) {});
         std::ofstream out(argv[2], std::ios::binary);
-        WriteLineCommandOnAnsi(
-            document.Bytes(), column, command, {}, MatchContains, [&out](std::string_view piece) {
-                out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-            });
+        WriteLineCommandOnBytes(document.Bytes(), column, command, {}, MatchMode::Contains,
+                                [&out](std::string_view piece) {
+                                    out.write(piece.data(),
+                                              static_cast<std::streamsize>(piece.size()));
+                                });
         out.close();
         if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
     } catch (const std::exception& e) {

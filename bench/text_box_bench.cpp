@@ -13,7 +13,7 @@
 
 #include "bench/document_generator.h"
 #include "core/ansi.h"
-#include "tests/ui/text_box_parts.h"
+#include "testing/text_box_parts.h"
 #include "ui/forms/fonts.h"
 #include "ui/forms/text_box.h"
 

@@ -11,7 +11,7 @@
 
 #include "bench/document_generator.h"
 #include "core/ansi.h"
-#include "tests/ui/frm_main_probe.h"
+#include "testing/frm_main_probe.h"
 #include "ui/frm_main.h"
 
 namespace tavisk {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/cli_command.h"
 
-#include "core/ansi_line_command.h"
+#include "core/line_command_on_bytes.h"
 
 namespace tavisk {
 
@@ -26,7 +26,7 @@ std::string_view StepName(LineCommandStep step) {
 void RunCliCommand(std::span<char> document, const DocumentForm& form, const CliOptions& options,
                    std::u16string_view searchText, Progress& progress,
                    const std::function<void(std::string_view)>& write) {
-    WriteLineCommandOnAnsi(
+    WriteLineCommandOnBytes(
         document, options.column, options.command, searchText, options.matchMode, write,
         [&progress](LineCommandStep step) { progress.Show(StepName(step)); }, {}, form);
 }

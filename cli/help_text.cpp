@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/help_text.h"
 
+#include "licence_notice.h"
+
 namespace tavisk {
 
 std::string_view UsageText() {
@@ -51,7 +53,8 @@ Options:
                              else UTF-8 when all of FILE is valid UTF-8 and
                              some byte is not ASCII; else euc-jp when FILE is
                              valid EUC-JP and ICU's charset detector rates it
-                             so above Shift-JIS; else cp932 (default)
+                             so above Shift-JIS; else cp932 (default); extract
+                             and delete look at the first 64 KiB only
                       cp932     code page 932 (Shift-JIS)
                       euc-jp    EUC-JP
                       utf-8     UTF-8
@@ -60,7 +63,7 @@ Options:
                     A byte-order mark at the start of FILE is kept.
       --line-break BRK  where lines end:
                       auto   LF when FILE holds an LF and no CR, else CR LF
-                             (default)
+                             (default; extract and delete: in the first 64 KiB)
                       crlf   at CR LF; a lone CR or LF is part of its line
                       lf     at LF; a CR is part of its line
   -o, --output OUT  write the result to OUT instead of standard output (OUT "-"
@@ -70,15 +73,29 @@ Options:
   -h, --help        show this help
       --version     show the version
 
-FILE is read whole. A sort moves whole lines and a filter keeps or drops whole
-lines: every byte of every line in the result is the byte that was read, in any
-encoding. No byte is written anew: a duplicate code of code page 932 keeps the
-bytes it has (where the window, saving, writes each character's preferred form),
-and bytes that form no character stay as they are. The one exception is the odd
-last byte of a UTF-16 FILE, which only the end can hold: a sort that moves its
-line elsewhere writes it as a UTF-16 unit (U+DC00 plus the byte), as the window
-does. Without FILE, or with FILE "-", standard input is read. A text without a
-final line break gives a result without one.
+The result is written in the same encoding and with the same line break. A sort
+moves whole lines and a filter keeps or drops whole lines: every byte of every
+line in the result is the byte that was read, in any encoding. No byte is
+written anew: a duplicate code of code page 932 keeps the bytes it has (where
+the window, saving, writes each character's preferred form), and bytes that form
+no character stay as they are. The one exception is the odd last byte of a
+UTF-16 FILE, which only the end can hold: a sort that moves its line elsewhere
+writes it as a UTF-16 unit (U+DC00 plus the byte), as the window does. Without
+FILE, or with FILE "-", standard input is read. A text without a final line
+break gives a result without one.
+
+sort reads FILE whole. extract and delete read it a block at a time and write
+each kept line once it has ended, in fixed memory whatever the size of FILE;
+the encoding and line break found in the first 64 KiB (or in all of a shorter
+input) hold for the rest. When a pipe or terminal has nothing more to read for
+now, the lines that have ended are answered at once, each with its line break
+where OUT is seen as it is written: that break stays even when the input then
+ends in a line without a break that is not kept.
+
+Options follow the command, before or after the operands, as in GNU tools:
+short ones may be bundled ("-qc3"), a long one takes its value after "=" or as
+the next argument and may be shortened to any unambiguous beginning ("--desc");
+"--" ends the options.
 
 TEXT is given in the encoding of the locale (LC_ALL, LC_CTYPE, LANG; UTF-8 under
 the C locale) and may be empty. Put "--" before a TEXT that begins with "-". For
@@ -114,6 +131,6 @@ Examples:
 )";
 }
 
-std::string_view VersionText() { return "tavisk-lines " TAVISK_VERSION "\n"; }
+std::string_view VersionText() { return "tavisk-lines " TAVISK_VERSION "\n" TAVISK_LICENCE_NOTICE; }
 
 }  // namespace tavisk

@@ -11,7 +11,7 @@ std::string_view UsageText();
 // Everything about the commands, options, input, output and exit status.
 std::string_view HelpText();
 
-// "tavisk-lines <version>"
+// "tavisk-lines <version>", then the copyright and the licence
 std::string_view VersionText();
 
 }  // namespace tavisk

@@ -2,6 +2,7 @@
 #include "cli/input_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,30 @@ std::size_t InputFile::ReadSome(char* into, std::size_t count) {
         const ssize_t got = read(fd_, into, count);
         if (got >= 0) return static_cast<std::size_t>(got);
         if (errno != EINTR) throw FileErrorFor("read", name_, errno);
+    }
+}
+
+void InputFile::WidenPipe(std::size_t bytes) const {
+    struct stat info {};
+    // A refusal (beyond the system's limit) leaves the pipe as it was, which only costs time.
+    if (fstat(fd_, &info) == 0 && S_ISFIFO(info.st_mode))
+        fcntl(fd_, F_SETPIPE_SZ, static_cast<int>(bytes));
+}
+
+bool InputFile::HasMoreWithin(std::chrono::milliseconds wait) const {
+    pollfd ready{fd_, POLLIN, 0};
+    for (;;) {
+        const int answer = poll(&ready, 1, static_cast<int>(wait.count()));
+        // The end of a pipe (POLLHUP) is something to read too: the read gives 0. A failed
+        // poll says nothing, and the read that follows waits as it must.
+        if (answer >= 0 || errno != EINTR) return answer != 0;
+    }
+}
+
+void InputFile::RequireWholeFile(std::int64_t read) const {
+    if (knownSize_ >= 0 && read < knownSize_) {
+        throw FileError("cannot read '" + name_ +
+                        "': the file was cut short by another program while it was read");
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Reading the whole input: a file or standard input.
+// Reading the input, a file or standard input: whole, or a block at a time.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,16 +18,30 @@ public:
 
     // The size of a regular file, -1 for a pipe or terminal.
     std::int64_t KnownSize() const { return knownSize_; }
-    // The open file, for mapping it (mapped_input.h).
+    // The open file, for mapping it.
     int Descriptor() const { return fd_; }
+    // The file's name as given, or "standard input", for messages.
+    const std::string& Name() const { return name_; }
 
     // Reads every byte to the end. `onProgress` hears the count read so far after each block.
     // Throws FileError on a read error.
     std::string ReadAll(const std::function<void(std::int64_t)>& onProgress);
 
-private:
+    // Reads what comes next, at most `count` bytes, waiting for some; 0 at the end. Throws
+    // FileError on a read error.
     std::size_t ReadSome(char* into, std::size_t count);
+    // Lets the writer of a pipe run ahead by `bytes` (as far as the system allows); anything
+    // else is left as it is.
+    void WidenPipe(std::size_t bytes) const;
+    // Whether more can be read within `wait`: false when a pipe or terminal has had nothing
+    // more for that long.
+    bool HasMoreWithin(std::chrono::milliseconds wait) const;
+    // A regular file that ended before its known size: another program cut it short while it
+    // was read. Throws FileError naming the input when `read`, the bytes read to its end, are
+    // fewer.
+    void RequireWholeFile(std::int64_t read) const;
 
+private:
     int fd_ = -1;
     bool ownsFd_ = false;
     std::string name_;

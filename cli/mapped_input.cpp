@@ -7,8 +7,7 @@
 
 namespace tavisk {
 
-MappedInput::MappedInput(InputFile& input, const std::function<void(std::int64_t)>& onProgress,
-                         bool writable) {
+MappedInput::MappedInput(InputFile& input, const std::function<void(std::int64_t)>& onProgress) {
     if (input.KnownSize() > 0) {
         const auto length = static_cast<std::size_t>(input.KnownSize());
         // Mapped for reading first, so that the whole file is put in place at once without
@@ -16,7 +15,7 @@ MappedInput::MappedInput(InputFile& input, const std::function<void(std::int64_t
         // itself never changes.
         void* const at =
             mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, input.Descriptor(), 0);
-        if (at != MAP_FAILED && writable && mprotect(at, length, PROT_READ | PROT_WRITE) != 0) {
+        if (at != MAP_FAILED && mprotect(at, length, PROT_READ | PROT_WRITE) != 0) {
             munmap(at, length);
         } else if (at != MAP_FAILED) {
             EndOnShortenedInput();

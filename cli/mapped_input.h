@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The whole input in memory that the engine may work on in place. A regular file is mapped
-// copy-on-write: its pages are the page cache's own until one is written, so reading it costs
-// no copy. One that is only read (a filter's) is mapped read-only, which spares the kernel
-// marking every page as one that may be written. Anything else (a pipe, a terminal, a file that
-// cannot be mapped) is read.
+// The whole input in memory that the engine may work on in place, as a sort needs it. A regular
+// file is mapped copy-on-write: its pages are the page cache's own until one is written, so
+// reading it costs no copy. Anything else (a pipe, a terminal, a file that cannot be mapped) is
+// read.
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -16,10 +15,9 @@ namespace tavisk {
 
 class MappedInput {
 public:
-    // `onProgress` hears the count read so far while a stream is read. Bytes() may be written
-    // only when `writable`. Throws FileError on a read error.
-    MappedInput(InputFile& input, const std::function<void(std::int64_t)>& onProgress,
-                bool writable = true);
+    // `onProgress` hears the count read so far while a stream is read. Throws FileError on a
+    // read error.
+    MappedInput(InputFile& input, const std::function<void(std::int64_t)>& onProgress);
     ~MappedInput();
     MappedInput(const MappedInput&) = delete;
     MappedInput& operator=(const MappedInput&) = delete;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/options.h"
 
+#include <getopt.h>
+
 #include <array>
 #include <charconv>
 #include <limits>
@@ -13,8 +15,12 @@
 namespace tavisk {
 namespace {
 
-// In the order of the match modes, from MatchContains on.
-constexpr std::array<std::string_view, 4> kModeNames = {"contains", "prefix", "suffix", "exact"};
+constexpr std::array<std::pair<std::string_view, MatchMode>, 4> kModeNames = {{
+    {"contains", MatchMode::Contains},
+    {"prefix", MatchMode::Prefix},
+    {"suffix", MatchMode::Suffix},
+    {"exact", MatchMode::Exact},
+}};
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -32,9 +38,8 @@ std::int32_t ParseColumn(std::string_view text) {
 }
 
 MatchMode ParseMode(std::string_view text) {
-    for (std::size_t i = 0; i < kModeNames.size(); ++i) {
-        if (text == kModeNames[i])
-            return static_cast<MatchMode>(MatchContains + static_cast<int>(i));
+    for (const auto& [name, mode] : kModeNames) {
+        if (text == name) return mode;
     }
     throw UsageError("invalid mode " + Quoted(text) +
                      ": expected contains, prefix, suffix or exact");
@@ -67,27 +72,6 @@ std::optional<LineCommand> CommandNamed(std::string_view name) {
     return std::nullopt;
 }
 
-// Walks the arguments after the command, GNU style: options and operands in any order,
-// "--" ends the options, "-" is an operand (standard input).
-class ArgumentReader {
-public:
-    ArgumentReader(std::span<const char* const> args) : args_(args) {}
-
-    bool AtEnd() const { return next_ >= args_.size(); }
-    std::string_view Take() { return args_[next_++]; }
-
-    // The value of an option given as "-cN", "-c N", "--column=N" or "--column N".
-    std::string_view ValueOf(std::string_view option, std::string_view attached, bool hasAttached) {
-        if (hasAttached) return attached;
-        if (AtEnd()) throw UsageError("option " + Quoted(option) + " needs a value");
-        return Take();
-    }
-
-private:
-    std::span<const char* const> args_;
-    std::size_t next_ = 0;
-};
-
 // Reads the command, the first argument, into `options`; false when it asks for the help or
 // the version instead.
 bool ReadCommand(std::string_view first, CliOptions& options) {
@@ -110,68 +94,155 @@ bool ReadCommand(std::string_view first, CliOptions& options) {
     return true;
 }
 
-// An option argument split into the option and the value attached to it: "--name=value" and
-// "-xVALUE".
-struct OptionArgument {
-    std::string_view name;
-    std::string_view attached;
-    bool hasAttached = false;
+// The codes getopt_long gives for the options that have no short letter.
+enum LongOnly : int {
+    kOptionDescending = 256,
+    kOptionEncoding,
+    kOptionLineBreak,
+    kOptionVersion,
 };
 
-OptionArgument SplitOption(std::string_view arg) {
-    if (arg.starts_with("--")) {
-        if (const auto equals = arg.find('='); equals != arg.npos) {
-            return {arg.substr(0, equals), arg.substr(equals + 1), true};
+// getopt_long gives each operand as this code, in its place among the options ("-" leading
+// the option letters), so that they keep their order whatever POSIXLY_CORRECT says.
+constexpr int kOperand = 1;
+
+// One option of the command line: its names and whether it takes a value.
+struct OptionSpelling {
+    const char* longName;
+    int code;  // the short letter, or a LongOnly code
+    bool takesValue;
+    bool forSort;
+    bool forFilters;
+};
+
+constexpr std::array<OptionSpelling, 9> kOptions = {{
+    {"column", 'c', true, true, true},
+    {"descending", kOptionDescending, false, true, false},
+    {"mode", 'm', true, false, true},
+    {"output", 'o', true, true, true},
+    {"quiet", 'q', false, true, true},
+    {"encoding", kOptionEncoding, true, true, true},
+    {"line-break", kOptionLineBreak, true, true, true},
+    {"help", 'h', false, true, true},
+    {"version", kOptionVersion, false, true, true},
+}};
+
+// The options of one command, in the two forms getopt_long reads.
+struct OptionTables {
+    std::string shortLetters;  // "-:" first: operands in place, ':' for a missing value
+    std::vector<option> longOptions;
+    std::vector<const OptionSpelling*> spellings;
+};
+
+OptionTables TablesFor(LineCommand command) {
+    OptionTables tables;
+    tables.shortLetters = "-:";
+    for (const OptionSpelling& spelling : kOptions) {
+        if (!(IsFilter(command) ? spelling.forFilters : spelling.forSort)) continue;
+        tables.spellings.push_back(&spelling);
+        tables.longOptions.push_back({spelling.longName,
+                                      spelling.takesValue ? required_argument : no_argument,
+                                      nullptr, spelling.code});
+        if (spelling.code < 256) {
+            tables.shortLetters += static_cast<char>(spelling.code);
+            if (spelling.takesValue) tables.shortLetters += ':';
         }
-        return {arg, {}, false};
     }
-    if (arg.size() > 2) return {arg.substr(0, 2), arg.substr(2), true};
-    return {arg, {}, false};
+    tables.longOptions.push_back({nullptr, 0, nullptr, 0});
+    return tables;
 }
 
-// Reads one option of the command `command` into `options`, taking its value from the next
-// argument when none is attached; false when it asks for the help or the version, which ends
-// the parse.
-bool ReadOption(std::string_view arg, std::string_view command, ArgumentReader& reader,
-                CliOptions& options) {
-    const auto [name, attached, hasAttached] = SplitOption(arg);
-    const bool isSort = !IsFilter(options.command);
-    if (name == "--help" || name == "-h") {
-        options.showHelp = true;
-        return false;
-    } else if (name == "--version") {
-        options.showVersion = true;
-        return false;
-    } else if (name == "-c" || name == "--column") {
-        options.column = ParseColumn(reader.ValueOf(name, attached, hasAttached));
-    } else if (name == "-o" || name == "--output") {
-        options.outputPath = reader.ValueOf(name, attached, hasAttached);
-        if (options.outputPath.empty())
-            throw UsageError("option " + Quoted(name) + " needs a file");
-    } else if (name == "--encoding") {
-        options.encoding = ParseEncoding(reader.ValueOf(name, attached, hasAttached));
-    } else if (name == "--line-break") {
-        options.lineBreak = ParseLineBreak(reader.ValueOf(name, attached, hasAttached));
-    } else if ((name == "-m" || name == "--mode") && !isSort) {
-        options.matchMode = ParseMode(reader.ValueOf(name, attached, hasAttached));
-    } else if ((name == "-q" || name == "--quiet") && !hasAttached) {
-        options.quiet = true;
-    } else if (name == "--descending" && isSort && !hasAttached) {
-        options.command = LineCommand::SortDescending;
-    } else {
-        throw UsageError("unknown option " + Quoted(arg) + " for " + std::string(command));
+std::string CommandName(LineCommand command) {
+    switch (command) {
+        case LineCommand::ExtractMatches:
+            return "extract";
+        case LineCommand::DeleteMatches:
+            return "delete";
+        case LineCommand::SortAscending:
+        case LineCommand::SortDescending:
+            break;
+    }
+    return "sort";
+}
+
+// What getopt_long refused: `arg` is the argument it was reading, `code` its optopt.
+[[noreturn]] void RefuseOption(const OptionTables& tables, LineCommand command,
+                               std::string_view arg, int code, bool missingValue) {
+    const bool isLong = arg.starts_with("--");
+    const std::string_view name = isLong ? arg.substr(2, arg.find('=') - 2) : arg;
+    if (missingValue) {
+        throw UsageError(
+            "option " +
+            Quoted(isLong ? "--" + std::string(name) : std::string{'-', static_cast<char>(code)}) +
+            " needs a value");
+    }
+    if (isLong) {
+        if (code != 0)
+            throw UsageError("option " + Quoted("--" + std::string(name)) + " takes no value");
+        std::vector<std::string> candidates;
+        for (const OptionSpelling* spelling : tables.spellings) {
+            if (std::string_view(spelling->longName).starts_with(name))
+                candidates.push_back("--" + std::string(spelling->longName));
+        }
+        if (candidates.size() > 1) {
+            std::string list;
+            for (const std::string& candidate : candidates)
+                list += (list.empty() ? "" : ", ") + candidate;
+            throw UsageError("ambiguous option " + Quoted(arg) + ": " + list);
+        }
+        throw UsageError("unknown option " + Quoted(arg.substr(0, arg.find('='))) + " for " +
+                         CommandName(command));
+    }
+    throw UsageError("unknown option " + Quoted(std::string{'-', static_cast<char>(code)}) +
+                     " for " + CommandName(command));
+}
+
+// Reads one option's code (and value) into `options`; false when it asks for the help or the
+// version, which ends the parse.
+bool ReadOption(int code, std::string_view value, CliOptions& options) {
+    switch (code) {
+        case 'h':
+            options.showHelp = true;
+            return false;
+        case kOptionVersion:
+            options.showVersion = true;
+            return false;
+        case 'c':
+            options.column = ParseColumn(value);
+            break;
+        case 'o':
+            options.outputPath = value;
+            if (options.outputPath.empty()) throw UsageError("option '-o' needs a file");
+            break;
+        case kOptionEncoding:
+            options.encoding = ParseEncoding(value);
+            break;
+        case kOptionLineBreak:
+            options.lineBreak = ParseLineBreak(value);
+            break;
+        case 'm':
+            options.matchMode = ParseMode(value);
+            break;
+        case 'q':
+            options.quiet = true;
+            break;
+        case kOptionDescending:
+            options.command = LineCommand::SortDescending;
+            break;
+        default:
+            break;
     }
     return true;
 }
 
 // The operands: a filter's search text first, then the input file.
-void ReadOperands(const std::vector<std::string_view>& operands, CliOptions& options) {
+void ReadOperands(const std::vector<std::string>& operands, CliOptions& options) {
     std::size_t nextOperand = 0;
     if (IsFilter(options.command)) {
         if (operands.empty()) throw UsageError("missing TEXT to search for");
         options.searchText = operands[nextOperand++];
     }
-    if (nextOperand < operands.size()) options.inputPath = operands[nextOperand++];
+    if (nextOperand < operands.size()) options.inputPaths.push_back(operands[nextOperand++]);
     if (nextOperand < operands.size()) {
         throw UsageError("unexpected argument " + Quoted(operands[nextOperand]));
     }
@@ -182,22 +253,36 @@ void ReadOperands(const std::vector<std::string_view>& operands, CliOptions& opt
 CliOptions ParseCommandLine(std::span<const char* const> args) {
     CliOptions options;
     if (args.empty()) throw UsageError("missing command: sort, extract or delete");
+    if (!ReadCommand(args[0], options)) return options;
 
-    ArgumentReader reader(args);
-    const std::string_view command = reader.Take();
-    if (!ReadCommand(command, options)) return options;
-    std::vector<std::string_view> operands;
-    bool optionsEnded = false;
-    while (!reader.AtEnd()) {
-        const std::string_view arg = reader.Take();
-        if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
-            operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (!ReadOption(arg, command, reader, options)) {
+    // getopt_long reads an argv of its own, the command in the place of the program's name;
+    // it reorders the pointers, never the strings.
+    std::vector<char*> argv;
+    for (const char* arg : args) argv.push_back(const_cast<char*>(arg));
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(args.size());
+    const OptionTables tables = TablesFor(options.command);
+    const LineCommand command = options.command;
+
+    std::vector<std::string> operands;
+    opterr = 0;  // the messages are ours
+    optind = 0;  // a parse of its own, whatever one came before
+    for (;;) {
+        const int before = optind == 0 ? 1 : optind;
+        const int code = getopt_long(argc, argv.data(), tables.shortLetters.c_str(),
+                                     tables.longOptions.data(), nullptr);
+        if (code == -1) break;
+        if (code == kOperand) {
+            operands.emplace_back(optarg);
+        } else if (code == '?' || code == ':') {
+            const int at = std::min(before, argc - 1);
+            RefuseOption(tables, command, argv[static_cast<std::size_t>(at)], optopt, code == ':');
+        } else if (!ReadOption(code, optarg != nullptr ? optarg : "", options)) {
             return options;
         }
     }
+    // The operands after a "--".
+    for (int i = optind; i < argc; ++i) operands.emplace_back(argv[static_cast<std::size_t>(i)]);
     ReadOperands(operands, options);
     return options;
 }

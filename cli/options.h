@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/document_form.h"
 #include "core/text_line_command.h"
@@ -17,15 +18,18 @@ struct CliOptions {
     LineCommand command = LineCommand::SortAscending;
     std::int32_t column = 1;
     bool quiet = false;  // no progress line
-    MatchMode matchMode = MatchContains;
+    MatchMode matchMode = MatchMode::Contains;
     std::string searchText;                // as given, in the locale's encoding
-    std::string inputPath;                 // empty or "-": standard input
+    std::vector<std::string> inputPaths;   // none, or "-": standard input
     std::string outputPath;                // empty or "-": standard output
     std::optional<TextEncoding> encoding;  // none: told by the document's bytes
     std::optional<LineBreak> lineBreak;    // none: told by the document's bytes
 };
 
 // Throws UsageError with a one-line message when the arguments do not form a valid command.
+// The command comes first; the options after it are read by getopt_long, so short options
+// bundle ("-qc3"), a long option takes "--name=value" or "--name value" and may be shortened
+// to any unambiguous beginning, and options may follow the operands, up to a "--".
 CliOptions ParseCommandLine(std::span<const char* const> args);
 
 }  // namespace tavisk

@@ -30,6 +30,9 @@ public:
 
     // Standard output on a terminal, where a progress line would mix with the result.
     bool IsTerminal() const;
+    // Whether what is written is seen at once (standard output, a device, a FIFO), not only
+    // after Commit.
+    bool ShownAsWritten() const { return way_ != Way::Replace; }
 
 private:
     enum class Way { Descriptor, Replace, Direct };

@@ -29,10 +29,14 @@ Progress::Progress(bool wanted)
 Progress::~Progress() { Finish(); }
 
 void Progress::Erase() {
-    if (escapeCodes_)
+    if (escapeCodes_) {
         WriteToStderr("\r\x1b[K");
-    else
-        WriteToStderr("\r" + std::string(shownLength_, ' ') + "\r");
+    } else {
+        // Appended, not added to a literal: GCC 12's Release build warns of an overlap there.
+        std::string blank = "\r";
+        blank.append(shownLength_, ' ').append("\r");
+        WriteToStderr(blank);
+    }
 }
 
 void Progress::Finish() {
@@ -47,8 +51,9 @@ void Progress::Show(std::string_view step, int percent) {
     if (!onTerminal_ || !large_ || (step == lastStep_ && percent == lastPercent_)) return;
     lastStep_ = step;
     lastPercent_ = percent;
-    std::string line = "\rtavisk-lines: " + std::string(step);
-    if (percent >= 0) line += " " + std::to_string(percent) + "%";
+    std::string line = "\rtavisk-lines: ";  // appended to, as above
+    line += step;
+    if (percent >= 0) line.append(" ").append(std::to_string(percent)).append("%");
     if (escapeCodes_) {
         WriteToStderr(line + "\x1b[K");
     } else {

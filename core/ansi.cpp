@@ -5,13 +5,10 @@
 #include <bit>
 #include <limits>
 
+#include "core/byte_masks.h"
 #include "core/code_page_932.h"
 #include "core/eight_units.h"
 #include "core/fresh_memory.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tavisk {
 
@@ -24,28 +21,9 @@ constexpr std::size_t SliceSize = 8192;
 // Which of the 64 bytes from `in` on lie in the lead ranges: every lead byte, and maybe a few
 // bytes that begin no pair (see CodePage932::leadRanges), which DecodeBlock turns back.
 std::uint64_t LeadBytes(const CodePage932& table, const unsigned char* in) {
-#if defined(__SSE2__)
-    // A byte b is in the range first..last when b - first, wrapping, is at most last - first:
-    // when that much taken from it (stopping at 0) leaves 0.
-    const auto inRange = [&](__m128i bytes, std::array<std::uint8_t, 2> range) {
-        if (range[0] > range[1]) return _mm_setzero_si128();
-        const __m128i from = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(range[0])));
-        const __m128i span = _mm_set1_epi8(static_cast<char>(range[1] - range[0]));
-        return _mm_cmpeq_epi8(_mm_subs_epu8(from, span), _mm_setzero_si128());
-    };
-    std::uint64_t leads = 0;
-    for (unsigned k = 0; k < 64; k += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
-        const __m128i lead =
-            _mm_or_si128(inRange(bytes, table.leadRanges[0]), inRange(bytes, table.leadRanges[1]));
-        leads |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(lead))} << k;
-    }
-    return leads;
-#else
-    std::uint64_t leads = 0;
-    for (unsigned k = 0; k < 64; ++k) leads |= std::uint64_t{table.leadRow[in[k]] != 0} << k;
-    return leads;
-#endif
+    const ByteRange ranges[] = {{table.leadRanges[0][0], table.leadRanges[0][1]},
+                                {table.leadRanges[1][0], table.leadRanges[1][1]}};
+    return ChosenByteMasks().InRanges64(in, ranges);
 }
 
 // Which of the 64 bytes from `in` on begin a pair, for a run of bytes that begins at the start
@@ -194,22 +172,22 @@ std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_
     std::size_t i = from;
     while (i < to) {
         if (i + 8 <= count) {
-            const EightUnits units = EightAt(in + i);
             if (loneLead == 0) {
-                if (!AnyLane(units & 0xFF80)) {
+                if (EightUnits::WithAnyOf(in + i, 0xFF80) == 0) {
                     std::copy_n(in + i, 8, out);
                     i += 8;
                     out += 8;
                     continue;
                 }
                 // Escapes are low surrogates: one test keeps out both.
-                if (!AnyLane((units & 0xF800) == 0xD800)) {
+                if (EightUnits::MaskedEqual(in + i, 0xF800, 0xD800) == 0) {
                     for (int k = 0; k < 8; ++k) encodeOne(in[i + k]);
                     i += 8;
                     continue;
                 }
             }
-            if (!AnyLane((units & 0xFC00) == 0xD800) && encodeEightAfterLeads(in + i)) {
+            if (EightUnits::MaskedEqual(in + i, 0xFC00, 0xD800) == 0 &&
+                encodeEightAfterLeads(in + i)) {
                 i += 8;
                 continue;
             }
@@ -230,52 +208,23 @@ std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_
     return i;
 }
 
-// Which bytes can begin a duplicate code, compared sixteen at a time: there are four in code
-// page 932. A table with more has every byte looked up on its own.
+// Which bytes can begin a duplicate code: there are four in code page 932.
 class DuplicateLeads {
 public:
-    explicit DuplicateLeads(const CodePage932& table) {
-        const std::vector<std::uint8_t>& leads = table.duplicateLeads;
-        fewEnough_ = leads.size() <= Compared;
-        for (const std::uint8_t lead : leads) isLead_[lead] = true;
-#if defined(__SSE2__)
-        // Fewer leads repeat the first; none at all compare with LF, which begins no pair.
-        for (std::size_t k = 0; k < Compared; ++k) {
-            const std::uint8_t lead = leads.empty() ? '\n' : leads[k < leads.size() ? k : 0];
-            splats_[k] = _mm_set1_epi8(static_cast<char>(lead));
-        }
-#endif
+    explicit DuplicateLeads(const CodePage932& table) : leads_(table.duplicateLeads) {
+        for (const std::uint8_t lead : leads_) isLead_[lead] = true;
     }
 
     // Which of the 64 bytes from `in` on are such leads.
     std::uint64_t In64(const unsigned char* in) const {
-        std::uint64_t found = 0;
-#if defined(__SSE2__)
-        if (fewEnough_) {
-            for (unsigned k = 0; k < 64; k += 16) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
-                const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, splats_[0]),
-                                                              _mm_cmpeq_epi8(bytes, splats_[1])),
-                                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, splats_[2]),
-                                                              _mm_cmpeq_epi8(bytes, splats_[3])));
-                found |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(any))} << k;
-            }
-            return found;
-        }
-#endif
-        for (unsigned k = 0; k < 64; ++k) found |= std::uint64_t{isLead_[in[k]]} << k;
-        return found;
+        return ChosenByteMasks().AnyOf64(in, leads_);
     }
 
     bool IsLead(unsigned char byte) const { return isLead_[byte]; }
 
 private:
-    static constexpr std::size_t Compared = 4;
-    bool fewEnough_ = false;
+    const std::vector<std::uint8_t>& leads_;
     std::array<bool, 256> isLead_{};
-#if defined(__SSE2__)
-    __m128i splats_[Compared] = {};
-#endif
 };
 
 // Writes the pair at `in` in the form of its character, or, after the lead byte `loneLead`

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ansi_lines.h"
 #include "core/byte_events.h"
 #include "core/code_page_932.h"
+#include "core/document_lines.h"
 #include "core/key_filter.h"
 #include "core/other_form_pairs.h"
 #include "core/search_bytes.h"
@@ -321,11 +321,11 @@ private:
         const bool startsKey = before >= search.beforeMin && before <= search.beforeMax;
         const bool endsKey = after >= search.afterMin && after <= search.afterMax;
         switch (work_.filter.matchMode) {
-            case MatchPrefix:
+            case MatchMode::Prefix:
                 return startsKey && after >= search.afterMin;
-            case MatchSuffix:
+            case MatchMode::Suffix:
                 return endsKey && before >= search.beforeMin;
-            case MatchExact:
+            case MatchMode::Exact:
                 return startsKey && endsKey;
             default:
                 return before >= search.beforeMin && after >= search.afterMin;
@@ -339,7 +339,7 @@ private:
         constexpr std::size_t MostPlaces = 16;
         const SearchBytes& search = work_.search;
         const MatchMode mode = work_.filter.matchMode;
-        if ((mode == MatchPrefix || mode == MatchExact) &&
+        if ((mode == MatchMode::Prefix || mode == MatchMode::Exact) &&
             search.beforeMax - search.beforeMin < MostPlaces) {
             if (at < skipped_ + search.beforeMin) return false;
             const std::size_t latest = at - skipped_ - search.beforeMin;
@@ -350,7 +350,7 @@ private:
             }
             if (!any) return false;
         }
-        if ((mode == MatchSuffix || mode == MatchExact) &&
+        if ((mode == MatchMode::Suffix || mode == MatchMode::Exact) &&
             search.afterMax - search.afterMin < MostPlaces) {
             const std::size_t earliest = at + length + search.afterMin;
             const std::size_t latest = std::min(size_, at + length + search.afterMax);
@@ -427,7 +427,7 @@ private:
         const AnsiFilter& filter = work_.filter;
         if (!IsKnownMatchMode(filter.matchMode)) return true;
         const std::string_view key = KeyBytesOf(encoded, filter.column);
-        if (filter.searchText.empty() && filter.matchMode != MatchExact) {
+        if (filter.searchText.empty() && filter.matchMode != MatchMode::Exact) {
             return key.empty() != filter.keepMatching;
         }
         units_.resize(std::max(units_.size(), key.size()));
@@ -446,7 +446,8 @@ private:
     // tell so are the same in the line's encoded form, which the key is cut from: no duplicate
     // code in its other form is written anew among them.
     bool SurelyHoldsAt(LineSpan line, std::size_t at) const {
-        if (work_.filter.matchMode != MatchContains || !work_.search.readWhereFound) return false;
+        if (work_.filter.matchMode != MatchMode::Contains || !work_.search.readWhereFound)
+            return false;
         const OtherFormPairs& otherForms = work_.otherForms;
         const auto rewritten = [&](std::size_t p) {
             return otherForms.IsLead(bytes_[p]) && p + 1 < size_ && otherForms.At(bytes_ + p);
@@ -604,7 +605,7 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
         document,
         filter,
         std::move(search),
-        !knownMode || (filter.searchText.empty() && filter.matchMode != MatchExact),
+        !knownMode || (filter.searchText.empty() && filter.matchMode != MatchMode::Exact),
         watched};
 
     const std::vector<std::size_t> bounds =

@@ -19,7 +19,7 @@ struct AnsiFilter {
     std::string_view lineBreak;  // what ends a line in the document
     std::int32_t column = 1;     // the byte column where keys begin, 1 or more
     std::u16string_view searchText;
-    MatchMode matchMode = MatchContains;
+    MatchMode matchMode = MatchMode::Contains;
     bool keepMatching = true;  // ExtractMatches; DeleteMatches keeps the others
 };
 

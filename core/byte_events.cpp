@@ -5,33 +5,25 @@
 #include <array>
 #include <cstring>
 
-#if defined(TAVISK_FILTER_X86)
+#if defined(TAVISK_SIMD_X86)
 #include <immintrin.h>
 #endif
 
 namespace tavisk {
 namespace {
 
+std::int8_t Biased(std::uint8_t byte) { return static_cast<std::int8_t>(byte ^ 0x80); }
+
+#if defined(TAVISK_SIMD_X86)
 // SIMD lanes: sixteen (SSE2) or thirty-two (AVX2) bytes compared at once; a comparison gives
 // all ones where it holds.
 using Lanes16 = std::int8_t __attribute__((vector_size(16)));
 using Lanes32 = std::int8_t __attribute__((vector_size(32)));
-// Unsigned lanes, whose differences wrap round as signed ones must not.
-using UnsignedLanes16 = std::uint8_t __attribute__((vector_size(16)));
-
-std::int8_t Biased(std::uint8_t byte) { return static_cast<std::int8_t>(byte ^ 0x80); }
 
 std::uint16_t Bits(Lanes16 lanes) {
-#if defined(TAVISK_FILTER_X86)
     return static_cast<std::uint16_t>(_mm_movemask_epi8(__m128i(lanes)));
-#else
-    std::uint16_t bits = 0;
-    for (unsigned lane = 0; lane < 16; ++lane) bits |= (lanes[lane] != 0) << lane;
-    return bits;
-#endif
 }
 
-#if defined(TAVISK_FILTER_X86)
 [[gnu::target("avx2")]] std::uint64_t Bits(Lanes32 low, Lanes32 high) {
     return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(__m256i(high)))} << 32 |
            static_cast<std::uint32_t>(_mm256_movemask_epi8(__m256i(low)));
@@ -40,22 +32,12 @@ std::uint16_t Bits(Lanes16 lanes) {
 
 }  // namespace
 
-LaneWidth WidestLanes() {
-#if defined(TAVISK_FILTER_X86)
-    static const LaneWidth widest = __builtin_cpu_supports("avx512bw") ? LaneWidth::Bytes64
-                                    : __builtin_cpu_supports("avx2")   ? LaneWidth::Bytes32
-                                                                       : LaneWidth::Bytes16;
-    return widest;
-#else
-    return LaneWidth::Bytes16;
-#endif
-}
-
 ByteEvents::ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs* otherForms,
-                       const CodePage932& table, LaneWidth widest)
+                       const CodePage932& table, SimdLevel widest)
     : patterns_(patterns),
       otherForms_(otherForms),
-      widest_(std::min(widest, WidestLanes())),
+      widest_(std::min(widest, ChosenSimdLevel())),
+      masks_(widest_),
       leadRanges_(LeadRangesOf(table)) {
     const std::vector<OtherFormPairs::Lead> none;
     for (const OtherFormPairs::Lead& lead : otherForms ? otherForms->Leads() : none) {
@@ -71,32 +53,14 @@ ByteEvents::ByteEvents(const std::vector<std::string>& patterns, const OtherForm
 }
 
 ByteEvents::Next ByteEvents::FirstWithEvents(const unsigned char* p, std::size_t blocks) const {
-#if defined(TAVISK_FILTER_X86)
-    if (widest_ == LaneWidth::Bytes64) return FirstWithEventsWidest(p, blocks);
+#if defined(TAVISK_SIMD_X86)
+    if (widest_ == SimdLevel::Avx512) return FirstWithEventsWidest(p, blocks);
 #endif
     for (std::size_t block = 0; block < blocks; ++block) {
         const Found found = In64(p + 64 * block);
         if ((found.otherForms | found.patterns) != 0) return {block, found};
     }
     return {blocks, {}};
-}
-
-std::uint64_t ByteEvents::InLeadRanges64(const unsigned char* p) const {
-#if defined(TAVISK_FILTER_X86)
-    if (widest_ == LaneWidth::Bytes64) return InLeadRanges64Widest(p);
-#endif
-    std::uint64_t in = 0;
-    for (unsigned k = 0; k < 64; k += 16) {
-        UnsignedLanes16 bytes;
-        std::memcpy(&bytes, p + k, sizeof bytes);
-        Lanes16 lanes{};
-        for (const LeadRange& range : leadRanges_) {
-            const auto offset = Lanes16(bytes - static_cast<std::uint8_t>(range.first));
-            lanes |= (offset ^ static_cast<std::int8_t>(0x80)) <= range.biasedSpan;
-        }
-        in |= std::uint64_t{Bits(lanes)} << k;
-    }
-    return in;
 }
 
 bool ByteEvents::At(const unsigned char* p, std::size_t readable) const {
@@ -111,19 +75,53 @@ bool ByteEvents::At(const unsigned char* p, std::size_t readable) const {
 }
 
 ByteEvents::Found ByteEvents::In64(const unsigned char* p) const {
-#if defined(TAVISK_FILTER_X86)
-    if (widest_ >= LaneWidth::Bytes32) return In64Wide(p);
+#if defined(TAVISK_SIMD_X86)
+    if (widest_ >= SimdLevel::Avx2) return In64Wide(p);
+    if (widest_ == SimdLevel::Sse2) {
+        Found found;
+        for (unsigned k = 0; k < 64; k += 16) {
+            Lanes16 lanes[2];
+            LanesAt(p + k, lanes);
+            found.otherForms |= std::uint64_t{Bits(lanes[0])} << k;
+            found.patterns |= std::uint64_t{Bits(lanes[1])} << k;
+        }
+        return found;
+    }
 #endif
+    return In64OneByOne(p);
+}
+
+// The portable version: each place on its own, with the comparisons of the lanes.
+ByteEvents::Found ByteEvents::In64OneByOne(const unsigned char* p) const {
     Found found;
-    for (unsigned k = 0; k < 64; k += 16) {
-        Lanes16 lanes[2];
-        LanesAt(p + k, lanes);
-        found.otherForms |= std::uint64_t{Bits(lanes[0])} << k;
-        found.patterns |= std::uint64_t{Bits(lanes[1])} << k;
+    for (unsigned k = 0; k < 64; ++k) {
+        const auto byte = static_cast<std::int8_t>(p[k]);
+        bool otherForm = false;
+        if (!leads_.empty()) {
+            const std::int8_t trail = Biased(p[k + 1]);
+            for (const Lead& lead : leads_) {
+                otherForm |=
+                    byte == lead.lead && trail >= lead.firstTrail && trail <= lead.lastTrail;
+            }
+        }
+        bool pattern = false;
+        for (const Ends& ends : ends_) {
+            pattern |=
+                byte == ends.first && static_cast<std::int8_t>(p[k + ends.lastAt]) == ends.last;
+        }
+        found.otherForms |= std::uint64_t{otherForm} << k;
+        found.patterns |= std::uint64_t{pattern} << k;
     }
     return found;
 }
 
+std::vector<ByteRange> ByteEvents::LeadRangesOf(const CodePage932& table) {
+    std::vector<ByteRange> ranges;
+    for (const auto& [first, last] : table.leadRanges) ranges.push_back({first, last});
+    return ranges;
+}
+
+#if defined(TAVISK_SIMD_X86)
 // The events among the bytes from p on, one lane a byte, in the order of Found's masks.
 // Written once for both widths: the compiler gives each caller the instructions of its own
 // width.
@@ -154,18 +152,6 @@ template <class Lanes>
     }
 }
 
-std::vector<ByteEvents::LeadRange> ByteEvents::LeadRangesOf(const CodePage932& table) {
-    std::vector<LeadRange> ranges;
-    for (const auto& [first, last] : table.leadRanges) {
-        if (first <= last) {
-            ranges.push_back(
-                {static_cast<std::int8_t>(first), Biased(static_cast<std::uint8_t>(last - first))});
-        }
-    }
-    return ranges;
-}
-
-#if defined(TAVISK_FILTER_X86)
 [[gnu::target("avx2")]] ByteEvents::Found ByteEvents::In64Wide(const unsigned char* p) const {
     Lanes32 low[2];
     Lanes32 high[2];
@@ -262,16 +248,6 @@ template <std::size_t LeadCount, std::size_t EndCount>
     return {blocks, {}};
 }
 
-[[gnu::target("avx512bw")]] std::uint64_t ByteEvents::InLeadRanges64Widest(
-    const unsigned char* p) const {
-    const __m512i bytes = _mm512_loadu_si512(p);
-    __mmask64 in = 0;
-    for (const LeadRange& range : leadRanges_) {
-        in |= _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8(range.first)),
-                                     _mm512_set1_epi8(static_cast<char>(range.biasedSpan ^ 0x80)));
-    }
-    return in;
-}
 #endif
 
 }  // namespace tavisk

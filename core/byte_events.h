@@ -10,27 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_masks.h"
 #include "core/code_page_932.h"
 #include "core/other_form_pairs.h"
-
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define TAVISK_FILTER_X86 1
-#endif
+#include "core/simd_level.h"
 
 namespace tavisk {
-
-// How many bytes the search compares at once: SSE2, AVX2 or AVX-512 lanes.
-enum class LaneWidth { Bytes16, Bytes32, Bytes64 };
-// The widest that this processor has.
-LaneWidth WidestLanes();
 
 class ByteEvents {
 public:
     // `otherForms` may be null: no duplicate codes are looked for then. Both it and `patterns`
-    // must outlive the search. Lanes wider than `widest` go unused (the tests compare the
-    // widths); it is at most WidestLanes().
+    // must outlive the search. Levels wider than `widest` go unused (the tests compare the
+    // levels); it is at most ChosenSimdLevel().
     ByteEvents(const std::vector<std::string>& patterns, const OtherFormPairs* otherForms,
-               const CodePage932& table, LaneWidth widest = WidestLanes());
+               const CodePage932& table, SimdLevel widest = ChosenSimdLevel());
 
     // Bytes beyond the 64 places that a look at them reads.
     std::size_t Reach() const { return reach_; }
@@ -51,7 +44,9 @@ public:
     // Which of the 64 bytes from p on lie in the lead ranges: every lead byte, and the few
     // between them that begin no pair, whose rows hold no character. Looked at only where a
     // duplicate code's lead byte is found, most often as another character's trail byte.
-    std::uint64_t InLeadRanges64(const unsigned char* p) const;
+    std::uint64_t InLeadRanges64(const unsigned char* p) const {
+        return masks_.InRanges64(p, leadRanges_);
+    }
 
     // Whether p, before which `readable` bytes lie, is an event of either kind: one place at a
     // time, near the end of the bytes.
@@ -60,9 +55,10 @@ public:
 private:
     // The events among the 64 places from p on; p[0] .. p[63 + Reach()] are read.
     Found In64(const unsigned char* p) const;
+    Found In64OneByOne(const unsigned char* p) const;
+#if defined(TAVISK_SIMD_X86)
     template <class Lanes>
     void LanesAt(const unsigned char* p, Lanes (&found)[2]) const;
-#if defined(TAVISK_FILTER_X86)
     [[gnu::target("avx2")]] Found In64Wide(const unsigned char* p) const;
     [[gnu::target("avx512bw")]] Found In64Widest(const unsigned char* p) const;
     [[gnu::target("avx512bw")]] Next FirstWithEventsWidest(const unsigned char* p,
@@ -70,15 +66,9 @@ private:
     template <std::size_t LeadCount, std::size_t EndCount>
     [[gnu::target("avx512bw")]] Next FirstWithEventsOf(const unsigned char* p,
                                                        std::size_t blocks) const;
-    [[gnu::target("avx512bw")]] std::uint64_t InLeadRanges64Widest(const unsigned char* p) const;
 #endif
 
-    // A byte b is in the range first..last when b - first, wrapping, is at most last - first.
-    struct LeadRange {
-        std::int8_t first;
-        std::int8_t biasedSpan;  // last - first, biased as the lanes compared with it are
-    };
-    static std::vector<LeadRange> LeadRangesOf(const CodePage932& table);
+    static std::vector<ByteRange> LeadRangesOf(const CodePage932& table);
 
     // Bytes compared as signed lanes keep their order as unsigned ones with the top bit flipped.
     struct Lead {
@@ -93,8 +83,9 @@ private:
     };
     const std::vector<std::string>& patterns_;
     const OtherFormPairs* otherForms_;
-    LaneWidth widest_;
-    std::vector<LeadRange> leadRanges_;
+    SimdLevel widest_;
+    ByteMasks masks_;
+    std::vector<ByteRange> leadRanges_;
     std::vector<Lead> leads_;
     std::vector<Ends> ends_;
     std::size_t reach_ = 0;

@@ -5,7 +5,6 @@
 // into ICU.
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -126,17 +125,5 @@ struct FormAfterLead {
 FormAfterLead FormAfterLoneLead(const CodePage932& table, unsigned char lead, char16_t c);
 
 inline int FormBytes(std::uint8_t traits) { return 1 + (traits & TraitWide); }
-
-// True when the eight bytes or code units from p on are all ASCII: the fast path of the codec.
-inline bool EightAreAscii(const unsigned char* p) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    return (bytes & 0x8080808080808080u) == 0;
-}
-inline bool EightAreAscii(const char16_t* p) {
-    std::uint64_t units[2];
-    std::memcpy(units, p, sizeof units);
-    return ((units[0] | units[1]) & 0xFF80FF80FF80FF80u) == 0;
-}
 
 }  // namespace tavisk

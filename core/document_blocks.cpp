@@ -21,6 +21,17 @@ bool HasNonAscii(std::string_view bytes) {
                        [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
 }
 
+// A UTF-8 lead byte followed by fewer continuation bytes than it announces: the start of a
+// character that more bytes could complete.
+bool IsCutUtf8Character(std::string_view bytes) {
+    if (bytes.empty()) return false;
+    const auto lead = static_cast<unsigned char>(bytes.front());
+    const std::size_t announced = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    return bytes.size() - 1 < announced &&
+           std::all_of(bytes.begin() + 1, bytes.end(),
+                       [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; });
+}
+
 bool IsLoneSurrogateAt(const char16_t* begin, const char16_t* end, const char16_t* at) {
     if (IsHighSurrogate(*at)) return at + 1 == end || !IsLowSurrogate(at[1]);
     if (IsLowSurrogate(*at)) return at == begin || !IsHighSurrogate(at[-1]);
@@ -110,12 +121,14 @@ void DocumentFormDetector::EndChunk() {
     chunkHasNonAscii_ = false;
 }
 
-DocumentForm DocumentFormDetector::Finish() {
+DocumentForm DocumentFormDetector::Finish(bool inputEnds) {
     if (!encoding_ && utf8_.valid) {
-        utf8Pieces_.Finish([this](std::string_view piece) { CheckUtf8(piece); });
+        utf8Pieces_.Finish([&](std::string_view piece) {
+            if (inputEnds || !IsCutUtf8Character(piece)) CheckUtf8(piece);
+        });
     }
     if (!encoding_ && eucJp_.valid) {
-        eucJpPieces_.Finish([this](std::string_view piece) { CheckEucJp(piece); });
+        if (inputEnds) eucJpPieces_.Finish([this](std::string_view piece) { CheckEucJp(piece); });
         if (sample_.size() < SampleSize) EndChunk();
     }
     const auto marked = [&](TextEncoding encoding) {

@@ -40,8 +40,10 @@ public:
 
     void Look(std::string_view block);
 
-    // The form of all the bytes looked at, as DetectDocumentForm tells it.
-    DocumentForm Finish();
+    // The form of all the bytes looked at, as DetectDocumentForm tells it. Unless `inputEnds`,
+    // more bytes follow them: a character that their end cuts is not held against UTF-8 or
+    // EUC-JP.
+    DocumentForm Finish(bool inputEnds = true);
 
 private:
     void CheckUtf8(std::string_view piece);

@@ -4,6 +4,7 @@
 #include "core/ansi.h"
 #include "core/code_page_932.h"
 #include "core/document_blocks.h"
+#include "core/document_lines.h"
 #include "core/euc_jp.h"
 #include "core/utf16.h"
 #include "core/utf8.h"
@@ -30,6 +31,21 @@ DocumentForm DetectDocumentForm(std::string_view bytes, std::optional<TextEncodi
     DocumentFormDetector detector(encoding, lineBreak);
     detector.Look(bytes);
     return detector.Finish();
+}
+
+DocumentForm DetectFirstBlockForm(std::string_view firstBytes, bool wholeInput,
+                                  std::optional<TextEncoding> encoding,
+                                  std::optional<LineBreak> lineBreak) {
+    DocumentFormDetector detector(encoding, lineBreak);
+    detector.Look(firstBytes);
+    return detector.Finish(wholeInput);
+}
+
+std::string_view LineBreakBytesOf(const DocumentForm& form) {
+    if (IsUtf16(form.encoding)) {
+        return Utf16LineBreakBytes(form.lineBreak, form.encoding == TextEncoding::Utf16Be);
+    }
+    return LineBreakBytes(form.lineBreak);
 }
 
 std::size_t PreambleSize(std::string_view bytes, const DocumentForm& form) {

@@ -53,6 +53,20 @@ DocumentForm DetectDocumentForm(std::string_view bytes,
                                 std::optional<TextEncoding> encoding = std::nullopt,
                                 std::optional<LineBreak> lineBreak = std::nullopt);
 
+// A stream's form is told from its first block: this many bytes, or all of them when the
+// input is shorter. The form found there holds for the rest of the input.
+inline constexpr std::size_t FirstBlockSize = std::size_t{64} * 1024;
+
+// The form of a stream, told from its first bytes by the rules of DetectDocumentForm. Unless
+// `wholeInput`, the bytes are only the start: a character cut by their end is not held against
+// UTF-8 or EUC-JP.
+DocumentForm DetectFirstBlockForm(std::string_view firstBytes, bool wholeInput,
+                                  std::optional<TextEncoding> encoding = std::nullopt,
+                                  std::optional<LineBreak> lineBreak = std::nullopt);
+
+// The bytes of the form's line break: one or two bytes, or UTF-16 units.
+std::string_view LineBreakBytesOf(const DocumentForm& form);
+
 // The number of bytes at the start of a file's bytes that are not text: the mark, where the
 // form has one and the bytes begin with it.
 std::size_t PreambleSize(std::string_view bytes, const DocumentForm& form);

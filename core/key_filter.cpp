@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/key_filter.h"
 
+#include <bit>
+
 #include "core/eight_units.h"
 
 namespace tavisk {
@@ -23,11 +25,12 @@ bool Occurs(std::u16string_view text, std::u16string_view key) {
     };
     std::size_t place = 0;
     for (; place + 8 <= places; place += 8) {
-        const EightUnits candidates =
-            (EightAt(firsts + place) == first) & (EightAt(lasts + place) == last);
-        if (!AnyLane(candidates)) continue;
-        for (std::size_t k = 0; k < 8; ++k) {
-            if (candidates[k] != 0 && matchesAt(place + k)) return true;
+        unsigned candidates =
+            EightUnits::Equal(firsts + place, first) & EightUnits::Equal(lasts + place, last);
+        for (; candidates != 0; candidates &= candidates - 1) {
+            if (matchesAt(place + static_cast<std::size_t>(std::countr_zero(candidates)))) {
+                return true;
+            }
         }
     }
     for (; place < places; ++place) {
@@ -43,13 +46,13 @@ bool Occurs(std::u16string_view text, std::u16string_view key) {
 bool KeyMatches(std::u16string_view key, std::u16string_view searchText, MatchMode matchMode) {
     if (key.empty()) return false;
     switch (matchMode) {
-        case MatchContains:
+        case MatchMode::Contains:
             return Occurs(searchText, key);
-        case MatchPrefix:
+        case MatchMode::Prefix:
             return key.starts_with(searchText);
-        case MatchSuffix:
+        case MatchMode::Suffix:
             return key.ends_with(searchText);
-        case MatchExact:
+        case MatchMode::Exact:
             return key == searchText;
         default:
             return false;

@@ -7,17 +7,25 @@
 
 namespace tavisk {
 
-// The match modes, as the list index of the mode box: -1 when typed text leaves none chosen.
-// The index is carried as it is, so a value that is none of these can arrive too.
-enum MatchMode : int {
-    MatchNone = -1,
-    MatchContains = 0,  // 含む
-    MatchPrefix = 1,    // 前方一致
-    MatchSuffix = 2,    // 後方一致
-    MatchExact = 3,     // 完全一致
+// The match modes, numbered as the mode box's list: `None` where typed text leaves no entry
+// chosen, which the window makes of the box's list index at its edge.
+enum class MatchMode : int {
+    None = -1,
+    Contains = 0,  // 含む
+    Prefix = 1,    // 前方一致
+    Suffix = 2,    // 後方一致
+    Exact = 3,     // 完全一致
 };
 
-inline bool IsKnownMatchMode(MatchMode mode) { return mode >= MatchContains && mode <= MatchExact; }
+// Every mode, `None` first, in the list's order.
+inline constexpr MatchMode EveryMatchMode[] = {
+    MatchMode::None, MatchMode::Contains, MatchMode::Prefix, MatchMode::Suffix, MatchMode::Exact};
+
+// Whether the mode is one of the four: a value made by a cast from any other number keeps every
+// line, as `None` does.
+inline bool IsKnownMatchMode(MatchMode mode) {
+    return mode >= MatchMode::Contains && mode <= MatchMode::Exact;
+}
 
 void ExtractMatches(LineTable& table, std::u16string_view searchText, MatchMode matchMode);
 void DeleteMatches(LineTable& table, std::u16string_view searchText, MatchMode matchMode);

@@ -11,6 +11,7 @@
 #include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
 #include "core/key_collator.h"
+#include "core/prefetch.h"
 #include "core/shifted_key.h"
 #include "core/worker_threads.h"
 
@@ -105,14 +106,6 @@ std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
         if (!code.Add(static_cast<std::uint16_t>(single >> 16))) break;
     }
     return code.Code();
-}
-
-inline void Prefetch(const void* at) {
-#if defined(__GNUC__)
-    __builtin_prefetch(at);
-#else
-    (void)at;
-#endif
 }
 
 // The keys as the ranking reads them. `Bytes` is what copies of one text share: equal bytes
@@ -777,9 +770,9 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
     const KeyParts parts{n, threads > 0 ? threads : PartsFor(n, KeysPerPart)};
 
     BucketCounts counts = CountBuckets(keys, table, parts);
-    auto placedX = PlaceItems(keys, table, parts, counts);
+    BucketedItems placed = PlaceItems(keys, table, parts, counts);
     std::vector<std::uint32_t> ranks =
-        RankBuckets(keys, table, collator, parts, std::move(placedX), counts.collatorKeys);
+        RankBuckets(keys, table, collator, parts, std::move(placed), counts.collatorKeys);
     RankLeftToCollator(counts, keys, collator, ranks);
     return ranks;
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ansi_lines.h"
+#include "core/document_lines.h"
 
 namespace tavisk {
 
@@ -31,7 +31,7 @@ std::vector<std::uint32_t> RankKeys(const HeldShiftedKeys& keys, std::size_t thr
 // only as far as ranking them needs, and never held whole.
 struct EncodedKeys {
     std::string_view document;
-    const AnsiLines& lines;
+    const DocumentLines& lines;
     std::int32_t column;
 };
 

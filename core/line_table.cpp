@@ -21,24 +21,13 @@ bool IsCrLfAt(const char16_t* p) { return p[0] == u'\r' && p[1] == u'\n'; }
 
 // The number of LFs in the text.
 std::size_t CountLineFeeds(std::u16string_view text) {
-    const char16_t* p = text.data();
-    const char16_t* const end = p + text.size();
-    std::size_t count = 0;
-    while (end - p >= 8) {
-        // Each lane counts up to 0xFFFF LFs before it is added up.
-        EightUnits lanes{};
-        for (int steps = 0; steps < 0xFFFF && end - p >= 8; ++steps, p += 8) {
-            lanes -= EightAt(p) == u'\n';  // a true lane is all ones: minus -1
-        }
-        for (int lane = 0; lane < 8; ++lane) count += lanes[lane];
-    }
-    return count + static_cast<std::size_t>(std::count(p, end, u'\n'));
+    return EightUnits::Count(text.data(), text.size(), u'\n');
 }
 
 // The CR LF that ends the line from p on, or `end` when none follows.
 const char16_t* FindCrLf(const char16_t* p, const char16_t* end) {
     while (end - p > 8) {  // eight units and the one after them, for the look at p[1]
-        if (!AnyLane(EightAt(p) == u'\r')) {
+        if (EightUnits::Equal(p, u'\r') == 0) {
             p += 8;
             continue;
         }
@@ -54,7 +43,7 @@ const char16_t* FindCrLf(const char16_t* p, const char16_t* end) {
 
 // The LF that ends the line from p on, or `end` when none follows.
 const char16_t* FindLineFeed(const char16_t* p, const char16_t* end) {
-    while (end - p >= 8 && !AnyLane(EightAt(p) == u'\n')) p += 8;
+    while (end - p >= 8 && EightUnits::Equal(p, u'\n') == 0) p += 8;
     while (p != end && *p != u'\n') ++p;
     return p;
 }

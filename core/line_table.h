@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/joined_lines.h"
 #include "core/line_layout.h"
 
 namespace tavisk {
@@ -53,7 +54,7 @@ LineTable BuildLineTable(std::u16string_view text, std::shared_ptr<const void> o
 LineTable BuildLineTable(std::u16string_view text, std::shared_ptr<const void> owner,
                          std::u16string_view columnCaption, const LineLayout& layout = {});
 
-enum MatchMode : int;  // key_filter.h
+enum class MatchMode : int;  // key_filter.h
 
 // The table that BuildLineTable(document, owner, column, layout) followed by
 // ExtractMatches (keepMatching) or DeleteMatches gives, without its keys: each line's key is
@@ -80,15 +81,8 @@ std::u16string JoinLineTable(LineTable& table);
 std::size_t JoinedLength(const LineTable& table);
 void JoinLineTableInto(LineTable& table, char16_t* out);
 
-// The lines of the text that the join gives, in their order: in that text each is followed by
-// the table's break, except the last when `lastHasBreak` is false. For a caller that puts the
-// text together from the lines where they lie, rather than from a joined copy. The lines are
-// taken out of the table, which is left without them.
-struct JoinedLines {
-    std::vector<std::u16string_view> lines;
-    bool lastHasBreak = true;
-    std::vector<std::uint32_t> lineNumbers;  // the table's LineNumbers
-};
+// The lines of the text that the join gives (joined_lines.h), taken out of the table, which is
+// left without them.
 JoinedLines TakeLinesOfJoin(LineTable& table);
 
 // A table of the given lines, with the trailing empty element, and keys (one for each line),

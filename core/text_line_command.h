@@ -2,7 +2,7 @@
 #pragma once
 // One line command on a whole text, in the toolbar's order: build the line table at a column,
 // sort or filter it, join it back. The command-line tool runs the same commands on a file's
-// bytes (ansi_line_command.h), with the result these steps give on the decoded text.
+// bytes (line_command_on_bytes.h), with the result these steps give on the decoded text.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,14 +27,14 @@ enum class LineCommandStep { Splitting, Sorting, Filtering, Joining };
 // lines are split and joined at the layout's break, and their columns counted in its cells.
 std::u16string RunLineCommand(std::u16string text, std::int32_t column, LineCommand command,
                               std::u16string_view searchText = {},
-                              MatchMode matchMode = MatchContains,
+                              MatchMode matchMode = MatchMode::Contains,
                               const std::function<void(LineCommandStep)>& onStep = {},
                               const LineLayout& layout = {});
 
 // The same at the column that a column caption holds (column_caption.h), as the window has it.
 std::u16string RunLineCommand(std::u16string text, std::u16string_view columnCaption,
                               LineCommand command, std::u16string_view searchText = {},
-                              MatchMode matchMode = MatchContains,
+                              MatchMode matchMode = MatchMode::Contains,
                               const std::function<void(LineCommandStep)>& onStep = {},
                               const LineLayout& layout = {});
 

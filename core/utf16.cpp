@@ -134,8 +134,8 @@ std::string_view Utf16LineBreakBytes(LineBreak lineBreak, bool bigEndian) {
     return bigEndian ? "\0\r\0\n"sv : "\r\0\n\0"sv;
 }
 
-AnsiLines SplitUtf16Lines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
-                          bool bigEndian) {
+DocumentLines SplitUtf16Lines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
+                              bool bigEndian) {
     const auto* const p = reinterpret_cast<const unsigned char*>(document.data());
     const std::size_t end = textStart + (document.size() - textStart) / 2 * 2;
     const std::size_t breakSize = Utf16LineBreakBytes(lineBreak, bigEndian).size();
@@ -157,7 +157,7 @@ AnsiLines SplitUtf16Lines(std::string_view document, LineBreak lineBreak, std::s
     // An empty text is one empty line, as a text that does not end with its break gets one.
     const bool breakAdded = starts.size() == 1 || starts.back() != document.size();
     if (breakAdded) starts.push_back(document.size() + breakSize);
-    return AnsiLines(std::move(starts), breakSize, breakAdded);
+    return DocumentLines(std::move(starts), breakSize, breakAdded);
 }
 
 }  // namespace tavisk

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/ansi_lines.h"
+#include "core/document_lines.h"
 #include "core/line_break.h"
 
 namespace tavisk {
@@ -44,7 +44,7 @@ std::string_view Utf16LineBreakBytes(LineBreak lineBreak, bool bigEndian);
 
 // The lines of a UTF-16 document's text, which begins at `textStart` (after its mark), split
 // at CR LF or LF units. An odd last byte belongs to the last line.
-AnsiLines SplitUtf16Lines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
-                          bool bigEndian);
+DocumentLines SplitUtf16Lines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
+                              bool bigEndian);
 
 }  // namespace tavisk

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "io/ansi_qstring.h"
+#include "io/document_text.h"
 
 namespace tavisk {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "io/ansi_qstring.h"
 #include "io/document_file.h"
+#include "io/document_text.h"
 
 namespace tavisk {
 namespace {

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <string>
 
-#include "io/ansi_qstring.h"
+#include "io/document_text.h"
 #include "io/ini_file.h"
 #include "io/settings_path.h"
 

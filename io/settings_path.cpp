@@ -18,21 +18,33 @@ QString SettingsFilePathFor(const QString& folder, const QString& programFileNam
 
 namespace {
 
-// The folders that the system's packages install programs into. They belong to every user, so
-// a settings file there would be one user's position forced on all the others (and root can
-// write there, where a package's files alone should be).
-bool IsSystemProgramFolder(const QString& folder) {
+// The folders that programs shared by many are installed into: the system's (/usr/bin and the
+// like belong to every user, so a settings file there would be one user's position forced on all
+// the others, and root can write there, where a package's files alone should be) and the user's
+// own ~/.local/bin, which holds programs, where a data file would surprise its owner.
+bool IsProgramInstallFolder(const QString& folder) {
     static const QStringList systemFolders{QStringLiteral("/usr/bin"),
                                            QStringLiteral("/usr/local/bin"), QStringLiteral("/bin"),
                                            QStringLiteral("/usr/games")};
-    return systemFolders.contains(QDir::cleanPath(QDir::fromNativeSeparators(folder)));
+    const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    if (systemFolders.contains(cleaned)) return true;
+    // $HOME is read on every call, as the settings path is worked out afresh each time. The
+    // program's own folder comes with its links resolved, so ~/.local/bin is compared resolved
+    // too, for a home folder reached through a link.
+    const QString userPrograms = QDir::homePath() + QStringLiteral("/.local/bin");
+    for (const QString& programs :
+         {QDir::cleanPath(userPrograms), QFileInfo(userPrograms).canonicalFilePath()}) {
+        if (!programs.isEmpty() && (cleaned == programs || cleaned.startsWith(programs + u'/')))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 QString ChooseSettingsFile(const QString& besideProgram, const QString& configFolder) {
     const QFileInfo beside(besideProgram);
-    if (!IsSystemProgramFolder(beside.absolutePath()) &&
+    if (!IsProgramInstallFolder(beside.absolutePath()) &&
         (beside.exists() || QFileInfo(beside.absolutePath()).isWritable()))
         return besideProgram;
     return SettingsFilePathFor(

@@ -2,8 +2,9 @@
 #pragma once
 // Where the settings live: beside the program file, named after it with ".ini", when the file is
 // there or that folder can be written; otherwise, and always for a program in a system folder
-// (/usr/bin, /usr/local/bin, /bin, /usr/games) even when run by root, in the user's
-// configuration folder ($XDG_CONFIG_HOME/tavisk, ~/.config/tavisk).
+// (/usr/bin, /usr/local/bin, /bin, /usr/games) even when run by root, or in the user's own
+// ~/.local/bin or a folder below it, in the user's configuration folder ($XDG_CONFIG_HOME/tavisk,
+// ~/.config/tavisk).
 #include <QString>
 
 namespace tavisk {
@@ -14,7 +15,8 @@ namespace tavisk {
 QString SettingsFilePathFor(const QString& folder, const QString& programFileName);
 
 // The file beside the program, `besideProgram`, when it exists or its folder can be written and
-// is no system folder; else the file of the same name in `configFolder`/tavisk.
+// is no system folder and not under ~/.local/bin; else the file of the same name in
+// `configFolder`/tavisk.
 QString ChooseSettingsFile(const QString& besideProgram, const QString& configFolder);
 
 // The settings file of the running program, worked out afresh on every call.

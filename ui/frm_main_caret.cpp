@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/cell_width.h"
-#include "io/ansi_qstring.h"
+#include "io/document_text.h"
 #include "ui/frm_main.h"
 
 namespace tavisk {

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "core/fresh_memory.h"
-#include "io/ansi_qstring.h"
 #include "io/document_file.h"
 #include "io/document_reading.h"
+#include "io/document_text.h"
 #include "io/message_box.h"
 #include "io/mod_open_save_file.h"
 #include "ui/forms/wait_cursor.h"

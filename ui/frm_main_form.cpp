@@ -3,7 +3,7 @@
 // come from the file when it is opened; a new document is code page 932 with CR LF. A text
 // with a line break put into an empty document, by a paste, tells the break as a file does;
 // typing keeps the break (Enter inserts it).
-#include "io/ansi_qstring.h"
+#include "io/document_text.h"
 #include "ui/frm_main.h"
 
 namespace tavisk {

@@ -7,7 +7,7 @@
 #include "core/column_caption.h"
 #include "core/fresh_memory.h"
 #include "core/key_sort.h"
-#include "io/ansi_qstring.h"
+#include "io/document_text.h"
 #include "ui/frm_main.h"
 
 namespace tavisk {

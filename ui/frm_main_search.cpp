@@ -39,6 +39,13 @@ QString FrmMain::SearchText() const {
     return typed.isEmpty() ? LastPickedSearch : typed;
 }
 
-MatchMode FrmMain::SelectedMatchMode() const { return static_cast<MatchMode>(Combo2->ListIndex()); }
+// The box's list is in the order of the modes; no entry chosen (-1) is no mode.
+MatchMode FrmMain::SelectedMatchMode() const {
+    const int index = Combo2->ListIndex();
+    return index >= static_cast<int>(MatchMode::Contains) &&
+                   index <= static_cast<int>(MatchMode::Exact)
+               ? static_cast<MatchMode>(index)
+               : MatchMode::None;
+}
 
 }  // namespace tavisk

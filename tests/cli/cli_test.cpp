@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // tavisk-lines, run as a user runs it: bytes in, bytes out, exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -248,8 +249,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "a\xE3\x80\x9C\n"},
         OutputCase{"the minus sign takes two columns in UTF-8, as in code page 932",
                    {"sort", "-c", "3"},
-                   "\xE2\x88\x92" "b\n\xE2\x88\x92" "a\n",
-                   "\xE2\x88\x92" "a\n\xE2\x88\x92" "b\n"},
+                   "\xE2\x88\x92"
+                   "b\n\xE2\x88\x92"
+                   "a\n",
+                   "\xE2\x88\x92"
+                   "a\n\xE2\x88\x92"
+                   "b\n"},
         OutputCase{"encoding given as EUC-JP",
                    {"sort", "--encoding=euc-jp"},
                    "\xC5\xEC\n\xA4\xA2\n",
@@ -264,16 +269,28 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("\0a\0\n\x0A\x62", 6)},
         OutputCase{"UTF-16 of an odd number of bytes keeps the last one",
                    {"delete", "zz"},
-                   std::string("\xFF\xFE" "b\0\n\0a", 7),
-                   std::string("\xFF\xFE" "b\0\n\0a", 7)},
+                   std::string("\xFF\xFE"
+                               "b\0\n\0a",
+                               7),
+                   std::string("\xFF\xFE"
+                               "b\0\n\0a",
+                               7)},
         OutputCase{"UTF-16's odd last byte moved by a sort becomes its escape's unit",
                    {"sort"},
-                   std::string("\xFF\xFE" "b\0\n\0a\0\x07", 9),
-                   std::string("\xFF\xFE" "a\0\x07\xDC\n\0b\0", 10)},
+                   std::string("\xFF\xFE"
+                               "b\0\n\0a\0\x07",
+                               9),
+                   std::string("\xFF\xFE"
+                               "a\0\x07\xDC\n\0b\0",
+                               10)},
         OutputCase{"a lone UTF-16 surrogate is kept",
                    {"sort"},
-                   std::string("\xFF\xFE" "b\0\n\0a\0\x00\xD8\n\0", 12),
-                   std::string("\xFF\xFE" "a\0\x00\xD8\n\0b\0\n\0", 12)}),
+                   std::string("\xFF\xFE"
+                               "b\0\n\0a\0\x00\xD8\n\0",
+                               12),
+                   std::string("\xFF\xFE"
+                               "a\0\x00\xD8\n\0b\0\n\0",
+                               12)}),
     RowName<OutputCase>);
 
 // A filter that keeps every line gives every byte back, whatever the bytes: text in no
@@ -295,7 +312,8 @@ TEST_F(CliTest, AKeepAllFilterGivesEveryByteBack) {
         SCOPED_TRACE(c.name);
         WriteBytes(InWork("in.txt"), c.bytes);
         for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"delete", "zzzqqq"}, {"delete", "-m", "exact", "zzzqqq"},
+             {std::vector<std::string>{"delete", "zzzqqq"},
+              {"delete", "-m", "exact", "zzzqqq"},
               {"delete", "-c", "3", "-m", "prefix", "zzzqqq"}}) {
             std::vector<std::string> withFile = args;
             withFile.push_back(InWork("in.txt"));
@@ -758,12 +776,63 @@ TEST_F(CliTest, EndlessInputEndsWithNotEnoughMemory) {
     feeding.get();
 }
 
+// --- Filters stream: a line is answered when it arrives ------------------------------------
+
+// What the file at `path` holds once it holds at least `count` bytes, or when the stream wait
+// has passed.
+std::string ContentOnceItHas(const fs::path& path, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + kStreamWait;
+    std::string content = ReadBytes(path);
+    while (content.size() < count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        content = ReadBytes(path);
+    }
+    return content;
+}
+
+void WriteAllTo(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        ASSERT_GT(written, 0);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// A pipe that pauses after a kept line: the line is out, whole, while the pipe is still open.
+TEST_F(CliTest, AFilterAnswersALineOfAPausingPipeBeforeTheInputEnds) {
+    ASSERT_EQ(mkfifo(InWork("pipe").c_str(), 0644), 0);
+    // The run opens the pipe before it starts, and waits for its writer.
+    std::future<int> writerOpened = std::async(
+        std::launch::async, [&] { return open(InWork("pipe").c_str(), O_WRONLY | O_CLOEXEC); });
+    CliRunSetup setup;
+    setup.standardInputPath = InWork("pipe");
+    const StartedCli started = StartCli({"extract", "-m", "prefix", "ERR"}, setup, capture_);
+    const int writer = writerOpened.get();
+    ASSERT_GE(writer, 0);
+
+    WriteAllTo(writer, "ERR 1\nok 2\n");
+    const std::string beforeTheEnd = ContentOnceItHas(started.outPath, 6);
+    WriteAllTo(writer, "ERR 3\nok 4\n");
+    close(writer);
+    const CliRun run = FinishCli(started);
+
+    EXPECT_EQ(beforeTheEnd, "ERR 1\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "ERR 1\nERR 3\n");
+}
+
 // --- Help, version, progress ---------------------------------------------------------------
 
-TEST_F(CliTest, VersionIsTheProjectVersion) {
+TEST_F(CliTest, VersionIsTheProjectVersionThenTheLicence) {
     const CliRun run = Run({"--version"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "tavisk-lines " TAVISK_VERSION "\n");
+    EXPECT_EQ(run.out, "tavisk-lines " TAVISK_VERSION
+                       "\n"
+                       "Copyright (C) 2026-2027 the Tavisk authors\n"
+                       "License MIT: <https://spdx.org/licenses/MIT.html>.\n"
+                       "This is free software: you are free to change and redistribute it.\n"
+                       "There is NO WARRANTY, to the extent permitted by law.\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(CliTest, HelpDocumentsEveryCommandAndOption) {
@@ -796,7 +865,7 @@ TEST_F(CliTest, HelpDocumentsEveryCommandAndOption) {
                                  "utf-8",
                                  "utf-16le",
                                  "utf-16be",
-                                 "every byte of every line",
+                                 "is the byte that was read",
                                  "--line-break BRK",
                                  "crlf",
                                  "lf"}) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/ansi.h"
-#include "core/ansi_line_command.h"
 #include "core/key_filter.h"
+#include "core/line_command_on_bytes.h"
 #include "core/line_table.h"
 #include "core/search_bytes.h"
 #include "tests/core/lines_as_read.h"
@@ -39,11 +39,12 @@ void ExpectSameAsKeyByKey(const std::string& bytes, std::u16string_view caption,
         const std::string expected = FilteredKeyByKey(bytes, caption, command, search, mode);
         // One part, and parts of a few lines each where there are cores for them. The lines
         // keep their own bytes: read and written again, they are what the window writes.
-        for (const AnsiCommandTuning tuning : {AnsiCommandTuning{}, AnsiCommandTuning{1, 3}}) {
+        for (const BytesCommandTuning tuning : {BytesCommandTuning{}, BytesCommandTuning{1, 3}}) {
             const std::string kept =
-                RunLineCommandOnAnsi(bytes, caption, command, search, mode, {}, tuning);
+                RunLineCommandOnBytes(bytes, caption, command, search, mode, {}, tuning);
             ASSERT_EQ(EncodeAnsi(DecodeAnsi(kept)), expected)
-                << "mode " << mode << ", " << tuning.linesPerPart << " lines a part";
+                << "mode " << static_cast<int>(mode) << ", " << tuning.linesPerPart
+                << " lines a part";
             ExpectLinesAsRead(bytes, kept, DocumentForm{});
         }
     }
@@ -106,9 +107,9 @@ TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeeps) {
         {"an empty document", "", u"1", u"a"},
     };
     for (const Case& c : cases) {
-        for (int mode = MatchNone; mode <= MatchExact; ++mode) {
+        for (const MatchMode mode : EveryMatchMode) {
             SCOPED_TRACE(c.name);
-            ExpectSameAsKeyByKey(c.bytes, c.caption, c.search, static_cast<MatchMode>(mode));
+            ExpectSameAsKeyByKey(c.bytes, c.caption, c.search, mode);
         }
     }
 }
@@ -137,9 +138,10 @@ TEST(AnsiKeyFilter, ReadsRunsOfLeadBytesBeforeADuplicateCodeFromTheirStart) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << before << " bytes before");
             const std::string line = std::string(before, 'a') + c.run + "\xed\x40z";
             const std::string bytes = "x\r\n" + line + "\r\n" + line + line + "\r\nx";
-            for (int mode = MatchContains; mode <= MatchExact; ++mode) {
-                ExpectSameAsKeyByKey(bytes, u"1", u"纊", static_cast<MatchMode>(mode));
-                ExpectSameAsKeyByKey(bytes, u"1", u"q", static_cast<MatchMode>(mode));
+            for (const MatchMode mode : EveryMatchMode) {
+                if (mode == MatchMode::None) continue;
+                ExpectSameAsKeyByKey(bytes, u"1", u"纊", mode);
+                ExpectSameAsKeyByKey(bytes, u"1", u"q", mode);
             }
         }
     }
@@ -158,9 +160,10 @@ TEST(AnsiKeyFilter, KeepsLongRunsOfLinesInEveryPart) {
     }
     bytes += "last \x82\xa0";
     for (const LineCommand command : {LineCommand::ExtractMatches, LineCommand::DeleteMatches}) {
-        const std::string expected = FilteredKeyByKey(bytes, u"1", command, u"あ", MatchContains);
-        const std::string kept = RunLineCommandOnAnsi(bytes, u"1", command, u"あ", MatchContains,
-                                                      {}, AnsiCommandTuning{2000, 3});
+        const std::string expected =
+            FilteredKeyByKey(bytes, u"1", command, u"あ", MatchMode::Contains);
+        const std::string kept = RunLineCommandOnBytes(
+            bytes, u"1", command, u"あ", MatchMode::Contains, {}, BytesCommandTuning{2000, 3});
         EXPECT_EQ(EncodeAnsi(DecodeAnsi(kept)), expected);
         ExpectLinesAsRead(bytes, kept, DocumentForm{});
     }
@@ -169,9 +172,9 @@ TEST(AnsiKeyFilter, KeepsLongRunsOfLinesInEveryPart) {
 TEST(AnsiKeyFilter, FindsEveryFormOfADuplicateCode) {
     // 纊 is ED 40 and FA 5C; the result holds each line with the bytes it was read with.
     const std::string bytes = "\xed\x40\r\nx\r\n\xfa\x5c\r\n";
-    EXPECT_EQ(RunLineCommandOnAnsi(bytes, u"1", LineCommand::ExtractMatches, u"纊"),
+    EXPECT_EQ(RunLineCommandOnBytes(bytes, u"1", LineCommand::ExtractMatches, u"纊"),
               "\xed\x40\r\n\xfa\x5c\r\n");
-    EXPECT_EQ(RunLineCommandOnAnsi(bytes, u"1", LineCommand::DeleteMatches, u"纊"), "x\r\n");
+    EXPECT_EQ(RunLineCommandOnBytes(bytes, u"1", LineCommand::DeleteMatches, u"纊"), "x\r\n");
 }
 
 TEST(AnsiKeyFilter, SearchBytesHoldEveryFormOfThePiece) {
@@ -210,8 +213,8 @@ TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeepsForRandomDocuments) {
         for (const std::u16string& search : searches) {
             SCOPED_TRACE(testing::Message()
                          << "round " << round << ", search of " << search.size() << " units");
-            for (int mode = MatchNone; mode <= MatchExact; ++mode) {
-                ExpectSameAsKeyByKey(bytes, caption, search, static_cast<MatchMode>(mode));
+            for (const MatchMode mode : EveryMatchMode) {
+                ExpectSameAsKeyByKey(bytes, caption, search, mode);
             }
         }
     }

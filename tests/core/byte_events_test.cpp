@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The byte search finds its events 16, 32 or 64 bytes at a time, as wide as the processor
-// goes. Every width that this processor has is held against a reading of one byte at a time,
-// on random bytes dense in lead bytes, trail bytes and the patterns' bytes.
+// The byte search finds its events one byte or 16, 32 or 64 bytes at a time, as wide as the
+// processor goes. Every level that this processor has is held against a reading of one byte at
+// a time, on random bytes dense in lead bytes, trail bytes and the patterns' bytes.
 #include "core/byte_events.h"
 
 #include <gtest/gtest.h>
@@ -78,9 +78,9 @@ TEST(ByteEvents, EveryWidthFindsWhatAByteByByteReadingFinds) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     };
     for (const Case& c : cases) {
-        for (int width = 0; width <= static_cast<int>(WidestLanes()); ++width) {
-            SCOPED_TRACE(testing::Message() << c.name << ", " << (16 << width) << " bytes at once");
-            const ByteEvents events(c.patterns, c.otherForms, table, static_cast<LaneWidth>(width));
+        for (const SimdLevel level : LevelsOfThisProcessor()) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << NameOf(level));
+            const ByteEvents events(c.patterns, c.otherForms, table, level);
             for (int round = 0; round < 300; ++round) {
                 const std::size_t blocks = 1 + below(4);
                 // Most rounds hold few events, so that whole blocks are passed over.

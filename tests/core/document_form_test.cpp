@@ -42,7 +42,8 @@ TEST(DocumentForm, DetectsTheFormAndKeepsEveryByte) {
          "a\n",
          {TextEncoding::Utf8, true, LineBreak::Lf}},
         {"a CR anywhere keeps CR LF", "a\nb\rc\n", CodePage932CrLf},
-        {"EUC-JP hiragana and kanji", "\xA4\xB3\xA4\xF3\xA4\xCB\xA4\xC1\xA4\xCF\xC0\xA4\xB3\xA6\n",
+        {"EUC-JP hiragana and kanji",
+         "\xA4\xB3\xA4\xF3\xA4\xCB\xA4\xC1\xA4\xCF\xC0\xA4\xB3\xA6\n",
          {TextEncoding::EucJp, false, LineBreak::Lf}},
         // ｱｲｳﾟ in code page 932 reads as two kanji in EUC-JP: the detector sees no more in
         // either reading, and the tie goes to code page 932.
@@ -50,15 +51,26 @@ TEST(DocumentForm, DetectsTheFormAndKeepsEveryByte) {
          CodePage932CrLf},
         {"EUC-JP with an invalid byte is code page 932", "\xA4\xB3\xA4\xF3\xA4\xCB\x80\n",
          CodePage932Lf},
-        {"UTF-16LE without a final break", std::string("\xFF\xFE" "a\0\n\0b\0", 8),
+        {"UTF-16LE without a final break",
+         std::string("\xFF\xFE"
+                     "a\0\n\0b\0",
+                     8),
          {TextEncoding::Utf16Le, true, LineBreak::Lf}},
-        {"UTF-16BE with CR LF", std::string("\xFE\xFF\0a\0\r\0\n", 8),
+        {"UTF-16BE with CR LF",
+         std::string("\xFE\xFF\0a\0\r\0\n", 8),
          {TextEncoding::Utf16Be, true, LineBreak::CrLf}},
-        {"UTF-16 of an odd number of bytes", std::string("\xFF\xFE" "a\0\n\0b", 7),
+        {"UTF-16 of an odd number of bytes",
+         std::string("\xFF\xFE"
+                     "a\0\n\0b",
+                     7),
          {TextEncoding::Utf16Le, true, LineBreak::Lf}},
-        {"UTF-16 whose 0A byte is half of another unit", "\xFF\xFE\x0A\x4E",
+        {"UTF-16 whose 0A byte is half of another unit",
+         "\xFF\xFE\x0A\x4E",
          {TextEncoding::Utf16Le, true, LineBreak::CrLf}},
-        {"UTF-16 with a lone surrogate", std::string("\xFF\xFE\x00\xD8" "a\0", 6),
+        {"UTF-16 with a lone surrogate",
+         std::string("\xFF\xFE\x00\xD8"
+                     "a\0",
+                     6),
          {TextEncoding::Utf16Le, true, LineBreak::CrLf}},
     };
     for (const DetectionCase& c : cases) {
@@ -142,6 +154,36 @@ TEST(DocumentForm, LayoutCountsUtf8InItsCells) {
     EXPECT_EQ(LayoutOf(Utf8Lf).cells, CellRule::Utf8);
     EXPECT_EQ(LayoutOf(Utf8Lf).lineBreak, LineBreak::Lf);
     EXPECT_EQ(LayoutOf(CodePage932CrLf).cells, CellRule::CodePage932);
+}
+
+// The first block of a stream: a character that its end cuts is no fault, unless the block is
+// the whole input.
+TEST(DocumentForm, FirstBlockFormForgivesACharacterCutByItsEnd) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool wholeInput;
+        TextEncoding encoding;
+    } rows[] = {
+        {"three-byte character cut after one byte", "\xe3\x81\x82\n\xe3", false,
+         TextEncoding::Utf8},
+        {"three-byte character cut after two bytes", "\xe3\x81\x82\n\xe3\x81", false,
+         TextEncoding::Utf8},
+        {"four-byte character cut after three bytes", "\xf0\x9f\x98\x80\n\xf0\x9f\x98", false,
+         TextEncoding::Utf8},
+        {"whole character at the end", "a\xe3\x81\x82", false, TextEncoding::Utf8},
+        {"cut character that is the whole input", "\xe3\x81\x82\n\xe3\x81", true,
+         TextEncoding::CodePage932},
+        {"stray continuation byte at the end", "\xe3\x81\x82\n\x81", false,
+         TextEncoding::CodePage932},
+        {"code page 932 lead byte at the end", "\x82\xa0\r\n\x82", false,
+         TextEncoding::CodePage932},
+        {"only a cut character is no utf-8", "\xe3\x81", false, TextEncoding::CodePage932},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(DetectFirstBlockForm(row.bytes, row.wholeInput).encoding, row.encoding);
+    }
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ TEST(EucJp, ReadsItsCharactersAndKeepsEveryOtherByte) {
         std::size_t inexact = 99;
         EXPECT_EQ(EncodeEucJp(c.text, &inexact), c.bytes);
         EXPECT_EQ(inexact, 0u);
-        const bool escapes = c.text.find_first_of(u"\xDC80\xDC8E\xDC8F\xDCA0\xDCA4\xDCB0\xDCE0"
-                                                  u"\xDCED\xDCFF") != std::u16string::npos;
+        const bool escapes = c.text.find_first_of(
+                                 u"\xDC80\xDC8E\xDC8F\xDCA0\xDCA4\xDCB0\xDCE0"
+                                 u"\xDCED\xDCFF") != std::u16string::npos;
         EXPECT_EQ(CheckEucJp(c.bytes).valid, !escapes);
     }
 }
@@ -50,8 +51,7 @@ TEST(EucJp, WritesWhatItCannotHoldAsItsQuestionSays) {
         {"a character beyond U+FFFF is one question mark", u"\U0001F600", "?", 1},
         {"the JIS wave dash takes its counterpart's bytes", u"〜", "\xA1\xC1", 1},
         {"the minus sign takes the full-width hyphen-minus's", u"−", "\xA1\xDD", 1},
-        {"a lead byte's escape that the next character completes", u"\xDCA4\u6771",
-         "?\xC5\xEC", 1},
+        {"a lead byte's escape that the next character completes", u"\xDCA4\u6771", "?\xC5\xEC", 1},
         {"two escapes that an edit put together", u"\xDCA4\xDCA2", "?\xA2", 1},
         {"an escape after which nothing completes it", u"\xDCA4z", "\xA4z", 0},
         // Both leads would be read with the bytes after them.

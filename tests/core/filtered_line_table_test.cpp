@@ -71,8 +71,8 @@ std::u16string FilteredInOnePass(const std::u16string& text, std::u16string_view
 
 void ExpectSameAsLiteralSteps(const std::u16string& text, std::u16string_view caption,
                               std::u16string_view search, const LineLayout& layout) {
-    for (int mode = MatchNone; mode <= MatchExact; ++mode) {
-        const auto m = static_cast<MatchMode>(mode);
+    for (const MatchMode m : EveryMatchMode) {
+        const int mode = static_cast<int>(m);
         for (const bool keepMatching : {true, false}) {
             ASSERT_EQ(FilteredInOnePass(text, caption, search, m, keepMatching, layout),
                       FilteredLiterally(text, caption, search, m, keepMatching, layout))

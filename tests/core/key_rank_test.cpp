@@ -140,7 +140,7 @@ TEST(KeyRank, KeysThatDifferAfterAsManyPrimariesAsTheyShareRankAsTheCollatorSays
             bytes += line + "\r\n";
         }
         starts.push_back(bytes.size());
-        const AnsiLines lines(starts, AnsiLineBreak.size(), false);
+        const DocumentLines lines(starts, CrLfBytes.size(), false);
         const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
         EXPECT_EQ(RankKeys(EncodedKeys{bytes, lines, 1}, 1), RankKeys(keys, 1));
     }
@@ -188,7 +188,7 @@ TEST(KeyRank, KeysReadFromTheirBytesRankAsTheirDecodedTexts) {
     const EncodedDocument document = LookAlikeLines(random, 4000);
     for (const std::int32_t column : {1, 2, 3, 22, 33}) {
         std::vector<std::u16string> texts;
-        const AnsiLines lines(document.starts, AnsiLineBreak.size(), false);
+        const DocumentLines lines(document.starts, CrLfBytes.size(), false);
         for (std::size_t i = 0; i < lines.Count(); ++i) {
             const std::string_view bytes =
                 std::string_view(document.bytes).substr(lines.Start(i), lines.Length(i));

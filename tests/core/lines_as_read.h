@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ansi_lines.h"
 #include "core/document_form.h"
+#include "core/document_lines.h"
 #include "core/utf16.h"
 
 namespace tavisk {
@@ -18,10 +18,10 @@ namespace tavisk {
 // The bytes of every line of a document in its form, without their breaks.
 inline std::vector<std::string> LinesOf(std::string_view document, const DocumentForm& form) {
     const std::size_t start = PreambleSize(document, form);
-    const AnsiLines lines = IsUtf16(form.encoding)
-                                ? SplitUtf16Lines(document, form.lineBreak, start,
-                                                  form.encoding == TextEncoding::Utf16Be)
-                                : SplitAnsiLines(document, form.lineBreak, start);
+    const DocumentLines lines = IsUtf16(form.encoding)
+                                    ? SplitUtf16Lines(document, form.lineBreak, start,
+                                                      form.encoding == TextEncoding::Utf16Be)
+                                    : SplitDocumentLines(document, form.lineBreak, start);
     std::vector<std::string> result;
     for (std::size_t i = 0; i < lines.Count(); ++i) {
         result.emplace_back(document.substr(lines.Start(i), lines.Length(i)));

@@ -23,7 +23,9 @@ TEST(Utf16, EveryUnitReadsAsItselfAndWhatIsLeftOverAsEscapes) {
     } cases[] = {
         {"characters", Bytes({'a', 0, 0x71, 0x67}), u"a東"},
         {"a surrogate pair", Bytes({0x3D, 0xD8, 0x00, 0xDE}), u"\U0001F600"},
-        {"a lone high surrogate inside", Bytes({0x00, 0xD8, 'a', 0}), u"\xD800" u"a"},
+        {"a lone high surrogate inside", Bytes({0x00, 0xD8, 'a', 0}),
+         u"\xD800"
+         u"a"},
         {"a lone low surrogate at the end", Bytes({0x00, 0xDE}), u"\xDE00"},
         {"a lone high surrogate at the end", Bytes({0x00, 0xD8}), u"\xD800"},
         {"an odd last byte", Bytes({'a', 0, 0x7F}), u"a\xDC7F"},
@@ -59,7 +61,10 @@ TEST(Utf16, EscapesThatWouldNotReadBackAreQuestionMarks) {
     EXPECT_EQ(EncodeUtf16(u"a\xDC41", false, &inexact), Bytes({'a', 0, 0x41}));
     EXPECT_EQ(inexact, 0u);
     // An escape in the middle is a lone surrogate, written as its unit: it reads back so.
-    EXPECT_EQ(EncodeUtf16(u"\xDC41" u"a", false, &inexact), Bytes({0x41, 0xDC, 'a', 0}));
+    EXPECT_EQ(EncodeUtf16(u"\xDC41"
+                          u"a",
+                          false, &inexact),
+              Bytes({0x41, 0xDC, 'a', 0}));
     EXPECT_EQ(inexact, 0u);
 }
 
@@ -67,15 +72,16 @@ TEST(Utf16, SplitsAtBreakUnitsOnly) {
     // U+0A0D holds both break bytes, and 0D 0A straddles two units.
     const std::string document =
         Bytes({0xFF, 0xFE, 'a', 0, '\r', 0, '\n', 0, 0x0D, 0x0A, 0x0A, 0, 'b', 0});
-    const AnsiLines crLf = SplitUtf16Lines(document, LineBreak::CrLf, 2, false);
+    const DocumentLines crLf = SplitUtf16Lines(document, LineBreak::CrLf, 2, false);
     ASSERT_EQ(crLf.Count(), 2u);
     EXPECT_EQ(crLf.Start(0), 2u);
     EXPECT_EQ(crLf.Length(0), 2u);
     EXPECT_EQ(crLf.Start(1), 8u);
     EXPECT_TRUE(crLf.BreakAdded());
-    const AnsiLines lf = SplitUtf16Lines(document, LineBreak::Lf, 2, false);
+    const DocumentLines lf = SplitUtf16Lines(document, LineBreak::Lf, 2, false);
     EXPECT_EQ(lf.Count(), 3u);
-    const AnsiLines odd = SplitUtf16Lines(Bytes({'a', 0, '\n', 0, 'b'}), LineBreak::Lf, 0, false);
+    const DocumentLines odd =
+        SplitUtf16Lines(Bytes({'a', 0, '\n', 0, 'b'}), LineBreak::Lf, 0, false);
     ASSERT_EQ(odd.Count(), 2u);
     EXPECT_EQ(odd.Length(1), 1u) << "the odd byte belongs to the last line";
     EXPECT_EQ(SplitUtf16Lines("", LineBreak::Lf, 0, false).Count(), 1u);
@@ -83,8 +89,8 @@ TEST(Utf16, SplitsAtBreakUnitsOnly) {
 
 TEST(Utf16, RandomUnitsComeBackAsTheyWere) {
     std::mt19937 random(16);
-    const char16_t units[] = {u'a', u'\n', u'\r', 0xD800, 0xDBFF, 0xDC00, 0xDC41, 0xDCFF, 0xDE00,
-                              u'東'};
+    const char16_t units[] = {u'a',   u'\n',  u'\r',  0xD800, 0xDBFF,
+                              0xDC00, 0xDC41, 0xDCFF, 0xDE00, u'東'};
     for (int round = 0; round < 1000; ++round) {
         std::string bytes;
         const int length = static_cast<int>(random() % 12);

@@ -73,10 +73,14 @@ TEST(Utf8, EscapesNeverJoinIntoACharacterUnasked) {
         std::size_t inexact;
     } cases[] = {
         {"a lead byte before a continuation byte", u"\xDCC3\xDCA9", "?\xA9", 1},
-        {"a three-byte lead before two continuation bytes", u"\xDCE6\xDC9D\xDCB1", "?\x9D\xB1",
-         1},
+        {"a three-byte lead before two continuation bytes", u"\xDCE6\xDC9D\xDCB1", "?\x9D\xB1", 1},
         {"a three-byte lead before one", u"\xDCE6\xDC9D", "\xE6\x9D", 0},
-        {"a lead byte before a character", u"\xDCC3" u"a\u6771", "\xC3" "a\xE6\x9D\xB1", 0},
+        {"a lead byte before a character",
+         u"\xDCC3"
+         u"a\u6771",
+         "\xC3"
+         "a\xE6\x9D\xB1",
+         0},
         {"a continuation byte after a character", u"\u00E9\xDCA9", "\xC3\xA9\xA9", 0},
         {"an overlong pair stays bytes", u"\xDCC0\xDCAF", "\xC0\xAF", 0},
         {"an encoded surrogate stays bytes", u"\xDCED\xDCA0\xDC80", "\xED\xA0\x80", 0},

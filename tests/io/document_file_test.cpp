@@ -16,7 +16,7 @@
 #include <random>
 #include <string>
 
-#include "io/ansi_qstring.h"
+#include "io/document_text.h"
 #include "tests/io/non_regular_files.h"
 #include "tests/io/qstring_printer.h"
 

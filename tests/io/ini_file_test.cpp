@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "io/ansi_qstring.h"
 #include "io/document_file.h"
+#include "io/document_text.h"
 #include "tests/io/non_regular_files.h"
 #include "tests/io/qstring_printer.h"
 
@@ -101,7 +101,7 @@ TEST_F(IniFileTest, CutsToTheBufferWithoutSplittingACharacter) {
         {"600 bytes are cut to 510", std::string(600, 'a'), std::string(510, 'a')},
         {"510 bytes of full-width characters fit", fullWidth, fullWidth},
         {"a double-byte character across the end is left out", "a" + fullWidth,
-         "a" + fullWidth.substr(0, 508)},
+         std::string("a") + fullWidth.substr(0, 508)},
     };
     for (const CutCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -66,6 +66,53 @@ TEST(SettingsPath, NeverLivesInASystemProgramFolder) {
     }
 }
 
+// Points $HOME at another folder for as long as it lives.
+class HomeFolder {
+public:
+    explicit HomeFolder(const QString& folder) : saved_(qgetenv("HOME")) {
+        qputenv("HOME", QFile::encodeName(folder));
+    }
+    ~HomeFolder() { qputenv("HOME", saved_); }
+    HomeFolder(const HomeFolder&) = delete;
+    HomeFolder& operator=(const HomeFolder&) = delete;
+
+private:
+    QByteArray saved_;
+};
+
+TEST(SettingsPath, NeverLivesAmongTheUsersOwnInstalledPrograms) {
+    QTemporaryDir home, config;
+    const QString linkToHome = home.path() + "-link";
+    ASSERT_TRUE(QFile::link(home.path(), linkToHome));
+    for (const char* folder : {".local/bin/tavisk", ".local/binaries", ".local"})
+        ASSERT_TRUE(QDir(home.path()).mkpath(folder));
+    const QString inConfig = QDir::toNativeSeparators(config.filePath("tavisk/tavisk.ini"));
+    struct {
+        const char* name;
+        QString homeVariable;
+        QString programFolder;  // every one of them can be written
+        bool inConfigFolder;
+    } cases[] = {
+        {"~/.local/bin", home.path(), home.filePath(".local/bin"), true},
+        {"a folder below ~/.local/bin", home.path(), home.filePath(".local/bin/tavisk"), true},
+        {"$HOME set through a link to the home folder", linkToHome, home.filePath(".local/bin"),
+         true},
+        {"a neighbour whose name begins alike", home.path(), home.filePath(".local/binaries"),
+         false},
+        {"~/.local itself", home.path(), home.filePath(".local"), false},
+        {"the ~/.local/bin of a home other than $HOME", home.filePath(".local"),
+         home.filePath(".local/bin"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HomeFolder homeFolder(c.homeVariable);
+        const QString besideProgram = QDir(c.programFolder).filePath("tavisk.ini");
+        EXPECT_EQ(ChooseSettingsFile(besideProgram, config.path()),
+                  c.inConfigFolder ? inConfig : besideProgram);
+    }
+    QFile::remove(linkToHome);
+}
+
 TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
     struct {
         const char* text;

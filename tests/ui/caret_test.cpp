@@ -2,8 +2,8 @@
 // The caret indicator Label3: the caret's byte column and line, refreshed by the window's timer.
 #include <QScrollBar>
 
+#include "testing/text_box_parts.h"
 #include "tests/ui/frm_main_fixture.h"
-#include "tests/ui/text_box_parts.h"
 
 namespace tavisk {
 namespace {

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "tests/ui/combo_field.h"
+#include "testing/combo_field.h"
 
 namespace tavisk::forms {
 namespace {

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "io/ansi_qstring.h"
 #include "io/dialog_seam.h"
 #include "io/document_file.h"
+#include "io/document_text.h"
 #include "io/mod_open_save_file.h"
 #include "tests/io/non_regular_files.h"
 #include "tests/shared/document_form_table.h"

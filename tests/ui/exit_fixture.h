@@ -11,7 +11,7 @@
 
 #include "io/mod_rgn_user_function.h"
 #include "io/settings_path.h"
-#include "tests/ui/frm_main_probe.h"
+#include "testing/frm_main_probe.h"
 #include "tests/ui/while_open.h"
 #include "ui/forms/end_program.h"
 #include "ui/forms/forms_registry.h"

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <memory>
 
-#include "tests/ui/combo_field.h"
-#include "tests/ui/frm_main_probe.h"
+#include "testing/combo_field.h"
+#include "testing/frm_main_probe.h"
 #include "tests/ui/typing.h"
 #include "ui/forms/end_program.h"
 #include "ui/frm_main.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "io/ansi_qstring.h"
 #include "io/dialog_seam.h"
 #include "io/document_file.h"
+#include "io/document_text.h"
 #include "tests/ui/frm_main_fixture.h"
 
 namespace tavisk {

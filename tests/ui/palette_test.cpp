@@ -10,7 +10,7 @@
 #include <memory>
 #include <utility>
 
-#include "tests/ui/frm_main_probe.h"
+#include "testing/frm_main_probe.h"
 #include "ui/forms/end_program.h"
 #include "ui/forms/system_colors.h"
 #include "ui/frm_main.h"

@@ -2,8 +2,8 @@
 // The popup menu: only a right press on the main window's free surface opens it.
 #include <QScrollBar>
 
+#include "testing/text_box_parts.h"
 #include "tests/ui/exit_fixture.h"
-#include "tests/ui/text_box_parts.h"
 
 namespace tavisk {
 namespace {

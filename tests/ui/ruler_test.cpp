@@ -3,8 +3,8 @@
 // by mouse events on the marker and by the window's ticks.
 #include <QScrollBar>
 
+#include "testing/text_box_parts.h"
 #include "tests/ui/frm_main_fixture.h"
-#include "tests/ui/text_box_parts.h"
 #include "ui/forms/system_colors.h"
 
 namespace tavisk {

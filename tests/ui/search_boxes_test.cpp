@@ -5,8 +5,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "testing/text_box_parts.h"
 #include "tests/ui/frm_main_fixture.h"
-#include "tests/ui/text_box_parts.h"
 
 namespace tavisk {
 namespace {
@@ -142,11 +142,11 @@ TEST_F(SearchBoxesTest, TheModeBoxOffersFourModesAndTypingLeavesNoneSelected) {
     EXPECT_EQ(modes.ListIndex(), 0);
     EXPECT_EQ(modes.Text(), QStringLiteral("含む"));
     QTest::keyClick(Field(modes), Qt::Key_Down);
-    EXPECT_EQ(Probe().SelectedMatchMode(), 1);
+    EXPECT_EQ(Probe().SelectedMatchMode(), MatchMode::Prefix);
     TypeText(Field(modes), QStringLiteral("致"));
-    EXPECT_EQ(Probe().SelectedMatchMode(), -1);
+    EXPECT_EQ(Probe().SelectedMatchMode(), MatchMode::None);
     QTest::keyClick(Field(modes), Qt::Key_Down);
-    EXPECT_EQ(Probe().SelectedMatchMode(), 2) << "a pick selects an entry again";
+    EXPECT_EQ(Probe().SelectedMatchMode(), MatchMode::Suffix) << "a pick selects an entry again";
 }
 
 TEST_F(SearchBoxesTest, OnlyAPickFromTheListIsRemembered) {
@@ -175,9 +175,9 @@ TEST_F(SearchBoxesTest, AModeTypedInFullIsNoPick) {
     Retype(*Probe().Combo2(), QStringLiteral("前方一致"));
     QTest::mouseClick(Viewport(*Probe().Text1()), Qt::LeftButton);
     ASSERT_TRUE(Probe().Text1()->Widget()->hasFocus());
-    EXPECT_EQ(Probe().SelectedMatchMode(), -1);
+    EXPECT_EQ(Probe().SelectedMatchMode(), MatchMode::None);
     Click(ExtractButton);
-    EXPECT_EQ(Probe().SelectedMatchMode(), -1);
+    EXPECT_EQ(Probe().SelectedMatchMode(), MatchMode::None);
     EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("abc\r\nxyz")) << "mode -1 keeps every line";
 }
 

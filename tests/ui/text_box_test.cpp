@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "tests/ui/text_box_parts.h"
+#include "testing/text_box_parts.h"
 #include "tests/ui/typing.h"
 
 namespace tavisk::forms {

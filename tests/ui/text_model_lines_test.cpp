@@ -9,7 +9,7 @@
 #include "core/key_filter.h"
 #include "core/key_sort.h"
 #include "core/line_table.h"
-#include "io/ansi_qstring.h"
+#include "io/document_text.h"
 #include "tests/ui/text_model_checks.h"
 #include "ui/forms/text_model.h"
 
@@ -64,10 +64,10 @@ TEST(TextModelLines, AResultGivenAsLinesIsTheJoinedResult) {
         {"sort ascending", [](LineTable& t) { SortAscending(t); }},
         {"sort of some lines", [](LineTable& t) { QuickSort(t, 1, t.LastLineIndex, -1); }},
         {"sort descending", [](LineTable& t) { SortDescending(t); }},
-        {"extract", [](LineTable& t) { ExtractMatches(t, u"a", MatchContains); }},
-        {"delete", [](LineTable& t) { DeleteMatches(t, u"a", MatchContains); }},
-        {"extract nothing", [](LineTable& t) { ExtractMatches(t, u"?!", MatchContains); }},
-        {"delete everything", [](LineTable& t) { DeleteMatches(t, u"", MatchContains); }},
+        {"extract", [](LineTable& t) { ExtractMatches(t, u"a", MatchMode::Contains); }},
+        {"delete", [](LineTable& t) { DeleteMatches(t, u"a", MatchMode::Contains); }},
+        {"extract nothing", [](LineTable& t) { ExtractMatches(t, u"?!", MatchMode::Contains); }},
+        {"delete everything", [](LineTable& t) { DeleteMatches(t, u"", MatchMode::Contains); }},
     };
     for (const Document& d : documents) {
         for (const Command& c : commands) {
@@ -164,8 +164,8 @@ TEST(TextModelLines, AFilteredResultKeepsTheWidthsOfItsLines) {
     const auto base =
         std::make_shared<const QString>(QStringLiteral("a\tx\r\nb\r\n\u6F22a\r\n\t\ta\r\n"));
     for (const bool keepMatching : {true, false}) {
-        LineTable table =
-            BuildFilteredLineTable(Utf16View(*base), base, 1, u"a", MatchContains, keepMatching);
+        LineTable table = BuildFilteredLineTable(Utf16View(*base), base, 1, u"a",
+                                                 MatchMode::Contains, keepMatching);
         LineTable copy = table;
         TextModel whole;
         whole.SetText(QString::fromStdU16String(JoinLineTable(copy)));

@@ -18,7 +18,7 @@
 #include <functional>
 #include <limits>
 
-#include "tests/ui/text_box_parts.h"
+#include "testing/text_box_parts.h"
 #include "tests/ui/typing.h"
 #include "ui/forms/fonts.h"
 #include "ui/forms/text_box.h"
@@ -180,6 +180,95 @@ TEST_F(TextViewTest, EditingKeysGoToTheBoxBeforeTheWindowsShortcuts) {
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(box.Text(), QString());
     EXPECT_EQ(triggered.count(), 0);
+}
+
+TEST_F(TextViewTest, EveryKeyThatTheBoxTakesGoesToItBeforeTheWindowsShortcuts) {
+    struct Case {
+        const char* name;
+        QKeySequence key;
+        bool boxTakesIt;
+    };
+    const Case cases[] = {
+        {"page up", QKeySequence(Qt::Key_PageUp), true},
+        {"page down", QKeySequence(Qt::Key_PageDown), true},
+        {"shift+page down", QKeySequence(Qt::SHIFT | Qt::Key_PageDown), true},
+        {"return", QKeySequence(Qt::Key_Return), true},
+        {"tab", QKeySequence(Qt::Key_Tab), true},
+        {"ctrl+insert", QKeySequence(Qt::CTRL | Qt::Key_Insert), true},
+        {"shift+insert", QKeySequence(Qt::SHIFT | Qt::Key_Insert), true},
+        {"ctrl+backspace", QKeySequence(Qt::CTRL | Qt::Key_Backspace), true},
+        {"ctrl+delete", QKeySequence(Qt::CTRL | Qt::Key_Delete), true},
+        {"ctrl+shift+end", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_End), true},
+        {"a letter", QKeySequence(Qt::Key_Q), true},
+        {"alt+left, the window's", QKeySequence(Qt::ALT | Qt::Key_Left), false},
+        {"f5, the window's", QKeySequence(Qt::Key_F5), false},
+        {"ctrl+[, the window's", QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.SetText(QStringLiteral("ab\r\ncd"));
+        QAction shortcut(Widget());
+        shortcut.setShortcut(c.key);
+        Widget()->addAction(&shortcut);
+        QSignalSpy triggered(&shortcut, &QAction::triggered);
+        const QKeyCombination combination = c.key[0];
+        QTest::keyClick(Widget(), combination.key(), combination.keyboardModifiers());
+        EXPECT_EQ(triggered.count(), c.boxTakesIt ? 0 : 1);
+        Widget()->removeAction(&shortcut);
+    }
+}
+
+TEST_F(TextViewTest, UpAndDownKeepTheColumnTheCaretStandsIn) {
+    box.SetText(QString());
+    TypeText(Widget(), QStringLiteral("abcdef"));
+    Key(Qt::Key_Return);
+    TypeText(Widget(), QStringLiteral("ghijkl"));
+    Key(Qt::Key_Return);
+    TypeText(Widget(), QStringLiteral("mnopqr"));
+    Key(Qt::Key_Up);
+    EXPECT_EQ(box.SelStart(), 14) << "the end of the second line";
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(box.SelStart(), 16) << "the start of the third line, not the column before Home";
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_PageDown);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(box.SelStart(), 14) << "after PageDown and End, the column of End";
+}
+
+TEST_F(TextViewTest, CtrlBackspaceAndCtrlDeleteDeleteAWord) {
+    box.SetText(QStringLiteral("one two three"));
+    box.SetSelStart(7);
+    Key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), QStringLiteral("one  three"));
+    EXPECT_EQ(box.SelStart(), 4);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), QStringLiteral("one three")) << "the space up to the next word";
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), QStringLiteral("one ")) << "the last word to the line's end";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), QStringLiteral("one three"));
+}
+
+TEST_F(TextViewTest, TypingOverASelectionIsUndoneInOneStep) {
+    box.SetText(QStringLiteral("foo bar baz"));
+    QTest::mouseDClick(View(), Qt::LeftButton, {}, CellPoint(5, 0));
+    TypeText(Widget(), QStringLiteral("abc"));
+    EXPECT_EQ(box.Text(), QStringLiteral("foo abc baz"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), QStringLiteral("foo bar baz"));
+    EXPECT_EQ(Selected(), QStringLiteral("bar"));
+}
+
+TEST_F(TextViewTest, ADoubleClickSelectsAWordLongerThanTheBoxWhole) {
+    const QString word(6000, u'w');
+    box.SetText(word + QStringLiteral(" end"));
+    QTest::mouseDClick(View(), Qt::LeftButton, {}, CellPoint(3, 0));
+    EXPECT_EQ(Selected().size(), word.size());
+    box.SetSelStart(0);
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(box.SelStart(), word.size() + 1);
 }
 
 TEST_F(TextViewTest, TheCaretBlinks) {

@@ -18,7 +18,6 @@ public:
     // Closes the form: QueryUnload, then it leaves the registry, is hidden and is deleted
     // later. A request to close a form whose close is under way is ignored.
     void Unload();
-    bool Unloading() const { return unloading_; }
 
     // The window's outer place and size (the window manager's frame included) and its client
     // size, in twips. Until the window manager has drawn the frame (before the first showing)

@@ -18,38 +18,38 @@ QWidget* TextBox::Widget() const { return view_; }
 
 void TextBox::SetFocus() { view_->setFocus(); }
 
-QString TextBox::Text() const { return view_->Text(); }
+QString TextBox::Text() const { return view_->Model().Text(); }
 
 bool TextBox::IsEmpty() const { return view_->Model().Length() == 0; }
 
-void TextBox::SetText(const QString& text) { view_->SetText(text); }
+void TextBox::SetText(const QString& text) { view_->Editor().SetText(text); }
 
 void TextBox::SetTextFromLines(const QString& base, JoinedLines&& lines) {
-    view_->SetLines(base, std::move(lines));
+    view_->Editor().SetLines(base, std::move(lines));
 }
 
-TextSnapshot TextBox::Snapshot() const { return view_->Snapshot(); }
+TextSnapshot TextBox::Snapshot() const { return view_->Model().Snapshot(); }
 
-void TextBox::Restore(const TextSnapshot& snapshot) { view_->Restore(snapshot); }
+void TextBox::Restore(const TextSnapshot& snapshot) { view_->Editor().Restore(snapshot); }
 
-qint64 TextBox::SelStart() const { return view_->SelectionStart(); }
+qint64 TextBox::SelStart() const { return view_->Editor().SelectionStart(); }
 
 void TextBox::SetSelStart(qint64 start) {
-    view_->Select(start, start);
+    view_->Editor().Select(start, start);
     view_->EnsureCaretVisible();
 }
 
 int TextBox::SelStartLine() const {
-    return static_cast<int>(view_->Model().LineOf(view_->SelectionStart()));
+    return static_cast<int>(view_->Model().LineOf(view_->Editor().SelectionStart()));
 }
 
-QString TextBox::SelStartLineHead() const { return view_->LineHeadBeforeSelection(); }
+QString TextBox::SelStartLineHead() const { return view_->Editor().LineHeadBeforeSelection(); }
 
 int TextBox::HScrollPos() const { return view_->horizontalScrollBar()->value(); }
 
-void TextBox::SetLineBreak(LineBreak lineBreak) { view_->SetLineBreak(lineBreak); }
+void TextBox::SetLineBreak(LineBreak lineBreak) { view_->Editor().SetLineBreak(lineBreak); }
 
-void TextBox::SetCellRule(CellRule rule) { view_->SetCellRule(rule); }
+void TextBox::SetCellRule(CellRule rule) { view_->Editor().SetCellRule(rule); }
 
 float TwipsLeft(const TextBox& box) { return TwipsLeft(*box.Widget()); }
 float TwipsTop(const TextBox& box) { return TwipsTop(*box.Widget()); }

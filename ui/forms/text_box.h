@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "core/cell_width.h"
+#include "core/joined_lines.h"
 #include "core/line_break.h"
 #include "ui/forms/text_model.h"
 

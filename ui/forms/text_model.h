@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "core/cell_width.h"
+#include "core/joined_lines.h"
 #include "core/line_break.h"
-#include "core/line_table.h"
 #include "ui/forms/text_cells.h"
 
 namespace tavisk::forms {
@@ -54,8 +54,12 @@ struct TextPieces {
         constexpr std::size_t Ahead = 8;
         if (i + Ahead >= pieces.size()) return;
         const char16_t* ahead = Units(pieces[i + Ahead]);
+#if defined(__GNUC__)
         __builtin_prefetch(ahead);
         __builtin_prefetch(ahead + 32);
+#else
+        static_cast<void>(ahead);
+#endif
     }
 };
 

@@ -7,8 +7,8 @@ void UndoStack::Record(TextEdit edit, bool typing) {
     steps_.resize(done_);
     if (typing && typingOpen_ && !steps_.empty()) {
         TextEdit& last = steps_.back();
-        if (edit.removed.isEmpty() && last.removed.isEmpty() &&
-            edit.position == last.position + last.inserted.size()) {
+        // Typing over a selection starts a step that the characters after it join.
+        if (edit.removed.isEmpty() && edit.position == last.position + last.inserted.size()) {
             last.inserted += edit.inserted;
             return;
         }

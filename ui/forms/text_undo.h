@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The text box's own undo and redo: each step is one replacement of units, kept with the
-// selection before it. Consecutive typed characters are one step, as in other editors.
+// selection before it. Consecutive typed characters are one step, as in other editors, and so
+// are the characters typed over a selection with the selection they replaced.
 #include <QString>
 #include <vector>
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The text view under the text box: the model's lines on a fixed grid of cells, with a caret,
-// a selection, the keyboard and mouse, the clipboard, undo, input methods and the drops.
+// The text view under the text box: the editor's lines (text_editor.h) on a fixed grid of
+// cells, with its caret and selection; the view takes the keyboard (through the one table of
+// text_keys.h), the mouse, the clipboard, input methods and the drops, and tells the editor
+// what to do.
 //
 // Only the lines in sight are painted, each character at x = 6 × (cells before it in its
 // line) − the horizontal scroll, so that the grid stands under the ruler whatever the font's
@@ -21,14 +23,13 @@
 #include <limits>
 #include <vector>
 
+#include "ui/forms/text_editor.h"
+#include "ui/forms/text_keys.h"
 #include "ui/forms/text_model.h"
-#include "ui/forms/text_undo.h"
 
 class QMimeData;
 
 namespace tavisk::forms {
-
-struct WordSpan;
 
 inline constexpr int CellPixels = 6;
 
@@ -44,23 +45,10 @@ class TextView : public QAbstractScrollArea {
 public:
     explicit TextView(QWidget* parent = nullptr);
 
-    void SetText(const QString& text);
-    void SetLines(const QString& base, JoinedLines&& lines);  // as TextModel::SetLines
-    QString Text() const { return model_.Text(); }
-    TextSnapshot Snapshot() const { return model_.Snapshot(); }
-    void Restore(const TextSnapshot& snapshot);  // as SetText does with the snapshot's text
-    const TextModel& Model() const { return model_; }
-    void SetLineBreak(LineBreak lineBreak);
-    void SetCellRule(CellRule rule);
-
-    qsizetype Caret() const { return caret_; }
-    qsizetype Anchor() const { return anchor_; }
-    qsizetype SelectionStart() const { return std::min(caret_, anchor_); }
-    qsizetype SelectionEnd() const { return std::max(caret_, anchor_); }
-    void Select(qsizetype anchor, qsizetype caret);  // places both where a caret may stand
-    QString SelectedText() const { return model_.Mid(SelectionStart(), SelectionEnd()); }
-    // The text of the selection start's line before it; kept until the text or caret change.
-    QString LineHeadBeforeSelection() const;
+    // The text, the caret, the selection and the edits; the view shows what it holds.
+    TextEditor& Editor() { return editor_; }
+    const TextEditor& Editor() const { return editor_; }
+    const TextModel& Model() const { return editor_.Model(); }
 
     // The caret's rectangle in the view's own coordinates.
     QRect CaretRectangle() const;
@@ -98,22 +86,14 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
-    enum class EditKind { Other, Typing };
-
-    // Editing (text_view.cpp).
-    void TextSet();  // a new text: caret to the start, nothing to undo
-    void ReplaceSelection(const QString& text, EditKind kind = EditKind::Other);
-    void ReplaceRange(qsizetype from, qsizetype to, const QString& text, EditKind kind);
-    void Apply(qsizetype from, qsizetype to, const QString& text, qsizetype caretAfter);
-    void TextChanged();
+    // What the editor tells (text_view.cpp).
+    void TextReset();  // a new text: scrolled to its start
+    void TextEdited(qsizetype from, const QString& removed, const QString& inserted);
+    void LayoutChanged();
+    void CaretMoved();
     void InsertFromMimeData(const QMimeData* data, qsizetype at);
 
     // Caret and scrolling (text_view.cpp).
-    qsizetype Placed(qsizetype position) const;  // the nearest place a caret may stand, back
-    qsizetype NextPlace(qsizetype position) const;
-    qsizetype PreviousPlace(qsizetype position) const;
-    void MoveCaret(qsizetype position, bool extend);
-    void CaretMoved();
     void RestartBlink();
     void UpdateScrollBars();
     int FirstLine() const;
@@ -126,17 +106,10 @@ private:
     int LineTop(qsizetype line) const;
 
     // Keyboard (text_view_keys.cpp).
-    static bool IsEditingKey(QKeyEvent* event);  // a key that keyPressEvent takes
-    bool HandleShortcut(QKeyEvent* event);
-    bool HandleNavigation(QKeyEvent* event);
-    bool HandleEditing(QKeyEvent* event);
-    qsizetype PreviousWordPlace(qsizetype position) const;  // Ctrl+Left
-    qsizetype NextWordPlace(qsizetype position) const;      // Ctrl+Right
-    void MoveVertically(qsizetype lines, bool extend);
+    void Run(const KeyCommand& command, const QString& text);
 
     // Mouse (text_view_mouse.cpp).
     void AutoScroll();
-    void SelectWord(const WordSpan& word);
 
     // Painting (text_view_paint.cpp).
     struct Cell;  // a character to draw in its cells
@@ -144,15 +117,7 @@ private:
     void PaintPreedit(QPainter& painter);
     void DrawCells(QPainter& painter, const std::vector<Cell>& cells, std::int64_t left, int top);
 
-    TextModel model_;
-    UndoStack undo_;
-    qsizetype caret_ = 0;
-    qsizetype anchor_ = 0;
-    std::int64_t wantedColumn_ = -1;  // the column Up and Down keep, -1 when none
-    std::uint64_t revision_ = 0;
-    mutable std::uint64_t headRevision_ = ~std::uint64_t{0};
-    mutable qsizetype headPosition_ = -1;
-    mutable QString head_;
+    TextEditor editor_;
 
     bool caretShown_ = true;
     QBasicTimer blink_;

@@ -30,22 +30,24 @@ public:
 
     QString text(QAccessible::Text t) const override {
         // The whole document can be very large; its value is the caret's line.
-        if (t == QAccessible::Value) return LineText(view_->Caret());
+        if (t == QAccessible::Value) return LineText(Editor().Caret());
         return QAccessibleWidget::text(t);
     }
 
     void selection(int index, int* start, int* end) const override {
         *start = *end = 0;
-        if (index != 0 || view_->Caret() == view_->Anchor()) return;
-        *start = static_cast<int>(view_->SelectionStart());
-        *end = static_cast<int>(view_->SelectionEnd());
+        if (index != 0 || Editor().Caret() == Editor().Anchor()) return;
+        *start = static_cast<int>(Editor().SelectionStart());
+        *end = static_cast<int>(Editor().SelectionEnd());
     }
-    int selectionCount() const override { return view_->Caret() == view_->Anchor() ? 0 : 1; }
-    void addSelection(int start, int end) override { view_->Select(start, end); }
-    void removeSelection(int) override { view_->Select(view_->Caret(), view_->Caret()); }
-    void setSelection(int, int start, int end) override { view_->Select(start, end); }
-    int cursorPosition() const override { return static_cast<int>(view_->Caret()); }
-    void setCursorPosition(int position) override { view_->Select(position, position); }
+    int selectionCount() const override { return Editor().Caret() == Editor().Anchor() ? 0 : 1; }
+    void addSelection(int start, int end) override { view_->Editor().Select(start, end); }
+    void removeSelection(int) override {
+        view_->Editor().Select(Editor().Caret(), Editor().Caret());
+    }
+    void setSelection(int, int start, int end) override { view_->Editor().Select(start, end); }
+    int cursorPosition() const override { return static_cast<int>(Editor().Caret()); }
+    void setCursorPosition(int position) override { view_->Editor().Select(position, position); }
     QString text(int start, int end) const override { return Model().Mid(start, end); }
     int characterCount() const override { return static_cast<int>(Model().Length()); }
 
@@ -54,14 +56,14 @@ public:
         const qsizetype line = model.LineOf(offset);
         QRect caret = view_->CaretRectangle();
         const std::int64_t shift =
-            (model.ColumnOf(offset) - model.ColumnOf(view_->Caret())) * CellPixels;
-        const int rows = static_cast<int>(line - model.LineOf(view_->Caret()));
+            (model.ColumnOf(offset) - model.ColumnOf(Editor().Caret())) * CellPixels;
+        const int rows = static_cast<int>(line - model.LineOf(Editor().Caret()));
         caret.translate(ViewPixels(shift), rows * caret.height());
         caret.setWidth(CellPixels);
         return QRect(view_->mapToGlobal(caret.topLeft()), caret.size());
     }
     int offsetAtPoint(const QPoint&) const override { return cursorPosition(); }
-    void scrollToSubstring(int start, int) override { view_->Select(start, start); }
+    void scrollToSubstring(int start, int) override { view_->Editor().Select(start, start); }
     QString attributes(int offset, int* start, int* end) const override {
         *start = *end = offset;
         return QString();
@@ -113,6 +115,7 @@ public:
 
 private:
     const TextModel& Model() const { return view_->Model(); }
+    const TextEditor& Editor() const { return view_->Editor(); }
     QString LineText(qsizetype position) const {
         const qsizetype line = Model().LineOf(position);
         return Model().Mid(Model().LineStart(line), Model().LineEnd(line));

@@ -13,16 +13,18 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
     // text alone; one that does takes the selection's place.
     const bool input = !event->commitString().isEmpty() || event->replacementLength() > 0 ||
                        event->preeditString() != preedit_;
-    qsizetype from = SelectionStart();
-    qsizetype to = SelectionEnd();
+    const TextModel& model = Model();
+    qsizetype from = editor_.SelectionStart();
+    qsizetype to = editor_.SelectionEnd();
     if (event->replacementLength() > 0) {
         // The input method takes back units around the caret before it commits, whatever
         // they are: half of a line break too.
-        from = std::clamp<qsizetype>(caret_ + event->replacementStart(), 0, model_.Length());
-        to = std::clamp<qsizetype>(from + event->replacementLength(), from, model_.Length());
+        from =
+            std::clamp<qsizetype>(editor_.Caret() + event->replacementStart(), 0, model.Length());
+        to = std::clamp<qsizetype>(from + event->replacementLength(), from, model.Length());
     }
     if (input && (!event->commitString().isEmpty() || from != to))
-        ReplaceRange(from, to, event->commitString(), EditKind::Typing);
+        editor_.Compose(from, to, event->commitString());
     preedit_ = event->preeditString();
     preeditCursor_ = static_cast<int>(preedit_.size());
     for (const QInputMethodEvent::Attribute& attribute : event->attributes())
@@ -33,8 +35,10 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
-    const qsizetype line = model_.LineOf(caret_);
-    const qsizetype lineStart = model_.LineStart(line);
+    const TextModel& model = Model();
+    const qsizetype caret = editor_.Caret();
+    const qsizetype line = model.LineOf(caret);
+    const qsizetype lineStart = model.LineStart(line);
     switch (query) {
         case Qt::ImEnabled:
             return true;
@@ -45,14 +49,14 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
         case Qt::ImFont:
             return font();
         case Qt::ImCursorPosition:
-            return static_cast<int>(caret_ - lineStart);
+            return static_cast<int>(caret - lineStart);
         case Qt::ImAnchorPosition:
-            return static_cast<int>(std::clamp(anchor_, lineStart, model_.LineEnd(line)) -
+            return static_cast<int>(std::clamp(editor_.Anchor(), lineStart, model.LineEnd(line)) -
                                     lineStart);
         case Qt::ImSurroundingText:
-            return model_.Mid(lineStart, model_.LineEnd(line));
+            return model.Mid(lineStart, model.LineEnd(line));
         case Qt::ImCurrentSelection:
-            return SelectedText();
+            return editor_.SelectedText();
         case Qt::ImHints:
             return static_cast<int>(Qt::ImhMultiLine);
         default:

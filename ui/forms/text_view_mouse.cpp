@@ -12,7 +12,6 @@
 #include <QScrollBar>
 
 #include "ui/forms/text_view.h"
-#include "ui/forms/text_words.h"
 
 namespace tavisk::forms {
 
@@ -40,8 +39,8 @@ void TextView::mousePressEvent(QMouseEvent* event) {
     event->accept();  // a press on the text box stays with it
     if (event->button() != Qt::LeftButton) return;
     setFocus(Qt::MouseFocusReason);
-    const qsizetype position = PositionAt(event->position().toPoint());
-    MoveCaret(position, event->modifiers() & Qt::ShiftModifier);
+    editor_.MoveTo(PositionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+    EnsureCaretVisible();
     dragging_ = true;
     dragPoint_ = event->position().toPoint();
 }
@@ -54,7 +53,8 @@ void TextView::mouseMoveEvent(QMouseEvent* event) {
         autoScroll_.stop();
     else if (!autoScroll_.isActive())
         autoScroll_.start(AutoScrollInterval, this);
-    MoveCaret(PositionAt(dragPoint_), true);
+    editor_.MoveTo(PositionAt(dragPoint_), true);
+    EnsureCaretVisible();
 }
 
 void TextView::mouseReleaseEvent(QMouseEvent* event) {
@@ -77,32 +77,24 @@ void TextView::AutoScroll() {
         horizontal->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     const QPoint inside(std::clamp(dragPoint_.x(), area.left(), area.right()),
                         std::clamp(dragPoint_.y(), area.top(), area.bottom()));
-    caret_ = Placed(PositionAt(inside));
-    CaretMoved();
+    editor_.MoveTo(PositionAt(inside), true);
 }
 
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() != Qt::LeftButton) return;
-    // The word of the character under the pointer, also from the right half of its last one;
-    // past the line's end, the word that ends the line, as desktop text boxes do.
-    const qsizetype position = CharacterAt(event->position().toPoint());
-    const bool pastEnd = position == model_.LineEnd(model_.LineOf(position));
-    SelectWord(pastEnd ? WordEndingAt(model_, position) : WordAround(model_, position));
-}
-
-void TextView::SelectWord(const WordSpan& word) {
-    Select(word.start, word.end);
+    // The word of the character under the pointer, also from the right half of its last one.
+    editor_.SelectWordAt(CharacterAt(event->position().toPoint()));
     EnsureCaretVisible();
 }
 
 void TextView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    const bool selected = caret_ != anchor_;
+    const bool selected = editor_.HasSelection();
     menu.addAction(EditMenuText("&Undo", QKeySequence::Undo), this, &TextView::Undo)
-        ->setEnabled(undo_.CanUndo());
+        ->setEnabled(editor_.CanUndo());
     menu.addAction(EditMenuText("&Redo", QKeySequence::Redo), this, &TextView::Redo)
-        ->setEnabled(undo_.CanRedo());
+        ->setEnabled(editor_.CanRedo());
     menu.addSeparator();
     menu.addAction(EditMenuText("Cu&t", QKeySequence::Cut), this, &TextView::Cut)
         ->setEnabled(selected);
@@ -114,7 +106,7 @@ void TextView::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(EditMenuText("Delete"), this, &TextView::DeleteSelection)->setEnabled(selected);
     menu.addSeparator();
     menu.addAction(EditMenuText("Select All", QKeySequence::SelectAll), this, &TextView::SelectAll)
-        ->setEnabled(model_.Length() > 0);
+        ->setEnabled(Model().Length() > 0);
     // From the keyboard (the Menu key) the menu opens at the caret.
     const QPoint at = event->reason() == QContextMenuEvent::Keyboard
                           ? mapToGlobal(CaretRectangle().bottomLeft())
@@ -136,8 +128,7 @@ void TextView::dragMoveEvent(QDragMoveEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    caret_ = Placed(PositionAt(event->position().toPoint()));
-    CaretMoved();
+    editor_.MoveTo(PositionAt(event->position().toPoint()), false);
 }
 
 void TextView::dropEvent(QDropEvent* event) {

@@ -36,7 +36,7 @@ void TextView::paintEvent(QPaintEvent* event) {
     painter.setFont(font());
     const qsizetype first = FirstLine() + area.top() / lineHeight_;
     const qsizetype last =
-        std::min<qsizetype>(FirstLine() + area.bottom() / lineHeight_, model_.LineCount() - 1);
+        std::min<qsizetype>(FirstLine() + area.bottom() / lineHeight_, Model().LineCount() - 1);
     for (qsizetype line = first; line <= last; ++line)
         PaintLine(painter, line, LineTop(line), area.left(), area.right());
     PaintPreedit(painter);
@@ -48,13 +48,13 @@ void TextView::paintEvent(QPaintEvent* event) {
 
 void TextView::PaintLine(QPainter& painter, qsizetype line, int top, int left, int right) {
     const std::int64_t scroll = horizontalScrollBar()->value();
-    const qsizetype lineStart = model_.LineStart(line);
-    const qsizetype lineEnd = model_.LineEnd(line);
+    const qsizetype lineStart = Model().LineStart(line);
+    const qsizetype lineEnd = Model().LineEnd(line);
     const std::int64_t firstColumn = std::max<std::int64_t>((left + scroll) / CellPixels - 2, 0);
     const std::int64_t lastColumn = (right + scroll) / CellPixels + 1;
-    const qsizetype from = model_.PositionAtColumn(line, firstColumn);
-    const qsizetype selectionStart = std::max(SelectionStart(), lineStart);
-    const qsizetype selectionEnd = SelectionEnd();
+    const qsizetype from = Model().PositionAtColumn(line, firstColumn);
+    const qsizetype selectionStart = std::max(editor_.SelectionStart(), lineStart);
+    const qsizetype selectionEnd = editor_.SelectionEnd();
 
     // The selection's background; a selected line break shows as one cell more.
     if (selectionStart < selectionEnd && selectionStart <= lineEnd) {
@@ -65,11 +65,11 @@ void TextView::PaintLine(QPainter& painter, qsizetype line, int top, int left, i
 
     // The characters in sight, at most two units a cell.
     const qsizetype to = std::min(lineEnd, from + 2 * (lastColumn - firstColumn + 4));
-    const QString units = model_.Mid(from, to);
+    const QString units = Model().Mid(from, to);
     std::vector<Cell> cells;
     cells.reserve(units.size());
-    ColumnCounter counter(model_.Cells(), model_.ColumnOf(from));
-    bool afterHigh = from > lineStart && IsHighSurrogate(model_.At(from - 1));
+    ColumnCounter counter(Model().Cells(), Model().ColumnOf(from));
+    bool afterHigh = from > lineStart && IsHighSurrogate(Model().At(from - 1));
     for (qsizetype i = 0; i < units.size() && counter.Column() <= lastColumn; ++i) {
         const std::int64_t column = counter.Column();
         const qsizetype position = from + i;
@@ -164,7 +164,7 @@ void TextView::PaintPreedit(QPainter& painter) {
     // The text being composed stands at the caret, over the text after it, underlined, each
     // character in its cells as the text's own are (a surrogate pair is one character).
     std::vector<Cell> cells;
-    ColumnCounter counter(model_.Cells());
+    ColumnCounter counter(Model().Cells());
     std::int64_t cursorCells = -1;
     for (qsizetype i = 0; i < preedit_.size(); ++i) {
         if (i >= preeditCursor_ && cursorCells < 0) cursorCells = counter.Column();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/ansi_line_command.h"
+#include "core/line_command_on_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +28,11 @@ struct Command {
 // Each sort, and each filter in every mode, typed text (-1) included.
 std::vector<Command> EveryCommand() {
     std::vector<Command> commands = {
-        {"ascending", LineCommand::SortAscending, u"", MatchContains},
-        {"descending", LineCommand::SortDescending, u"", MatchContains}};
+        {"ascending", LineCommand::SortAscending, u"", MatchMode::Contains},
+        {"descending", LineCommand::SortDescending, u"", MatchMode::Contains}};
     const std::u16string searches[] = {u"", u"a", u"あ", u"纊", u"≒"};
     for (const std::u16string& search : searches) {
-        for (int index = MatchNone; index <= MatchExact; ++index) {
-            const auto mode = static_cast<MatchMode>(index);
+        for (const MatchMode mode : EveryMatchMode) {
             commands.push_back({"extract", LineCommand::ExtractMatches, search, mode});
             commands.push_back({"delete", LineCommand::DeleteMatches, search, mode});
         }
@@ -50,10 +49,10 @@ std::string OnTheText(const std::string& bytes, std::u16string_view caption, con
 }
 
 void ExpectSameAsOnTheText(const std::string& bytes, std::u16string_view caption,
-                           const AnsiCommandTuning& tuning = {}, const DocumentForm& form = {}) {
+                           const BytesCommandTuning& tuning = {}, const DocumentForm& form = {}) {
     for (const Command& c : EveryCommand()) {
-        SCOPED_TRACE(testing::Message() << c.name << " mode " << c.mode << " search of "
-                                        << c.search.size() << " units");
+        SCOPED_TRACE(testing::Message() << c.name << " mode " << static_cast<int>(c.mode)
+                                        << " search of " << c.search.size() << " units");
         const std::string expected = OnTheText(bytes, caption, c, form);
         // What is written reads back as the command's text.
         ASSERT_EQ(DecodeDocument(expected, form),
@@ -62,11 +61,11 @@ void ExpectSameAsOnTheText(const std::string& bytes, std::u16string_view caption
         // The same lines, each with the bytes it was read with: read and written again, they
         // are what the window writes.
         const std::string onTheBytes =
-            RunLineCommandOnAnsi(bytes, caption, c.command, c.search, c.mode, {}, tuning, form);
+            RunLineCommandOnBytes(bytes, caption, c.command, c.search, c.mode, {}, tuning, form);
         ASSERT_EQ(EncodeDocument(DecodeDocument(onTheBytes, form), form), expected);
         ExpectLinesAsRead(bytes, onTheBytes, form);
         std::string written;
-        WriteLineCommandOnAnsi(
+        WriteLineCommandOnBytes(
             bytes, caption, c.command, c.search, c.mode,
             [&](std::string_view piece) {
                 EXPECT_FALSE(piece.empty());
@@ -77,7 +76,7 @@ void ExpectSameAsOnTheText(const std::string& bytes, std::u16string_view caption
     }
 }
 
-TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGives) {
+TEST(LineCommandOnBytes, GivesWhatTheCommandOnTheDecodedTextGives) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -120,7 +119,7 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGives) {
 // no character, lead bytes before breaks, and long lines that are read 64 bytes at a time, in
 // parts small enough to put several on the threads; split at CR LF, and at LF, a break of one
 // byte, which the byte work finds in its own way.
-TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesForRandomDocuments) {
+TEST(LineCommandOnBytes, GivesWhatTheCommandOnTheDecodedTextGivesForRandomDocuments) {
     const DocumentForm codePage932Lf{TextEncoding::CodePage932, false, LineBreak::Lf};
     const auto& pieces = StressPieces;
     const char16_t* const captions[] = {u"1", u"2", u"3", u"6", u"40", u"1000"};
@@ -134,12 +133,12 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesForRandomDocuments
         }
         const char16_t* caption = captions[round % std::size(captions)];
         SCOPED_TRACE(testing::Message() << "round " << round);
-        ExpectSameAsOnTheText(bytes, caption, AnsiCommandTuning{7, 3});
-        ExpectSameAsOnTheText(bytes, caption, AnsiCommandTuning{7, 3}, codePage932Lf);
+        ExpectSameAsOnTheText(bytes, caption, BytesCommandTuning{7, 3});
+        ExpectSameAsOnTheText(bytes, caption, BytesCommandTuning{7, 3}, codePage932Lf);
     }
 }
 
-TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesInEveryForm) {
+TEST(LineCommandOnBytes, GivesWhatTheCommandOnTheDecodedTextGivesInEveryForm) {
     const DocumentForm utf8Lf{TextEncoding::Utf8, false, LineBreak::Lf};
     const DocumentForm markedUtf8CrLf{TextEncoding::Utf8, true, LineBreak::CrLf};
     const DocumentForm codePage932Lf{TextEncoding::CodePage932, false, LineBreak::Lf};
@@ -187,7 +186,7 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesInEveryForm) {
 
 // Random UTF-8 documents: characters of every length, wide and narrow, outside code page 932,
 // invalid bytes, CR and LF.
-TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesForRandomUtf8Documents) {
+TEST(LineCommandOnBytes, GivesWhatTheCommandOnTheDecodedTextGivesForRandomUtf8Documents) {
     const char* const pieces[] = {
         "a",  "b",    "A",  " ",  "\n",   "\n",       "\n",
         "\r", "\r\n", "あ", "い", "東",   "ｱ",        "é",
@@ -204,14 +203,14 @@ TEST(AnsiLineCommand, GivesWhatTheCommandOnTheDecodedTextGivesForRandomUtf8Docum
         const DocumentForm form{TextEncoding::Utf8, round % 3 == 0,
                                 round % 2 == 0 ? LineBreak::Lf : LineBreak::CrLf};
         SCOPED_TRACE(testing::Message() << "round " << round);
-        ExpectSameAsOnTheText(bytes, captions[round % std::size(captions)], AnsiCommandTuning{7, 3},
-                              form);
+        ExpectSameAsOnTheText(bytes, captions[round % std::size(captions)],
+                              BytesCommandTuning{7, 3}, form);
     }
 }
 
 // The column as a number, as the command-line tool hands it over, cuts the keys where the
 // caption that holds it does, on both paths.
-TEST(AnsiLineCommand, ColumnNumberCutsWhereItsCaptionCuts) {
+TEST(LineCommandOnBytes, ColumnNumberCutsWhereItsCaptionCuts) {
     struct Case {
         const char* name;
         std::int32_t column;
@@ -227,15 +226,15 @@ TEST(AnsiLineCommand, ColumnNumberCutsWhereItsCaptionCuts) {
     const std::string bytes = "b\x82\xa0z\r\na\x82\xa0y\r\nc\r\n\x82\xa0x";
     for (const Case& c : cases) {
         for (const Command& command : EveryCommand()) {
-            SCOPED_TRACE(testing::Message()
-                         << c.name << ", " << command.name << " mode " << command.mode);
-            const std::string expected = RunLineCommandOnAnsi(bytes, c.caption, command.command,
-                                                              command.search, command.mode);
+            SCOPED_TRACE(testing::Message() << c.name << ", " << command.name << " mode "
+                                            << static_cast<int>(command.mode));
+            const std::string expected = RunLineCommandOnBytes(bytes, c.caption, command.command,
+                                                               command.search, command.mode);
             std::string document = bytes;
             std::string written;
-            WriteLineCommandOnAnsi(std::span<char>(document), c.column, command.command,
-                                   command.search, command.mode,
-                                   [&](std::string_view piece) { written += piece; });
+            WriteLineCommandOnBytes(std::span<char>(document), c.column, command.command,
+                                    command.search, command.mode,
+                                    [&](std::string_view piece) { written += piece; });
             ASSERT_EQ(written, expected);
             ASSERT_EQ(RunLineCommand(DecodeAnsi(bytes), c.column, command.command, command.search,
                                      command.mode),
@@ -247,7 +246,7 @@ TEST(AnsiLineCommand, ColumnNumberCutsWhereItsCaptionCuts) {
 
 // A document of more lines than a sort can number is refused with a reason, never sorted
 // wrongly; one of exactly as many is sorted.
-TEST(AnsiLineCommand, RefusesToSortMoreLinesThanItCanNumber) {
+TEST(LineCommandOnBytes, RefusesToSortMoreLinesThanItCanNumber) {
     EXPECT_NO_THROW(RequireSortableLineCount(MaxSortedLines));
     try {
         RequireSortableLineCount(MaxSortedLines + 1);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/ansi_lines.h"
+#include "core/document_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ PlainSplit SplitOneByteAtATime(std::string_view document) {
 
 void ExpectSplitAsWrittenDown(const std::string& document) {
     const PlainSplit expected = SplitOneByteAtATime(document);
-    const AnsiLines split = SplitAnsiLines(document);
+    const DocumentLines split = SplitDocumentLines(document);
     ASSERT_EQ(split.BreakAdded(), expected.breakAdded) << testing::PrintToString(document);
     ASSERT_EQ(split.Count(), expected.lines.size()) << testing::PrintToString(document);
     for (std::size_t i = 0; i < split.Count(); ++i) {
@@ -50,7 +50,7 @@ void ExpectSplitAsWrittenDown(const std::string& document) {
 
 // The bytes are read in blocks: a CR LF is found at every place, across the end of a block
 // too, and a CR or LF on its own, or CR CR LF and CR LF LF, stay inside their lines.
-TEST(AnsiLines, SplitsAtEveryCrLfWhereverItFalls) {
+TEST(DocumentLines, SplitsAtEveryCrLfWhereverItFalls) {
     for (std::size_t length = 0; length <= 200; ++length) {
         for (std::size_t at = 0; at + 1 < length; ++at) {
             std::string document(length, 'a');
@@ -73,7 +73,7 @@ TEST(AnsiLines, SplitsAtEveryCrLfWhereverItFalls) {
 // Split in parts side by side, the lines are those of the split in one part, wherever the
 // parts' ends fall: inside lines, next to a CR or LF on its own, on a break, or where there
 // are fewer breaks than parts.
-TEST(AnsiLines, SplitInPartsGivesTheLinesOfTheSplitInOne) {
+TEST(DocumentLines, SplitInPartsGivesTheLinesOfTheSplitInOne) {
     std::mt19937 random(5);
     const std::string bytes = "\r\na\x8Dxyz";
     for (const LineBreak lineBreak : {LineBreak::CrLf, LineBreak::Lf}) {
@@ -84,9 +84,9 @@ TEST(AnsiLines, SplitInPartsGivesTheLinesOfTheSplitInOne) {
             }
             const std::size_t textStart =
                 round % 3 == 0 ? std::min<std::size_t>(3, document.size()) : 0;
-            const AnsiLines whole = SplitAnsiLines(document, lineBreak, textStart, 1);
+            const DocumentLines whole = SplitDocumentLines(document, lineBreak, textStart, 1);
             const std::size_t parts = 2 + random() % 9;
-            const AnsiLines split = SplitAnsiLines(document, lineBreak, textStart, parts);
+            const DocumentLines split = SplitDocumentLines(document, lineBreak, textStart, parts);
             ASSERT_EQ(split.BreakAdded(), whole.BreakAdded()) << round;
             ASSERT_EQ(split.Count(), whole.Count()) << round << " in " << parts;
             for (std::size_t i = 0; i < split.Count(); ++i) {

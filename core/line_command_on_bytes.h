@@ -21,7 +21,7 @@
 namespace tavisk {
 
 // How the work is done; the result never depends on it.
-struct AnsiCommandTuning {
+struct BytesCommandTuning {
     std::size_t linesPerPart = 100000;  // the fewest lines worth a thread of their own
     std::size_t linesPerPiece = 8192;   // of a sort's result, handed on at once (about 512 KiB)
 };
@@ -29,27 +29,29 @@ struct AnsiCommandTuning {
 // Hands the result to `write` in pieces, in order. A sort's result is gathered a piece at a
 // time, so that it is never held whole beside the document; a filter's lines go out as they
 // are found (see ansi_key_filter.h).
-void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
-                            LineCommand command, std::u16string_view searchText,
-                            MatchMode matchMode, const std::function<void(std::string_view)>& write,
-                            const std::function<void(LineCommandStep)>& onStep = {},
-                            const AnsiCommandTuning& tuning = {}, const DocumentForm& form = {});
+void WriteLineCommandOnBytes(std::string document, std::u16string_view columnCaption,
+                             LineCommand command, std::u16string_view searchText,
+                             MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep = {},
+                             const BytesCommandTuning& tuning = {}, const DocumentForm& form = {});
 
 // The same on bytes the caller holds, such as a file mapped copy-on-write: a sort works on
 // them in place (it rewrites the few pairs of duplicate codes while it ranks the keys, and puts
 // them back before the lines go out); a filter only reads them.
-void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view columnCaption,
-                            LineCommand command, std::u16string_view searchText,
-                            MatchMode matchMode, const std::function<void(std::string_view)>& write,
-                            const std::function<void(LineCommandStep)>& onStep = {},
-                            const AnsiCommandTuning& tuning = {}, const DocumentForm& form = {});
+void WriteLineCommandOnBytes(std::span<char> document, std::u16string_view columnCaption,
+                             LineCommand command, std::u16string_view searchText,
+                             MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep = {},
+                             const BytesCommandTuning& tuning = {}, const DocumentForm& form = {});
 
 // The same with the column (1 or more) as a number.
-void WriteLineCommandOnAnsi(std::span<char> document, std::int32_t column, LineCommand command,
-                            std::u16string_view searchText, MatchMode matchMode,
-                            const std::function<void(std::string_view)>& write,
-                            const std::function<void(LineCommandStep)>& onStep = {},
-                            const AnsiCommandTuning& tuning = {}, const DocumentForm& form = {});
+void WriteLineCommandOnBytes(std::span<char> document, std::int32_t column, LineCommand command,
+                             std::u16string_view searchText, MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep = {},
+                             const BytesCommandTuning& tuning = {}, const DocumentForm& form = {});
 
 // A sort numbers its lines in 32 bits while it ranks and orders them: a document of more lines
 // is refused (std::length_error) before any work, rather than sorted wrongly.
@@ -57,11 +59,11 @@ inline constexpr std::size_t MaxSortedLines = 0xFFFFFFFF;
 void RequireSortableLineCount(std::size_t lines);
 
 // The result whole.
-std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
-                                 LineCommand command, std::u16string_view searchText = {},
-                                 MatchMode matchMode = MatchContains,
-                                 const std::function<void(LineCommandStep)>& onStep = {},
-                                 const AnsiCommandTuning& tuning = {},
-                                 const DocumentForm& form = {});
+std::string RunLineCommandOnBytes(std::string document, std::u16string_view columnCaption,
+                                  LineCommand command, std::u16string_view searchText = {},
+                                  MatchMode matchMode = MatchMode::Contains,
+                                  const std::function<void(LineCommandStep)>& onStep = {},
+                                  const BytesCommandTuning& tuning = {},
+                                  const DocumentForm& form = {});
 
 }  // namespace tavisk

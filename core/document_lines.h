@@ -14,20 +14,20 @@
 
 namespace tavisk {
 
-inline constexpr std::string_view AnsiLineBreak = "\r\n";
+inline constexpr std::string_view CrLfBytes = "\r\n";
 
 inline std::string_view LineBreakBytes(LineBreak lineBreak) {
-    return lineBreak == LineBreak::Lf ? std::string_view("\n") : AnsiLineBreak;
+    return lineBreak == LineBreak::Lf ? std::string_view("\n") : CrLfBytes;
 }
 
 // Where each line begins, 8 bytes a line: a line ends where the next one begins, less the
 // break. A table of millions of lines is held while they are sorted, beside the document.
-class AnsiLines {
+class DocumentLines {
 public:
     // Lines that begin at starts[0 .. n-1], each followed by a break of `breakSize` bytes but
     // the last one when `breakAdded`; starts[n] is where a line after the last would begin
     // (one break beyond the document's end when the break was added).
-    AnsiLines(std::vector<std::size_t> starts, std::size_t breakSize, bool breakAdded)
+    DocumentLines(std::vector<std::size_t> starts, std::size_t breakSize, bool breakAdded)
         : starts_(std::move(starts)), breakSize_(breakSize), breakAdded_(breakAdded) {}
 
     std::size_t Count() const { return starts_.size() - 1; }
@@ -49,8 +49,8 @@ private:
 
 // The lines of the document's text, which begins at `textStart` (after a byte-order mark),
 // found in `parts` parts of the text side by side (0: as many as pay).
-AnsiLines SplitAnsiLines(std::string_view document, LineBreak lineBreak = LineBreak::CrLf,
-                         std::size_t textStart = 0, std::size_t parts = 0);
+DocumentLines SplitDocumentLines(std::string_view document, LineBreak lineBreak = LineBreak::CrLf,
+                                 std::size_t textStart = 0, std::size_t parts = 0);
 
 // The key of a line whose bytes are in their encoded form: its bytes from the byte column on,
 // which decoded on their own are what BuildLineTable cuts from the decoded line.

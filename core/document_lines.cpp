@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/ansi_lines.h"
+#include "core/document_lines.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,12 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/byte_masks.h"
 #include "core/fresh_memory.h"
 #include "core/worker_threads.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tavisk {
 namespace {
@@ -20,25 +17,6 @@ namespace {
 constexpr std::size_t Block = 64;
 // The fewest bytes worth a thread of their own.
 constexpr std::size_t BytesPerPart = std::size_t{4} << 20;
-
-// Which of the 64 bytes from `in` on are `byte`.
-std::uint64_t BytesEqual(const unsigned char* in, unsigned char byte) {
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
-    std::uint64_t found = 0;
-    for (unsigned k = 0; k < Block; k += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
-        found |= std::uint64_t{static_cast<std::uint16_t>(
-                     _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))}
-                 << k;
-    }
-    return found;
-#else
-    std::uint64_t found = 0;
-    for (unsigned k = 0; k < Block; ++k) found |= std::uint64_t{in[k] == byte} << k;
-    return found;
-#endif
-}
 
 // Calls found(at) for the place of every break (CR LF, or LF alone) in the document, in
 // order. The bytes are read 64 at a time: a line of the usual length costs a few
@@ -48,14 +26,15 @@ void ForEachBreak(std::string_view document, LineBreak lineBreak, Found&& found)
     const auto* const data = reinterpret_cast<const unsigned char*>(document.data());
     const std::size_t size = document.size();
     const bool crLf = lineBreak == LineBreak::CrLf;
+    const ByteMasks& masks = ChosenByteMasks();
     std::size_t at = 0;
     // A CR LF may straddle two blocks: the LF at the start of the next block counts for the
     // CR at the end of this one.
     for (; at + Block < size; at += Block) {
-        const std::uint64_t feeds = BytesEqual(data + at, '\n');
+        const std::uint64_t feeds = masks.Equal64(data + at, '\n');
         std::uint64_t breaks = feeds;
         if (crLf) {
-            breaks = BytesEqual(data + at, '\r') &
+            breaks = masks.Equal64(data + at, '\r') &
                      (feeds >> 1 | std::uint64_t{data[at + Block] == '\n'} << (Block - 1));
         }
         for (; breaks != 0; breaks &= breaks - 1) {
@@ -82,8 +61,8 @@ std::size_t PartEnd(std::string_view text, LineBreak lineBreak, std::size_t nomi
 
 }  // namespace
 
-AnsiLines SplitAnsiLines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
-                         std::size_t parts) {
+DocumentLines SplitDocumentLines(std::string_view document, LineBreak lineBreak,
+                                 std::size_t textStart, std::size_t parts) {
     const std::string_view text = document.substr(textStart);
     const std::size_t breakSize = LineBreakBytes(lineBreak).size();
     if (parts == 0) parts = PartsFor(text.size(), BytesPerPart);
@@ -122,7 +101,7 @@ AnsiLines SplitAnsiLines(std::string_view document, LineBreak lineBreak, std::si
                      [&](std::size_t at) { *out++ = partFrom + at + breakSize; });
     });
     if (breakAdded) starts.push_back(document.size() + breakSize);
-    return AnsiLines(std::move(starts), breakSize, breakAdded);
+    return DocumentLines(std::move(starts), breakSize, breakAdded);
 }
 
 }  // namespace tavisk

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/ansi_line_command.h"
+#include "core/line_command_on_bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,15 +12,16 @@
 
 #include "core/ansi.h"
 #include "core/ansi_key_filter.h"
-#include "core/ansi_lines.h"
 #include "core/code_page_932.h"
 #include "core/column_caption.h"
+#include "core/document_lines.h"
 #include "core/euc_jp.h"
 #include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
 #include "core/key_filter.h"
 #include "core/key_rank.h"
 #include "core/partition_order.h"
+#include "core/prefetch.h"
 #include "core/utf16.h"
 #include "core/utf8.h"
 #include "core/worker_threads.h"
@@ -31,7 +32,7 @@ namespace {
 // The document with its lines, each worked on where it stands.
 struct Document {
     std::span<char> bytes;
-    const AnsiLines& split;
+    const DocumentLines& split;
     std::int32_t column;
     TextEncoding encoding;
     std::string_view lineBreak;
@@ -61,7 +62,7 @@ struct LineRange {
     std::size_t last;
 };
 
-std::vector<LineRange> PartsOfLines(std::size_t lines, const AnsiCommandTuning& tuning) {
+std::vector<LineRange> PartsOfLines(std::size_t lines, const BytesCommandTuning& tuning) {
     const std::size_t parts = PartsFor(lines, tuning.linesPerPart);
     std::vector<LineRange> ranges;
     for (std::size_t p = 0; p < parts; ++p)
@@ -106,13 +107,12 @@ void PrefetchLine(const Document& document, const std::vector<std::uint32_t>& or
 #if defined(__GNUC__)
     constexpr std::size_t EntryAhead = 32;  // the line's place in the table, further ahead
     constexpr std::size_t BytesAhead = 16;  // its bytes, once that has arrived
-    if (k + EntryAhead < order.size())
-        __builtin_prefetch(document.split.EntryOf(order[k + EntryAhead]));
+    if (k + EntryAhead < order.size()) Prefetch(document.split.EntryOf(order[k + EntryAhead]));
     if (k + BytesAhead < order.size()) {
         // A line of the usual length lies across two cache lines: both are asked for.
         const std::uint32_t i = order[k + BytesAhead];
-        __builtin_prefetch(document.bytes.data() + document.split.Start(i));
-        __builtin_prefetch(document.bytes.data() + document.split.End(i));
+        Prefetch(document.bytes.data() + document.split.Start(i));
+        Prefetch(document.bytes.data() + document.split.End(i));
     }
 #else
     (void)document, (void)order, (void)k;
@@ -189,7 +189,7 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
 // gathers too whenever the next piece is not ready: a result in random order is bound by its
 // gather, one in the document's order by its writing. A few pieces are held at once.
 void WriteInOrder(const Document& document, const std::vector<std::uint32_t>& order,
-                  const AnsiCommandTuning& tuning,
+                  const BytesCommandTuning& tuning,
                   const std::function<void(std::string_view)>& write) {
     const std::size_t perPiece = std::max<std::size_t>(tuning.linesPerPiece, 1);
     const std::size_t count = order.size();
@@ -293,7 +293,7 @@ DecodedKeys DecodeKeys(const Document& document, const std::vector<LineRange>& p
     return keys;
 }
 
-void WriteSorted(Document document, SortOrder direction, const AnsiCommandTuning& tuning,
+void WriteSorted(Document document, SortOrder direction, const BytesCommandTuning& tuning,
                  const std::function<void(std::string_view)>& write,
                  const std::function<void(LineCommandStep)>& step) {
     const std::size_t count = document.split.Count();
@@ -335,7 +335,7 @@ void WriteSorted(Document document, SortOrder direction, const AnsiCommandTuning
 // The filter of a document that is not code page 932: every key is decoded and matched. Each
 // part gathers its kept lines, and the parts go out in order, after the byte-order mark.
 void WriteFilteredDecoded(const Document& document, std::u16string_view searchText,
-                          MatchMode matchMode, bool keepMatching, const AnsiCommandTuning& tuning,
+                          MatchMode matchMode, bool keepMatching, const BytesCommandTuning& tuning,
                           const std::function<void(std::string_view)>& write) {
     const std::size_t count = document.split.Count();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
@@ -367,16 +367,16 @@ void WriteFilteredDecoded(const Document& document, std::u16string_view searchTe
 }
 
 // The document's lines, split at its break after its byte-order mark.
-AnsiLines SplitDocument(std::span<char> document, const DocumentForm& form) {
+DocumentLines SplitDocument(std::span<char> document, const DocumentForm& form) {
     const std::string_view bytes(document.data(), document.size());
     if (IsUtf16(form.encoding)) {
         return SplitUtf16Lines(bytes, form.lineBreak, PreambleSize(bytes, form),
                                form.encoding == TextEncoding::Utf16Be);
     }
-    return SplitAnsiLines(bytes, form.lineBreak, PreambleSize(bytes, form));
+    return SplitDocumentLines(bytes, form.lineBreak, PreambleSize(bytes, form));
 }
 
-Document DocumentOf(std::span<char> document, const AnsiLines& split, std::int32_t column,
+Document DocumentOf(std::span<char> document, const DocumentLines& split, std::int32_t column,
                     const DocumentForm& form) {
     const std::string_view bytes(document.data(), document.size());
     const std::size_t textStart = PreambleSize(bytes, form);
@@ -385,9 +385,7 @@ Document DocumentOf(std::span<char> document, const AnsiLines& split, std::int32
             split,
             column,
             form.encoding,
-            IsUtf16(form.encoding)
-                ? Utf16LineBreakBytes(form.lineBreak, form.encoding == TextEncoding::Utf16Be)
-                : LineBreakBytes(form.lineBreak),
+            LineBreakBytesOf(form),
             textStart,
             odd ? static_cast<unsigned char>(bytes.back()) : -1};
 }
@@ -396,9 +394,9 @@ Document DocumentOf(std::span<char> document, const AnsiLines& split, std::int32
 void WriteSortedLines(std::span<char> document, std::int32_t column, LineCommand command,
                       const std::function<void(std::string_view)>& write,
                       const std::function<void(LineCommandStep)>& step,
-                      const AnsiCommandTuning& tuning, const DocumentForm& form) {
+                      const BytesCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
-    const AnsiLines split = SplitDocument(document, form);
+    const DocumentLines split = SplitDocument(document, form);
     RequireSortableLineCount(split.Count());
     WriteSorted(
         DocumentOf(document, split, column, form),
@@ -412,11 +410,11 @@ void WriteFilteredLines(std::span<char> document, std::int32_t column, LineComma
                         std::u16string_view searchText, MatchMode matchMode,
                         const std::function<void(std::string_view)>& write,
                         const std::function<void(LineCommandStep)>& step,
-                        const AnsiCommandTuning& tuning, const DocumentForm& form) {
+                        const BytesCommandTuning& tuning, const DocumentForm& form) {
     const bool keepMatching = command == LineCommand::ExtractMatches;
     if (form.encoding != TextEncoding::CodePage932) {
         step(LineCommandStep::Splitting);
-        const AnsiLines split = SplitDocument(document, form);
+        const DocumentLines split = SplitDocument(document, form);
         step(LineCommandStep::Filtering);
         WriteFilteredDecoded(DocumentOf(document, split, column, form), searchText, matchMode,
                              keepMatching, tuning, write);
@@ -437,11 +435,11 @@ void RequireSortableLineCount(std::size_t lines) {
     }
 }
 
-void WriteLineCommandOnAnsi(std::span<char> document, std::int32_t column, LineCommand command,
-                            std::u16string_view searchText, MatchMode matchMode,
-                            const std::function<void(std::string_view)>& write,
-                            const std::function<void(LineCommandStep)>& onStep,
-                            const AnsiCommandTuning& tuning, const DocumentForm& form) {
+void WriteLineCommandOnBytes(std::span<char> document, std::int32_t column, LineCommand command,
+                             std::u16string_view searchText, MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep,
+                             const BytesCommandTuning& tuning, const DocumentForm& form) {
     const auto step = [&](LineCommandStep s) {
         if (onStep) onStep(s);
     };
@@ -453,29 +451,31 @@ void WriteLineCommandOnAnsi(std::span<char> document, std::int32_t column, LineC
     }
 }
 
-void WriteLineCommandOnAnsi(std::span<char> document, std::u16string_view columnCaption,
-                            LineCommand command, std::u16string_view searchText,
-                            MatchMode matchMode, const std::function<void(std::string_view)>& write,
-                            const std::function<void(LineCommandStep)>& onStep,
-                            const AnsiCommandTuning& tuning, const DocumentForm& form) {
-    WriteLineCommandOnAnsi(document, ColumnOfCaption(columnCaption), command, searchText, matchMode,
-                           write, onStep, tuning, form);
+void WriteLineCommandOnBytes(std::span<char> document, std::u16string_view columnCaption,
+                             LineCommand command, std::u16string_view searchText,
+                             MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep,
+                             const BytesCommandTuning& tuning, const DocumentForm& form) {
+    WriteLineCommandOnBytes(document, ColumnOfCaption(columnCaption), command, searchText,
+                            matchMode, write, onStep, tuning, form);
 }
 
-void WriteLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
-                            LineCommand command, std::u16string_view searchText,
-                            MatchMode matchMode, const std::function<void(std::string_view)>& write,
-                            const std::function<void(LineCommandStep)>& onStep,
-                            const AnsiCommandTuning& tuning, const DocumentForm& form) {
-    WriteLineCommandOnAnsi(std::span<char>(document), columnCaption, command, searchText, matchMode,
-                           write, onStep, tuning, form);
+void WriteLineCommandOnBytes(std::string document, std::u16string_view columnCaption,
+                             LineCommand command, std::u16string_view searchText,
+                             MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep,
+                             const BytesCommandTuning& tuning, const DocumentForm& form) {
+    WriteLineCommandOnBytes(std::span<char>(document), columnCaption, command, searchText,
+                            matchMode, write, onStep, tuning, form);
 }
 
-std::string RunLineCommandOnAnsi(std::string document, std::u16string_view columnCaption,
-                                 LineCommand command, std::u16string_view searchText,
-                                 MatchMode matchMode,
-                                 const std::function<void(LineCommandStep)>& onStep,
-                                 const AnsiCommandTuning& tuning, const DocumentForm& form) {
+std::string RunLineCommandOnBytes(std::string document, std::u16string_view columnCaption,
+                                  LineCommand command, std::u16string_view searchText,
+                                  MatchMode matchMode,
+                                  const std::function<void(LineCommandStep)>& onStep,
+                                  const BytesCommandTuning& tuning, const DocumentForm& form) {
     std::string result;
     const std::size_t documentSize = document.size();
     const auto gather = [&](std::string_view piece) {
@@ -487,8 +487,8 @@ std::string RunLineCommandOnAnsi(std::string document, std::u16string_view colum
         }
         result += piece;
     };
-    WriteLineCommandOnAnsi(std::move(document), columnCaption, command, searchText, matchMode,
-                           gather, onStep, tuning, form);
+    WriteLineCommandOnBytes(std::move(document), columnCaption, command, searchText, matchMode,
+                            gather, onStep, tuning, form);
     return result;
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "io/ansi_qstring.h"
+#include "io/document_text.h"
 
 #include "core/ansi.h"
 #include "core/fresh_memory.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Bytes decoded straight into a QString give the engine's decoded text, at every length and
 // with every kind of byte at the end, and the string holds exactly that text.
-#include "io/ansi_qstring.h"
+#include "io/document_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+// Every version of the byte and code unit masks against the plain reading of one at a time, on
+// the same inputs: every byte value at every place, the edges of ranges, random runs, and the
+// long runs that fill a counting lane.
+#include "core/byte_masks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <vector>
+
+#include "core/eight_units.h"
+
+namespace tavisk {
+namespace {
+
+// The 64 bytes that one mask covers.
+using Block = std::array<unsigned char, 64>;
+
+std::uint64_t OneByOne(const Block& block, auto&& test) {
+    std::uint64_t found = 0;
+    for (unsigned k = 0; k < 64; ++k) found |= std::uint64_t{test(block[k])} << k;
+    return found;
+}
+
+// Blocks that put every byte value at every place, and random ones.
+std::vector<Block> Blocks() {
+    std::vector<Block> blocks;
+    for (unsigned shift = 0; shift < 256; shift += 7) {
+        Block block;
+        for (unsigned k = 0; k < 64; ++k) block[k] = static_cast<unsigned char>(k * 4 + shift);
+        blocks.push_back(block);
+    }
+    std::mt19937 random(3);
+    for (int round = 0; round < 200; ++round) {
+        Block block;
+        for (unsigned char& b : block) b = static_cast<unsigned char>(random());
+        blocks.push_back(block);
+    }
+    Block same;
+    same.fill(0x80);
+    blocks.push_back(same);
+    return blocks;
+}
+
+TEST(ByteMasks, EveryLevelFindsEqualBytesAsOneByOne) {
+    const unsigned char wanted[] = {0x00, '\n', '\r', 0x7F, 0x80, 0x81, 0xFF};
+    for (const SimdLevel level : LevelsOfThisProcessor()) {
+        SCOPED_TRACE(NameOf(level));
+        const ByteMasks masks(level);
+        for (const Block& block : Blocks()) {
+            for (const unsigned char byte : wanted) {
+                ASSERT_EQ(masks.Equal64(block.data(), byte),
+                          OneByOne(block, [&](unsigned char b) { return b == byte; }))
+                    << "byte " << int{byte};
+            }
+        }
+    }
+}
+
+TEST(ByteMasks, EveryLevelFindsBytesInRangesAsOneByOne) {
+    struct Case {
+        const char* name;
+        std::vector<ByteRange> ranges;
+    };
+    const Case cases[] = {
+        {"no ranges", {}},
+        {"an empty range", {{0x90, 0x81}}},
+        {"the code page's lead ranges", {{0x81, 0x9F}, {0xE0, 0xFC}}},
+        {"an empty range beside a full one", {{0xA0, 0x9F}, {0xE0, 0xFC}}},
+        {"one byte", {{0x80, 0x80}}},
+        {"every byte", {{0x00, 0xFF}}},
+        {"across the sign of a signed byte", {{0x70, 0x90}}},
+        {"from zero", {{0x00, 0x0A}}},
+        {"up to the top", {{0xF0, 0xFF}}},
+        {"ranges that overlap", {{0x10, 0x40}, {0x30, 0x50}, {0xFE, 0xFE}}},
+    };
+    for (const SimdLevel level : LevelsOfThisProcessor()) {
+        const ByteMasks masks(level);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << NameOf(level) << ", " << c.name);
+            for (const Block& block : Blocks()) {
+                ASSERT_EQ(
+                    masks.InRanges64(block.data(), c.ranges), OneByOne(block, [&](unsigned char b) {
+                        return std::any_of(c.ranges.begin(), c.ranges.end(), [&](ByteRange r) {
+                            return b >= r.first && b <= r.last;
+                        });
+                    }));
+            }
+        }
+    }
+}
+
+TEST(ByteMasks, EveryLevelFindsAnyOfTheBytesAsOneByOne) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"one", {0x87}},
+        {"the code page's duplicate leads", {0x87, 0xED, 0xEE, 0xFA}},
+        {"a byte twice", {0x41, 0x41}},
+        {"more than a register's worth of splats", {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233}},
+        {"zero and the top byte", {0x00, 0xFF}},
+    };
+    for (const SimdLevel level : LevelsOfThisProcessor()) {
+        const ByteMasks masks(level);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << NameOf(level) << ", " << c.name);
+            for (const Block& block : Blocks()) {
+                ASSERT_EQ(masks.AnyOf64(block.data(), c.bytes),
+                          OneByOne(block, [&](unsigned char b) {
+                              return std::find(c.bytes.begin(), c.bytes.end(), b) != c.bytes.end();
+                          }));
+            }
+        }
+    }
+}
+
+TEST(ByteMasks, TheChosenLevelIsTheWidestUnlessTheBuildIsScalar) {
+#if defined(TAVISK_SCALAR_SIMD)
+    EXPECT_EQ(ChosenSimdLevel(), SimdLevel::Scalar);
+#else
+    EXPECT_EQ(ChosenSimdLevel(), LevelsOfThisProcessor().back());
+#endif
+    EXPECT_EQ(LevelsOfThisProcessor().front(), SimdLevel::Scalar);
+}
+
+// Code units around every edge that the scans test: ASCII's end, the surrogates, the top.
+std::vector<char16_t> EdgeUnits() {
+    return {0x0000, u'\n',  u'\r',  0x007F, 0x0080, 0x00FF, 0x0100, 0x07FF, 0x0800, 0x7FFF,
+            0x8000, 0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFF80, 0xFFFF};
+}
+
+template <class Units>
+void ExpectEightUnitsAsOneByOne(const char* name) {
+    SCOPED_TRACE(name);
+    const std::vector<char16_t> edges = EdgeUnits();
+    std::mt19937 random(11);
+    const struct {
+        char16_t bits;
+        char16_t value;
+    } masked[] = {{0xFF80, 0}, {0xF800, 0xD800}, {0xFC00, 0xD800}, {0xFFFF, 0xFFFF}, {0, 0}};
+    for (int round = 0; round < 2000; ++round) {
+        char16_t units[8];
+        for (char16_t& u : units) {
+            u = round % 2 == 0 ? edges[random() % edges.size()] : static_cast<char16_t>(random());
+        }
+        const auto oneByOne = [&](auto&& test) {
+            unsigned found = 0;
+            for (unsigned k = 0; k < 8; ++k) found |= unsigned{test(units[k])} << k;
+            return found;
+        };
+        for (const char16_t unit : edges) {
+            ASSERT_EQ(Units::Equal(units, unit), oneByOne([&](char16_t u) { return u == unit; }));
+        }
+        for (const auto& [bits, value] : masked) {
+            ASSERT_EQ(Units::WithAnyOf(units, bits),
+                      oneByOne([&](char16_t u) { return (u & bits) != 0; }));
+            ASSERT_EQ(Units::MaskedEqual(units, bits, value),
+                      oneByOne([&](char16_t u) { return (u & bits) == value; }));
+        }
+    }
+    // Counting: every length up to a few steps, and a run longer than a lane counts.
+    std::vector<char16_t> text(8 * 0x10000 + 21, u'\n');
+    for (std::size_t k = 0; k < text.size(); k += 5) text[k] = u'\r';
+    for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8},
+                                     std::size_t{9}, std::size_t{31}, text.size()}) {
+        EXPECT_EQ(Units::Count(text.data(), length, u'\n'),
+                  static_cast<std::size_t>(std::count(text.begin(), text.begin() + length, u'\n')))
+            << "length " << length;
+    }
+}
+
+TEST(EightUnits, EveryVersionFindsWhatAUnitByUnitReadingFinds) {
+    ExpectEightUnitsAsOneByOne<ScalarEightUnits>("scalar");
+#if defined(TAVISK_SIMD_X86)
+    ExpectEightUnitsAsOneByOne<Sse2EightUnits>("SSE2");
+#endif
+}
+
+}  // namespace
+}  // namespace tavisk
