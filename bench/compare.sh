@@ -10,7 +10,9 @@
 #   bench/compare.sh [BUILD_DIR]
 #   environment: LINES (1000000), RUNS (5), CORES ("0 0,1"), SHORT_LINES (20000000; 0 skips
 #   the file of short lines), LARGE_LINES (16000000), SECTIONS ("sort memory growth utf8 filters";
-#   filters: bench/compare_filters.sh, the filters against grep on a file of their own)
+#   filters: bench/compare_filters.sh, the filters against grep on a file of their own),
+#   DISTRIBUTIONS (every one make_document knows) for the sort section, GROWTH ("distinct") the
+#   distributions of the growth section
 #
 # The separator \x01 never occurs in the files, so GNU's field 1 is the whole line and
 # -k1.COLUMN its text from byte COLUMN on, as the engine's key is.
@@ -23,6 +25,8 @@ cores_list=${CORES:-"0 0,1"}
 short_lines=${SHORT_LINES:-20000000}
 large_lines=${LARGE_LINES:-16000000}
 sections=${SECTIONS:-"sort memory growth utf8 filters"}
+distributions=${DISTRIBUTIONS:-"distinct sixteen ten ten-heads one-head equal sorted reversed halves"}
+growth_distributions=${GROWTH:-distinct}
 for tool in make_document sort_file; do
     if [ ! -x "$build/bench/$tool" ]; then
         echo "compare.sh: $build/bench/$tool is not built (cmake --build $build)" >&2
@@ -60,7 +64,7 @@ sort_ratios() {
     printf '%-9s %-10s %6s %-5s %10s %10s %7s\n' distribution direction column cores \
         "engine ms" "GNU ms" ratio
     local distribution
-    for distribution in distinct sixteen equal sorted reversed halves; do
+    for distribution in $distributions; do
         local file="$work/$distribution.txt"
         local generated
         generated=$("$build/bench/make_document" "$distribution" "$lines" 1 "$file")
@@ -125,12 +129,10 @@ memory_comparison() {
 
 # --- growth: the engine on LARGE_LINES lines against GNU sort and against its own time on
 # LINES lines, with what n log n would give ---
-growth() {
-    printf '%-9s %10s %-5s %10s %10s %7s %8s %8s\n' distribution lines cores "engine ms" \
-        "GNU ms" ratio growth "n log n"
-    local small="$work/small.txt" large="$work/large.txt" column cores
-    column=$("$build/bench/make_document" distinct "$lines" 1 "$small")
-    "$build/bench/make_document" distinct "$large_lines" 1 "$large" >/dev/null
+growth_rows() {
+    local distribution=$1 small="$work/small.txt" large="$work/large.txt" column cores
+    column=$("$build/bench/make_document" "$distribution" "$lines" 1 "$small")
+    "$build/bench/make_document" "$distribution" "$large_lines" 1 "$large" >/dev/null
     for cores in $cores_list; do
         local base engine gnu
         base=$(median_ms taskset -c "$cores" "$build/bench/sort_file" "$small" "$work/engine.out" \
@@ -139,12 +141,19 @@ growth() {
             "$work/engine.out" "$column")
         gnu=$(median_ms taskset -c "$cores" env LC_ALL=C sort -s -t $'\x01' -k1."$column" \
             -o "$work/gnu.out" "$large")
-        awk -v l="$large_lines" -v s="$lines" -v k="$cores" -v e="$engine" -v g="$gnu" \
-            -v b="$base" 'BEGIN {
-                printf "%-9s %10d %-5s %10d %10d %7.2f %8.1f %8.1f\n", "distinct", l, k, e, g,
+        awk -v d="$distribution" -v l="$large_lines" -v s="$lines" -v k="$cores" -v e="$engine" \
+            -v g="$gnu" -v b="$base" 'BEGIN {
+                printf "%-9s %10d %-5s %10d %10d %7.2f %8.1f %8.1f\n", d, l, k, e, g,
                     (g > 0 ? e / g : 0), (b > 0 ? e / b : 0), l * log(l) / (s * log(s)) }'
     done
     rm -f "$small" "$large" "$work/engine.out" "$work/gnu.out"
+}
+
+growth() {
+    printf '%-9s %10s %-5s %10s %10s %7s %8s %8s\n' distribution lines cores "engine ms" \
+        "GNU ms" ratio growth "n log n"
+    local distribution
+    for distribution in $growth_distributions; do growth_rows "$distribution"; done
 }
 
 # The same text in UTF-8 with LF line ends, where the tool's columns are cells and GNU's

@@ -12,9 +12,12 @@
 namespace tavisk::bench {
 namespace {
 
-constexpr std::array<std::pair<KeyDistribution, std::string_view>, 6> Names{{
+constexpr std::array<std::pair<KeyDistribution, std::string_view>, 9> Names{{
     {KeyDistribution::Distinct, "distinct"},
     {KeyDistribution::Sixteen, "sixteen"},
+    {KeyDistribution::Ten, "ten"},
+    {KeyDistribution::TenHeads, "ten-heads"},
+    {KeyDistribution::OneHead, "one-head"},
     {KeyDistribution::AllEqual, "equal"},
     {KeyDistribution::Sorted, "sorted"},
     {KeyDistribution::Reversed, "reversed"},
@@ -36,10 +39,11 @@ public:
         }
     }
 
-    // Appends exactly `bytes` bytes of ASCII and full-width characters.
-    void AppendHead(std::string& out, std::size_t bytes) {
+    // Appends exactly `bytes` bytes of ASCII and full-width characters; with `fullWidth`, of
+    // full-width characters alone (an even number of bytes).
+    void AppendHead(std::string& out, std::size_t bytes, bool fullWidth = false) {
         for (std::size_t left = bytes; left > 0;) {
-            if (left >= 2 && Below(2) == 0) {
+            if (left >= 2 && (fullWidth || Below(2) == 0)) {
                 AppendKanji(out);
                 left -= 2;
             } else {
@@ -118,6 +122,38 @@ std::string RandomLines(TextMaker& maker, std::size_t lines) {
     return document;
 }
 
+// Lines of one of `keys` behind random heads up to the key column.
+std::string LinesOfKeys(TextMaker& maker, std::size_t lines, std::size_t keys) {
+    std::vector<std::string> texts(keys);
+    for (std::string& key : texts) maker.AppendWords(key, LineBytes - KeyColumn - 3);
+    std::string document;
+    for (std::size_t i = 0; i < lines; ++i) {
+        maker.AppendHead(document, KeyColumn - 1);
+        document += texts[maker.Below(texts.size())];
+        document += "\r\n";
+    }
+    return document;
+}
+
+// Lines whose keys begin with one of `heads` shared heads of `headBytes` bytes (full-width
+// characters alone when `fullWidth`), then go on with random words, behind random heads up to
+// the key column: what dictionaries and tables whose fields start alike give.
+std::string LinesOfSharedHeads(TextMaker& maker, std::size_t lines, std::size_t heads,
+                               std::size_t headBytes, bool fullWidth) {
+    std::vector<std::string> shared(heads);
+    for (std::string& head : shared) maker.AppendHead(head, headBytes, fullWidth);
+    const std::size_t tail = LineBytes - KeyColumn - headBytes;
+    std::string document;
+    document.reserve(lines * (LineBytes + 8));
+    for (std::size_t i = 0; i < lines; ++i) {
+        maker.AppendHead(document, KeyColumn - 1);
+        document += shared[maker.Below(shared.size())];
+        maker.AppendWords(document, tail - 6 + maker.Below(12));
+        document += "\r\n";
+    }
+    return document;
+}
+
 std::string Sorted(const std::string& document, bool descending) {
     LineTable table = BuildLineTable(DecodeAnsi(document), u"10");
     if (descending) {
@@ -154,17 +190,14 @@ std::string GenerateDocument(std::size_t lines, KeyDistribution distribution, st
         case KeyDistribution::Distinct:
         case KeyDistribution::AllEqual:
             return RandomLines(maker, lines);
-        case KeyDistribution::Sixteen: {
-            std::vector<std::string> keys(16);
-            for (std::string& key : keys) maker.AppendWords(key, LineBytes - KeyColumn - 3);
-            std::string document;
-            for (std::size_t i = 0; i < lines; ++i) {
-                maker.AppendHead(document, KeyColumn - 1);
-                document += keys[maker.Below(keys.size())];
-                document += "\r\n";
-            }
-            return document;
-        }
+        case KeyDistribution::Sixteen:
+            return LinesOfKeys(maker, lines, 16);
+        case KeyDistribution::Ten:
+            return LinesOfKeys(maker, lines, 10);
+        case KeyDistribution::TenHeads:
+            return LinesOfSharedHeads(maker, lines, 10, 24, false);
+        case KeyDistribution::OneHead:
+            return LinesOfSharedHeads(maker, lines, 1, 32, true);
         case KeyDistribution::Sorted:
             return Sorted(RandomLines(maker, lines), false);
         case KeyDistribution::Reversed:

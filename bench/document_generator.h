@@ -14,6 +14,9 @@ namespace tavisk::bench {
 enum class KeyDistribution {
     Distinct,     // every line random
     Sixteen,      // 16 different keys behind random 9-byte heads
+    Ten,          // 10 different keys behind random 9-byte heads
+    TenHeads,     // keys that begin with one of 10 heads of 24 bytes, then random text
+    OneHead,      // keys that all begin with the same 16 full-width characters, then random text
     AllEqual,     // every key empty: the column lies beyond every line
     Sorted,       // already in ascending key order
     Reversed,     // in descending key order

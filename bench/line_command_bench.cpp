@@ -55,7 +55,8 @@ void Filter(benchmark::State& state, CommandPath path, LineCommand command, Matc
 }
 
 constexpr KeyDistribution Distributions[] = {
-    KeyDistribution::Distinct, KeyDistribution::Sixteen,  KeyDistribution::AllEqual,
+    KeyDistribution::Distinct, KeyDistribution::Sixteen,  KeyDistribution::Ten,
+    KeyDistribution::TenHeads, KeyDistribution::OneHead,  KeyDistribution::AllEqual,
     KeyDistribution::Sorted,   KeyDistribution::Reversed, KeyDistribution::SortedHalves};
 
 void RegisterPath(CommandPath path, const std::string& prefix) {

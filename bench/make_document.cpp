@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     const bool utf8Lf = argc == 6 && std::string_view(argv[5]) == "utf8-lf";
     const auto distribution = argc == 5 || utf8Lf ? DistributionNamed(argv[1]) : std::nullopt;
     if (!distribution) {
-        std::cerr << "usage: make_document distinct|sixteen|equal|sorted|reversed|halves "
+        std::cerr << "usage: make_document "
+                     "distinct|sixteen|ten|ten-heads|one-head|equal|sorted|reversed|halves "
                      "LINES SEED FILE [utf8-lf]\n";
         return 2;
     }

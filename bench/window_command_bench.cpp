@@ -18,9 +18,6 @@ namespace tavisk {
 namespace {
 
 constexpr std::size_t MillionLines = 1'000'000;
-constexpr int PreviousButton = 3;
-constexpr int NextButton = 4;
-constexpr int SortAscendingButton = 5;
 
 QString MillionLineDocument() {
     static const QString text = QString::fromStdU16String(
@@ -69,7 +66,7 @@ void BM_PreviousAndNextMillionLines(benchmark::State& state) {
     Window().Label2()->SetCaption(QString::number(bench::KeyColumn));
     Window().Text1()->SetText(MillionLineDocument());
     Window().RunCommand(SortAscendingButton);
-    const int button = state.range(0) != 0 ? NextButton : PreviousButton;
+    const ToolbarButton button = state.range(0) != 0 ? NextButton : PreviousButton;
     for (auto _ : state) {
         state.PauseTiming();
         if (button == NextButton) Window().RunCommand(PreviousButton);

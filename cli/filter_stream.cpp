@@ -11,7 +11,6 @@
 #include "cli/cli_errors.h"
 #include "cli/removal_on_signal.h"
 #include "cli/search_text.h"
-#include "core/look_alikes.h"
 #include "core/streamed_filter.h"
 
 namespace tavisk {
@@ -121,36 +120,47 @@ void FilterReadInput(InputFile& input, StreamedFilter& filter, Progress& progres
     filter.Finish();
 }
 
-}  // namespace
-
-void RunFilterStream(const CliOptions& options, std::u16string_view searchText, InputFile& input,
-                     OutputFile& output, Progress& progress) {
+// The filter the options ask for, writing to `output`.
+StreamedFilter FilterFor(const CliOptions& options, std::u16string_view searchText,
+                         OutputFile& output, Progress& progress,
+                         const std::optional<DocumentForm>& form) {
     StreamedFilterSettings settings;
-    settings.column = options.column;
+    settings.line = options.line;
     settings.keepMatching = options.command == LineCommand::ExtractMatches;
     settings.searchText = searchText;
     settings.matchMode = options.matchMode;
-    settings.encoding = options.encoding;
-    settings.lineBreak = options.lineBreak;
+    settings.encoding = form ? std::optional(form->encoding) : options.encoding;
+    settings.lineBreak = form ? std::optional(form->lineBreak) : options.lineBreak;
     settings.blockSize = kBlockSize;
     settings.wholeLinesAtPause = output.ShownAsWritten();
     // A result on the terminal must not mix with the progress line.
     const bool onTerminal = output.IsTerminal();
-    StreamedFilter filter(
+    return StreamedFilter(
         settings,
-        [&](std::string_view piece) {
+        [&output, &progress, onTerminal](std::string_view piece) {
             if (onTerminal) progress.Finish();
             output.Write(piece);
         },
-        [searchText](const DocumentForm& form) {
-            // The filter looks for the code page's look-alikes (WithCodePageLookAlikes).
-            if (form.encoding == TextEncoding::CodePage932)
-                CheckSearchTextForCodePage932(WithCodePageLookAlikes(searchText));
+        [&options, searchText](const DocumentForm& told) {
+            CheckTextsForForm(options, searchText, told);
         });
+}
 
+}  // namespace
+
+void RunFilterStream(const CliOptions& options, std::u16string_view searchText, InputFile& input,
+                     OutputFile& output, Progress& progress) {
+    StreamedFilter filter = FilterFor(options, searchText, output, progress, std::nullopt);
     progress.SetInputSize(input.KnownSize());
     if (input.KnownSize() > 0 && FilterMappedFile(input, filter, progress)) return;
     FilterReadInput(input, filter, progress);
+}
+
+void RunFilterOnJoined(const CliOptions& options, std::u16string_view searchText,
+                       const JoinedInput& input, OutputFile& output, Progress& progress) {
+    StreamedFilter filter = FilterFor(options, searchText, output, progress, input.form);
+    progress.Show("filtering");
+    filter.FinishHeld(input.bytes);
 }
 
 }  // namespace tavisk

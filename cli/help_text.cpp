@@ -6,16 +6,20 @@
 namespace tavisk {
 
 std::string_view UsageText() {
-    return "Usage: tavisk-lines sort    [-c N] [--descending] [-o OUT] [-q] [FILE]\n"
-           "       tavisk-lines extract [-c N] [-m MODE] [-o OUT] [-q] TEXT [FILE]\n"
-           "       tavisk-lines delete  [-c N] [-m MODE] [-o OUT] [-q] TEXT [FILE]\n"
+    return "Usage: tavisk-lines sort    [-c N[-M] | -f N[-M] [-t CHAR]] [--descending]\n"
+           "                            [-nsuz] [-o OUT] [-q] [FILE...]\n"
+           "       tavisk-lines extract [-c N[-M] | -f N[-M] [-t CHAR]] [-m MODE] [-iz]\n"
+           "                            [-o OUT] [-q] TEXT [FILE...]\n"
+           "       tavisk-lines delete  (the options of extract) TEXT [FILE...]\n"
            "       tavisk-lines --help | --version\n";
 }
 
 std::string_view HelpText() {
-    return R"(Usage: tavisk-lines sort    [-c N] [--descending] [-o OUT] [-q] [FILE]
-       tavisk-lines extract [-c N] [-m MODE] [-o OUT] [-q] TEXT [FILE]
-       tavisk-lines delete  [-c N] [-m MODE] [-o OUT] [-q] TEXT [FILE]
+    return R"(Usage: tavisk-lines sort    [-c N[-M] | -f N[-M] [-t CHAR]] [--descending]
+                            [-nsuz] [-o OUT] [-q] [FILE...]
+       tavisk-lines extract [-c N[-M] | -f N[-M] [-t CHAR]] [-m MODE] [-iz]
+                            [-o OUT] [-q] TEXT [FILE...]
+       tavisk-lines delete  (the options of extract) TEXT [FILE...]
        tavisk-lines --help | --version
 
 Sorts or filters the lines of a code page 932 (Shift-JIS), EUC-JP, UTF-8 or
@@ -28,7 +32,8 @@ code page 932 map differently (〜 ‖ − ¢ £ ¬ —) take two, as their code
 counterparts do, and any other character that code page 932 cannot hold takes
 two when it is East Asian wide or fullwidth, else one; a column N inside a
 two-column character starts the key at the character after it. A line shorter
-than N columns has an empty key.
+than N columns has an empty key. With -c N-M or -f the key ends earlier
+(below).
 
 Commands:
   sort        sort the lines by key in Japanese order, ignoring case, width and
@@ -38,16 +43,46 @@ Commands:
   delete      delete the lines whose key matches TEXT
 
 Options:
-  -c, --column N    the byte column where keys begin, 1 or more (default 1)
+  -c, --column N[-M]  the key is columns N to M, both included (default 1, to
+                    the end of the line; "N-" is to the end too); in a code page
+                    932 text the bytes of those columns, so that a range may end
+                    inside a full-width character, whose first byte is then kept
+                    on its own; in UTF-8 the characters wholly inside those cells.
+                    M before N is refused
+  -f, --field N[-M] the key runs from the first character of field N to the end
+                    of field M, the separators between them included (without M
+                    to the end of the line); a line of fewer than N fields has an
+                    empty key. Not with -c
+  -t, --separator CHAR  fields end at every CHAR (default TAB), with no quoting
+                    (with -f only)
       --descending  sort in descending order (sort only)
+  -n, --numeric     sort by the number at the start of the key first: optional
+                    blanks (space, tab, U+3000), an optional "-" or "－", digits
+                    (0-9 or ０-９) and optionally "." or "．" and more digits; a key
+                    without digits counts as 0; keys of equal numbers compare as
+                    without -n (sort only)
+  -s, --stable      lines with equal keys keep their input order, also with
+                    --descending; without -s they come out as in the window
+                    (sort only)
+  -u, --unique      of the lines with equal keys, write only the first in the
+                    input, at its sorted place (sort only)
   -m, --mode MODE   how a key matches TEXT (extract and delete only):
                       contains  TEXT occurs in the key (default; 含む)
                       prefix    the key begins with TEXT (前方一致)
                       suffix    the key ends with TEXT (後方一致)
                       exact     the key is TEXT (完全一致)
+                      regex     TEXT is an ICU regular expression found in the
+                            key; "^" and "$" stand at the key's start and end;
+                            a bad one is refused with ICU's reason and offset
                     The comparison is exact: upper and lower case, full-width and
                     half-width differ. An empty key matches no TEXT; an empty TEXT
                     matches every non-empty key, except in exact mode.
+  -i, --ignore-case  fold the key and TEXT before they are compared: NFKC, case
+                    folding, katakana to hiragana ("apple" finds "ＡＰＰＬＥ",
+                    "かな" finds "ｶﾅ" and "カナ"); with -m regex, ICU's
+                    case-insensitive matching (extract and delete only)
+  -z, --zero-terminated  records end at NUL, in and out, instead of at line
+                    breaks; --line-break does not apply
       --encoding ENC  how FILE is read:
                       auto   by a byte-order mark (UTF-8, UTF-16LE, UTF-16BE);
                              else UTF-8 when all of FILE is valid UTF-8 and
@@ -82,7 +117,11 @@ no character stay as they are. The one exception is the odd last byte of a
 UTF-16 FILE, which only the end can hold: a sort that moves its line elsewhere
 writes it as a UTF-16 unit (U+DC00 plus the byte), as the window does. Without
 FILE, or with FILE "-", standard input is read. A text without a final line
-break gives a result without one.
+break gives a result without one. Several FILEs are read as one text, in the
+order given, each file's last line ending with the break as though it had one;
+they must share their encoding and line break (a file of ASCII alone, or one
+without a line break, agrees with any), else the first that differs is named
+(exit 2).
 
 sort reads FILE whole. extract and delete read it a block at a time and write
 each kept line once it has ended, in fixed memory whatever the size of FILE;
@@ -90,7 +129,8 @@ the encoding and line break found in the first 64 KiB (or in all of a shorter
 input) hold for the rest. When a pipe or terminal has nothing more to read for
 now, the lines that have ended are answered at once, each with its line break
 where OUT is seen as it is written: that break stays even when the input then
-ends in a line without a break that is not kept.
+ends in a line without a break that is not kept. Several FILEs are read whole
+and then filtered.
 
 Options follow the command, before or after the operands, as in GNU tools:
 short ones may be bundled ("-qc3"), a long one takes its value after "=" or as
@@ -128,6 +168,8 @@ Examples:
   tavisk-lines extract -c 5 -m prefix 東京 orders.txt > tokyo.txt
   cat orders.txt | tavisk-lines extract -c 81 "" > longer-than-80-bytes.txt
   printf 'b\na\n' | tavisk-lines sort
+  tavisk-lines sort -t, -f3-3 -n -s prices.csv
+  tavisk-lines extract -m regex '^東京' -i orders-*.txt
 )";
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli_errors.h"
+#include "cli/search_text.h"
 
 namespace tavisk {
 namespace {
@@ -24,25 +25,60 @@ constexpr std::array<std::pair<std::string_view, MatchMode>, 4> kModeNames = {{
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-std::int32_t ParseColumn(std::string_view text) {
+std::int32_t ParseNumber(std::string_view text, std::string_view what) {
     std::int32_t column = 0;
     const char* end = text.data() + text.size();
     // from_chars alone would accept a leading '-' and stop at the first non-digit.
     const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == text.npos;
     const auto [stop, error] = std::from_chars(text.data(), end, column);
     if (!digitsOnly || error != std::errc() || stop != end || column < 1) {
-        throw UsageError("invalid column " + Quoted(text) + ": expected a whole number from 1 to " +
+        throw UsageError("invalid " + std::string(what) + " " + Quoted(text) +
+                         ": expected a whole number from 1 to " +
                          std::to_string(std::numeric_limits<std::int32_t>::max()));
     }
     return column;
 }
 
-MatchMode ParseMode(std::string_view text) {
+// "N", "N-" (to the end of the line) or "N-M", N and M from 1 on; M before N is refused.
+// `what` names it in a message: "column", "field".
+std::pair<std::int32_t, std::int32_t> ParseRange(std::string_view text, std::string_view what) {
+    const std::size_t dash = text.find('-');
+    // A leading '-' is no range: "-1" is refused as the number it is.
+    if (dash == text.npos || dash == 0) return {ParseNumber(text, what), ToLineEnd};
+    const std::int32_t first = ParseNumber(text.substr(0, dash), what);
+    if (dash + 1 == text.size()) return {first, ToLineEnd};
+    const std::int32_t last = ParseNumber(text.substr(dash + 1), what);
+    if (last < first) {
+        throw UsageError("invalid " + std::string(what) + " range " + Quoted(text) +
+                         ": its end comes before its start");
+    }
+    return {first, last};
+}
+
+// The separator, one character given in the locale's encoding.
+char32_t ParseSeparator(std::string_view text) {
+    const std::u16string units = SearchTextFromArgument(text);
+    const bool pair = units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF &&
+                      units[1] >= 0xDC00 && units[1] <= 0xDFFF;
+    if (units.size() != 1 && !pair) {
+        throw UsageError("invalid separator " + Quoted(text) + ": expected one character");
+    }
+    return pair ? 0x10000 + ((char32_t{units[0]} - 0xD800) << 10) + (units[1] - 0xDC00)
+                : char32_t{units[0]};
+}
+
+// "regex" reads TEXT as a regular expression; the other modes are the window's.
+void ReadMode(std::string_view text, CliOptions& options) {
+    options.line.regularExpression = text == "regex";
+    if (options.line.regularExpression) return;
     for (const auto& [name, mode] : kModeNames) {
-        if (text == name) return mode;
+        if (text == name) {
+            options.matchMode = mode;
+            return;
+        }
     }
     throw UsageError("invalid mode " + Quoted(text) +
-                     ": expected contains, prefix, suffix or exact");
+                     ": expected contains, prefix, suffix, exact or regex");
 }
 
 // "auto" is no value: the document tells.
@@ -115,10 +151,17 @@ struct OptionSpelling {
     bool forFilters;
 };
 
-constexpr std::array<OptionSpelling, 9> kOptions = {{
+constexpr std::array<OptionSpelling, 16> kOptions = {{
     {"column", 'c', true, true, true},
+    {"separator", 't', true, true, true},
+    {"field", 'f', true, true, true},
     {"descending", kOptionDescending, false, true, false},
+    {"numeric", 'n', false, true, false},
+    {"stable", 's', false, true, false},
+    {"unique", 'u', false, true, false},
     {"mode", 'm', true, false, true},
+    {"ignore-case", 'i', false, false, true},
+    {"zero-terminated", 'z', false, true, true},
     {"output", 'o', true, true, true},
     {"quiet", 'q', false, true, true},
     {"encoding", kOptionEncoding, true, true, true},
@@ -197,9 +240,28 @@ std::string CommandName(LineCommand command) {
                      " for " + CommandName(command));
 }
 
+// The options as they are read, with what is checked once all are.
+struct ParsedOptions {
+    CliOptions options;
+    bool columnGiven = false;
+    std::optional<char32_t> separator;
+
+    // The options that go together only in some ways.
+    void Finish() {
+        if (columnGiven && options.line.fields) {
+            throw UsageError("options '-c' and '-f' cannot be given together");
+        }
+        if (separator && !options.line.fields) {
+            throw UsageError("option '-t' needs '-f': the separator splits fields");
+        }
+        if (separator) options.line.fields->separator = *separator;
+    }
+};
+
 // Reads one option's code (and value) into `options`; false when it asks for the help or the
 // version, which ends the parse.
-bool ReadOption(int code, std::string_view value, CliOptions& options) {
+bool ReadOption(int code, std::string_view value, ParsedOptions& parsed) {
+    CliOptions& options = parsed.options;
     switch (code) {
         case 'h':
             options.showHelp = true;
@@ -207,8 +269,34 @@ bool ReadOption(int code, std::string_view value, CliOptions& options) {
         case kOptionVersion:
             options.showVersion = true;
             return false;
-        case 'c':
-            options.column = ParseColumn(value);
+        case 'c': {
+            const auto [first, last] = ParseRange(value, "column");
+            options.line.columns = {first, last};
+            parsed.columnGiven = true;
+            break;
+        }
+        case 'f': {
+            const auto [first, last] = ParseRange(value, "field");
+            options.line.fields = KeyFields{KeyFields{}.separator, first, last};
+            break;
+        }
+        case 't':
+            parsed.separator = ParseSeparator(value);
+            break;
+        case 'n':
+            options.line.numeric = true;
+            break;
+        case 's':
+            options.line.stable = true;
+            break;
+        case 'u':
+            options.line.unique = true;
+            break;
+        case 'i':
+            options.line.ignoreCase = true;
+            break;
+        case 'z':
+            options.line.zeroTerminated = true;
             break;
         case 'o':
             options.outputPath = value;
@@ -221,7 +309,7 @@ bool ReadOption(int code, std::string_view value, CliOptions& options) {
             options.lineBreak = ParseLineBreak(value);
             break;
         case 'm':
-            options.matchMode = ParseMode(value);
+            ReadMode(value, options);
             break;
         case 'q':
             options.quiet = true;
@@ -235,23 +323,22 @@ bool ReadOption(int code, std::string_view value, CliOptions& options) {
     return true;
 }
 
-// The operands: a filter's search text first, then the input file.
+// The operands: a filter's search text first, then the input files.
 void ReadOperands(const std::vector<std::string>& operands, CliOptions& options) {
     std::size_t nextOperand = 0;
     if (IsFilter(options.command)) {
         if (operands.empty()) throw UsageError("missing TEXT to search for");
         options.searchText = operands[nextOperand++];
     }
-    if (nextOperand < operands.size()) options.inputPaths.push_back(operands[nextOperand++]);
-    if (nextOperand < operands.size()) {
-        throw UsageError("unexpected argument " + Quoted(operands[nextOperand]));
-    }
+    options.inputPaths.assign(operands.begin() + static_cast<std::ptrdiff_t>(nextOperand),
+                              operands.end());
 }
 
 }  // namespace
 
 CliOptions ParseCommandLine(std::span<const char* const> args) {
-    CliOptions options;
+    ParsedOptions parsed;
+    CliOptions& options = parsed.options;
     if (args.empty()) throw UsageError("missing command: sort, extract or delete");
     if (!ReadCommand(args[0], options)) return options;
 
@@ -277,13 +364,14 @@ CliOptions ParseCommandLine(std::span<const char* const> args) {
         } else if (code == '?' || code == ':') {
             const int at = std::min(before, argc - 1);
             RefuseOption(tables, command, argv[static_cast<std::size_t>(at)], optopt, code == ':');
-        } else if (!ReadOption(code, optarg != nullptr ? optarg : "", options)) {
+        } else if (!ReadOption(code, optarg != nullptr ? optarg : "", parsed)) {
             return options;
         }
     }
     // The operands after a "--".
     for (int i = optind; i < argc; ++i) operands.emplace_back(argv[static_cast<std::size_t>(i)]);
     ReadOperands(operands, options);
+    parsed.Finish();
     return options;
 }
 

@@ -11,6 +11,9 @@
 
 #include "cli/cli_errors.h"
 #include "core/ansi.h"
+#include "core/key_regex.h"
+#include "core/key_selection.h"
+#include "core/look_alikes.h"
 
 namespace tavisk {
 namespace {
@@ -106,13 +109,49 @@ std::u16string SearchTextFromArgument(std::string_view text) {
     return ToUtf16(converter.get(), text, codeset);
 }
 
-void CheckSearchTextForCodePage932(std::u16string_view searchText) {
+void CheckTextForCodePage932(std::u16string_view text, std::string_view what) {
     std::size_t inexact = 0;
-    EncodeAnsi(searchText, &inexact);
+    EncodeAnsi(text, &inexact);
     if (inexact == 0) return;
     const Converter converter = OpenStrictConverter(LocaleCodeset());
-    throw UsageError("TEXT has characters that code page 932 cannot hold: " +
-                     CharactersWithoutAnsiForm(converter.get(), searchText));
+    throw UsageError(std::string(what) + " has characters that code page 932 cannot hold: " +
+                     CharactersWithoutAnsiForm(converter.get(), text));
+}
+
+void CheckSearchTextForCodePage932(std::u16string_view searchText) {
+    CheckTextForCodePage932(searchText, "TEXT");
+}
+
+void CheckTextsForForm(const CliOptions& options, std::u16string_view searchText,
+                       const DocumentForm& form) {
+    // The key ranges, fields, numbers, folding, expressions and records of the options cut and
+    // read keys on the bytes of code page 932 and UTF-8 only.
+    if ((form.encoding == TextEncoding::EucJp || IsUtf16(form.encoding)) &&
+        !options.line.AsTheWindow()) {
+        throw UsageError(std::string("-c N-M, -f, -t, -n, -s, -u, -i, -m regex and -z work on "
+                                     "code page 932 and UTF-8 files only, not on this ") +
+                         (form.encoding == TextEncoding::EucJp ? "EUC-JP" : "UTF-16") + " file");
+    }
+    if (form.encoding != TextEncoding::CodePage932) return;
+    // A folded search text or a regular expression may find what code page 932 holds in
+    // characters it cannot hold.
+    // The filter looks for the code page's look-alikes (WithCodePageLookAlikes), which it holds.
+    if (IsFilter(options.command) && !options.line.ignoreCase && !options.line.regularExpression) {
+        CheckSearchTextForCodePage932(WithCodePageLookAlikes(searchText));
+    }
+    if (options.line.fields) {
+        CheckTextForCodePage932(Utf16Of(options.line.fields->separator), "the separator");
+    }
+}
+
+void CheckRegularExpression(std::string_view argument, std::u16string_view pattern,
+                            bool ignoreCase) {
+    try {
+        const KeyRegex regex(pattern, ignoreCase);
+    } catch (const BadRegularExpression& error) {
+        throw UsageError("invalid regular expression '" + std::string(argument) +
+                         "': " + error.what());
+    }
 }
 
 }  // namespace tavisk

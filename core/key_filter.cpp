@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "core/eight_units.h"
+#include "core/line_table_fields.h"
 
 namespace tavisk {
 namespace {
@@ -64,11 +65,11 @@ bool KeyMatches(std::u16string_view key, std::u16string_view searchText, MatchMo
 // been read.
 void KeepLines(LineTable& table, std::u16string_view searchText, MatchMode matchMode,
                bool keepMatching) {
-    std::vector<std::u16string_view>& lines = table.Lines;
-    std::vector<std::uint32_t>& numbers = table.LineNumbers;
+    std::vector<std::u16string_view>& lines = FieldsOf(table).Lines;
+    std::vector<std::uint32_t>& numbers = FieldsOf(table).LineNumbers;
     std::size_t kept = 0;
     std::u16string scratch;
-    for (std::size_t i = 0; i < table.Keys.size(); ++i) {
+    for (std::size_t i = 0; i < FieldsOf(table).Keys.size(); ++i) {
         if (FilterKeepsKey(KeyOf(table, i, scratch), searchText, matchMode, keepMatching)) {
             if (!numbers.empty()) numbers[kept] = numbers[i];
             lines[kept++] = lines[i];

@@ -2,7 +2,9 @@
 #include "core/key_rank.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <string>
 
@@ -87,25 +89,48 @@ bool ByBytesLess(std::string_view a, std::string_view b) {
 
 constexpr std::size_t Buckets = 0x10000;  // by the first primary
 constexpr std::size_t KeysPerPart = 50000;
+
+// Where reading a tied key goes on for its next code, so that each code of a group reads only
+// its own few characters, not the key again from its start. 0: from the start, passing over
+// the primaries before the code. Otherwise 1 + the place (byte or code unit) of the character
+// whose primary was the last one read: a character of one element wherever it stands, so that
+// reading on from it and passing over that one primary is reading on after it, the character
+// before the next one known. A key whose last primary read came from any other character is
+// read from its start again.
+constexpr std::uint32_t FromTheStart = 0;
+inline std::uint32_t ResumeAfter(std::size_t place) {
+    return place + 1 < std::numeric_limits<std::uint32_t>::max()
+               ? static_cast<std::uint32_t>(place + 1)
+               : FromTheStart;
+}
+
 // A code of the key's primaries from the `skip`-th on, `wanted` of them at most, after the one
 // put in *lead when `lead` is given (CodeBuilder), or NoCode when the table cannot weigh as much
-// of the key as the code needs. skip = 0 with a lead gives its bucket and prefix code.
+// of the key as the code needs. skip = 0 with a lead gives its bucket and prefix code. With
+// `resume`, the reading starts where *resume says (ResumeAfter) and *resume is set to where the
+// next code's reading goes on.
 std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
                           std::size_t skip = 0, int wanted = PrimariesPerCode,
-                          std::uint16_t* lead = nullptr) {
-    CodeBuilder code(skip, wanted, lead);
-    for (const char16_t c : key) {
-        const std::uint32_t single = table.SingleElement(c);
+                          std::uint16_t* lead = nullptr, std::uint32_t* resume = nullptr) {
+    const bool resuming = resume != nullptr && *resume != FromTheStart;
+    CodeBuilder code(resuming ? 1 : skip, wanted, lead);
+    for (std::size_t at = resuming ? *resume - 1 : 0; at < key.size(); ++at) {
+        const std::uint32_t single = table.SingleElement(key[at]);
         if (single == CollationTable::NotSingle) {
-            // A code unit weighed with its neighbours, or not at all: the slow path.
+            // A code unit weighed with its neighbours, or not at all: the slow path, which
+            // reads the key from its start.
             CodeBuilder whole(skip, wanted, lead);
             const bool weighed =
                 table.Visit(key, [&](const TableElement& e) { return whole.Add(e.primary); });
+            if (resume != nullptr) *resume = FromTheStart;
             return weighed ? whole.Code() : NoCode;
         }
-        if (!code.Add(static_cast<std::uint16_t>(single >> 16))) break;
+        if (!code.Add(static_cast<std::uint16_t>(single >> 16))) {
+            if (resume != nullptr) *resume = ResumeAfter(at);
+            return code.Code();
+        }
     }
-    return code.Code();
+    return code.Code();  // the whole key: no code follows
 }
 
 // The keys as the ranking reads them. `Bytes` is what copies of one text share: equal bytes
@@ -125,8 +150,9 @@ public:
     }
     std::u16string_view Text(std::size_t i, std::u16string&) const { return keys_[i]; }
     std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
-                             int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr) const {
-        return PrimaryCode(table, keys_[i], skip, wanted, lead);
+                             int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr,
+                             std::uint32_t* resume = nullptr) const {
+        return PrimaryCode(table, keys_[i], skip, wanted, lead, resume);
     }
     void PrefetchEntry(std::size_t i) const { Prefetch(&keys_[i]); }
     void PrefetchBytes(std::size_t i) const { Prefetch(keys_[i].data()); }
@@ -196,9 +222,10 @@ public:
         return scratch;
     }
     std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
-                             int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr) const {
+                             int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr,
+                             std::uint32_t* resume = nullptr) const {
         thread_local std::u16string scratch;  // the parts of the work run on several threads
-        return PrimaryCode(table, Text(i, scratch), skip, wanted, lead);
+        return PrimaryCode(table, Text(i, scratch), skip, wanted, lead, resume);
     }
     void PrefetchEntry(std::size_t i) const { held_.PrefetchEntry(i); }
     void PrefetchBytes(std::size_t i) const { held_.PrefetchBytes(i); }
@@ -222,6 +249,8 @@ public:
     std::size_t Count() const { return keys_.lines.Count(); }
     bool Empty(std::size_t i) const { return Bytes(i).empty(); }
     std::string_view Bytes(std::size_t i) const {
+        if (!keys_.spans.empty())
+            return keys_.document.substr(keys_.spans[i].start, keys_.spans[i].length);
         return KeyBytesOf(keys_.document.substr(keys_.lines.Start(i), keys_.lines.Length(i)),
                           keys_.column);
     }
@@ -230,25 +259,31 @@ public:
     }
     // Decodes one character at a time, as far as the code needs: for most keys a few
     // characters, where decoding the key whole would read all of it. The code is PrimaryCode's
-    // of the decoded key, NoCode included.
+    // of the decoded key, NoCode included; `resume` as PrimaryCode's, in bytes.
     std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
-                             int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr) const {
+                             int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr,
+                             std::uint32_t* resume = nullptr) const {
         const std::string_view key = Bytes(i);
         const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
         // The last byte is looked up on its own.
         const auto pairAt = [&](std::size_t at) {
             return std::size_t{in[at]} << 8 | (at + 1 < key.size() ? in[at + 1] : 0);
         };
-        CodeBuilder code(skip, wanted, lead);
+        const bool resuming = resume != nullptr && *resume != FromTheStart;
+        CodeBuilder code(resuming ? 1 : skip, wanted, lead);
         const auto add = [&](const TableElement& e) { return code.Add(e.primary); };
-        std::size_t previousAt = 0;  // where the character before the one at `at` begins
-        for (std::size_t at = 0; at < key.size();) {
+        // Reading on from a character of one element, which the fast path takes whatever
+        // stands before it.
+        std::size_t at = resuming ? *resume - 1 : 0;
+        std::size_t previousAt = at;  // where the character before the one at `at` begins
+        while (at < key.size()) {
             const std::size_t pair = pairAt(at);
             const std::uint16_t entry = pairs_[pair];
             const std::size_t from = at;
             // The fast path: most characters have one element wherever they stand.
             if ((entry & NoSingleElement) == 0) {
                 if (!code.Add(static_cast<std::uint16_t>(entry & PairPrimaryMask))) {
+                    if (resume != nullptr) *resume = ResumeAfter(from);
                     return code.Code();
                 }
                 at += (entry & TwoBytes) != 0 ? 2 : 1;
@@ -259,7 +294,10 @@ public:
                 at += DecodedBytes(decoded[pair]);
                 const CollationTable::Visited visited =
                     table.VisitUnit(previous, first, DecodedUnit(decoded[pair]), add);
-                if (visited == CollationTable::Enough) return code.Code();
+                if (visited == CollationTable::Enough) {
+                    if (resume != nullptr) *resume = FromTheStart;
+                    return code.Code();
+                }
                 if (visited == CollationTable::Unweighed) return NoCode;
             }
             previousAt = from;
@@ -275,6 +313,7 @@ public:
 
 private:
     const char* KeyStart(std::size_t i) const {
+        if (!keys_.spans.empty()) return keys_.document.data() + keys_.spans[i].start;
         return keys_.document.data() + keys_.lines.Start(i) + (keys_.column - 1);
     }
 
@@ -344,25 +383,32 @@ void RankByCollator(const std::vector<std::uint32_t>& which, const KeySet& keys,
         rank, first, order);
 }
 
-// Sorts the items of one bucket (one first primary) by their codes. A large bucket first takes
-// a radix pass (a counting sort) on its second primary, which leaves short runs for the
-// comparison sort.
+// Sorts the items of one bucket (one first primary), or of a group of equal codes given its
+// next codes, by their codes. Items in order already (a bucket of one code, its items in the
+// order of their keys) stay as they are. Many items first take a radix pass (a counting sort)
+// on the highest 16 bits in which their codes differ, for a bucket most often its second
+// primary, which leaves short runs for the comparison sort.
 class BucketSorter {
 public:
     void Sort(std::span<Item> items) {
         const auto byCode = CodeThenKeyLess;
+        if (std::is_sorted(items.begin(), items.end(), byCode)) return;
         if (items.size() < SpreadFrom) {
             std::sort(items.begin(), items.end(), byCode);
             return;
         }
-        const auto second = [](const Item& i) { return i.code >> 48; };
+        // The bits above those 16 are the same in every code.
+        std::uint64_t differing = 0;
+        for (const Item& i : items) differing |= i.code ^ items.front().code;
+        const int shift = std::max(0, static_cast<int>(std::bit_width(differing)) - 16);
+        const auto digit = [shift](const Item& i) { return (i.code >> shift) & 0xFFFF; };
         start_.assign(0x10001, 0);
-        for (const Item& i : items) ++start_[second(i) + 1];
+        for (const Item& i : items) ++start_[digit(i) + 1];
         for (std::size_t d = 1; d < start_.size(); ++d) start_[d] += start_[d - 1];
         spread_.resize(items.size());
-        for (const Item& i : items) spread_[start_[second(i)]++] = i;
+        for (const Item& i : items) spread_[start_[digit(i)]++] = i;
         std::copy(spread_.begin(), spread_.end(), items.begin());
-        // start_[d] now is where the items of second primary d end.
+        // start_[d] now is where the items of digit d end.
         for (std::size_t d = 0, from = 0; d < 0x10000; from = start_[d++]) {
             if (start_[d] - from > 1) {
                 std::sort(items.begin() + static_cast<std::ptrdiff_t>(from),
@@ -383,7 +429,9 @@ private:
 template <typename KeySet>
 class TiedKeysAhead {
 public:
-    explicit TiedKeysAhead(const KeySet& keys) : keys_(keys) {}
+    // `resume`: where the reading of each tied key goes on (TieRanker), asked for as well.
+    TiedKeysAhead(const KeySet& keys, std::span<const std::uint32_t> resume)
+        : keys_(keys), resume_(resume) {}
 
     // Starts on a sorted bucket, its codes all in place.
     void Start(std::span<const Item> bucket) {
@@ -395,7 +443,10 @@ public:
     void Next(std::size_t at) {
         for (entriesAsked_ = std::max(entriesAsked_, at);
              entriesAsked_ < std::min(bucket_.size(), at + EntryAhead); ++entriesAsked_) {
-            if (Tied(entriesAsked_, at)) keys_.PrefetchEntry(bucket_[entriesAsked_].key);
+            if (Tied(entriesAsked_, at)) {
+                keys_.PrefetchEntry(bucket_[entriesAsked_].key);
+                Prefetch(&resume_[bucket_[entriesAsked_].key]);
+            }
         }
         // Read, not prefetched: the document's pages are many more than the processor's
         // address cache holds. The reads do not wait for each other.
@@ -420,33 +471,45 @@ private:
     static constexpr std::size_t EntryAhead = 256;  // where a key lies, further ahead
     static constexpr std::size_t BytesAhead = 128;  // the key itself, once that has arrived
     const KeySet& keys_;
+    std::span<const std::uint32_t> resume_;
     std::span<const Item> bucket_;
     std::size_t entriesAsked_ = 0;
     std::size_t bytesAsked_ = 0;
     volatile unsigned char sink_ = 0;  // keeps the reads
 };
 
-// Ranks the keys of groups whose prefix codes are equal.
+// Ranks the keys of groups whose prefix codes are equal. While a group's keys are ranked,
+// resume[key] holds where the reading of each goes on (ResumeAfter); it starts at FromTheStart.
 template <typename KeySet>
 class TieRanker {
 public:
-    TieRanker(const KeySet& keys, const CollationTable& table, const KeyCollator& collator)
-        : keys_(keys), table_(table), collator_(collator) {}
+    TieRanker(const KeySet& keys, const CollationTable& table, const KeyCollator& collator,
+              std::span<std::uint32_t> resume)
+        : keys_(keys), table_(table), collator_(collator), resume_(resume) {}
 
     // Gives the items their ranks (in place of their codes) from `next` on and returns the
     // number of ranks used. The keys' primaries before the `level`-th code (their bucket's first)
-    // are known to be equal.
-    std::uint32_t Rank(std::span<Item> items, std::uint32_t next, std::size_t level = 1) {
+    // are known to be equal; `depth` groups, each split from the one before, hold them.
+    std::uint32_t Rank(std::span<Item> items, std::uint32_t next, std::size_t level = 1,
+                       std::size_t depth = 0) {
         const auto first = keys_.Bytes(items.front().key);
         if (ForEachAhead(items,
                          [&](const Item& i) { return SameBytes(keys_.Bytes(i.key), first); })) {
             for (Item& i : items) i.code = next;
             return 1;
         }
-        // While the primaries last, the next few of them split the group.
-        const bool primariesLeft = (items.front().code & 0xFFFF) != 0;
-        if (level < CodeLevels && primariesLeft && Recode(items, level)) {
-            std::sort(items.begin(), items.end(), CodeThenKeyLess);
+        // While the primaries last, the first code on which the keys disagree splits the group.
+        // Keys that share a long head agree on code after code: those codes are passed by,
+        // each key read once as far as they agree, with nothing sorted.
+        if (depth < MaxDepth && (items.front().code & 0xFFFF) != 0 &&
+            CodeWhereTheyDisagree(items, level)) {
+            ++level;
+            sorter_.Sort(items);
+            // The keys of the groups split off lie all over the document: they are asked for
+            // well ahead, across the groups, as a bucket's are.
+            TiedKeysAhead<KeySet> ahead(keys_, resume_);
+            ahead.Start(items);
+            ahead.Next(0);
             std::uint32_t used = 0;
             for (auto run = items.begin(); run != items.end();) {
                 auto runEnd = run + 1;
@@ -454,7 +517,8 @@ public:
                 if (runEnd - run == 1) {
                     run->code = next + used++;
                 } else {
-                    used += Rank({run, runEnd}, next + used, level + 1);
+                    ahead.Next(static_cast<std::size_t>(run - items.begin()));
+                    used += Rank({run, runEnd}, next + used, level, depth + 1);
                 }
                 run = runEnd;
             }
@@ -492,29 +556,84 @@ public:
 
 private:
     // Calls f(item) for the items in turn while it returns true, and returns whether it always
-    // did. The keys of a group lie all over memory: later ones are prefetched.
+    // did. The keys of a group lie all over memory: later ones are prefetched, and where their
+    // reading goes on.
     template <typename F>
     bool ForEachAhead(std::span<Item> items, F&& f) const {
         constexpr std::size_t EntryAhead = 16;  // where the key lies, further ahead
         constexpr std::size_t BytesAhead = 8;   // the key itself, once that has arrived
         for (std::size_t k = 0; k < items.size(); ++k) {
-            if (k + EntryAhead < items.size()) keys_.PrefetchEntry(items[k + EntryAhead].key);
+            if (k + EntryAhead < items.size()) {
+                keys_.PrefetchEntry(items[k + EntryAhead].key);
+                Prefetch(&resume_[items[k + EntryAhead].key]);
+            }
             if (k + BytesAhead < items.size()) keys_.PrefetchBytes(items[k + BytesAhead].key);
             if (!f(items[k])) return false;
         }
         return true;
     }
 
-    // Codes deeper than this are not worth it: the keys are compared in full.
-    static constexpr std::size_t CodeLevels = 4;
+    // Groups split from groups deeper than this are compared in full: the splitting recurses,
+    // and a group that loses one key at each code would otherwise recurse as deep as it has
+    // keys.
+    static constexpr std::size_t MaxDepth = 64;
 
-    // Gives each item the code of its primaries of the `level`-th code; false when the table
-    // cannot weigh one of them that far.
-    bool Recode(std::span<Item> items, std::size_t level) {
-        return ForEachAhead(items, [&](Item& i) {
-            i.code = keys_.PrefixCode(table_, i.key, 1 + level * PrimariesPerCode);
-            return i.code != NoCode;
+    // The `level`-th code of the item's key, read on from where the one before ended.
+    std::uint64_t NextCode(const Item& item, std::size_t level) const {
+        return keys_.PrefixCode(table_, item.key, 1 + level * PrimariesPerCode, PrimariesPerCode,
+                                nullptr, &resume_[item.key]);
+    }
+
+    // Finds the first code from the `level`-th on in which the keys do not all agree, gives
+    // each item its code there and sets `level` to it; false when they agree on every code
+    // that holds primaries, or when the table cannot weigh one of them as far as they agree.
+    // The first key's codes are the pattern. Each key is read code by code while it agrees
+    // with them, up to the first code in which some key read before did not: a key is read
+    // once, as far as it needs. The keys read before the last key that moved that code
+    // nearer agree with the pattern in it; reading them goes on from their start.
+    bool CodeWhereTheyDisagree(std::span<Item> items, std::size_t& level) {
+        pattern_.clear();
+        // The pattern's code `at` codes after the `level`-th; its primaries end at `last`.
+        std::size_t last = std::numeric_limits<std::size_t>::max();
+        const auto pattern = [&](std::size_t at) {
+            while (pattern_.size() <= at) {
+                pattern_.push_back(NextCode(items.front(), level + pattern_.size()));
+                if (pattern_.back() == NoCode) return NoCode;
+                if ((pattern_.back() & 0xFFFF) == 0) last = std::min(last, pattern_.size() - 1);
+            }
+            return pattern_[at];
+        };
+        if (pattern(0) == NoCode) return false;
+        std::size_t disagree = last;  // the first code in which some key disagrees, so far
+        bool anyDisagrees = false;
+        std::size_t lastMoved = 0;  // the item that last moved `disagree`
+        const bool weighed = ForEachAhead(items.subspan(1), [&](Item& i) {
+            for (std::size_t at = 0;; ++at) {
+                const std::uint64_t code = NextCode(i, level + at);
+                const std::uint64_t expected = pattern(at);
+                if (code == NoCode || expected == NoCode) return false;
+                disagree = std::min(disagree, last);
+                const bool differs = code != expected;
+                if (differs && at < disagree) {
+                    disagree = at;
+                    lastMoved = static_cast<std::size_t>(&i - items.data());
+                }
+                anyDisagrees = anyDisagrees || differs;
+                if (differs || at == disagree) {
+                    i.code = code;
+                    return true;
+                }
+            }
         });
+        if (!weighed || !anyDisagrees) return false;
+        // When no key moved it, the pattern was read as far as that code and no further.
+        items.front().code = pattern_[disagree];
+        for (std::size_t k = 0; k < lastMoved; ++k) {
+            items[k].code = pattern_[disagree];
+            resume_[items[k].key] = FromTheStart;
+        }
+        level += disagree;
+        return true;
     }
 
     // Ranks texts_ by the table's weights when it can weigh them all, else by the collator.
@@ -540,6 +659,9 @@ private:
     const KeySet& keys_;
     const CollationTable& table_;
     const KeyCollator& collator_;
+    std::span<std::uint32_t> resume_;
+    BucketSorter sorter_;
+    std::vector<std::uint64_t> pattern_;  // the first key's codes
     std::u16string scratch_;
     std::vector<std::uint32_t> texts_;  // a key of each different text of a group
     std::u16string codes_;
@@ -690,12 +812,14 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
         firstBucket[part] = b;
         while (b < Buckets && bucketStart[b] < items.size() * (part + 1) / parts.count) ++b;
     }
+    // Until each key's rank is written, its place holds where the reading of a tied key goes
+    // on; every key that is read on from is given its rank.
     std::vector<std::uint32_t> ranks;
-    ResizeOnLargePages(ranks, keys.Count());
+    ResizeOnLargePages(ranks, keys.Count(), FromTheStart);
     std::vector<std::uint32_t> rankCount(parts.count);
     RunParts(parts.count, [&](std::size_t part) {
-        TieRanker<KeySet> ties(keys, table, collator);
-        TiedKeysAhead<KeySet> ahead(keys);
+        TieRanker<KeySet> ties(keys, table, collator, ranks);
+        TiedKeysAhead<KeySet> ahead(keys, ranks);
         BucketSorter sorter;
         std::uint32_t next = 0;
         for (std::size_t b = firstBucket[part]; b < firstBucket[part + 1]; ++b) {

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/key_rank.h"
+#include "core/line_table_fields.h"
 #include "core/partition_order.h"
 
 namespace tavisk {
@@ -18,29 +20,30 @@ namespace {
 // not copied. A place that is done is marked in the highest bit of `order` until the end.
 void Arrange(LineTable& table, std::size_t sp, std::vector<std::uint32_t>& order) {
     constexpr std::uint32_t Done = std::uint32_t{1} << 31;
-    const bool marks = !table.KeyShifted.empty();
-    const bool numbers = !table.LineNumbers.empty();
+    const bool marks = !FieldsOf(table).KeyShifted.empty();
+    const bool numbers = !FieldsOf(table).LineNumbers.empty();
     for (std::size_t start = 0; start < order.size(); ++start) {
         if ((order[start] & Done) != 0) continue;
-        const std::u16string_view line = table.Lines[sp + start];
-        const std::u16string_view key = table.Keys[sp + start];
-        const bool shifted = marks && table.KeyShifted[sp + start];
-        const std::uint32_t number = numbers ? table.LineNumbers[sp + start] : 0;
+        const std::u16string_view line = FieldsOf(table).Lines[sp + start];
+        const std::u16string_view key = FieldsOf(table).Keys[sp + start];
+        const bool shifted = marks && FieldsOf(table).KeyShifted[sp + start];
+        const std::uint32_t number = numbers ? FieldsOf(table).LineNumbers[sp + start] : 0;
         std::size_t k = start;
         for (;;) {
             const std::size_t from = order[k];
             order[k] |= Done;
             if (from == start) break;
-            table.Lines[sp + k] = table.Lines[sp + from];
-            table.Keys[sp + k] = table.Keys[sp + from];
-            if (marks) table.KeyShifted[sp + k] = table.KeyShifted[sp + from];
-            if (numbers) table.LineNumbers[sp + k] = table.LineNumbers[sp + from];
+            FieldsOf(table).Lines[sp + k] = FieldsOf(table).Lines[sp + from];
+            FieldsOf(table).Keys[sp + k] = FieldsOf(table).Keys[sp + from];
+            if (marks) FieldsOf(table).KeyShifted[sp + k] = FieldsOf(table).KeyShifted[sp + from];
+            if (numbers)
+                FieldsOf(table).LineNumbers[sp + k] = FieldsOf(table).LineNumbers[sp + from];
             k = from;
         }
-        table.Lines[sp + k] = line;
-        table.Keys[sp + k] = key;
-        if (marks) table.KeyShifted[sp + k] = shifted;
-        if (numbers) table.LineNumbers[sp + k] = number;
+        FieldsOf(table).Lines[sp + k] = line;
+        FieldsOf(table).Keys[sp + k] = key;
+        if (marks) FieldsOf(table).KeyShifted[sp + k] = shifted;
+        if (numbers) FieldsOf(table).LineNumbers[sp + k] = number;
     }
     for (std::uint32_t& from : order) from &= ~Done;
 }
@@ -48,46 +51,57 @@ void Arrange(LineTable& table, std::size_t sp, std::vector<std::uint32_t>& order
 // The table's line numbers after Arrange(table, sp, order) on a table that had none: a table
 // sorted whole takes the order itself.
 void NumberLines(LineTable& table, std::size_t sp, std::vector<std::uint32_t>&& order) {
-    const std::size_t lines = table.Lines.size() - 1;  // without the remainder
+    const std::size_t lines = FieldsOf(table).Lines.size() - 1;  // without the remainder
     if (sp == 0 && order.size() == lines) {
-        table.LineNumbers = std::move(order);
+        FieldsOf(table).LineNumbers = std::move(order);
         return;
     }
-    table.LineNumbers.resize(lines);
-    std::iota(table.LineNumbers.begin(), table.LineNumbers.end(), 0u);
+    FieldsOf(table).LineNumbers.resize(lines);
+    std::iota(FieldsOf(table).LineNumbers.begin(), FieldsOf(table).LineNumbers.end(), 0u);
     for (std::size_t k = 0; k < order.size(); ++k)
-        table.LineNumbers[sp + k] = static_cast<std::uint32_t>(sp + order[k]);
+        FieldsOf(table).LineNumbers[sp + k] = static_cast<std::uint32_t>(sp + order[k]);
+}
+
+// Sorts sp..ep in `order`, or, without one, as the steps leave keys that are all equal.
+void SortRange(LineTable& table, std::int32_t sp, std::int32_t ep, std::optional<SortOrder> order) {
+    if (sp >= ep || sp < 0) return;
+    const auto last = static_cast<std::size_t>(ep);
+    if (last >= FieldsOf(table).Keys.size() || last >= FieldsOf(table).Lines.size()) return;
+
+    const auto first = static_cast<std::size_t>(sp);
+    const std::span<const std::u16string_view> keys(FieldsOf(table).Keys.data() + first,
+                                                    last - first + 1);
+    std::vector<std::uint32_t> moves =
+        PartitionOrder(order ? RankKeys(HeldShiftedKeys{keys, FieldsOf(table).KeyShifted, first})
+                             : std::vector<std::uint32_t>(keys.size()),
+                       order.value_or(SortOrder::Ascending));
+    const bool numbered = !FieldsOf(table).LineNumbers.empty();
+    Arrange(table, first, moves);
+    if (!numbered) NumberLines(table, first, std::move(moves));
 }
 
 }  // namespace
 
-void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t tp) {
-    if (sp >= ep || sp < 0 || tp == 0) return;
-    const auto last = static_cast<std::size_t>(ep);
-    if (last >= table.Keys.size() || last >= table.Lines.size()) return;
+void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, SortOrder order) {
+    SortRange(table, sp, ep, order);
+}
 
-    const auto first = static_cast<std::size_t>(sp);
-    const std::span<const std::u16string_view> keys(table.Keys.data() + first, last - first + 1);
+void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t tp) {
+    if (tp == 0) return;
     // With any tp but -1 and +1 no comparison gives tp, so the steps never move an element
     // left of a pivot: they treat every key as equal.
-    const bool ordered = tp == -1 || tp == 1;
-    std::vector<std::uint32_t> order =
-        PartitionOrder(ordered ? RankKeys(HeldShiftedKeys{keys, table.KeyShifted, first})
-                               : std::vector<std::uint32_t>(keys.size()),
-                       ordered ? static_cast<SortOrder>(tp) : SortOrder::Ascending);
-    const bool numbered = !table.LineNumbers.empty();
-    Arrange(table, first, order);
-    if (!numbered) NumberLines(table, first, std::move(order));
+    SortRange(table, sp, ep,
+              tp == -1 || tp == 1 ? std::optional(static_cast<SortOrder>(tp)) : std::nullopt);
 }
 
 void SortAscending(LineTable& table) {
-    QuickSort(table, 0, static_cast<std::int32_t>(table.Lines.size()) - 2,
-              static_cast<std::int32_t>(SortOrder::Ascending));
+    QuickSort(table, 0, static_cast<std::int32_t>(FieldsOf(table).Lines.size()) - 2,
+              SortOrder::Ascending);
 }
 
 void SortDescending(LineTable& table) {
-    QuickSort(table, 0, static_cast<std::int32_t>(table.Lines.size()) - 2,
-              static_cast<std::int32_t>(SortOrder::Descending));
+    QuickSort(table, 0, static_cast<std::int32_t>(FieldsOf(table).Lines.size()) - 2,
+              SortOrder::Descending);
 }
 
 }  // namespace tavisk

@@ -8,10 +8,13 @@
 
 namespace tavisk {
 
-// Sorts Lines and Keys sp..ep (inclusive) by key, tp being a SortOrder's value: -1 ascending,
-// +1 descending. Lines with equal keys come out in the order the partition steps leave them
-// in. Any other tp but 0 moves the lines as the steps do when no comparison gives tp; tp = 0
-// (which would move equal keys left) and ranges outside the keys change nothing.
+// Sorts Lines and Keys sp..ep (inclusive) by key in `order`. Lines with equal keys come out in
+// the order the partition steps leave them in. Ranges outside the keys change nothing.
+void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, SortOrder order);
+
+// The procedure with its comparison result `tp` as it is called by number: -1 and +1 are the
+// SortOrders. Any other tp but 0 moves the lines as the steps do when no comparison gives tp;
+// tp = 0 (which would move equal keys left) changes nothing.
 void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t tp);
 
 // QuickSort over every line, the trailing empty element of Lines left where it is.

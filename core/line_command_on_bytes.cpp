@@ -20,8 +20,12 @@
 #include "core/key_collation_table.h"
 #include "core/key_filter.h"
 #include "core/key_rank.h"
+#include "core/key_selection.h"
+#include "core/numeric_key.h"
+#include "core/option_filter.h"
 #include "core/partition_order.h"
 #include "core/prefetch.h"
+#include "core/stable_order.h"
 #include "core/utf16.h"
 #include "core/utf8.h"
 #include "core/worker_threads.h"
@@ -149,14 +153,16 @@ inline char* CopyBytes(char* out, const char* from, std::size_t count) {
 // copied with it.
 void GatherPiece(const Document& document, const std::vector<std::uint32_t>& order,
                  std::size_t from, std::size_t to, std::string& piece) {
+    // A unique sort's result may hold fewer lines than the document: its last line is the one
+    // without the break.
     const auto breakAfter = [&](std::size_t k) {
-        return document.EndsWithBreak(k) ? document.lineBreak.size() : 0;
+        return !document.split.BreakAdded() || k + 1 != order.size() ? document.lineBreak.size()
+                                                                     : 0;
     };
     std::size_t length = 0;
     for (std::size_t k = from; k < to; ++k) {
         length += document.split.Length(order[k]) + breakAfter(k);
     }
-    const char* const bytes = document.bytes.data();
     const std::size_t lastLine = document.split.Count() - 1;
     // A UTF-16 unit can hold an odd last byte only at the end: elsewhere it is written as the
     // unit of its escape, as the window writes it.
@@ -165,6 +171,7 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
     }
     piece.resize(length);
     char* out = piece.data();
+    const char* const bytes = document.bytes.data();
     for (std::size_t k = from; k < to; ++k) {
         PrefetchLine(document, order, k);
         const std::uint32_t i = order[k];
@@ -206,14 +213,58 @@ void WriteInOrder(const Document& document, const std::vector<std::uint32_t>& or
                        });
 }
 
-// The keys of a document that is not code page 932, decoded. A UTF-8 key is cut from the
-// line's bytes and decoded; a line in another encoding is decoded and its key cut from the
-// text, as BuildLineTable cuts it.
+// Every line's key, decoded into storage of each part's own.
+struct DecodedKeys {
+    std::vector<std::u16string_view> views;
+    std::vector<std::unique_ptr<char16_t[]>> storage;
+};
+
+// Every line's key decoded, into storage of each part's own. makeDecoder() gives each part a
+// decoder of its own, with MostUnits(i), the most code units line i's key takes, and
+// DecodeInto(i, out), which writes them and returns their end.
+template <typename MakeDecoder>
+DecodedKeys DecodeKeys(const Document& document, const std::vector<LineRange>& parts,
+                       const MakeDecoder& makeDecoder) {
+    DecodedKeys keys;
+    keys.views.resize(document.split.Count());
+    keys.storage.resize(parts.size());
+    RunParts(parts.size(), [&](std::size_t part) {
+        auto decoder = makeDecoder();
+        const LineRange range = parts[part];
+        std::size_t units = 0;
+        for (std::size_t i = range.first; i < range.last; ++i) units += decoder.MostUnits(i);
+        keys.storage[part] = std::make_unique_for_overwrite<char16_t[]>(units);
+        AdviseLargePages(keys.storage[part].get(), units * sizeof(char16_t));
+        char16_t* out = keys.storage[part].get();
+        for (std::size_t i = range.first; i < range.last; ++i) {
+            char16_t* const end = decoder.DecodeInto(i, out);
+            keys.views[i] = std::u16string_view(out, static_cast<std::size_t>(end - out));
+            out = end;
+        }
+    });
+    return keys;
+}
+
+// Keys that keyOf(i) cuts from the lines' bytes, decoded (a key has no more code units than
+// bytes).
+template <typename KeyOf>
+struct CutKeys {
+    const KeyOf& keyOf;
+    TextEncoding encoding;
+
+    std::size_t MostUnits(std::size_t i) const { return keyOf(i).size(); }
+    char16_t* DecodeInto(std::size_t i, char16_t* out) const {
+        return DecodeKeyInto(keyOf(i), encoding, out);
+    }
+};
+
+// The keys of a document that is not code page 932, as BuildLineTable cuts them. A UTF-8 key
+// is cut from the line's bytes and decoded; a line in another encoding is decoded and its key
+// cut from the text.
 class KeyDecoder {
 public:
     explicit KeyDecoder(const Document& document) : document_(document) {}
 
-    // The most code units that line i's key takes.
     std::size_t MostUnits(std::size_t i) const {
         const std::string_view line = document_.Line(i);
         return document_.encoding == TextEncoding::Utf8
@@ -221,7 +272,6 @@ public:
                    : line.size();
     }
 
-    // Decodes line i's key into `out`, which has room for MostUnits(i); returns its end.
     char16_t* DecodeInto(std::size_t i, char16_t* out) {
         const std::string_view line = document_.Line(i);
         if (document_.encoding == TextEncoding::Utf8) {
@@ -243,55 +293,16 @@ public:
 
 private:
     char16_t* DecodeLineInto(std::size_t i, std::string_view line, char16_t* out) const {
-        switch (document_.encoding) {
-            case TextEncoding::EucJp:
-                return DecodeEucJpInto(line, out);
-            case TextEncoding::Utf16Le:
-            case TextEncoding::Utf16Be: {
-                // What is left over at the end of the document is read as it is there.
-                const bool atEnd = i + 1 == document_.split.Count() && document_.split.BreakAdded();
-                return DecodeUtf16Into(line, document_.encoding == TextEncoding::Utf16Be, atEnd,
-                                       out);
-            }
-            case TextEncoding::CodePage932:
-                return DecodeAnsiInto(line, out);
-            case TextEncoding::Utf8:
-                break;
-        }
-        return DecodeUtf8Into(line, out);
+        if (document_.encoding == TextEncoding::EucJp) return DecodeEucJpInto(line, out);
+        // What is left over at the end of a UTF-16 document is read as it is there.
+        const bool atEnd = i + 1 == document_.split.Count() && document_.split.BreakAdded();
+        return DecodeUtf16Into(line, document_.encoding == TextEncoding::Utf16Be, atEnd, out);
     }
 
     const Document& document_;
     std::vector<char16_t> line_;
     std::vector<char16_t> key_;
 };
-
-// Every line's key, decoded into storage of each part's own.
-struct DecodedKeys {
-    std::vector<std::u16string_view> views;
-    std::vector<std::unique_ptr<char16_t[]>> storage;
-};
-
-DecodedKeys DecodeKeys(const Document& document, const std::vector<LineRange>& parts) {
-    DecodedKeys keys;
-    keys.views.resize(document.split.Count());
-    keys.storage.resize(parts.size());
-    RunParts(parts.size(), [&](std::size_t part) {
-        KeyDecoder decoder(document);
-        const LineRange range = parts[part];
-        std::size_t units = 0;
-        for (std::size_t i = range.first; i < range.last; ++i) units += decoder.MostUnits(i);
-        keys.storage[part] = std::make_unique_for_overwrite<char16_t[]>(units);
-        AdviseLargePages(keys.storage[part].get(), units * sizeof(char16_t));
-        char16_t* out = keys.storage[part].get();
-        for (std::size_t i = range.first; i < range.last; ++i) {
-            char16_t* const end = decoder.DecodeInto(i, out);
-            keys.views[i] = std::u16string_view(out, static_cast<std::size_t>(end - out));
-            out = end;
-        }
-    });
-    return keys;
-}
 
 void WriteSorted(Document document, SortOrder direction, const BytesCommandTuning& tuning,
                  const std::function<void(std::string_view)>& write,
@@ -317,7 +328,8 @@ void WriteSorted(Document document, SortOrder direction, const BytesCommandTunin
     if (!anyKey) {
         order = EqualRanksOrder(count);  // every key is empty
     } else if (count >= 2 && document.encoding != TextEncoding::CodePage932) {
-        const DecodedKeys keys = DecodeKeys(document, PartsOfLines(count, tuning));
+        const DecodedKeys keys =
+            DecodeKeys(document, PartsOfLines(count, tuning), [&] { return KeyDecoder(document); });
         order = PartitionOrder(RankKeys(keys.views), direction);
     } else if (count >= 2) {
         order = PartitionOrder(
@@ -332,21 +344,22 @@ void WriteSorted(Document document, SortOrder direction, const BytesCommandTunin
     WriteInOrder(document, order, tuning, write);
 }
 
-// The filter of a document that is not code page 932: every key is decoded and matched. Each
-// part gathers its kept lines, and the parts go out in order, after the byte-order mark.
-void WriteFilteredDecoded(const Document& document, std::u16string_view searchText,
-                          MatchMode matchMode, bool keepMatching, const BytesCommandTuning& tuning,
-                          const std::function<void(std::string_view)>& write) {
+// The lines that a filter keeps: each part of the lines asks a predicate of its own,
+// makeKeeps(), whether line i is kept, and gathers its kept lines; the parts go out in order,
+// after the byte-order mark. Each line goes out with the bytes it was read with.
+template <typename MakeKeeps>
+void WriteKeptLines(const Document& document, const MakeKeeps& makeKeeps,
+                    const BytesCommandTuning& tuning,
+                    const std::function<void(std::string_view)>& write) {
     const std::size_t count = document.split.Count();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
     std::vector<std::string> kept(parts.size());
     bool lastLineKept = false;  // written only by the part that holds the last line
     RunParts(parts.size(), [&](std::size_t part) {
-        KeyDecoder decoder(document);
+        auto keeps = makeKeeps();
         for (std::size_t i = parts[part].first; i < parts[part].last; ++i) {
-            const std::string_view line = document.Line(i);
-            if (!FilterKeepsKey(decoder.KeyOf(i), searchText, matchMode, keepMatching)) continue;
-            kept[part] += line;
+            if (!keeps(i)) continue;
+            kept[part] += document.Line(i);
             if (document.EndsWithBreak(i)) kept[part] += document.lineBreak;
             if (i + 1 == count) lastLineKept = true;
         }
@@ -364,6 +377,18 @@ void WriteFilteredDecoded(const Document& document, std::u16string_view searchTe
     for (const std::string& piece : kept) {
         if (!piece.empty()) write(piece);
     }
+}
+
+// The filter of a document that is not code page 932: every key is decoded and matched.
+void WriteFilteredDecoded(const Document& document, std::u16string_view searchText,
+                          MatchMode matchMode, bool keepMatching, const BytesCommandTuning& tuning,
+                          const std::function<void(std::string_view)>& write) {
+    const auto makeKeeps = [&] {
+        return [&, decoder = std::make_shared<KeyDecoder>(document)](std::size_t i) {
+            return FilterKeepsKey(decoder->KeyOf(i), searchText, matchMode, keepMatching);
+        };
+    };
+    WriteKeptLines(document, makeKeeps, tuning, write);
 }
 
 // The document's lines, split at its break after its byte-order mark.
@@ -426,6 +451,108 @@ void WriteFilteredLines(std::span<char> document, std::int32_t column, LineComma
     WriteFilteredAnsi({document.data(), document.size()}, filter, tuning.linesPerPart * 64, write);
 }
 
+// The lines of a document under the tool's options: split at NUL with -z, else at its break.
+DocumentLines SplitWithOptions(std::span<char> document, const DocumentForm& form,
+                               const LineOptions& options) {
+    if (!options.zeroTerminated) return SplitDocument(document, form);
+    return SplitRecords({document.data(), document.size()},
+                        PreambleSize({document.data(), document.size()}, form));
+}
+
+Document DocumentWithOptions(std::span<char> bytes, const DocumentLines& split,
+                             const DocumentForm& form, const LineOptions& options) {
+    Document document = DocumentOf(bytes, split, options.columns.first, form);
+    if (options.zeroTerminated) document.lineBreak = RecordEnd;
+    return document;
+}
+
+// The ranks of the keys that the options cut: code page 932 keys read from their lines as far
+// as ranking needs, UTF-8 keys decoded. With -n the lines' numbers come first.
+std::vector<std::uint32_t> RanksWithOptions(const Document& document, const LineOptions& options,
+                                            const BytesCommandTuning& tuning) {
+    const std::size_t count = document.split.Count();
+    const KeySelection selection(options, document.encoding);
+    const auto keyOf = [&](std::size_t i) { return selection.KeyOf(document.Line(i)); };
+    const std::vector<LineRange> parts = PartsOfLines(count, tuning);
+    std::vector<std::uint32_t> ranks;
+    std::vector<LeadingNumber> numbers(options.numeric ? count : 0);
+    if (document.encoding == TextEncoding::Utf8) {
+        const DecodedKeys keys = DecodeKeys(document, parts, [&] {
+            return CutKeys<decltype(keyOf)>{keyOf, document.encoding};
+        });
+        ranks = RankKeys(keys.views);
+        if (options.numeric) {
+            RunParts(parts.size(), [&](std::size_t part) {
+                for (std::size_t i = parts[part].first; i < parts[part].last; ++i)
+                    numbers[i] = LeadingNumberOf(keys.views[i]);
+            });
+        }
+    } else {
+        std::vector<ByteSpan> spans(count);
+        RunParts(parts.size(), [&](std::size_t part) {
+            std::u16string key;
+            for (std::size_t i = parts[part].first; i < parts[part].last; ++i) {
+                const std::string_view bytes = keyOf(i);
+                spans[i] = {static_cast<std::size_t>(bytes.data() - document.bytes.data()),
+                            bytes.size()};
+                if (!options.numeric) continue;
+                key.resize(bytes.size());
+                const char16_t* const end = DecodeAnsiInto(bytes, key.data());
+                numbers[i] =
+                    LeadingNumberOf({key.data(), static_cast<std::size_t>(end - key.data())});
+            }
+        });
+        ranks = RankKeys(EncodedKeys{document.View(), document.split, document.column, spans});
+    }
+    if (options.numeric) ranks = NumericRanks(numbers, ranks);
+    return ranks;
+}
+
+void WriteSortedWithOptions(std::span<char> bytes, const LineOptions& options, SortOrder direction,
+                            const std::function<void(std::string_view)>& write,
+                            const std::function<void(LineCommandStep)>& step,
+                            const BytesCommandTuning& tuning, const DocumentForm& form) {
+    step(LineCommandStep::Splitting);
+    const DocumentLines split = SplitWithOptions(bytes, form, options);
+    RequireSortableLineCount(split.Count());
+    const Document document = DocumentWithOptions(bytes, split, form, options);
+    const RewrittenPairs rewritten = EncodeLines(document, PartsOfLines(split.Count(), tuning));
+    step(LineCommandStep::Sorting);
+    std::vector<std::uint32_t> ranks = RanksWithOptions(document, options, tuning);
+    std::vector<std::uint32_t> order;
+    if (options.unique) {
+        order = FirstOfEqualRanks(StableOrder(ranks, direction), ranks);
+    } else if (options.stable) {
+        order = StableOrder(ranks, direction);
+    } else {
+        order = PartitionOrder(std::move(ranks), direction);
+    }
+    PutBack(document, rewritten);
+    step(LineCommandStep::Joining);
+    if (document.textStart > 0) write(document.View().substr(0, document.textStart));
+    WriteInOrder(document, order, tuning, write);
+}
+
+void WriteFilteredWithOptions(std::span<char> bytes, const LineOptions& options,
+                              LineCommand command, std::u16string_view searchText,
+                              MatchMode matchMode,
+                              const std::function<void(std::string_view)>& write,
+                              const std::function<void(LineCommandStep)>& step,
+                              const BytesCommandTuning& tuning, const DocumentForm& form) {
+    const OptionFilter filter(options, form.encoding, searchText, matchMode,
+                              command == LineCommand::ExtractMatches);
+    step(LineCommandStep::Splitting);
+    const DocumentLines split = SplitWithOptions(bytes, form, options);
+    const Document document = DocumentWithOptions(bytes, split, form, options);
+    step(LineCommandStep::Filtering);
+    const auto makeKeeps = [&] {
+        return [&, part = std::make_shared<OptionFilter::Part>(filter)](std::size_t i) {
+            return part->Keeps(document.Line(i));
+        };
+    };
+    WriteKeptLines(document, makeKeeps, tuning, write);
+}
+
 }  // namespace
 
 void RequireSortableLineCount(std::size_t lines) {
@@ -448,6 +575,31 @@ void WriteLineCommandOnBytes(std::span<char> document, std::int32_t column, Line
                            form);
     } else {
         WriteSortedLines(document, column, command, write, step, tuning, form);
+    }
+}
+
+void WriteLineCommandOnBytes(std::span<char> document, const LineOptions& options,
+                             LineCommand command, std::u16string_view searchText,
+                             MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep,
+                             const BytesCommandTuning& tuning, const DocumentForm& form) {
+    if (options.AsTheWindow()) {
+        WriteLineCommandOnBytes(document, options.columns.first, command, searchText, matchMode,
+                                write, onStep, tuning, form);
+        return;
+    }
+    const auto step = [&](LineCommandStep s) {
+        if (onStep) onStep(s);
+    };
+    if (IsFilter(command)) {
+        WriteFilteredWithOptions(document, options, command, searchText, matchMode, write, step,
+                                 tuning, form);
+    } else {
+        WriteSortedWithOptions(
+            document, options,
+            command == LineCommand::SortDescending ? SortOrder::Descending : SortOrder::Ascending,
+            write, step, tuning, form);
     }
 }
 

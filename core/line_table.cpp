@@ -8,6 +8,7 @@
 #include "core/eight_units.h"
 #include "core/fresh_memory.h"
 #include "core/key_filter.h"
+#include "core/line_table_fields.h"
 #include "core/shifted_key.h"
 #include "core/worker_threads.h"
 
@@ -168,22 +169,22 @@ void SplitLine(const CodePage932& codePage, const char16_t* const lineStart,
                const char16_t* const lineEnd, std::int32_t column, const LineLayout& layout,
                LineTable& table, std::u16string& other, std::vector<PendingView>& pending,
                std::string& bytes) {
-    table.Lines.emplace_back(lineStart, lineEnd);
+    FieldsOf(table).Lines.emplace_back(lineStart, lineEnd);
     const KeyCut cut = CutKey(codePage, lineStart, lineEnd, column, layout, other, bytes);
     switch (cut.place) {
         case KeyPlace::None:
-            table.Keys.emplace_back();
+            FieldsOf(table).Keys.emplace_back();
             break;
         case KeyPlace::Line:
-            table.Keys.emplace_back(cut.start, lineEnd);
+            FieldsOf(table).Keys.emplace_back(cut.start, lineEnd);
             break;
         case KeyPlace::Shifted:
-            table.Keys.emplace_back(cut.start, lineEnd);
-            table.KeyShifted.resize(table.Keys.size());
-            table.KeyShifted.back() = true;
+            FieldsOf(table).Keys.emplace_back(cut.start, lineEnd);
+            FieldsOf(table).KeyShifted.resize(FieldsOf(table).Keys.size());
+            FieldsOf(table).KeyShifted.back() = true;
             break;
         case KeyPlace::Other:
-            EndPiece(cut.otherStart, other, table.Keys, pending);
+            EndPiece(cut.otherStart, other, FieldsOf(table).Keys, pending);
             break;
     }
 }
@@ -216,16 +217,16 @@ LineTable BuildLineTable(std::u16string_view document, std::shared_ptr<const voi
     const CodePage932& codePage = CodePage932Table();
     const std::u16string_view lineBreak = LineBreakText(layout.lineBreak);
     LineTable table;
-    table.Break = layout.lineBreak;
+    FieldsOf(table).Break = layout.lineBreak;
     // No break is appended to the text: its last line simply ends where the text ends.
-    table.BreakAdded = !document.ends_with(lineBreak);
+    FieldsOf(table).BreakAdded = !document.ends_with(lineBreak);
 
     // Every break has an LF, so this bounds the number of lines; then the remainder.
-    const std::size_t pieces = CountLineFeeds(document) + (table.BreakAdded ? 2 : 1);
-    table.Lines.reserve(pieces);
-    table.Keys.reserve(pieces);
-    AdviseLargePagesForReserve(table.Lines);
-    AdviseLargePagesForReserve(table.Keys);
+    const std::size_t pieces = CountLineFeeds(document) + (FieldsOf(table).BreakAdded ? 2 : 1);
+    FieldsOf(table).Lines.reserve(pieces);
+    FieldsOf(table).Keys.reserve(pieces);
+    AdviseLargePagesForReserve(FieldsOf(table).Lines);
+    AdviseLargePagesForReserve(FieldsOf(table).Keys);
     // Only keys whose characters do not all read back as themselves are copied: few lines
     // have them, so their text grows as they come.
     auto other = std::make_shared<std::u16string>();
@@ -236,13 +237,14 @@ LineTable BuildLineTable(std::u16string_view document, std::shared_ptr<const voi
             SplitLine(codePage, lineStart, lineEnd, column, layout, table, *other, pending, bytes);
         });
     PointViews(*other, pending);
-    if (!table.KeyShifted.empty()) table.KeyShifted.resize(table.Keys.size());
+    if (!FieldsOf(table).KeyShifted.empty())
+        FieldsOf(table).KeyShifted.resize(FieldsOf(table).Keys.size());
     // The remainder behind the final break (appended or not) is the empty string; it has no
     // key.
-    table.Lines.emplace_back();
-    table.LastLineIndex = static_cast<std::int32_t>(table.Keys.size()) - 1;
-    table.LineText = std::move(owner);
-    table.KeyText = std::move(other);
+    FieldsOf(table).Lines.emplace_back();
+    FieldsOf(table).LastLineIndex = static_cast<std::int32_t>(FieldsOf(table).Keys.size()) - 1;
+    FieldsOf(table).LineText = std::move(owner);
+    FieldsOf(table).KeyText = std::move(other);
     return table;
 }
 
@@ -261,11 +263,11 @@ LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<c
                                  MatchMode matchMode, bool keepMatching, const LineLayout& layout) {
     const CodePage932& codePage = CodePage932Table();
     LineTable table;
-    table.Break = layout.lineBreak;
-    table.BreakAdded = !document.ends_with(LineBreakText(layout.lineBreak));
-    table.Lines.reserve(CountLineFeeds(document) + (table.BreakAdded ? 2 : 1));
-    table.LineNumbers.reserve(table.Lines.capacity());
-    AdviseLargePagesForReserve(table.Lines);
+    FieldsOf(table).Break = layout.lineBreak;
+    FieldsOf(table).BreakAdded = !document.ends_with(LineBreakText(layout.lineBreak));
+    FieldsOf(table).Lines.reserve(CountLineFeeds(document) + (FieldsOf(table).BreakAdded ? 2 : 1));
+    FieldsOf(table).LineNumbers.reserve(FieldsOf(table).Lines.capacity());
+    AdviseLargePagesForReserve(FieldsOf(table).Lines);
     // A mode that is none of the four keeps every line, whatever its key.
     const bool everyLine = !IsKnownMatchMode(matchMode);
     // The key of one line at a time, when it is not part of the line.
@@ -287,35 +289,36 @@ LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<c
                                                           : std::u16string_view(other);
                         if (!FilterKeepsKey(key, searchText, matchMode, keepMatching)) return;
                     }
-                    table.Lines.emplace_back(lineStart, lineEnd);
-                    table.LineNumbers.push_back(lineNumber);
+                    FieldsOf(table).Lines.emplace_back(lineStart, lineEnd);
+                    FieldsOf(table).LineNumbers.push_back(lineNumber);
                 });
-    table.Lines.emplace_back();
-    table.LastLineIndex = static_cast<std::int32_t>(table.Lines.size()) - 2;
-    table.LineText = std::move(owner);
+    FieldsOf(table).Lines.emplace_back();
+    FieldsOf(table).LastLineIndex = static_cast<std::int32_t>(FieldsOf(table).Lines.size()) - 2;
+    FieldsOf(table).LineText = std::move(owner);
     return table;
 }
 
 void ReleaseKeys(LineTable& table) {
     // Fresh vectors: assigning an empty list would keep their room.
-    table.Keys = std::vector<std::u16string_view>();
-    table.KeyShifted = std::vector<bool>();
-    table.KeyText.reset();
+    FieldsOf(table).Keys = std::vector<std::u16string_view>();
+    FieldsOf(table).KeyShifted = std::vector<bool>();
+    FieldsOf(table).KeyText.reset();
 }
 
 std::u16string_view KeyOf(const LineTable& table, std::size_t i, std::u16string& scratch) {
-    if (i >= table.KeyShifted.size() || !table.KeyShifted[i]) return table.Keys[i];
+    if (i >= FieldsOf(table).KeyShifted.size() || !FieldsOf(table).KeyShifted[i])
+        return FieldsOf(table).Keys[i];
     scratch.clear();
-    AppendShiftedKey(table.Keys[i], scratch);
+    AppendShiftedKey(FieldsOf(table).Keys[i], scratch);
     return scratch;
 }
 
 std::size_t JoinedLength(const LineTable& table) {
-    if (table.Lines.empty()) return 0;
-    const std::size_t breakLength = LineBreakText(table.Break).size();
-    std::size_t length = (table.Lines.size() - 1) * breakLength;
-    for (const std::u16string_view line : table.Lines) length += line.size();
-    if (table.BreakAdded && length >= breakLength) length -= breakLength;
+    if (FieldsOf(table).Lines.empty()) return 0;
+    const std::size_t breakLength = LineBreakText(FieldsOf(table).Break).size();
+    std::size_t length = (FieldsOf(table).Lines.size() - 1) * breakLength;
+    for (const std::u16string_view line : FieldsOf(table).Lines) length += line.size();
+    if (FieldsOf(table).BreakAdded && length >= breakLength) length -= breakLength;
     return length;
 }
 
@@ -323,13 +326,13 @@ void JoinLineTableInto(LineTable& table, char16_t* out) {
     // The join without the break that the build added: everything up to it. Line i with the
     // break before it (none before the first) is piece i; after a sort the lines lie all over
     // the text, so parts of the pieces are copied side by side, each to where it begins.
-    const std::u16string_view lineBreak = LineBreakText(table.Break);
+    const std::u16string_view lineBreak = LineBreakText(FieldsOf(table).Break);
     char16_t* const end = out + JoinedLength(table);
-    const std::size_t count = table.Lines.size();
+    const std::size_t count = FieldsOf(table).Lines.size();
     const std::size_t parts = PartsFor(count, LinesPerJoinPart);
     const auto first = [&](std::size_t part) { return count * part / parts; };
     const auto pieceSize = [&](std::size_t i) {
-        return table.Lines[i].size() + (i > 0 ? lineBreak.size() : 0);
+        return FieldsOf(table).Lines[i].size() + (i > 0 ? lineBreak.size() : 0);
     };
     std::vector<std::size_t> partStart(parts + 1, 0);
     RunParts(parts, [&](std::size_t part) {
@@ -345,10 +348,10 @@ void JoinLineTableInto(LineTable& table, char16_t* out) {
         };
         for (std::size_t i = first(part); i < first(part + 1) && at != end; ++i) {
             if (i > 0) put(lineBreak);
-            put(table.Lines[i]);
+            put(FieldsOf(table).Lines[i]);
         }
     });
-    table.BreakAdded = false;
+    FieldsOf(table).BreakAdded = false;
 }
 
 std::u16string JoinLineTable(LineTable& table) {
@@ -358,10 +361,11 @@ std::u16string JoinLineTable(LineTable& table) {
 }
 
 JoinedLines TakeLinesOfJoin(LineTable& table) {
-    if (table.Lines.empty()) return {};
-    JoinedLines joined{std::move(table.Lines), !table.BreakAdded, std::move(table.LineNumbers)};
-    table.Lines = std::vector<std::u16string_view>();
-    table.LineNumbers = std::vector<std::uint32_t>();
+    if (FieldsOf(table).Lines.empty()) return {};
+    JoinedLines joined{std::move(FieldsOf(table).Lines), !FieldsOf(table).BreakAdded,
+                       std::move(FieldsOf(table).LineNumbers)};
+    FieldsOf(table).Lines = std::vector<std::u16string_view>();
+    FieldsOf(table).LineNumbers = std::vector<std::uint32_t>();
     joined.lines.pop_back();  // the empty remainder, which the join ends with
     return joined;
 }
@@ -374,14 +378,17 @@ LineTable LineTableOf(const std::vector<std::u16string>& lines,
     std::vector<PendingView> pendingLines;
     std::vector<PendingView> pendingKeys;
     for (const std::u16string& line : lines)
-        AppendPiece(line, *lineText, table.Lines, pendingLines);
-    table.Lines.emplace_back();
-    for (const std::u16string& key : keys) AppendPiece(key, *keyText, table.Keys, pendingKeys);
+        AppendPiece(line, *lineText, FieldsOf(table).Lines, pendingLines);
+    FieldsOf(table).Lines.emplace_back();
+    for (const std::u16string& key : keys)
+        AppendPiece(key, *keyText, FieldsOf(table).Keys, pendingKeys);
     PointViews(*lineText, pendingLines);
     PointViews(*keyText, pendingKeys);
-    table.LastLineIndex = table.Keys.empty() ? 0 : static_cast<std::int32_t>(table.Keys.size()) - 1;
-    table.LineText = std::move(lineText);
-    table.KeyText = std::move(keyText);
+    FieldsOf(table).LastLineIndex =
+        FieldsOf(table).Keys.empty() ? 0
+                                     : static_cast<std::int32_t>(FieldsOf(table).Keys.size()) - 1;
+    FieldsOf(table).LineText = std::move(lineText);
+    FieldsOf(table).KeyText = std::move(keyText);
     return table;
 }
 

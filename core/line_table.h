@@ -14,8 +14,9 @@
 
 namespace tavisk {
 
-// Callers outside core/ use the table only through the functions of the engine; its field
-// types are the engine's own business. Lines and keys are views, so that building, sorting and
+// Callers outside core/ use the table only through the functions of the engine and read it
+// through its own; its fields are the engine's business (line_table_fields.h). Lines and keys
+// are views, so that building, sorting and
 // filtering a million lines moves small views rather than allocating and freeing strings. What
 // they point into is never changed while the table lives, and is shared by copies of the table,
 // so moving or copying a table keeps every view valid.
@@ -24,18 +25,37 @@ namespace tavisk {
 // its line too, from that character on, and marked in KeyShifted: its text is what
 // AppendShiftedKey makes of the view (KeyOf gives it). So the keys of a document take no copy
 // of its text, whatever the column.
-struct LineTable {
-    std::vector<std::u16string_view> Lines;  // the lines without breaks, then one empty remainder
-    std::vector<std::u16string_view> Keys;   // Keys[i] belongs to Lines[i], 0..LastLineIndex
-    std::vector<bool> KeyShifted;            // empty when no key is shifted, else one per key
-    // Empty, or for each line but the remainder the number of its line in the text the table
-    // was built from (0 for the first): where a sort or filter took each line from.
-    std::vector<std::uint32_t> LineNumbers;
-    std::int32_t LastLineIndex = 0;
-    bool BreakAdded = false;  // the text did not end with its break: the build went on as if it did
-    LineBreak Break = LineBreak::CrLf;     // what the lines were split at and are joined with
-    std::shared_ptr<const void> LineText;  // what Lines (and most keys) point into
-    std::shared_ptr<const std::u16string> KeyText;  // the keys that are not part of their line
+class LineTable {
+public:
+    struct Fields {
+        std::vector<std::u16string_view> Lines;  // the lines without breaks, then one empty
+                                                 // remainder
+        std::vector<std::u16string_view> Keys;   // Keys[i] belongs to Lines[i], 0..LastLineIndex
+        std::vector<bool> KeyShifted;            // empty when no key is shifted, else one per key
+        // Empty, or for each line but the remainder the number of its line in the text the
+        // table was built from (0 for the first): where a sort or filter took each line from.
+        std::vector<std::uint32_t> LineNumbers;
+        std::int32_t LastLineIndex = 0;
+        bool BreakAdded = false;  // the text did not end with its break: the build went on as
+                                  // if it did
+        LineBreak Break = LineBreak::CrLf;     // what the lines were split at and are joined with
+        std::shared_ptr<const void> LineText;  // what Lines (and most keys) point into
+        std::shared_ptr<const std::u16string> KeyText;  // the keys not part of their line
+    };
+
+    const std::vector<std::u16string_view>& Lines() const { return fields_.Lines; }
+    const std::vector<std::u16string_view>& Keys() const { return fields_.Keys; }
+    const std::vector<bool>& KeyShifted() const { return fields_.KeyShifted; }
+    const std::vector<std::uint32_t>& LineNumbers() const { return fields_.LineNumbers; }
+    std::int32_t LastLineIndex() const { return fields_.LastLineIndex; }
+    bool BreakAdded() const { return fields_.BreakAdded; }
+    LineBreak Break() const { return fields_.Break; }
+
+private:
+    // The engine's one way in (line_table_fields.h).
+    friend Fields& FieldsOf(LineTable& table);
+    friend const Fields& FieldsOf(const LineTable& table);
+    Fields fields_;
 };
 
 // Splits `text` at the layout's line break (as if one were appended when the text does not end

@@ -5,42 +5,49 @@
 
 #include "core/column_caption.h"
 #include "core/key_sort.h"
-#include "core/line_table.h"
 
 namespace tavisk {
 
-std::u16string RunLineCommand(std::u16string text, std::int32_t column, LineCommand command,
-                              std::u16string_view searchText, MatchMode matchMode,
-                              const std::function<void(LineCommandStep)>& onStep,
-                              const LineLayout& layout) {
+LineTable RunLineCommandOnTable(std::u16string_view text, std::shared_ptr<const void> owner,
+                                std::int32_t column, LineCommand command,
+                                std::u16string_view searchText, MatchMode matchMode,
+                                const LineLayout& layout,
+                                const std::function<void(LineCommandStep)>& onStep) {
     const auto step = [&](LineCommandStep s) {
         if (onStep) onStep(s);
     };
     step(LineCommandStep::Splitting);
-    LineTable table;
     switch (command) {
         case LineCommand::SortAscending:
-        case LineCommand::SortDescending:
-            table = BuildLineTable(std::move(text), column, layout);
+        case LineCommand::SortDescending: {
+            LineTable table = BuildLineTable(text, std::move(owner), column, layout);
             step(LineCommandStep::Sorting);
             if (command == LineCommand::SortAscending) {
                 SortAscending(table);
             } else {
                 SortDescending(table);
             }
-            break;
+            return table;
+        }
         case LineCommand::ExtractMatches:
-        case LineCommand::DeleteMatches: {
+        case LineCommand::DeleteMatches:
             // The filters test each key as it is cut, in the same pass as the split.
             step(LineCommandStep::Filtering);
-            auto owned = std::make_shared<const std::u16string>(std::move(text));
-            const std::u16string_view view = *owned;
-            table = BuildFilteredLineTable(view, std::move(owned), column, searchText, matchMode,
-                                           command == LineCommand::ExtractMatches, layout);
-            break;
-        }
+            return BuildFilteredLineTable(text, std::move(owner), column, searchText, matchMode,
+                                          command == LineCommand::ExtractMatches, layout);
     }
-    step(LineCommandStep::Joining);
+    return {};
+}
+
+std::u16string RunLineCommand(std::u16string text, std::int32_t column, LineCommand command,
+                              std::u16string_view searchText, MatchMode matchMode,
+                              const std::function<void(LineCommandStep)>& onStep,
+                              const LineLayout& layout) {
+    auto owned = std::make_shared<const std::u16string>(std::move(text));
+    const std::u16string_view view = *owned;
+    LineTable table = RunLineCommandOnTable(view, std::move(owned), column, command, searchText,
+                                            matchMode, layout, onStep);
+    if (onStep) onStep(LineCommandStep::Joining);
     return JoinLineTable(table);
 }
 

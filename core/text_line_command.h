@@ -5,11 +5,13 @@
 // bytes (line_command_on_bytes.h), with the result these steps give on the decoded text.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/key_filter.h"
 #include "core/line_layout.h"
+#include "core/line_table.h"
 
 namespace tavisk {
 
@@ -21,6 +23,18 @@ inline bool IsFilter(LineCommand command) {
 
 // The steps of a command, for a caller that shows progress.
 enum class LineCommandStep { Splitting, Sorting, Filtering, Joining };
+
+// The line table of `text` once the command has run, for the join to read: built at the column
+// (1 or more) and sorted, or built with the filter in one pass, the lines split at the layout's
+// break and their columns counted in its cells. Its lines point into `text`, which `owner`
+// keeps alive, unchanged, for as long as the table lives. The search text and the match mode
+// are used by the two filters only. The window joins the table back into its text box
+// (TakeLinesOfJoin), RunLineCommand into a string.
+LineTable RunLineCommandOnTable(std::u16string_view text, std::shared_ptr<const void> owner,
+                                std::int32_t column, LineCommand command,
+                                std::u16string_view searchText, MatchMode matchMode,
+                                const LineLayout& layout,
+                                const std::function<void(LineCommandStep)>& onStep = {});
 
 // `text` is moved into the line table; the result is the joined text. The keys begin at the
 // column (1 or more). The search text and the match mode are used by the two filters only. The

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     }
     const tavisk::Windows31JAnswers answers = tavisk::AskWindows31J();
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out << "// Written by write_code_page_932_answers from ICU's windows-31j converter.\n"
+    out << "// SPDX-License-Identifier: MIT\n"
+           "// Written by write_code_page_932_answers from ICU's windows-31j converter.\n"
            "#include \"core/code_page_932_answers.h\"\n\nnamespace tavisk {\n\n";
     WriteArray(out, "uint32_t", "Windows31JDecoded", answers.decoded);
     out << '\n';

@@ -25,7 +25,8 @@ void WriteVersion(std::ostream& out, const std::array<std::uint8_t, 4>& version)
 
 void WriteTable(std::ostream& out, const CollationSource& source,
                 const CollationTableContents& table) {
-    out << "// Written by write_collation_table from ICU's Japanese collation.\n"
+    out << "// SPDX-License-Identifier: MIT\n"
+           "// Written by write_collation_table from ICU's Japanese collation.\n"
            "#include <array>\n\n"
            "#include \"core/key_collation_table.h\"\n\n"
            "namespace tavisk {\nnamespace {\n\n";

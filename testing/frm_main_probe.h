@@ -57,8 +57,8 @@ public:
 
     // Handlers.
     void Timer1Timer() const { window_->Timer1Timer(); }
-    void RunCommand(int index) const { window_->RunCommand(index); }
-    void SetButtonEnabled(int index, bool enabled) const {
+    void RunCommand(ToolbarButton index) const { window_->RunCommand(index); }
+    void SetButtonEnabled(ToolbarButton index, bool enabled) const {
         window_->SetButtonEnabled(index, enabled);
     }
     void ShowPrevious() const { window_->ShowPrevious(); }

@@ -29,7 +29,9 @@ constexpr std::array<const char16_t*, ButtonCount> ButtonToolTip = {
     u"開く",       u"保存",       u"上書き保存", u"前",       u"次",
     u"昇順ソート", u"降順ソート", u"対象抽出",   u"対象削除",
 };
-constexpr bool HasDisabledImage(int index) { return index >= SaveButton && index <= NextButton; }
+constexpr bool HasDisabledImage(ToolbarButton index) {
+    return index >= SaveButton && index <= NextButton;
+}
 
 forms::PictureBox* ImageHolder(QWidget* parent, const QPixmap& image) {
     auto* holder = new forms::PictureBox(parent);
@@ -57,7 +59,7 @@ void FrmMain::CreateControls() {
     SetFormLook(*this);
     ResizeClientTwips(6420, 3165);
 
-    for (int i = 0; i < ButtonCount; ++i) {
+    for (const ToolbarButton i : EveryToolbarButton) {
         PicButton[i] = new forms::PictureBox(this);
         PicButton[i]->SetAutoSize(true);
         forms::SetTwipsGeometry(*PicButton[i], ButtonLeft[i], 0, ButtonTwips, ButtonTwips);
@@ -113,7 +115,7 @@ void FrmMain::CreateControls() {
 
 void FrmMain::ConnectEvents() {
     using forms::PictureBox;
-    for (int i = 0; i < ButtonCount; ++i) {
+    for (const ToolbarButton i : EveryToolbarButton) {
         connect(PicButton[i], &PictureBox::MouseDown, this,
                 [this, i](int b, int s, float x, float y) { PicButtonMouseDown(i, b, s, x, y); });
         connect(PicButton[i], &PictureBox::MouseMove, this,

@@ -18,6 +18,7 @@
 #include "core/document_form.h"
 #include "core/key_filter.h"
 #include "core/line_table.h"
+#include "core/text_line_command.h"
 #include "ui/button_images.h"
 #include "ui/forms/combo_box.h"
 #include "ui/forms/form.h"
@@ -110,11 +111,11 @@ private:
 
     // Toolbar (frm_main_toolbar.cpp).
     void InitToolbar();
-    void PicButtonMouseDown(int index, int button, int shift, float x, float y);
-    void PicButtonMouseMove(int index, int button, int shift, float x, float y);
-    void PicButtonMouseUp(int index, int button, int shift, float x, float y);
-    void RunCommand(int index);
-    void SetButtonEnabled(int index, bool enabled);  // the flag together with the picture
+    void PicButtonMouseDown(ToolbarButton index, int button, int shift, float x, float y);
+    void PicButtonMouseMove(ToolbarButton index, int button, int shift, float x, float y);
+    void PicButtonMouseUp(ToolbarButton index, int button, int shift, float x, float y);
+    void RunCommand(ToolbarButton index);
+    void SetButtonEnabled(ToolbarButton index, bool enabled);  // the flag together with the picture
 
     // One-step history (frm_main_history.cpp).
     void TakeSnapshot();
@@ -129,16 +130,10 @@ private:
     QString SearchText() const;
     MatchMode SelectedMatchMode() const;
 
-    // Line commands over the engine (frm_main_lines.cpp).
-    void BuildLineTable();
+    // Line commands over the engine (frm_main_lines.cpp): the engine's command on Text1's
+    // text into Table, and the table joined back into Text1.
+    void RunLineCommand(LineCommand command);
     void JoinLineTable();
-    void SortAscending();
-    void SortDescending();
-    // The filters build the table of the lines they keep themselves, testing each key as the
-    // lines are split.
-    void ExtractMatches();
-    void DeleteMatches();
-    void BuildFilteredLineTable(bool keepMatching);
 
     // Column ruler and marker (frm_main_ruler.cpp).
     void InitMarker();
@@ -175,7 +170,7 @@ private:
     void OpenDroppedFile(const QString& path);  // exactly as the open command
 
     // The keyboard (frm_main_keys.cpp).
-    void PressButtonFromKeyboard(int index);  // a press and release of the enabled button
+    void PressButtonFromKeyboard(ToolbarButton index);  // a press and release of the enabled button
     void MoveMarkerToColumn(std::int32_t column);
     void MoveMarkerBy(std::int32_t columns);
     void MoveMarkerToCaret();
@@ -183,7 +178,7 @@ private:
 
     void CreateControls();
     void ConnectEvents();
-    void RunCommandSteps(int index);
+    void RunCommandSteps(ToolbarButton index);
     void EndCommandWhenMemoryRunsOut(const std::function<void()>& command);
     void ReadDocumentFile(const QString& path);  // the open command once its path is chosen
     void EnableOverwriteWhenNamed();             // the end of the open command

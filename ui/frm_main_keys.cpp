@@ -30,7 +30,7 @@ QList<QKeySequence> StandardKeys(QKeySequence::StandardKey action, QKeySequence 
 
 // The keys of the buttons: the desktop's own keys for opening and saving, a browser's back and
 // forward for the history, and F5 to F8 for the four line commands.
-QList<QKeySequence> ButtonKeys(int index) {
+QList<QKeySequence> ButtonKeys(ToolbarButton index) {
     switch (index) {
         case OpenButton:
             return StandardKeys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -81,7 +81,7 @@ bool IsPopupMenuKey(const QKeyEvent& event) {
 }  // namespace
 
 void FrmMain::CreateShortcuts() {
-    for (int i = 0; i < ButtonCount; ++i) {
+    for (const ToolbarButton i : EveryToolbarButton) {
         const QList<QKeySequence> keys = ButtonKeys(i);
         connect(WindowShortcut(keys, this), &QShortcut::activated, this,
                 [this, i] { PressButtonFromKeyboard(i); });
@@ -98,7 +98,7 @@ void FrmMain::CreateShortcuts() {
             &FrmMain::MoveMarkerToCaret);
 }
 
-void FrmMain::PressButtonFromKeyboard(int index) {
+void FrmMain::PressButtonFromKeyboard(ToolbarButton index) {
     if (!PicButton[index]->isEnabled()) return;
     PicButtonMouseDown(index, forms::LeftButton, 0, 0, 0);
     PicButtonMouseUp(index, forms::LeftButton, 0, 0, 0);

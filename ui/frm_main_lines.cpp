@@ -6,7 +6,7 @@
 
 #include "core/column_caption.h"
 #include "core/fresh_memory.h"
-#include "core/key_sort.h"
+#include "core/text_line_command.h"
 #include "io/document_text.h"
 #include "ui/frm_main.h"
 
@@ -15,21 +15,15 @@ namespace tavisk {
 // The engine works on Text1's text itself, not on a copy: the table keeps the string alive,
 // which Text1 and the history share and never change. A text without a final break is split
 // as if it had one; Text1 is written only once, with the text as it ends up. Lines are split
-// at the document's break and their columns counted in its encoding's cells.
-void FrmMain::BuildLineTable() {
-    ReturnFreedMemory();  // before the table's buffers, what the last steps freed
+// at the document's break and their columns counted in its encoding's cells; the filters test
+// each key as the lines are split, and keep only the lines they keep.
+void FrmMain::RunLineCommand(LineCommand command) {
+    // Before a sort's table and keys, what the last steps freed.
+    if (!IsFilter(command)) ReturnFreedMemory();
     TableText = std::make_shared<const QString>(Text1->Text());
-    Table =
-        tavisk::BuildLineTable(Utf16View(*TableText), TableText, Label2->Caption().toStdU16String(),
-                               LayoutOf(CurrentDocumentForm));
-}
-
-void FrmMain::BuildFilteredLineTable(bool keepMatching) {
-    TableText = std::make_shared<const QString>(Text1->Text());
-    Table = tavisk::BuildFilteredLineTable(Utf16View(*TableText), TableText,
-                                           ColumnOfCaption(Label2->Caption().toStdU16String()),
-                                           SearchText().toStdU16String(), SelectedMatchMode(),
-                                           keepMatching, LayoutOf(CurrentDocumentForm));
+    Table = RunLineCommandOnTable(
+        Utf16View(*TableText), TableText, ColumnOfCaption(Label2->Caption().toStdU16String()),
+        command, SearchText().toStdU16String(), SelectedMatchMode(), LayoutOf(CurrentDocumentForm));
 }
 
 // Text1 takes the result as the lines of the text before the command, where they lie: no
@@ -44,13 +38,5 @@ void FrmMain::JoinLineTable() {
     Table = {};
     TableText.reset();
 }
-
-void FrmMain::SortAscending() { tavisk::SortAscending(Table); }
-
-void FrmMain::SortDescending() { tavisk::SortDescending(Table); }
-
-void FrmMain::ExtractMatches() { BuildFilteredLineTable(true); }
-
-void FrmMain::DeleteMatches() { BuildFilteredLineTable(false); }
 
 }  // namespace tavisk

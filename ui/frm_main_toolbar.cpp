@@ -27,13 +27,13 @@ void FrmMain::InitToolbar() {
 
 // Every mouse button and shift state acts alike. From the press to the release the button
 // holds the pointer (Qt's implicit grab), so moves report places outside it too.
-void FrmMain::PicButtonMouseDown(int index, int, int, float, float) {
+void FrmMain::PicButtonMouseDown(ToolbarButton index, int, int, float, float) {
     ButtonArmed[index] = 1;
     PicButton[index]->SetPicture(PicButton_on[index]->Picture());
     ButtonPressed[index] = true;
 }
 
-void FrmMain::PicButtonMouseMove(int index, int, int, float x, float y) {
+void FrmMain::PicButtonMouseMove(ToolbarButton index, int, int, float x, float y) {
     if (!ButtonPressed[index]) return;
     const float w = forms::TwipsWidth(*PicButton[index]);
     const float h = forms::TwipsHeight(*PicButton[index]);
@@ -43,7 +43,7 @@ void FrmMain::PicButtonMouseMove(int index, int, int, float x, float y) {
                                         : PicButton_off[index]->Picture());
 }
 
-void FrmMain::PicButtonMouseUp(int index, int, int, float, float) {
+void FrmMain::PicButtonMouseUp(ToolbarButton index, int, int, float, float) {
     if (ButtonArmed[index] == 1) {
         ButtonArmed[index] = 0;
         PicButton[index]->SetPicture(PicButton_off[index]->Picture());
@@ -53,7 +53,7 @@ void FrmMain::PicButtonMouseUp(int index, int, int, float, float) {
     Text1->SetFocus();
 }
 
-void FrmMain::RunCommand(int index) {
+void FrmMain::RunCommand(ToolbarButton index) {
     EndCommandWhenMemoryRunsOut([this, index] { RunCommandSteps(index); });
 }
 
@@ -70,7 +70,7 @@ void FrmMain::EndCommandWhenMemoryRunsOut(const std::function<void()>& command) 
     }
 }
 
-void FrmMain::RunCommandSteps(int index) {
+void FrmMain::RunCommandSteps(ToolbarButton index) {
     switch (index) {
         case OpenButton:
             TakeSnapshot();
@@ -92,23 +92,21 @@ void FrmMain::RunCommandSteps(int index) {
             return ShowNext();
         case SortAscendingButton:
             TakeSnapshot();
-            BuildLineTable();
-            SortAscending();
+            RunLineCommand(LineCommand::SortAscending);
             return JoinLineTable();
         case SortDescendingButton:
             TakeSnapshot();
-            BuildLineTable();
-            SortDescending();
+            RunLineCommand(LineCommand::SortDescending);
             return JoinLineTable();
         case ExtractButton:
             TakeSnapshot();
             AddSearchHistory();
-            ExtractMatches();
+            RunLineCommand(LineCommand::ExtractMatches);
             return JoinLineTable();
         case DeleteButton:
             TakeSnapshot();
             AddSearchHistory();
-            DeleteMatches();
+            RunLineCommand(LineCommand::DeleteMatches);
             return JoinLineTable();
         default:
             return;
@@ -119,7 +117,7 @@ void FrmMain::EnableOverwriteWhenNamed() {
     if (!CurrentFileName.isEmpty()) SetButtonEnabled(SaveButton, true);
 }
 
-void FrmMain::SetButtonEnabled(int index, bool enabled) {
+void FrmMain::SetButtonEnabled(ToolbarButton index, bool enabled) {
     PicButton[index]->SetPicture(enabled ? PicButton_off[index]->Picture()
                                          : PicButton_en[index]->Picture());
     PicButton[index]->setEnabled(enabled);

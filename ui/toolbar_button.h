@@ -22,4 +22,10 @@ enum ToolbarButton : int {
 
 inline constexpr int ButtonCount = DeleteButton + 1;
 
+// The buttons in their order, for a loop over all of them.
+inline constexpr ToolbarButton EveryToolbarButton[ButtonCount] = {
+    OpenButton,          SaveAsButton,         SaveButton,    PreviousButton, NextButton,
+    SortAscendingButton, SortDescendingButton, ExtractButton, DeleteButton,
+};
+
 }  // namespace tavisk

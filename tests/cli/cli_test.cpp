@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -293,6 +294,26 @@ INSTANTIATE_TEST_SUITE_P(
                                12)}),
     RowName<OutputCase>);
 
+// The options that cut keys on the bytes know code page 932 and UTF-8 only: on an EUC-JP or
+// UTF-16 file they are refused, and the window's own commands run.
+TEST_F(CliTest, KeyOptionsAreRefusedForEucJpAndUtf16) {
+    WriteBytes(InWork("in.txt"), std::string("\xFF\xFE"
+                                             "b\0\n\0a\0\n\0",
+                                             10));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"sort", "-n"},
+                                                 {"extract", "-m", "regex", "a"},
+                                                 {"sort", "-c", "1-2"}}) {
+        std::vector<std::string> withFile = args;
+        withFile.push_back(InWork("in.txt"));
+        const CliRun run = Run(withFile);
+        EXPECT_EQ(run.exitCode, 2) << args[1];
+        EXPECT_NE(run.err.find("not on this UTF-16 file"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Run({"sort", InWork("in.txt")}).out, std::string("\xFF\xFE"
+                                                               "a\0\n\0b\0\n\0",
+                                                               10));
+}
+
 // A filter that keeps every line gives every byte back, whatever the bytes: text in no
 // encoding of ours, the duplicate codes of code page 932, random bytes.
 TEST_F(CliTest, AKeepAllFilterGivesEveryByteBack) {
@@ -447,6 +468,14 @@ TEST_P(CliErrorTest, FailsWithItsExitStatusAndLeavesOutUntouched) {
     const ErrorCase& row = GetParam();
     WriteBytes(InWork("in.txt"), "b\r\na\r\n");
     WriteBytes(InWork("out.txt"), "untouched\r\n");
+    // Files that cannot be read as one text with in.txt, and are left as they are.
+    const std::map<std::string, std::string> others = {
+        {"utf8.txt", "あ\r\n"}, {"cp932.txt", "\x82\xa0\r\n"}, {"lf.txt", "a\nb\n"}};
+    std::set<std::string> files = {"in.txt", "out.txt"};
+    for (const auto& [name, bytes] : others) {
+        WriteBytes(InWork(name), bytes);
+        files.insert(name);
+    }
     std::vector<std::string> args;
     for (const std::string& arg : row.args) args.push_back(WithPaths(arg));
 
@@ -460,7 +489,7 @@ TEST_P(CliErrorTest, FailsWithItsExitStatusAndLeavesOutUntouched) {
     const std::string rest = run.err.substr(firstLine.size());
     EXPECT_EQ(rest.starts_with("\nUsage: tavisk-lines sort"), row.exitCode == 2) << run.err;
     EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
-    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+    EXPECT_EQ(WorkFiles(), files);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -477,9 +506,48 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "invalid column '2147483648'"},
         ErrorCase{"unknown mode",
-                  {"extract", "-m", "regex", "a", "-o", "{out}", "{in}"},
+                  {"extract", "-m", "glob", "a", "-o", "{out}", "{in}"},
                   2,
-                  "invalid mode 'regex'"},
+                  "invalid mode 'glob'"},
+        ErrorCase{"column range ending before it starts",
+                  {"sort", "-c", "5-3", "-o", "{out}", "{in}"},
+                  2,
+                  "invalid column range '5-3': its end comes before its start"},
+        ErrorCase{"field range ending before it starts",
+                  {"sort", "--field=2-1", "{in}"},
+                  2,
+                  "invalid field range '2-1'"},
+        ErrorCase{"columns and fields together",
+                  {"sort", "-c", "2", "-f", "1", "-o", "{out}", "{in}"},
+                  2,
+                  "options '-c' and '-f' cannot be given together"},
+        ErrorCase{
+            "a separator without fields", {"sort", "-t,", "{in}"}, 2, "option '-t' needs '-f'"},
+        ErrorCase{"a separator of two characters",
+                  {"sort", "-t", "ab", "-f", "2", "{in}"},
+                  2,
+                  "invalid separator 'ab': expected one character"},
+        ErrorCase{"a separator that code page 932 cannot hold",
+                  {"sort", "-t", "€", "-f", "2", "-o", "{out}", "{in}"},
+                  2,
+                  "the separator has characters that code page 932 cannot hold"},
+        ErrorCase{"a bad regular expression names ICU's reason and place",
+                  {"extract", "-m", "regex", "(a", "-o", "{out}", "{in}"},
+                  2,
+                  "invalid regular expression '(a': U_REGEX_MISMATCHED_PAREN at offset 2 of the "
+                  "pattern"},
+        ErrorCase{"numeric is no option of extract",
+                  {"extract", "-n", "a", "{in}"},
+                  2,
+                  "unknown option '-n' for extract"},
+        ErrorCase{"ignoring case is no option of sort",
+                  {"sort", "--ignore-case", "{in}"},
+                  2,
+                  "unknown option '--ignore-case' for sort"},
+        ErrorCase{"an abbreviation of two options",
+                  {"sort", "--s", "{in}"},
+                  2,
+                  "ambiguous option '--s': --separator, --stable"},
         ErrorCase{"missing TEXT", {"extract", "-o", "{out}"}, 2, "missing TEXT"},
         ErrorCase{"unknown command", {"merge", "{in}"}, 2, "unknown command 'merge'"},
         ErrorCase{"no command", {}, 2, "missing command"},
@@ -492,7 +560,15 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "unknown option '--descending'"},
         ErrorCase{"option without its value", {"sort", "{in}", "-c"}, 2, "'-c' needs a value"},
-        ErrorCase{"two files", {"sort", "{in}", "{in}"}, 2, "unexpected argument"},
+        ErrorCase{"two files of different encodings name the first that differs",
+                  {"sort", "-o", "{out}", "{in}", "{work}/utf8.txt", "{work}/cp932.txt"},
+                  2,
+                  "'{work}/cp932.txt' is not in the encoding of '{work}/utf8.txt': code page "
+                  "932, not UTF-8"},
+        ErrorCase{"two files of different line breaks",
+                  {"sort", "-o", "{out}", "{in}", "{work}/lf.txt"},
+                  2,
+                  "'{work}/lf.txt' is not in the line break of '{in}': LF, not CR LF"},
         ErrorCase{"TEXT outside code page 932 is named",
                   {"extract", "-o", "{out}", "a€b😀", "{in}"},
                   2,
@@ -534,6 +610,97 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "cannot write '{work}': Is a directory"}),
     RowName<ErrorCase>);
+
+// --- Several files, read as one text ----------------------------------------------------
+
+struct JoinedCase {
+    const char* name;
+    std::vector<std::string> files;  // the bytes of each, in the order given
+    std::vector<std::string> args;   // before the files
+    std::string expected;
+};
+
+class CliJoinedTest : public CliTest, public testing::WithParamInterface<JoinedCase> {};
+
+TEST_P(CliJoinedTest, ReadsTheFilesAsOneText) {
+    const JoinedCase& row = GetParam();
+    std::vector<std::string> args = row.args;
+    for (std::size_t f = 0; f < row.files.size(); ++f) {
+        const std::string name = InWork("in" + std::to_string(f) + ".txt");
+        WriteBytes(name, row.files[f]);
+        args.push_back(name);
+    }
+    const CliRun run = Run(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliJoinedTest,
+    testing::Values(
+        JoinedCase{"a last line without a break ends as though it had one",
+                   {"c\r\nb", "a\r\n"},
+                   {"sort"},
+                   "a\r\nb\r\nc\r\n"},
+        JoinedCase{"the last file tells whether the result ends with a break",
+                   {"b\n", "a"},
+                   {"sort"},
+                   "a\nb"},
+        JoinedCase{"a file of ASCII joins a UTF-8 file", {"b\n", "あ\n"}, {"sort"}, "b\nあ\n"},
+        JoinedCase{
+            "a file without a break joins an LF file", {"z", "y\nx\n"}, {"sort"}, "x\ny\nz\n"},
+        JoinedCase{"only the first file's byte-order mark stays",
+                   {"\xEF\xBB\xBF"
+                    "b\n",
+                    "\xEF\xBB\xBF"
+                    "a\n"},
+                   {"sort"},
+                   "\xEF\xBB\xBF"
+                   "a\nb\n"},
+        JoinedCase{"an empty file adds no line", {"b\n", "", "a\n"}, {"sort"}, "a\nb\n"},
+        JoinedCase{"a filter keeps lines of every file",
+                   {"\x82\xa0x\r\n", "y\r\n\x82\xa0z"},
+                   {"extract", "-m", "prefix", "あ"},
+                   "\x82\xa0x\r\n\x82\xa0z"},
+        JoinedCase{"records end at NUL across files",
+                   {std::string("b\0", 2), "a"},
+                   {"sort", "-z"},
+                   std::string("a\0b", 3)},
+        JoinedCase{"a given line break is taken as it stands",
+                   {"b\r\n", "a\n"},
+                   {"sort", "--line-break=lf"},
+                   "a\nb\r\n"}),
+    RowName<JoinedCase>);
+
+// --- The options end to end --------------------------------------------------------------
+
+INSTANTIATE_TEST_SUITE_P(Options, CliOutputTest,
+                         testing::Values(OutputCase{"bundled options with a range",
+                                                    {"sort", "-qnc3-4"},
+                                                    "a 10x\nb 9 y\nc -1\n",
+                                                    "c -1\nb 9 y\na 10x\n"},
+                                         OutputCase{"fields by a separator, options after the file",
+                                                    {"sort", "-t,", "-f2-2", "-s"},
+                                                    "x,b,1\ny,a,2\nz,b,0\n",
+                                                    "y,a,2\nx,b,1\nz,b,0\n"},
+                                         OutputCase{"unique descending in code page 932",
+                                                    {"sort", "--uniq", "--desc"},
+                                                    "\x82\xa0\r\n\x83\x41\r\nb\r\nB\r\n",
+                                                    "\x82\xa0\r\nb\r\n"},
+                                         OutputCase{"ignoring case and width",
+                                                    {"extract", "-i", "ａｐｐｌｅ"},
+                                                    "APPLE pie\npear\napple\n",
+                                                    "APPLE pie\napple\n"},
+                                         OutputCase{"a regular expression, case-insensitive",
+                                                    {"delete", "-im", "regex", "^[a-c]"},
+                                                    "Apple\ndate\nbanana\n",
+                                                    "date\n"},
+                                         OutputCase{"NUL records, CR LF inside",
+                                                    {"sort", "-z"},
+                                                    std::string("b\r\n1\0a\r\n2\0", 10),
+                                                    std::string("a\r\n2\0b\r\n1\0", 10),
+                                                    Feed::StandardInput}),
+                         RowName<OutputCase>);
 
 TEST_F(CliTest, FullStandardOutputIsAWriteError) {
     WriteBytes(InWork("in.txt"), "b\r\na\r\n");
@@ -843,6 +1010,16 @@ TEST_F(CliTest, HelpDocumentsEveryCommandAndOption) {
                                  "extract ",
                                  "delete ",
                                  "-c, --column N",
+                                 "-c, --column N[-M]",
+                                 "-f, --field N[-M]",
+                                 "-t, --separator CHAR",
+                                 "-n, --numeric",
+                                 "-s, --stable",
+                                 "-u, --unique",
+                                 "-i, --ignore-case",
+                                 "-z, --zero-terminated",
+                                 "regex",
+                                 "Several FILEs",
                                  "--descending",
                                  "-m, --mode MODE",
                                  "contains",

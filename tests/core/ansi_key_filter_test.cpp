@@ -205,8 +205,8 @@ TEST(AnsiKeyFilter, KeepsWhatTheFilterOnEveryKeyKeepsForRandomDocuments) {
         const char16_t* caption = captions[below(std::size(captions))];
         std::vector<std::u16string> searches = {fixed[below(std::size(fixed))]};
         const LineTable table = BuildLineTable(DecodeAnsi(bytes), caption);
-        for (int k = 0; k < 3 && !table.Keys.empty(); ++k) {
-            const std::u16string_view key = table.Keys[below(table.Keys.size())];
+        for (int k = 0; k < 3 && !table.Keys().empty(); ++k) {
+            const std::u16string_view key = table.Keys()[below(table.Keys().size())];
             const std::size_t start = below(key.size() + 1);
             searches.emplace_back(key.substr(start, below(key.size() - start + 1)));
         }

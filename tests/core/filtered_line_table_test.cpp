@@ -65,7 +65,7 @@ std::u16string FilteredInOnePass(const std::u16string& text, std::u16string_view
     auto owned = std::make_shared<const std::u16string>(text);
     LineTable table = BuildFilteredLineTable(*owned, owned, ColumnOfCaption(caption), search, mode,
                                              keepMatching, layout);
-    EXPECT_TRUE(table.Keys.empty());
+    EXPECT_TRUE(table.Keys().empty());
     return JoinLineTable(table);
 }
 

@@ -83,11 +83,11 @@ TEST(KeyFilter, ContainsFindsTheTextAtEveryPlaceOfALongKey) {
 TEST(KeyFilter, LeavesTheShapeThatTheJoinExpects) {
     LineTable none = BuildLineTable(u"a\r\nb", u"1");
     ExtractMatches(none, u"z", MatchMode::Contains);
-    EXPECT_EQ(none.Lines, std::vector<std::u16string_view>{u""});
+    EXPECT_EQ(none.Lines(), std::vector<std::u16string_view>{u""});
 
     LineTable some = BuildLineTable(u"a\r\nb", u"1");
     DeleteMatches(some, u"a", MatchMode::Contains);
-    EXPECT_EQ(some.Lines, (std::vector<std::u16string_view>{u"b", u""}));
+    EXPECT_EQ(some.Lines(), (std::vector<std::u16string_view>{u"b", u""}));
 }
 
 }  // namespace

@@ -111,6 +111,25 @@ TEST(KeyRank, RandomKeysOfLookAlikesRankAsTheCollatorSays) {
     }
 }
 
+// The bytes of texts, each line in its encoded form, joined with CR LF, and the lines.
+struct EncodedLines {
+    std::string bytes;
+    DocumentLines lines;
+};
+
+EncodedLines EncodedLinesOf(const std::vector<std::u16string>& texts) {
+    std::string bytes;
+    std::vector<std::size_t> starts;
+    for (const std::u16string& text : texts) {
+        starts.push_back(bytes.size());
+        std::string line = EncodeAnsi(text);
+        WriteInEncodedForm(line.data(), line.size(), line.size());
+        bytes += line + "\r\n";
+    }
+    starts.push_back(bytes.size());
+    return {std::move(bytes), DocumentLines(std::move(starts), CrLfBytes.size(), false)};
+}
+
 // Keys that share their first `shared` primaries and differ in the few after them, at secondary
 // strength too, in buckets large enough to be spread by their second primary: the bucket holds a
 // key's first primary and its code the next four, so the keys are split by the code, by the
@@ -131,18 +150,90 @@ TEST(KeyRank, KeysThatDifferAfterAsManyPrimariesAsTheyShareRankAsTheCollatorSays
         ExpectRanksFollowTheCollator(texts, 1);
 
         // The same keys read from their bytes.
-        std::string bytes;
-        std::vector<std::size_t> starts;
-        for (const std::u16string& text : texts) {
-            starts.push_back(bytes.size());
-            std::string line = EncodeAnsi(text);
-            WriteInEncodedForm(line.data(), line.size(), line.size());
-            bytes += line + "\r\n";
-        }
-        starts.push_back(bytes.size());
-        const DocumentLines lines(starts, CrLfBytes.size(), false);
+        const EncodedLines encoded = EncodedLinesOf(texts);
         const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
-        EXPECT_EQ(RankKeys(EncodedKeys{bytes, lines, 1}, 1), RankKeys(keys, 1));
+        EXPECT_EQ(RankKeys(EncodedKeys{encoded.bytes, encoded.lines, 1}, 1), RankKeys(keys, 1));
+    }
+}
+
+// Keys that share a head of many primaries, as the fields of a dictionary or a table do, and
+// differ after it: a group is split code after code, each code read on from where the one
+// before ended, so the heads put marks that weigh by the character before them, characters of
+// several primaries and characters that weigh nothing at the ends of codes, and characters
+// only the collator weighs deep inside. Some keys end inside the head or right after it; a few
+// heads differ only in their last character, and a large group is spread by its codes' late
+// primaries.
+TEST(KeyRank, KeysThatShareLongHeadsRankAsTheCollatorSays) {
+    struct Heads {
+        const char* name;
+        std::u16string head;
+    };
+    const Heads cases[] = {
+        {"full-width characters",
+         u"亜唖娃阿哀愛挨姶逢葵茜穏悪握渥旭葦芦鯵梓圧斡扱宛姐虻飴絢綾鮎或粟袷安庵按暗案闇"},
+        {"long sound marks after kana",
+         u"カーキークーケーコーサーシースーセーソーターチーツーテートーナーニー"},
+        {"iteration marks", u"あゝいゝうゞかゞきゝくゝけゞこゞさゝしゝすゞせゞそゝたゝちゞつゞ"},
+        {"characters of several primaries", u"㈱㈲㌔㍉㌢㍍㌘㌧㌃㌶㍑㍗㌍㌦㌣㌫㍊㌻㈱㈲㌔㍉"},
+        {"units that weigh nothing between",
+         u"あ\x01い\x01う\x01え\x01お\x01か\x01き\x01く\x01け\x01こ\x01さ\x01し\x01す\x01せ\x01そ"
+         u"\x01た"},
+        {"half-width kana and voiced marks", u"ｶﾞｷﾞｸﾞｹﾞｺﾞｻﾞｼﾞｽﾞｾﾞｿﾞﾀﾞﾁﾞﾂﾞﾃﾞﾄﾞﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ"},
+        {"ASCII", u"abcdefghij0123456789ABCDEFGHIJ-_.,:()klmnop"},
+        {"a character only the collator weighs", u"あいうえおかきくけこさしすせそたちつてとなé"},
+    };
+    const std::u16string tails[] = {u"a", u"b", u"か", u"が", u"ア", u"1"};
+    std::uniform_int_distribution<std::size_t> tail(0, std::size(tails) - 1);
+    std::mt19937 random(23);
+    for (const Heads& heads : cases) {
+        SCOPED_TRACE(heads.name);
+        // The head, the head with another last character, and with another first one, which
+        // starts another bucket: there, keys with characters that only the collator weighs
+        // leave their whole group to comparisons in full.
+        std::vector<std::u16string> variants = {heads.head, heads.head, heads.head};
+        variants[1].back() = u'漢';
+        variants[2].front() = u'字';
+        const std::size_t length = heads.head.size();
+        std::vector<std::u16string> texts;
+        for (int i = 0; i < 6000; ++i) {
+            const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+            std::u16string text = variants[kind == 0 ? 1 : kind == 3 ? 2 : 0];
+            if (kind == 1)
+                text.resize(std::uniform_int_distribution<std::size_t>(0, length)(random));
+            if (kind == 3) text += LookAlikeText(random, 6);
+            // Tails of a few characters, so that many keys agree well beyond the head.
+            for (int k = 0; kind > 3 && k < 9; ++k) text += tails[tail(random)];
+            texts.push_back(text);
+        }
+        for (const std::size_t threads : {1, 3}) ExpectRanksFollowTheCollator(texts, threads);
+
+        // The same keys read from their bytes, and as shifted keys held by their lines.
+        const EncodedLines encoded = EncodedLinesOf(texts);
+        std::vector<std::u16string> decoded;
+        std::u16string document;
+        for (std::size_t i = 0; i < encoded.lines.Count(); ++i) {
+            const std::string_view line =
+                std::string_view(encoded.bytes)
+                    .substr(encoded.lines.Start(i), encoded.lines.Length(i));
+            decoded.push_back(DecodeAnsi(line));
+            document += u"漢" + decoded.back() + u"\r\n";
+        }
+        const std::vector<std::u16string_view> keys(decoded.begin(), decoded.end());
+        const LineTable table = BuildLineTable(document, 2);
+        std::vector<std::u16string> shiftedTexts;
+        std::u16string scratch;
+        for (std::size_t i = 0; i < table.Keys().size(); ++i)
+            shiftedTexts.emplace_back(KeyOf(table, i, scratch));
+        const std::vector<std::u16string_view> shiftedKeys(shiftedTexts.begin(),
+                                                           shiftedTexts.end());
+        for (const std::size_t threads : {1, 3}) {
+            EXPECT_EQ(RankKeys(EncodedKeys{encoded.bytes, encoded.lines, 1}, threads),
+                      RankKeys(keys, threads))
+                << threads << " threads";
+            EXPECT_EQ(RankKeys(HeldShiftedKeys{table.Keys(), table.KeyShifted()}, threads),
+                      RankKeys(shiftedKeys, threads))
+                << threads << " threads";
+        }
     }
 }
 
@@ -219,10 +310,10 @@ TEST(KeyRank, ShiftedKeysRankAsTheirTexts) {
         const LineTable table = BuildLineTable(document, column);
         std::vector<std::u16string> texts;
         std::u16string scratch;
-        for (std::size_t i = 0; i < table.Keys.size(); ++i)
+        for (std::size_t i = 0; i < table.Keys().size(); ++i)
             texts.emplace_back(KeyOf(table, i, scratch));
         const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
-        const HeldShiftedKeys held{table.Keys, table.KeyShifted};
+        const HeldShiftedKeys held{table.Keys(), table.KeyShifted()};
         for (const std::size_t threads : {1, 3}) {
             EXPECT_EQ(RankKeys(held, threads), RankKeys(keys, threads))
                 << "column " << column << ", " << threads << " threads";

@@ -9,6 +9,7 @@
 
 #include "core/ansi.h"
 #include "core/key_collator.h"
+#include "core/line_table_fields.h"
 #include "tests/core/look_alike_text.h"
 #include "tests/core/reference_quick_sort.h"
 
@@ -25,7 +26,7 @@ LineTable TableOf(const std::vector<std::u16string>& lines,
 }
 
 std::vector<std::u16string> LinesOf(const LineTable& table) {
-    return {table.Lines.begin(), table.Lines.end() - 1};
+    return {table.Lines().begin(), table.Lines().end() - 1};
 }
 
 struct OrderCase {
@@ -43,12 +44,12 @@ TEST_P(KeySortOrder, GivesTheStepsOrder) {
     LineTable up = TableOf(c.lines, c.keys);
     SortAscending(up);
     EXPECT_EQ(LinesOf(up), c.ascending);
-    EXPECT_EQ(up.Lines.back(), u"");
+    EXPECT_EQ(up.Lines().back(), u"");
 
     LineTable down = TableOf(c.lines, c.keys);
     SortDescending(down);
     EXPECT_EQ(LinesOf(down), c.descending);
-    EXPECT_EQ(down.Lines.back(), u"");
+    EXPECT_EQ(down.Lines().back(), u"");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,18 +85,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeySort, EmptyDocumentTableIsLeftAlone) {
     LineTable table;
-    table.Lines = {u"", u""};
-    table.Keys = {u""};
+    FieldsOf(table).Lines = {u"", u""};
+    FieldsOf(table).Keys = {u""};
     SortAscending(table);
-    EXPECT_EQ(table.Lines, (std::vector<std::u16string_view>{u"", u""}));
-    EXPECT_EQ(table.Keys, (std::vector<std::u16string_view>{u""}));
+    EXPECT_EQ(table.Lines(), (std::vector<std::u16string_view>{u"", u""}));
+    EXPECT_EQ(table.Keys(), (std::vector<std::u16string_view>{u""}));
 }
 
 TEST(KeySort, QuickSortTouchesOnlyItsRange) {
     LineTable table = TableOf({u"d", u"c", u"b", u"a"});
     QuickSort(table, 1, 2, -1);
     EXPECT_EQ(LinesOf(table), (std::vector<std::u16string>{u"d", u"b", u"c", u"a"}));
-    EXPECT_EQ(table.Keys, (std::vector<std::u16string_view>{u"d", u"b", u"c", u"a"}));
+    EXPECT_EQ(table.Keys(), (std::vector<std::u16string_view>{u"d", u"b", u"c", u"a"}));
 }
 
 TEST(KeySort, ADirectionThatNoComparisonGivesMovesNothingLeft) {
@@ -112,9 +113,9 @@ TEST(KeySort, ManyEqualKeysSortWithoutFailure) {
     }
     LineTable table = LineTableOf(lines, std::vector<std::u16string>(count));
     SortDescending(table);
-    EXPECT_EQ(table.Lines.size(), count + 1);
-    EXPECT_EQ(table.Keys.size(), count);
-    EXPECT_EQ(table.Lines.back(), u"");
+    EXPECT_EQ(table.Lines().size(), count + 1);
+    EXPECT_EQ(table.Keys().size(), count);
+    EXPECT_EQ(table.Lines().back(), u"");
 }
 
 // A table whose keys are views of its lines, some of them shifted (the column falls on a
@@ -128,18 +129,18 @@ TEST(KeySort, ShiftedKeysSortAsTheirTextsAndMoveWithTheirLines) {
     }
     for (const std::int32_t column : {2, 3, 5}) {
         LineTable built = BuildLineTable(document, column);
-        ASSERT_FALSE(built.KeyShifted.empty()) << "column " << column;
+        ASSERT_FALSE(built.KeyShifted().empty()) << "column " << column;
         std::vector<std::u16string> lines = LinesOf(built);
         std::vector<std::u16string> keys;
         std::u16string scratch;
-        for (std::size_t i = 0; i < built.Keys.size(); ++i)
+        for (std::size_t i = 0; i < built.Keys().size(); ++i)
             keys.emplace_back(KeyOf(built, i, scratch));
         LineTable expected = TableOf(lines, keys);
         SortAscending(built);
         SortAscending(expected);
         ASSERT_EQ(LinesOf(built), LinesOf(expected)) << "column " << column;
-        for (std::size_t i = 0; i < built.Keys.size(); ++i)
-            ASSERT_EQ(KeyOf(built, i, scratch), expected.Keys[i]) << "column " << column;
+        for (std::size_t i = 0; i < built.Keys().size(); ++i)
+            ASSERT_EQ(KeyOf(built, i, scratch), expected.Keys()[i]) << "column " << column;
     }
 }
 
@@ -163,17 +164,51 @@ TEST(KeySort, MatchesTheStepsOnRandomTables) {
             }
             for (const std::int32_t tp : {-1, 1}) {
                 LineTable table = TableOf(lines, keys);
-                std::vector<std::u16string_view> expectedLines = table.Lines;
-                std::vector<std::u16string_view> expectedKeys = table.Keys;
+                std::vector<std::u16string_view> expectedLines = table.Lines();
+                std::vector<std::u16string_view> expectedKeys = table.Keys();
                 reference::QuickSort(expectedLines, expectedKeys, 0, size - 1, tp, compare);
                 if (tp < 0) {
                     SortAscending(table);
                 } else {
                     SortDescending(table);
                 }
-                ASSERT_EQ(table.Lines, expectedLines) << "size " << size << " round " << round;
-                ASSERT_EQ(table.Keys, expectedKeys) << "size " << size << " round " << round;
+                ASSERT_EQ(table.Lines(), expectedLines) << "size " << size << " round " << round;
+                ASSERT_EQ(table.Keys(), expectedKeys) << "size " << size << " round " << round;
             }
+        }
+    }
+}
+
+// Keys that share a long head (a field that starts every line alike) and differ after it, a
+// few of them only in their last characters: the ranks split them code after code.
+TEST(KeySort, MatchesTheStepsOnKeysThatShareLongHeads) {
+    const KeyCollator collator;
+    const auto compare = [&](std::u16string_view a, std::u16string_view b) {
+        return collator.Compare(a, b);
+    };
+    const std::u16string heads[] = {u"（品詞 （名詞 一般） （読み ）",
+                                    u"亜唖娃阿哀愛挨姶逢葵茜穏悪握渥旭葦芦鯵梓圧斡扱宛"};
+    std::mt19937 random(20270103);
+    for (const std::u16string& head : heads) {
+        std::vector<std::u16string> lines;
+        std::vector<std::u16string> keys;
+        for (int i = 0; i < 2000; ++i) {
+            lines.push_back(u"line " + std::u16string(1, static_cast<char16_t>(0x4E00 + i)));
+            keys.push_back(head + LookAlikeText(random, 1 + i % 7));
+        }
+        for (const std::int32_t tp : {-1, 1}) {
+            LineTable table = TableOf(lines, keys);
+            std::vector<std::u16string_view> expectedLines = table.Lines();
+            std::vector<std::u16string_view> expectedKeys = table.Keys();
+            reference::QuickSort(expectedLines, expectedKeys, 0,
+                                 static_cast<std::int32_t>(lines.size()) - 1, tp, compare);
+            if (tp < 0) {
+                SortAscending(table);
+            } else {
+                SortDescending(table);
+            }
+            ASSERT_EQ(table.Lines(), expectedLines) << "direction " << tp;
+            ASSERT_EQ(table.Keys(), expectedKeys) << "direction " << tp;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ansi.h"
+#include "core/line_table_fields.h"
 
 namespace tavisk {
 namespace {
@@ -20,7 +21,8 @@ using Texts = std::vector<std::u16string>;
 Texts KeyTexts(const LineTable& table) {
     Texts keys;
     std::u16string scratch;
-    for (std::size_t i = 0; i < table.Keys.size(); ++i) keys.emplace_back(KeyOf(table, i, scratch));
+    for (std::size_t i = 0; i < table.Keys().size(); ++i)
+        keys.emplace_back(KeyOf(table, i, scratch));
     return keys;
 }
 
@@ -48,7 +50,7 @@ TEST(LineTable, BuildThenJoinGivesTheTextBack) {
         SCOPED_TRACE(c.name);
         LineTable table = BuildLineTable(c.text, u"1");
         EXPECT_EQ(JoinLineTable(table), c.text);
-        EXPECT_FALSE(table.BreakAdded);
+        EXPECT_FALSE(table.BreakAdded());
     }
 }
 
@@ -103,10 +105,10 @@ TEST(LineTable, BuildSplitsAtCrLfAndCutsKeysAtTheColumn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const LineTable table = BuildLineTable(c.text, c.caption);
-        EXPECT_EQ(table.Lines, c.lines);
+        EXPECT_EQ(table.Lines(), c.lines);
         EXPECT_EQ(KeyTexts(table), TextsOf(c.keys));
-        EXPECT_EQ(table.LastLineIndex, static_cast<std::int32_t>(c.keys.size()) - 1);
-        EXPECT_EQ(table.BreakAdded, c.breakAdded);
+        EXPECT_EQ(table.LastLineIndex(), static_cast<std::int32_t>(c.keys.size()) - 1);
+        EXPECT_EQ(table.BreakAdded(), c.breakAdded);
     }
 }
 
@@ -125,16 +127,16 @@ TEST(LineTable, CaptionThatIsNoWholeNumberOfAtLeastOneMeansColumnOne) {
         const std::string narrow = c.caption;
         const LineTable table =
             BuildLineTable(u"abcdef", std::u16string(narrow.begin(), narrow.end()));
-        EXPECT_EQ(table.Keys, Views{c.key});
+        EXPECT_EQ(table.Keys(), Views{c.key});
     }
 }
 
 TEST(LineTable, LongLinesAndHighColumnsGetTheirWholeKey) {
     const std::u16string line = std::u16string(40000, u'a') + u"xyz";
     const LineTable atOne = BuildLineTable(line, u"1");
-    EXPECT_EQ(atOne.Keys, Views{line});
+    EXPECT_EQ(atOne.Keys(), Views{line});
     const LineTable beyond16Bits = BuildLineTable(line, u"40001");
-    EXPECT_EQ(beyond16Bits.Keys, Views{u"xyz"});
+    EXPECT_EQ(beyond16Bits.Keys(), Views{u"xyz"});
 }
 
 // Every key is the line cut by MidByte from the column to the end, also around characters
@@ -196,7 +198,7 @@ TEST(LineTable, LinesOfEveryLengthAreSplitAtTheirBreaks) {
             const std::u16string a(first, u'a');
             const std::u16string b = std::u16string(second, u'漢') + u"\r";
             const LineTable table = BuildLineTable(a + u"\r\n" + b + u"\r\n", u"1");
-            ASSERT_EQ(table.Lines, (Views{a, b, u""})) << first << ' ' << second;
+            ASSERT_EQ(table.Lines(), (Views{a, b, u""})) << first << ' ' << second;
         }
     }
 }
@@ -222,8 +224,8 @@ TEST(LineTable, LfDocumentSplitsAndJoinsAtLf) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LineTable table = BuildLineTable(c.text, u"1", Lf);
-        EXPECT_EQ(table.Lines, c.lines);
-        EXPECT_EQ(table.BreakAdded, c.breakAdded);
+        EXPECT_EQ(table.Lines(), c.lines);
+        EXPECT_EQ(table.BreakAdded(), c.breakAdded);
         EXPECT_EQ(JoinLineTable(table), c.text);
     }
 }
@@ -232,7 +234,7 @@ TEST(LineTable, LfLinesOfEveryLengthAreSplitAtTheirBreaks) {
     for (std::size_t first = 0; first < 40; ++first) {
         const std::u16string a(first, u'a');
         const LineTable table = BuildLineTable(a + u"\nb\n", u"1", Lf);
-        ASSERT_EQ(table.Lines, (Views{a, u"b", u""})) << first;
+        ASSERT_EQ(table.Lines(), (Views{a, u"b", u""})) << first;
     }
 }
 
@@ -256,7 +258,7 @@ TEST(LineTable, Utf8KeysBeginAtTheCellColumn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(BuildLineTable(c.line, c.caption, Utf8CrLf).Keys, Views{c.key});
+        EXPECT_EQ(BuildLineTable(c.line, c.caption, Utf8CrLf).Keys(), Views{c.key});
     }
 }
 
@@ -266,8 +268,8 @@ TEST(LineTable, Utf8CellsAreTheCodePage932BytesOfTheCharactersItHolds) {
     const std::u16string text = u"ab東京ｱｲ漢字x\nあいう\n";
     for (const char16_t* caption : {u"1", u"3", u"5", u"7", u"8", u"9", u"13", u"20"}) {
         SCOPED_TRACE(std::u16string_view(caption).size());
-        EXPECT_EQ(BuildLineTable(text, caption, Utf8Lf).Keys,
-                  BuildLineTable(text, caption, Lf).Keys);
+        EXPECT_EQ(BuildLineTable(text, caption, Utf8Lf).Keys(),
+                  BuildLineTable(text, caption, Lf).Keys());
     }
 }
 
@@ -302,19 +304,20 @@ TEST(LineTable, TableOverATextPointsIntoItAndKeepsItAlive) {
         std::weak_ptr<const std::vector<char16_t>> watch = text;
         LineTable table = BuildLineTable(units, std::move(text), u"2", c.layout);
         ASSERT_FALSE(watch.expired());
-        EXPECT_EQ(table.Lines, c.lines);
-        for (std::size_t i = 0; i + 1 < table.Lines.size(); ++i) {
-            const std::u16string_view line = table.Lines[i];
+        EXPECT_EQ(table.Lines(), c.lines);
+        for (std::size_t i = 0; i + 1 < table.Lines().size(); ++i) {
+            const std::u16string_view line = table.Lines()[i];
             EXPECT_EQ(KeyTexts(table)[i], MidByte(line, 2, ByteLength(line))) << i;
         }
-        for (std::size_t i = 0; i + 1 < table.Lines.size(); ++i) {
-            EXPECT_GE(table.Lines[i].data(), units.data()) << i;
-            EXPECT_LE(table.Lines[i].data() + table.Lines[i].size(), units.data() + units.size())
+        for (std::size_t i = 0; i + 1 < table.Lines().size(); ++i) {
+            EXPECT_GE(table.Lines()[i].data(), units.data()) << i;
+            EXPECT_LE(table.Lines()[i].data() + table.Lines()[i].size(),
+                      units.data() + units.size())
                 << i;
         }
         ReleaseKeys(table);
-        EXPECT_TRUE(table.Keys.empty());
-        EXPECT_EQ(table.Keys.capacity(), 0u) << "the keys' memory is let go";
+        EXPECT_TRUE(table.Keys().empty());
+        EXPECT_EQ(table.Keys().capacity(), 0u) << "the keys' memory is let go";
         EXPECT_EQ(JoinLineTable(table), c.text);
         table = {};
         EXPECT_TRUE(watch.expired());
@@ -342,19 +345,19 @@ TEST(LineTable, JoinIntoWritesExactlyTheJoinedLength) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LineTable table = LineTableOf(c.lines, std::vector<std::u16string>(c.lines.size()));
-        table.BreakAdded = c.breakAdded;
-        table.Break = c.lineBreak;
+        FieldsOf(table).BreakAdded = c.breakAdded;
+        FieldsOf(table).Break = c.lineBreak;
         ASSERT_EQ(JoinedLength(table), c.joined.size());
         std::u16string buffer(c.joined.size() + 4, u'#');
         JoinLineTableInto(table, buffer.data());
         EXPECT_EQ(buffer, c.joined + u"####");
-        EXPECT_FALSE(table.BreakAdded);
+        EXPECT_FALSE(table.BreakAdded());
     }
     // A last line that is not empty loses its own last two units, as the text box's text
     // would.
     LineTable table = LineTableOf({u"ab", u"cd"}, {u"", u""});
-    table.Lines.pop_back();  // no empty remainder
-    table.BreakAdded = true;
+    FieldsOf(table).Lines.pop_back();  // no empty remainder
+    FieldsOf(table).BreakAdded = true;
     EXPECT_EQ(JoinLineTable(table), u"ab\r\n");
 }
 
@@ -366,12 +369,12 @@ TEST(LineTable, JoinOfManyLinesMatchesTheLinesOneByOne) {
     for (const bool remainder : {true, false}) {
         SCOPED_TRACE(remainder ? "empty remainder" : "no remainder");
         LineTable table = LineTableOf(lines, std::vector<std::u16string>(lines.size()));
-        if (!remainder) table.Lines.pop_back();
-        table.BreakAdded = true;
+        if (!remainder) FieldsOf(table).Lines.pop_back();
+        FieldsOf(table).BreakAdded = true;
         std::u16string expected;
-        for (std::size_t i = 0; i < table.Lines.size(); ++i) {
+        for (std::size_t i = 0; i < table.Lines().size(); ++i) {
             if (i > 0) expected += u"\r\n";
-            expected += table.Lines[i];
+            expected += table.Lines()[i];
         }
         expected.resize(expected.size() - 2);
         EXPECT_EQ(JoinLineTable(table), expected);

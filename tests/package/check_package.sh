@@ -78,6 +78,10 @@ grep -qx 'Exec="/usr/bin/tavisk" %f' "$root/usr/share/applications/tavisk.deskto
   fail "the menu entry does not pass the file to /usr/bin/tavisk"
 grep -qx 'MimeType=text/plain;text/csv;' "$root/usr/share/applications/tavisk.desktop" ||
   fail "the menu entry names no text types"
+grep -qx 'Keywords=sort;lines;column;' "$root/usr/share/applications/tavisk.desktop" ||
+  fail "the menu entry has no English keywords"
+grep -qx 'Keywords\[ja\]=ソート;行;桁;sort;lines;column;' "$root/usr/share/applications/tavisk.desktop" ||
+  fail "the menu entry has no Japanese keywords"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.tavisk.tavisk.metainfo.xml" >/dev/null ||
   fail "the AppStream entry is invalid"
 for page in tavisk tavisk-lines; do
@@ -181,13 +185,17 @@ given=$(SOURCE_DATE_EPOCH=1234567890 build_package "$work/given")
 times=$(package_times "$given")
 [ "$times" = '2009-02-13 23:31:30' ] || fail "SOURCE_DATE_EPOCH does not date the package: $times"
 
+# lintian, when it is installed, must find no error and give no warning. Its information and
+# pedantic tags are shown; those that this package mends are checked above on their own
+# (PIE, binding, .comment, the keywords), because one of them, hardening-no-fortify-functions,
+# depends on the compiler: clang leaves tavisk-lines no checked call that lintian counts.
 if command -v lintian >/dev/null; then
   # Root is warned about on standard error; every tag goes to standard output.
   lintian --pedantic -I "$deb" >"$work/lintian.txt" 2>/dev/null || true
-  if grep -q '^[EWIPX]: ' "$work/lintian.txt"; then
+  if grep -q '^[EW]: ' "$work/lintian.txt"; then
     fail "lintian finds fault with the package:"
-    cat "$work/lintian.txt"
   fi
+  cat "$work/lintian.txt"
 fi
 
 # The shell completion, as bash runs it for the words typed so far: what it offers for the last.
@@ -206,9 +214,10 @@ while IFS='|' read -r words offered; do
   [ "$got" = "$offered" ] || fail "completion of \"tavisk-lines $words\": \"$got\", not \"$offered\""
 done <<'CASES'
 |sort extract delete --help --version
-sort --|--column --output --quiet --encoding --line-break --help --version --descending
+sort --|--column --field --separator --zero-terminated --output --quiet --encoding --line-break --help --version --descending --numeric --stable --unique
 extract --v|--version
-delete -m |contains prefix suffix exact
+extract --i|--ignore-case
+delete -m |contains prefix suffix exact regex
 sort --encoding |auto cp932 euc-jp utf-8 utf-16le utf-16be
 CASES
 

@@ -62,7 +62,7 @@ TEST(TextModelLines, AResultGivenAsLinesIsTheJoinedResult) {
     };
     const Command commands[] = {
         {"sort ascending", [](LineTable& t) { SortAscending(t); }},
-        {"sort of some lines", [](LineTable& t) { QuickSort(t, 1, t.LastLineIndex, -1); }},
+        {"sort of some lines", [](LineTable& t) { QuickSort(t, 1, t.LastLineIndex(), -1); }},
         {"sort descending", [](LineTable& t) { SortDescending(t); }},
         {"extract", [](LineTable& t) { ExtractMatches(t, u"a", MatchMode::Contains); }},
         {"delete", [](LineTable& t) { DeleteMatches(t, u"a", MatchMode::Contains); }},
