@@ -146,6 +146,38 @@ TEST(WindowPosition, CentringDropsTheHalfOfAnOddDifference) {
     }
 }
 
+TEST(WindowPosition, ATitleAreaIsOnAScreenWhenAPieceToTakeHoldOfIsOnOne) {
+    // A laptop's screen with a panel at its top, and a larger monitor to its right.
+    const QList<QRect> both = {QRect(0, 30, 1920, 1050), QRect(1920, 0, 2560, 1440)};
+    const QList<QRect> laptopOnly = {both[0]};
+    struct {
+        const char* name;
+        QRect title;
+        QList<QRect> screens;
+        bool onAScreen;
+    } cases[] = {
+        {"wholly on the laptop", QRect(100, 80, 428, 20), both, true},
+        {"wholly on the monitor", QRect(3000, 900, 428, 20), both, true},
+        {"on the monitor once it is unplugged", QRect(3000, 900, 428, 20), laptopOnly, false},
+        {"across both screens", QRect(1800, 100, 428, 20), both, true},
+        {"below the laptop's screen, as saved at half the scale", QRect(400, 1100, 428, 20),
+         laptopOnly, false},
+        {"under the panel", QRect(100, 5, 428, 20), both, false},
+        {"half under the panel: 10 pixels to take", QRect(100, 20, 428, 20), both, true},
+        {"32 pixels left at the right edge", QRect(1888, 100, 428, 20), laptopOnly, true},
+        {"31 pixels are too few", QRect(1889, 100, 428, 20), laptopOnly, false},
+        {"7 rows at the bottom are too few", QRect(100, 1073, 428, 20), laptopOnly, false},
+        {"left of every screen", QRect(-500, 100, 428, 20), both, false},
+        {"a title narrower than a piece to take, whole on a screen", QRect(10, 100, 20, 20),
+         laptopOnly, true},
+        {"no screen at all", QRect(100, 80, 428, 20), {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TitleAreaOnAScreen(c.title, c.screens), c.onAScreen);
+    }
+}
+
 TEST(WindowPosition, TextReadsBackToTheSameValue) {
     EXPECT_EQ(PositionText(1200), "1200");
     EXPECT_EQ(PositionText(-120), "-120");

@@ -119,8 +119,8 @@ TEST_F(OpenFileTest, AFileDroppedAnywhereOpensAsTheOpenCommandDoes) {
     };
     const Case cases[] = {
         {"the text box", Probe().Text1()->Widget()},
-        {"the search box", Probe().Combo1()},
-        {"the mode box", Probe().Combo2()},
+        {"the search box", Probe().Combo1()->Widget()},
+        {"the mode box", Probe().Combo2()->Widget()},
         {"a label", Probe().Label1()},
         {"the ruler", Probe().Picture1()},
         {"a toolbar button", Probe().PicButton()[SortAscendingButton]},
