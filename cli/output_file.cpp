@@ -162,6 +162,13 @@ void OutputFile::Write(std::string_view bytes) {
         const ssize_t written = write(fd_, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
+            // Kept lines are written from the mapped input where they stand: pages that another
+            // program cut off the file are a bad address to write(), where reading them would
+            // have raised a bus error.
+            if (errno == EFAULT) {
+                throw FileError(
+                    "the input file was cut short by another program while it was read");
+            }
             throw FileErrorFor("write", name_, errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
