@@ -6,6 +6,7 @@
 #include "cli/cli_errors.h"
 #include "cli/input_file.h"
 #include "core/document_lines.h"
+#include "core/quoted_file_name.h"
 
 namespace tavisk {
 namespace {
@@ -19,7 +20,7 @@ std::string_view LineBreakName(LineBreak lineBreak) {
 }
 
 std::string NameOf(const std::string& path) {
-    return path.empty() || path == "-" ? std::string("standard input") : "'" + path + "'";
+    return path.empty() || path == "-" ? std::string("standard input") : ShellQuoted(path);
 }
 
 bool TellsEncoding(std::string_view bytes) {

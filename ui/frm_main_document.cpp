@@ -12,6 +12,7 @@
 #include "io/document_text.h"
 #include "io/message_box.h"
 #include "io/mod_open_save_file.h"
+#include "io/shown_file_name.h"
 #include "ui/forms/wait_cursor.h"
 #include "ui/frm_main.h"
 
@@ -21,11 +22,13 @@ namespace {
 using mod_OpenSaveFile::BuildFilterList;
 
 QString CannotReadMessage(const QString& path, const QString& reason) {
-    return QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2").arg(path, reason);
+    return QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2")
+        .arg(ShownFileName(path), reason);
 }
 
 QString CannotWriteMessage(const QString& path, const QString& reason) {
-    return QStringLiteral("ファイルを保存できませんでした。\n%1\n\n%2").arg(path, reason);
+    return QStringLiteral("ファイルを保存できませんでした。\n%1\n\n%2")
+        .arg(ShownFileName(path), reason);
 }
 
 QString LossyQuestion(std::size_t characters) {

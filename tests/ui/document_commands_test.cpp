@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The document commands "開く", "保存" and "上書き保存" on the real window, with the dialogs
 // answered here.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "io/document_file.h"
 #include "io/document_text.h"
 #include "io/mod_open_save_file.h"
+#include "tests/common/private_tmpfs.h"
 #include "tests/io/non_regular_files.h"
 #include "tests/shared/document_form_table.h"
 #include "tests/ui/frm_main_fixture.h"
@@ -76,8 +79,9 @@ protected:
     int openDialogs = 0;
     QStringList saveDialogs, failures, questions;
 
-private:
     QTemporaryDir dir_;
+
+private:
     std::unique_ptr<ReplacedDialogs> replaced_;
 };
 
@@ -318,6 +322,48 @@ TEST_F(DocumentCommandsTest, FailedSaveIsReportedAndLeavesFileAndCurrentFileName
     EXPECT_EQ(Probe().CurrentFileName(), opened);
     EXPECT_EQ(Bytes(PathOf("moved/opened.txt")), "old");
     EXPECT_EQ(Probe().Text1()->Text(), "old new");
+}
+
+// A save that the disk cannot take says why in the system's words, as the open does; the file
+// and the current file stay as they were. A full disk is a small tmpfs of the test's own, where
+// the system allows one; a file size limit holds everywhere.
+TEST_F(DocumentCommandsTest, ASaveTheDiskCannotTakeNamesTheReason) {
+    const PrivateTmpfs disk(dir_.filePath("disk").toStdString(), "size=64k");
+    struct {
+        const char* name;
+        QString path;
+        std::optional<rlim_t> fileSizeLimit;
+        QString reason;
+    } cases[] = {
+        {"a full disk", QString::fromStdString(disk.Folder() / "full.txt"), std::nullopt,
+         "No space left on device"},
+        {"past the file size limit", PathOf("limited.txt"), 4096, "File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.fileSizeLimit && !disk.Made()) continue;  // told at the end
+        Put(c.path, "old");
+        Open(c.path);
+        Probe().Text1()->SetText(QString(1 << 20, u'x'));
+        failures.clear();
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.fileSizeLimit) {
+            rlimit small = saved;
+            small.rlim_cur = *c.fileSizeLimit;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        Click(SaveButton);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+
+        EXPECT_EQ(failures,
+                  QStringList{"ファイルを保存できませんでした。\n" + c.path + "\n\n" + c.reason});
+        EXPECT_EQ(Bytes(c.path), "old");
+        EXPECT_EQ(Probe().CurrentFileName(), c.path);
+    }
+    if (!disk.Made()) GTEST_SKIP() << "the full disk needs a tmpfs of our own: " << disk.WhyNot();
 }
 
 // The atomic replace would put a file in place of a FIFO, and writing into one would wait for
