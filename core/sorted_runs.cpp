@@ -64,8 +64,11 @@ std::string_view LineEndOf(const SortedRunSettings& settings) {
 std::size_t AppendSortedRun(std::span<char> block, const SortedRunSettings& settings,
                             std::string& run) {
     if (block.empty()) return 0;
+    // The keys are cut from the lines' encoded form, as the window cuts them; the lines go into
+    // the run with the very bytes they were read with.
+    std::vector<RewrittenPair> rewritten;
     if (settings.form.encoding == TextEncoding::CodePage932) {
-        WriteInEncodedForm(block.data(), block.size(), block.size());
+        WriteInEncodedForm(block.data(), block.size(), block.size(), &rewritten);
     }
     const std::string_view bytes(block.data(), block.size());
     // One part: runs are made side by side already.
@@ -92,6 +95,7 @@ std::size_t AppendSortedRun(std::span<char> block, const SortedRunSettings& sett
         if (!key.empty()) collator.AppendSortKey(key, codes);
     }
     codeStarts[count] = codes.size();
+    for (const RewrittenPair& pair : rewritten) std::copy_n(pair.bytes.data(), 2, &block[pair.at]);
     const auto code = [&](std::uint32_t i) {
         return std::string_view(codes).substr(codeStarts[i], codeStarts[i + 1] - codeStarts[i]);
     };
