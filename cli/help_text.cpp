@@ -7,7 +7,7 @@ namespace tavisk {
 
 std::string_view UsageText() {
     return "Usage: tavisk-lines sort    [-c N[-M] | -f N[-M] [-t CHAR]] [--descending]\n"
-           "                            [-nsuz] [-o OUT] [-q] [FILE...]\n"
+           "                            [-nsuz] [-S SIZE] [-T DIR] [-o OUT] [-q] [FILE...]\n"
            "       tavisk-lines extract [-c N[-M] | -f N[-M] [-t CHAR]] [-m MODE] [-iz]\n"
            "                            [-o OUT] [-q] TEXT [FILE...]\n"
            "       tavisk-lines delete  (the options of extract) TEXT [FILE...]\n"
@@ -16,7 +16,7 @@ std::string_view UsageText() {
 
 std::string_view HelpText() {
     return R"(Usage: tavisk-lines sort    [-c N[-M] | -f N[-M] [-t CHAR]] [--descending]
-                            [-nsuz] [-o OUT] [-q] [FILE...]
+                            [-nsuz] [-S SIZE] [-T DIR] [-o OUT] [-q] [FILE...]
        tavisk-lines extract [-c N[-M] | -f N[-M] [-t CHAR]] [-m MODE] [-iz]
                             [-o OUT] [-q] TEXT [FILE...]
        tavisk-lines delete  (the options of extract) TEXT [FILE...]
@@ -35,7 +35,8 @@ columns has an empty key. With -c N-M or -f the key ends earlier (below).
 Commands:
   sort        sort the lines by key in Japanese order, ignoring case, width and
               hiragana/katakana; empty keys first (last with --descending);
-              lines with equal keys come out in the same order as in the window
+              lines with equal keys come out in the same order as in the window,
+              or in their input order when sorted in a bounded buffer (below)
   extract     keep only the lines whose key matches TEXT
   delete      delete the lines whose key matches TEXT
 
@@ -63,6 +64,11 @@ Options:
                     (sort only)
   -u, --unique      of the lines with equal keys, write only the first in the
                     input, at its sorted place (sort only)
+  -S, --buffer-size SIZE  sort in a buffer of SIZE bytes (sort only): a number
+                    with a unit K (the unit without one), M or G, or b for bytes;
+                    the order is then that of -s
+  -T, --temporary-directory DIR  where a sort in a bounded buffer keeps its
+                    temporary files (sort only; default $TMPDIR, else /tmp)
   -m, --mode MODE   how a key matches TEXT (extract and delete only):
                       contains  TEXT occurs in the key (default; 含む)
                       prefix    the key begins with TEXT (前方一致)
@@ -107,7 +113,18 @@ file's last line ending with the break as though it had one; they must share
 their encoding and line break (a file of ASCII alone, or one without a line
 break, agrees with any), else the first that differs is named (exit 2).
 
-sort reads FILE whole. extract and delete read it a block at a time and write
+sort reads FILE whole and sorts it in memory, when the memory that is available
+holds it. With -S, or for a larger FILE (then in a buffer picked from the
+available memory), it sorts in a bounded buffer: sorted runs are written to
+temporary files in DIR, made side by side on the usable cores, and merged. Lines
+with equal keys then keep their input order, in either direction, as with -s:
+the window's order of equal keys needs every line in memory at once. Several
+FILEs are joined in memory first, and with -S sorted in the order of -s. The temporary files are
+made with mode 0600 and removed at once, so that none is left however the run
+ends; a DIR that fills up ends the run with status 1 and the reason, and OUT is
+left as it was.
+
+extract and delete read it a block at a time and write
 each kept line once it has ended, in fixed memory whatever the size of FILE;
 the encoding and line break found in the first 64 KiB (or in all of a shorter
 input) hold for the rest. When a pipe or terminal has nothing more to read for

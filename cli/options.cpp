@@ -80,6 +80,28 @@ void ReadMode(std::string_view text, CliOptions& options) {
                      ": expected contains, prefix, suffix, exact or regex");
 }
 
+// A number of bytes: digits and a unit, K (the unit without one), M or G (powers of 1024), or b
+// for bytes.
+std::size_t ParseBufferSize(std::string_view text) {
+    const std::size_t digits = text.find_first_not_of("0123456789");
+    const std::string_view number = text.substr(0, digits);
+    const std::string_view unit = digits == text.npos ? std::string_view() : text.substr(digits);
+    const int shift = unit.empty() || unit == "K" || unit == "k" ? 10
+                      : unit == "M" || unit == "m"               ? 20
+                      : unit == "G" || unit == "g"               ? 30
+                      : unit == "b"                              ? 0
+                                                                 : -1;
+    std::size_t value = 0;
+    const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (number.empty() || shift < 0 || error != std::errc() ||
+        stop != number.data() + number.size() || value == 0 ||
+        value > (std::numeric_limits<std::size_t>::max() >> shift)) {
+        throw UsageError("invalid buffer size " + ShellQuoted(text) +
+                         ": expected a number of bytes with a unit K, M or G (or b for bytes)");
+    }
+    return value << shift;
+}
+
 // "auto" is no value: the document tells.
 std::optional<TextEncoding> ParseEncoding(std::string_view text) {
     if (text == "auto") return std::nullopt;
@@ -146,7 +168,7 @@ struct OptionSpelling {
     bool forFilters;
 };
 
-constexpr std::array<OptionSpelling, 16> kOptions = {{
+constexpr std::array<OptionSpelling, 18> kOptions = {{
     {"column", 'c', true, true, true},
     {"separator", 't', true, true, true},
     {"field", 'f', true, true, true},
@@ -161,6 +183,8 @@ constexpr std::array<OptionSpelling, 16> kOptions = {{
     {"quiet", 'q', false, true, true},
     {"encoding", kOptionEncoding, true, true, true},
     {"line-break", kOptionLineBreak, true, true, true},
+    {"buffer-size", 'S', true, true, false},
+    {"temporary-directory", 'T', true, true, false},
     {"help", 'h', false, true, true},
     {"version", kOptionVersion, false, true, true},
 }};
@@ -308,6 +332,13 @@ bool ReadOption(int code, std::string_view value, ParsedOptions& parsed) {
             break;
         case 'q':
             options.quiet = true;
+            break;
+        case 'S':
+            options.bufferSize = ParseBufferSize(value);
+            break;
+        case 'T':
+            if (value.empty()) throw UsageError("option '-T' needs a folder");
+            options.temporaryDirectory = value;
             break;
         case kOptionDescending:
             options.command = LineCommand::SortDescending;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/bounded_sort.h"
 #include "cli/cli_command.h"
 #include "cli/filter_stream.h"
 #include "cli/input_file.h"
@@ -49,8 +50,7 @@ void ReadDocuments(const CliOptions& options, Progress& progress, DocumentInput&
         document.form = document.joined.form;
         return;
     }
-    InputFile& input = document.input.emplace(
-        options.inputPaths.empty() ? std::string() : options.inputPaths.front());
+    InputFile& input = *document.input;  // opened by the sort, which looked at its size
     progress.SetInputSize(input.KnownSize());
     document.mapped.emplace(input, [&](std::int64_t read) {
         progress.SetInputSize(read);
@@ -61,9 +61,20 @@ void ReadDocuments(const CliOptions& options, Progress& progress, DocumentInput&
         DetectDocumentForm({bytes.data(), bytes.size()}, options.encoding, options.lineBreak);
 }
 
-// A sort needs every line before it writes the first.
-void RunSort(const CliOptions& options, OutputFile& output, Progress& progress) {
+// A sort needs every line before it writes the first: in memory, or in a bounded buffer. With
+// -S, several files are joined in memory and sorted in the bounded buffer's order, -s's.
+void RunSort(CliOptions options, OutputFile& output, Progress& progress) {
     DocumentInput document;
+    if (options.inputPaths.size() <= 1) {
+        InputFile& input = document.input.emplace(
+            options.inputPaths.empty() ? std::string() : options.inputPaths.front());
+        if (std::size_t bufferBytes = 0; SortsInBoundedBuffer(options, input, bufferBytes)) {
+            RunBoundedSort(options, bufferBytes, input, output, progress);
+            return;
+        }
+    } else if (options.bufferSize) {
+        options.line.stable = true;
+    }
     ReadDocuments(options, progress, document);
     CheckTextsForForm(options, {}, document.form);
     // A result on the terminal must not mix with the progress line.

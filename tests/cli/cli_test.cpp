@@ -23,6 +23,7 @@
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/stream_ends.h"
 #include "tests/shared/document_form_table.h"
+#include "tests/shared/stable_sort_reference.h"
 
 namespace tavisk {
 namespace {
@@ -1013,6 +1014,224 @@ TEST_F(CliTest, AFilterAnswersALineOfAPausingPipeBeforeTheInputEnds) {
     EXPECT_EQ(beforeTheEnd, "ERR 1\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "ERR 1\nERR 3\n");
+}
+
+// --- The sort in a bounded buffer: stable, through temporary files ---------------------------
+
+// A document of `lines` lines in code page 932, keys repeated so that equal keys meet in
+// different runs.
+std::string ManyLines(std::size_t lines) {
+    const char* const words[] = {"\x82\xa0", "a", "B", "\x83\x41", "b", "\xb1", "", "A"};
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) {
+        text += words[i * 7 % 8];
+        text += words[i * 3 % 8];
+        text += std::to_string(i) + "\r\n";
+    }
+    return text;
+}
+
+class CliBoundedSortTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        fs::create_directory(temporary_ = root_ / "tmp");
+    }
+    std::vector<std::string> SortArgs(std::vector<std::string> args) const {
+        args.insert(args.begin(), "sort");
+        args.push_back("-T");
+        args.push_back(temporary_.string());
+        return args;
+    }
+    bool TemporaryFolderIsEmpty() const { return fs::is_empty(temporary_); }
+    fs::path temporary_;
+};
+
+// Many runs (a few lines each, merged in pairs) give the stable sort of the whole document.
+TEST_F(CliBoundedSortTest, GivesTheStableSortOfTheWholeDocument) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> args;
+        std::int32_t column;
+        SortOrder direction;
+    } rows[] = {
+        {"many runs", ManyLines(3000), {"-S", "4K"}, 1, SortOrder::Ascending},
+        {"many runs descending",
+         ManyLines(3000),
+         {"-S", "4K", "--descending"},
+         1,
+         SortOrder::Descending},
+        {"a line a run at column 3",
+         ManyLines(200),
+         {"-S", "1b", "-c", "3"},
+         3,
+         SortOrder::Ascending},
+        {"one run", ManyLines(200), {"--buffer-size=64M"}, 1, SortOrder::Ascending},
+        {"no final break", "q\r\np\r\nr", {"-S", "1b"}, 1, SortOrder::Ascending},
+        {"all keys equal", "w\nx\ny\nz\n", {"-S", "1b"}, 9, SortOrder::Descending},
+        {"utf-8 with its mark",
+         "\xef\xbb\xbf\xe3\x81\x82\r\nb\r\na\r\n",
+         {"-S", "1b"},
+         1,
+         SortOrder::Ascending},
+        {"empty", "", {"-S", "1b"}, 1, SortOrder::Ascending},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string expected = StableSortOnTheText(row.bytes, row.column, row.direction,
+                                                         DetectDocumentForm(row.bytes));
+        CliRunSetup stable;
+        stable.standardInput = row.bytes;
+        std::vector<std::string> inMemory = {"sort", "-s", "-c", std::to_string(row.column)};
+        if (row.direction == SortOrder::Descending) inMemory.push_back("--descending");
+        EXPECT_EQ(Run(inMemory, stable).out, expected) << "sort -s";
+        WriteBytes(InWork("in.txt"), row.bytes);
+        std::vector<std::string> fromFile = row.args;
+        fromFile.push_back(InWork("in.txt"));
+        const CliRun file = Run(SortArgs(fromFile));
+        EXPECT_EQ(file.exitCode, 0) << file.err;
+        EXPECT_EQ(file.out, expected);
+        CliRunSetup pipe;
+        pipe.standardInput = row.bytes;
+        const CliRun piped = Run(SortArgs(row.args), pipe);
+        EXPECT_EQ(piped.exitCode, 0) << piped.err;
+        EXPECT_EQ(piped.out, expected);
+        EXPECT_TRUE(TemporaryFolderIsEmpty());
+    }
+}
+
+// sort -S gives the bytes of sort -s, with every option of a sort, in many runs.
+TEST_F(CliBoundedSortTest, GivesTheBytesOfTheStableSortInMemoryWithEveryOption) {
+    std::string numbers;
+    for (int i = 0; i < 400; ++i) {
+        const char* const signs[] = {"", "-", " ", "\xef\xbc\x8d"};
+        numbers += std::string(signs[i % 4]) + std::to_string(i * 37 % 101) +
+                   (i % 3 == 0 ? ".5" : "") + (i % 5 == 0 ? "x" : "\xe3\x81\x82") + "\n";
+    }
+    std::string fields;
+    for (int i = 0; i < 400; ++i) {
+        fields += "id" + std::to_string(i) + "\t" + std::to_string(i * 7 % 13) + "\t" +
+                  (i % 2 ? "b" : "A") + "\r\n";
+    }
+    std::string records;
+    for (int i = 0; i < 300; ++i)
+        records += std::to_string(i * 11 % 17) + (i % 2 ? "a\n" : "") + '\0';
+    const struct {
+        const char* name;
+        const std::string* bytes;
+        std::vector<std::string> args;
+    } rows[] = {
+        {"numeric", &numbers, {"-n"}},
+        {"numeric descending", &numbers, {"-n", "--descending"}},
+        {"unique", &numbers, {"-u", "-c", "2"}},
+        {"numeric unique", &numbers, {"-nu"}},
+        {"unique descending", &fields, {"-u", "-f", "2", "--descending"}},
+        {"fields", &fields, {"-f", "2-3"}},
+        {"column range", &fields, {"-c", "3-4"}},
+        {"records at nul", &records, {"-z"}},
+        {"records at nul numeric unique", &records, {"-z", "-nu"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(InWork("in.txt"), *row.bytes);
+        std::vector<std::string> inMemory = {"sort", "-s"};
+        inMemory.insert(inMemory.end(), row.args.begin(), row.args.end());
+        inMemory.push_back(InWork("in.txt"));
+        const CliRun expected = Run(inMemory);
+        ASSERT_EQ(expected.exitCode, 0) << expected.err;
+        std::vector<std::string> bounded = {"-S", "2K"};
+        bounded.insert(bounded.end(), row.args.begin(), row.args.end());
+        bounded.push_back(InWork("in.txt"));
+        const CliRun run = Run(SortArgs(bounded));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, expected.out);
+        EXPECT_TRUE(TemporaryFolderIsEmpty());
+    }
+}
+
+TEST_F(CliBoundedSortTest, BufferSizeTakesTheUnitsOfGnuSort) {
+    const std::string bytes = ManyLines(100);
+    WriteBytes(InWork("in.txt"), bytes);
+    const std::string expected =
+        StableSortOnTheText(bytes, 1, SortOrder::Ascending, DetectDocumentForm(bytes));
+    for (const char* size : {"100b", "1", "3K", "3k", "2M", "1G"}) {
+        SCOPED_TRACE(size);
+        const CliRun run = Run(SortArgs({"-S", size, InWork("in.txt")}));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, expected);
+    }
+    for (const char* size : {"0", "K", "1X", "-1", "1.5M", "", "99999999999999999999G"}) {
+        SCOPED_TRACE(size);
+        const CliRun run = Run(SortArgs({"-S", size, InWork("in.txt")}));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("invalid buffer size"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(CliBoundedSortTest, AMissingTemporaryFolderIsAFileErrorAndOutStaysAsItWas) {
+    WriteBytes(InWork("in.txt"), "b\r\na\r\n");
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+    const CliRun run = Run(
+        {"sort", "-S", "1K", "-T", InWork("nowhere"), "-o", InWork("out.txt"), InWork("in.txt")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(InWork("nowhere")), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
+}
+
+// A temporary folder that fills up: exit 1 with the reason, OUT as it was, nothing left.
+TEST_F(CliBoundedSortTest, AFullTemporaryFolderIsAFileErrorAndLeavesNothing) {
+    const fs::path small = root_.parent_path() / (root_.filename().string() + "-small");
+    PrivateTmpfs tmpfs(small, "size=64k,mode=0700");
+    if (!tmpfs.Made()) GTEST_SKIP() << "no tmpfs of our own: " << tmpfs.WhyNot();
+    WriteBytes(InWork("in.txt"), ManyLines(20000));
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+    const CliRun run =
+        Run({"sort", "-S", "64K", "-T", small.string(), "-o", InWork("out.txt"), InWork("in.txt")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
+    EXPECT_TRUE(fs::is_empty(small));
+    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+}
+
+// SIGTERM while the merge writes the result: the run ends by the signal, OUT stays as it was,
+// and no temporary file is left, neither the runs' nor OUT's.
+TEST_F(CliBoundedSortTest, ATerminationInTheMergeLeavesNoTemporaryFile) {
+    WriteBytes(InWork("in.txt"), ManyLines(600000));
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+    const StartedCli started =
+        StartCli(SortArgs({"-S", "1M", "-o", InWork("out.txt"), InWork("in.txt")}), {}, capture_);
+    const fs::path beingWritten = TemporaryFileBeingWritten(InWork("out.txt"));
+    if (!beingWritten.empty()) kill(started.pid, SIGTERM);
+    const CliRun run = FinishCli(started);
+
+    ASSERT_FALSE(beingWritten.empty()) << "the run ended before its result was being written";
+    EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.err;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
+    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+    EXPECT_TRUE(TemporaryFolderIsEmpty());
+}
+
+// On a terminal, the progress line counts the runs as they are made and shows the merge.
+TEST_F(CliBoundedSortTest, ProgressLineShowsTheRunsAndTheMerge) {
+    std::string large;
+    for (int n = 1'000'000; large.size() <= 50'000'000; --n) {
+        large += "line " + std::to_string(n) + std::string(50, 'x') + "\r\n";
+    }
+    WriteBytes(InWork("large.txt"), large);
+    int exitCode = -1;
+    const std::string shown = RunCliOnTerminal(
+        SortArgs({"-S", "16M", "-c", "6", "-o", InWork("out.txt"), InWork("large.txt")}),
+        &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    const std::size_t sorting = shown.find("\rtavisk-lines: sorting ");
+    ASSERT_NE(sorting, std::string::npos) << shown;
+    EXPECT_NE(shown.find(" runs", sorting), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\rtavisk-lines: merging ", sorting), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")).size(), large.size());
 }
 
 // --- Help, version, progress ---------------------------------------------------------------
