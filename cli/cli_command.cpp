@@ -27,7 +27,7 @@ void RunCliCommand(std::span<char> document, const DocumentForm& form, const Cli
                    std::u16string_view searchText, Progress& progress,
                    const std::function<void(std::string_view)>& write) {
     WriteLineCommandOnBytes(
-        document, options.column, options.command, searchText, options.matchMode, write,
+        document, options.line, options.command, searchText, options.matchMode, write,
         [&progress](LineCommandStep step) { progress.Show(StepName(step)); }, {}, form);
 }
 

@@ -75,7 +75,7 @@ bool FilterMappedFile(InputFile& input, StreamedFilter& filter, Progress& progre
         }
         // Another program that cuts the file short makes reading a mapped page raise a bus
         // error, which then ends the run.
-        EndOnShortenedInput();
+        EndOnShortenedInput(input.Name());
         if (offset + static_cast<std::int64_t>(length) == size) {
             filter.FinishHeld(mapped.Bytes());
             return true;
@@ -120,35 +120,47 @@ void FilterReadInput(InputFile& input, StreamedFilter& filter, Progress& progres
     filter.Finish();
 }
 
-}  // namespace
-
-void RunFilterStream(const CliOptions& options, std::u16string_view searchText, InputFile& input,
-                     OutputFile& output, Progress& progress) {
+// The filter the options ask for, writing to `output`.
+StreamedFilter FilterFor(const CliOptions& options, std::u16string_view searchText,
+                         OutputFile& output, Progress& progress,
+                         const std::optional<DocumentForm>& form) {
     StreamedFilterSettings settings;
-    settings.column = options.column;
+    settings.line = options.line;
     settings.keepMatching = options.command == LineCommand::ExtractMatches;
     settings.searchText = searchText;
     settings.matchMode = options.matchMode;
-    settings.encoding = options.encoding;
-    settings.lineBreak = options.lineBreak;
+    settings.encoding = form ? std::optional(form->encoding) : options.encoding;
+    settings.lineBreak = form ? std::optional(form->lineBreak) : options.lineBreak;
     settings.blockSize = kBlockSize;
     settings.wholeLinesAtPause = output.ShownAsWritten();
     // A result on the terminal must not mix with the progress line.
     const bool onTerminal = output.IsTerminal();
-    StreamedFilter filter(
+    return StreamedFilter(
         settings,
-        [&](std::string_view piece) {
+        [&output, &progress, onTerminal](std::string_view piece) {
             if (onTerminal) progress.Finish();
             output.Write(piece);
         },
-        [searchText](const DocumentForm& form) {
-            if (form.encoding == TextEncoding::CodePage932)
-                CheckSearchTextForCodePage932(searchText);
+        [&options, searchText](const DocumentForm& told) {
+            CheckTextsForForm(options, searchText, told);
         });
+}
 
+}  // namespace
+
+void RunFilterStream(const CliOptions& options, std::u16string_view searchText, InputFile& input,
+                     OutputFile& output, Progress& progress) {
+    StreamedFilter filter = FilterFor(options, searchText, output, progress, std::nullopt);
     progress.SetInputSize(input.KnownSize());
     if (input.KnownSize() > 0 && FilterMappedFile(input, filter, progress)) return;
     FilterReadInput(input, filter, progress);
+}
+
+void RunFilterOnJoined(const CliOptions& options, std::u16string_view searchText,
+                       const JoinedInput& input, OutputFile& output, Progress& progress) {
+    StreamedFilter filter = FilterFor(options, searchText, output, progress, input.form);
+    progress.Show("filtering");
+    filter.FinishHeld(input.bytes);
 }
 
 }  // namespace tavisk

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/input_file.h"
+#include "cli/joined_input.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/progress.h"
@@ -14,5 +15,9 @@ namespace tavisk {
 
 void RunFilterStream(const CliOptions& options, std::u16string_view searchText, InputFile& input,
                      OutputFile& output, Progress& progress);
+
+// The same on several files read whole and joined into one text, in its form.
+void RunFilterOnJoined(const CliOptions& options, std::u16string_view searchText,
+                       const JoinedInput& input, OutputFile& output, Progress& progress);
 
 }  // namespace tavisk

@@ -70,6 +70,14 @@ std::size_t InputFile::ReadSome(char* into, std::size_t count) {
     }
 }
 
+std::size_t InputFile::ReadAt(std::int64_t offset, char* into, std::size_t count) const {
+    for (;;) {
+        const ssize_t got = pread(fd_, into, count, offset);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) throw FileErrorFor("read", name_, errno);
+    }
+}
+
 void InputFile::WidenPipe(std::size_t bytes) const {
     struct stat info {};
     // A refusal (beyond the system's limit) leaves the pipe as it was, which only costs time.
@@ -89,8 +97,7 @@ bool InputFile::HasMoreWithin(std::chrono::milliseconds wait) const {
 
 void InputFile::RequireWholeFile(std::int64_t read) const {
     if (knownSize_ >= 0 && read < knownSize_) {
-        throw FileError("cannot read '" + name_ +
-                        "': the file was cut short by another program while it was read");
+        throw InputCutShortError(name_);
     }
 }
 

@@ -30,6 +30,9 @@ public:
     // Reads what comes next, at most `count` bytes, waiting for some; 0 at the end. Throws
     // FileError on a read error.
     std::size_t ReadSome(char* into, std::size_t count);
+    // Reads up to `count` bytes of a regular file from `offset`, without moving on; 0 at the
+    // end. Throws FileError.
+    std::size_t ReadAt(std::int64_t offset, char* into, std::size_t count) const;
     // Lets the writer of a pipe run ahead by `bytes` (as far as the system allows); anything
     // else is left as it is.
     void WidenPipe(std::size_t bytes) const;

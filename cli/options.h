@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/document_form.h"
+#include "core/line_options.h"
 #include "core/text_line_command.h"
 
 namespace tavisk {
@@ -16,7 +17,9 @@ struct CliOptions {
     bool showHelp = false;
     bool showVersion = false;
     LineCommand command = LineCommand::SortAscending;
-    std::int32_t column = 1;
+    // The key's columns or fields, the kind of sort or match, NUL records. The separator is
+    // read from its argument in the locale's encoding.
+    LineOptions line;
     bool quiet = false;  // no progress line
     MatchMode matchMode = MatchMode::Contains;
     std::string searchText;                // as given, in the locale's encoding
@@ -24,6 +27,9 @@ struct CliOptions {
     std::string outputPath;                // empty or "-": standard output
     std::optional<TextEncoding> encoding;  // none: told by the document's bytes
     std::optional<LineBreak> lineBreak;    // none: told by the document's bytes
+    // A sort's memory for its lines (-S): none, as much as is available.
+    std::optional<std::size_t> bufferSize;
+    std::string temporaryDirectory;  // -T; empty: $TMPDIR, else /tmp
 };
 
 // Throws UsageError with a one-line message when the arguments do not form a valid command.

@@ -2,11 +2,14 @@
 #include "cli/run_lines.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "cli/bounded_sort.h"
 #include "cli/cli_command.h"
 #include "cli/filter_stream.h"
 #include "cli/input_file.h"
+#include "cli/joined_input.h"
 #include "cli/mapped_input.h"
 #include "cli/output_file.h"
 #include "cli/progress.h"
@@ -20,27 +23,68 @@ int PercentOf(std::int64_t part, std::int64_t whole) {
     return whole > 0 ? static_cast<int>(std::min<std::int64_t>(part * 100 / whole, 100)) : -1;
 }
 
-MappedInput ReadDocument(InputFile& input, Progress& progress) {
+// The input of a sort: one file taken in whole (mapped where it can be), or several joined
+// into one text.
+struct DocumentInput {
+    std::optional<InputFile> input;
+    std::optional<MappedInput> mapped;
+    JoinedInput joined;
+    DocumentForm form;
+
+    std::span<char> Bytes() {
+        return mapped ? mapped->Bytes() : std::span<char>(joined.bytes.data(), joined.bytes.size());
+    }
+};
+
+JoinedInput ReadJoined(const CliOptions& options, Progress& progress) {
+    return ReadJoinedInput(options.inputPaths, options.encoding, options.lineBreak,
+                           options.line.zeroTerminated, [&](std::int64_t read) {
+                               progress.SetInputSize(read);
+                               progress.Show("reading");
+                           });
+}
+
+void ReadDocuments(const CliOptions& options, Progress& progress, DocumentInput& document) {
+    if (options.inputPaths.size() > 1) {
+        document.joined = ReadJoined(options, progress);
+        document.form = document.joined.form;
+        return;
+    }
+    InputFile& input = *document.input;  // opened by the sort, which looked at its size
     progress.SetInputSize(input.KnownSize());
-    return MappedInput(input, [&](std::int64_t read) {
+    document.mapped.emplace(input, [&](std::int64_t read) {
         progress.SetInputSize(read);
         progress.Show("reading", PercentOf(read, input.KnownSize()));
     });
+    const std::span<char> bytes = document.mapped->Bytes();
+    document.form =
+        DetectDocumentForm({bytes.data(), bytes.size()}, options.encoding, options.lineBreak);
 }
 
-// A sort needs every line before it writes the first.
-void RunSort(const CliOptions& options, InputFile& input, OutputFile& output, Progress& progress) {
-    MappedInput document = ReadDocument(input, progress);
-    const std::span<char> bytes = document.Bytes();
-    const DocumentForm form =
-        DetectDocumentForm({bytes.data(), bytes.size()}, options.encoding, options.lineBreak);
+// A sort needs every line before it writes the first: in memory, or in a bounded buffer. With
+// -S, several files are joined in memory and sorted in the bounded buffer's order, -s's.
+void RunSort(CliOptions options, OutputFile& output, Progress& progress) {
+    DocumentInput document;
+    if (options.inputPaths.size() <= 1) {
+        InputFile& input = document.input.emplace(
+            options.inputPaths.empty() ? std::string() : options.inputPaths.front());
+        if (std::size_t bufferBytes = 0; SortsInBoundedBuffer(options, input, bufferBytes)) {
+            RunBoundedSort(options, bufferBytes, input, output, progress);
+            return;
+        }
+    } else if (options.bufferSize) {
+        options.line.stable = true;
+    }
+    ReadDocuments(options, progress, document);
+    CheckTextsForForm(options, {}, document.form);
     // A result on the terminal must not mix with the progress line.
     const bool onTerminal = output.IsTerminal();
-    RunCliCommand(document.Bytes(), form, options, {}, progress, [&](std::string_view piece) {
-        if (onTerminal) progress.Finish();
-        progress.Show("writing");
-        output.Write(piece);
-    });
+    RunCliCommand(document.Bytes(), document.form, options, {}, progress,
+                  [&](std::string_view piece) {
+                      if (onTerminal) progress.Finish();
+                      progress.Show("writing");
+                      output.Write(piece);
+                  });
 }
 
 }  // namespace
@@ -48,14 +92,19 @@ void RunSort(const CliOptions& options, InputFile& input, OutputFile& output, Pr
 void RunLines(const CliOptions& options) {
     const std::u16string searchText =
         IsFilter(options.command) ? SearchTextFromArgument(options.searchText) : std::u16string();
-    InputFile input(options.inputPaths.empty() ? std::string() : options.inputPaths.front());
+    if (options.line.regularExpression) {
+        CheckRegularExpression(options.searchText, searchText, options.line.ignoreCase);
+    }
     OutputFile output(options.outputPath);
     Progress progress(!options.quiet);
 
-    if (IsFilter(options.command)) {
-        RunFilterStream(options, searchText, input, output, progress);
+    if (!IsFilter(options.command)) {
+        RunSort(options, output, progress);
+    } else if (options.inputPaths.size() > 1) {
+        RunFilterOnJoined(options, searchText, ReadJoined(options, progress), output, progress);
     } else {
-        RunSort(options, input, output, progress);
+        InputFile input(options.inputPaths.empty() ? std::string() : options.inputPaths.front());
+        RunFilterStream(options, searchText, input, output, progress);
     }
     progress.Show("saving");
     output.Commit();

@@ -11,6 +11,8 @@
 
 #include "cli/cli_errors.h"
 #include "core/ansi.h"
+#include "core/key_regex.h"
+#include "core/key_selection.h"
 
 namespace tavisk {
 namespace {
@@ -106,13 +108,40 @@ std::u16string SearchTextFromArgument(std::string_view text) {
     return ToUtf16(converter.get(), text, codeset);
 }
 
-void CheckSearchTextForCodePage932(std::u16string_view searchText) {
+void CheckTextForCodePage932(std::u16string_view text, std::string_view what) {
     std::size_t inexact = 0;
-    EncodeAnsi(searchText, &inexact);
+    EncodeAnsi(text, &inexact);
     if (inexact == 0) return;
     const Converter converter = OpenStrictConverter(LocaleCodeset());
-    throw UsageError("TEXT has characters that code page 932 cannot hold: " +
-                     CharactersWithoutAnsiForm(converter.get(), searchText));
+    throw UsageError(std::string(what) + " has characters that code page 932 cannot hold: " +
+                     CharactersWithoutAnsiForm(converter.get(), text));
+}
+
+void CheckSearchTextForCodePage932(std::u16string_view searchText) {
+    CheckTextForCodePage932(searchText, "TEXT");
+}
+
+void CheckTextsForForm(const CliOptions& options, std::u16string_view searchText,
+                       const DocumentForm& form) {
+    if (form.encoding != TextEncoding::CodePage932) return;
+    // A folded search text or a regular expression may find what code page 932 holds in
+    // characters it cannot hold.
+    if (IsFilter(options.command) && !options.line.ignoreCase && !options.line.regularExpression) {
+        CheckSearchTextForCodePage932(searchText);
+    }
+    if (options.line.fields) {
+        CheckTextForCodePage932(Utf16Of(options.line.fields->separator), "the separator");
+    }
+}
+
+void CheckRegularExpression(std::string_view argument, std::u16string_view pattern,
+                            bool ignoreCase) {
+    try {
+        const KeyRegex regex(pattern, ignoreCase);
+    } catch (const BadRegularExpression& error) {
+        throw UsageError("invalid regular expression '" + std::string(argument) +
+                         "': " + error.what());
+    }
 }
 
 }  // namespace tavisk

@@ -104,4 +104,15 @@ DocumentLines SplitDocumentLines(std::string_view document, LineBreak lineBreak,
     return DocumentLines(std::move(starts), breakSize, breakAdded);
 }
 
+DocumentLines SplitRecords(std::string_view document, std::size_t textStart) {
+    std::vector<std::size_t> starts{textStart};
+    for (std::size_t at = document.find('\0', textStart); at != document.npos;
+         at = document.find('\0', at + 1)) {
+        starts.push_back(at + 1);
+    }
+    const bool endAdded = starts.back() != document.size() || document.size() == textStart;
+    if (endAdded) starts.push_back(document.size() + 1);
+    return DocumentLines(std::move(starts), 1, endAdded);
+}
+
 }  // namespace tavisk

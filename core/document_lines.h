@@ -52,6 +52,17 @@ private:
 DocumentLines SplitDocumentLines(std::string_view document, LineBreak lineBreak = LineBreak::CrLf,
                                  std::size_t textStart = 0, std::size_t parts = 0);
 
+// The records of the document's text, which begins at `textStart`, each ended by one NUL
+// byte instead of a line break: the same table, with NUL in the place of the break.
+inline constexpr std::string_view RecordEnd{"\0", 1};
+DocumentLines SplitRecords(std::string_view document, std::size_t textStart = 0);
+
+// Where the key of a line stands in its document: a part of the line.
+struct ByteSpan {
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
 // The key of a line whose bytes are in their encoded form: its bytes from the byte column on,
 // which decoded on their own are what BuildLineTable cuts from the decoded line.
 inline std::string_view KeyBytesOf(std::string_view line, std::int32_t column) {

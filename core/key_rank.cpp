@@ -252,6 +252,8 @@ public:
     std::size_t Count() const { return keys_.lines.Count(); }
     bool Empty(std::size_t i) const { return Bytes(i).empty(); }
     std::string_view Bytes(std::size_t i) const {
+        if (!keys_.spans.empty())
+            return keys_.document.substr(keys_.spans[i].start, keys_.spans[i].length);
         return KeyBytesOf(keys_.document.substr(keys_.lines.Start(i), keys_.lines.Length(i)),
                           keys_.column);
     }
@@ -314,6 +316,7 @@ public:
 
 private:
     const char* KeyStart(std::size_t i) const {
+        if (!keys_.spans.empty()) return keys_.document.data() + keys_.spans[i].start;
         return keys_.document.data() + keys_.lines.Start(i) + (keys_.column - 1);
     }
 

@@ -33,6 +33,9 @@ struct EncodedKeys {
     std::string_view document;
     const DocumentLines& lines;
     std::int32_t column;
+    // When given, key i is instead the bytes of spans[i], a part of line i that may end before
+    // the line does; decoded on their own, they are its text.
+    std::span<const ByteSpan> spans = {};
 };
 
 // The same ranks as for the keys decoded.

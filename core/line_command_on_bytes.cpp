@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ansi.h"
 #include "core/ansi_key_filter.h"
 #include "core/code_page_932.h"
 #include "core/column_caption.h"
@@ -18,8 +19,12 @@
 #include "core/key_collation_table.h"
 #include "core/key_filter.h"
 #include "core/key_rank.h"
+#include "core/key_selection.h"
+#include "core/numeric_key.h"
+#include "core/option_filter.h"
 #include "core/partition_order.h"
 #include "core/prefetch.h"
+#include "core/stable_order.h"
 #include "core/utf8.h"
 #include "core/worker_threads.h"
 
@@ -129,8 +134,11 @@ inline char* CopyBytes(char* out, const char* from, std::size_t count) {
 // copied with it.
 void GatherPiece(const Document& document, const std::vector<std::uint32_t>& order,
                  std::size_t from, std::size_t to, std::string& piece) {
+    // A unique sort's result may hold fewer lines than the document: its last line is the one
+    // without the break.
     const auto breakAfter = [&](std::size_t k) {
-        return document.EndsWithBreak(k) ? document.lineBreak.size() : 0;
+        return !document.split.BreakAdded() || k + 1 != order.size() ? document.lineBreak.size()
+                                                                     : 0;
     };
     std::size_t length = 0;
     for (std::size_t k = from; k < to; ++k) {
@@ -173,33 +181,41 @@ void WriteInOrder(const Document& document, const std::vector<std::uint32_t>& or
                        });
 }
 
-// Every UTF-8 line's key, decoded into storage of each part's own.
-struct Utf8Keys {
+// Every line's key, decoded into storage of each part's own.
+struct DecodedKeys {
     std::vector<std::u16string_view> views;
     std::vector<std::unique_ptr<char16_t[]>> storage;
 };
 
-Utf8Keys DecodeUtf8Keys(const Document& document, const std::vector<LineRange>& parts) {
-    Utf8Keys keys;
+// Every line's key decoded, into storage of each part's own: keyOf(i) is line i's key bytes.
+template <typename KeyOf>
+DecodedKeys DecodeKeys(const Document& document, const std::vector<LineRange>& parts,
+                       const KeyOf& keyOf) {
+    DecodedKeys keys;
     keys.views.resize(document.split.Count());
     keys.storage.resize(parts.size());
     RunParts(parts.size(), [&](std::size_t part) {
         const LineRange range = parts[part];
         std::size_t units = 0;  // a key has no more code units than bytes
         for (std::size_t i = range.first; i < range.last; ++i) {
-            units += Utf8KeyBytesOf(document.Line(i), document.column).size();
+            units += keyOf(i).size();
         }
         keys.storage[part] = std::make_unique_for_overwrite<char16_t[]>(units);
         AdviseLargePages(keys.storage[part].get(), units * sizeof(char16_t));
         char16_t* out = keys.storage[part].get();
         for (std::size_t i = range.first; i < range.last; ++i) {
-            char16_t* const end =
-                DecodeUtf8Into(Utf8KeyBytesOf(document.Line(i), document.column), out);
+            char16_t* const end = DecodeKeyInto(keyOf(i), document.encoding, out);
             keys.views[i] = std::u16string_view(out, static_cast<std::size_t>(end - out));
             out = end;
         }
     });
     return keys;
+}
+
+DecodedKeys DecodeUtf8Keys(const Document& document, const std::vector<LineRange>& parts) {
+    return DecodeKeys(document, parts, [&](std::size_t i) {
+        return Utf8KeyBytesOf(document.Line(i), document.column);
+    });
 }
 
 void WriteSorted(Document document, SortOrder direction, const BytesCommandTuning& tuning,
@@ -226,7 +242,7 @@ void WriteSorted(Document document, SortOrder direction, const BytesCommandTunin
     if (!anyKey) {
         order = EqualRanksOrder(count);  // every key is empty
     } else if (count >= 2 && document.encoding == TextEncoding::Utf8) {
-        const Utf8Keys keys = DecodeUtf8Keys(document, PartsOfLines(count, tuning));
+        const DecodedKeys keys = DecodeUtf8Keys(document, PartsOfLines(count, tuning));
         order = PartitionOrder(RankKeys(keys.views), direction);
     } else if (count >= 2) {
         order = PartitionOrder(
@@ -240,30 +256,27 @@ void WriteSorted(Document document, SortOrder direction, const BytesCommandTunin
     WriteInOrder(document, order, tuning, write);
 }
 
-// A UTF-8 document's filter: every key is decoded and matched. Each part gathers its kept
-// lines, and the parts go out in order, after the byte-order mark.
-void WriteFilteredUtf8(const Document& document, std::u16string_view searchText,
-                       MatchMode matchMode, bool keepMatching, const BytesCommandTuning& tuning,
-                       const std::function<void(std::string_view)>& write) {
+// The lines that a filter keeps: each part of the lines asks a predicate of its own,
+// makeKeeps(), whether line i is kept, and gathers its kept lines; the parts go out in order,
+// after the byte-order mark. Code page 932 lines go out in their encoded form.
+template <typename MakeKeeps>
+void WriteKeptLines(const Document& document, const MakeKeeps& makeKeeps,
+                    const BytesCommandTuning& tuning,
+                    const std::function<void(std::string_view)>& write) {
     const std::size_t count = document.split.Count();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
     std::vector<std::string> kept(parts.size());
     bool lastLineKept = false;  // written only by the part that holds the last line
     RunParts(parts.size(), [&](std::size_t part) {
-        std::vector<char16_t> key;
+        auto keeps = makeKeeps();
         for (std::size_t i = parts[part].first; i < parts[part].last; ++i) {
-            const std::string_view line = document.Line(i);
-            key.resize(std::max(key.size(), line.size()));
-            const char16_t* const end =
-                DecodeUtf8Into(Utf8KeyBytesOf(line, document.column), key.data());
-            if (!FilterKeepsKey(
-                    std::u16string_view(key.data(), static_cast<std::size_t>(end - key.data())),
-                    searchText, matchMode, keepMatching)) {
-                continue;
-            }
-            kept[part] += line;
+            if (!keeps(i)) continue;
+            kept[part] += document.Line(i);
             if (document.EndsWithBreak(i)) kept[part] += document.lineBreak;
             if (i + 1 == count) lastLineKept = true;
+        }
+        if (document.encoding == TextEncoding::CodePage932) {
+            WriteInEncodedForm(kept[part].data(), kept[part].size(), kept[part].size());
         }
     });
     // The join ends every kept line with the break and then takes off the one that the split
@@ -279,6 +292,24 @@ void WriteFilteredUtf8(const Document& document, std::u16string_view searchText,
     for (const std::string& piece : kept) {
         if (!piece.empty()) write(piece);
     }
+}
+
+// A UTF-8 document's filter: every key is decoded and matched.
+void WriteFilteredUtf8(const Document& document, std::u16string_view searchText,
+                       MatchMode matchMode, bool keepMatching, const BytesCommandTuning& tuning,
+                       const std::function<void(std::string_view)>& write) {
+    const auto makeKeeps = [&] {
+        return [&, key = std::vector<char16_t>()](std::size_t i) mutable {
+            const std::string_view line = document.Line(i);
+            key.resize(std::max(key.size(), line.size()));
+            const char16_t* const end =
+                DecodeUtf8Into(Utf8KeyBytesOf(line, document.column), key.data());
+            return FilterKeepsKey(
+                std::u16string_view(key.data(), static_cast<std::size_t>(end - key.data())),
+                searchText, matchMode, keepMatching);
+        };
+    };
+    WriteKeptLines(document, makeKeeps, tuning, write);
 }
 
 // The document's lines, split at its break after its byte-order mark.
@@ -333,6 +364,105 @@ void WriteFilteredLines(std::span<char> document, std::int32_t column, LineComma
     WriteFilteredAnsi({document.data(), document.size()}, filter, tuning.linesPerPart * 64, write);
 }
 
+// The lines of a document under the tool's options: split at NUL with -z, else at its break.
+DocumentLines SplitWithOptions(std::span<char> document, const DocumentForm& form,
+                               const LineOptions& options) {
+    if (!options.zeroTerminated) return SplitDocument(document, form);
+    return SplitRecords({document.data(), document.size()},
+                        PreambleSize({document.data(), document.size()}, form));
+}
+
+Document DocumentWithOptions(std::span<char> bytes, const DocumentLines& split,
+                             const DocumentForm& form, const LineOptions& options) {
+    Document document = DocumentOf(bytes, split, options.columns.first, form);
+    if (options.zeroTerminated) document.lineBreak = RecordEnd;
+    return document;
+}
+
+// The ranks of the keys that the options cut: code page 932 keys read from their lines as far
+// as ranking needs, UTF-8 keys decoded. With -n the lines' numbers come first.
+std::vector<std::uint32_t> RanksWithOptions(const Document& document, const LineOptions& options,
+                                            const BytesCommandTuning& tuning) {
+    const std::size_t count = document.split.Count();
+    const KeySelection selection(options, document.encoding);
+    const auto keyOf = [&](std::size_t i) { return selection.KeyOf(document.Line(i)); };
+    const std::vector<LineRange> parts = PartsOfLines(count, tuning);
+    std::vector<std::uint32_t> ranks;
+    std::vector<LeadingNumber> numbers(options.numeric ? count : 0);
+    if (document.encoding == TextEncoding::Utf8) {
+        const DecodedKeys keys = DecodeKeys(document, parts, keyOf);
+        ranks = RankKeys(keys.views);
+        if (options.numeric) {
+            RunParts(parts.size(), [&](std::size_t part) {
+                for (std::size_t i = parts[part].first; i < parts[part].last; ++i)
+                    numbers[i] = LeadingNumberOf(keys.views[i]);
+            });
+        }
+    } else {
+        std::vector<ByteSpan> spans(count);
+        RunParts(parts.size(), [&](std::size_t part) {
+            std::u16string key;
+            for (std::size_t i = parts[part].first; i < parts[part].last; ++i) {
+                const std::string_view bytes = keyOf(i);
+                spans[i] = {static_cast<std::size_t>(bytes.data() - document.bytes.data()),
+                            bytes.size()};
+                if (!options.numeric) continue;
+                key.resize(bytes.size());
+                const char16_t* const end = DecodeAnsiInto(bytes, key.data());
+                numbers[i] =
+                    LeadingNumberOf({key.data(), static_cast<std::size_t>(end - key.data())});
+            }
+        });
+        ranks = RankKeys(EncodedKeys{document.View(), document.split, document.column, spans});
+    }
+    if (options.numeric) ranks = NumericRanks(numbers, ranks);
+    return ranks;
+}
+
+void WriteSortedWithOptions(std::span<char> bytes, const LineOptions& options, SortOrder direction,
+                            const std::function<void(std::string_view)>& write,
+                            const std::function<void(LineCommandStep)>& step,
+                            const BytesCommandTuning& tuning, const DocumentForm& form) {
+    step(LineCommandStep::Splitting);
+    const DocumentLines split = SplitWithOptions(bytes, form, options);
+    RequireSortableLineCount(split.Count());
+    const Document document = DocumentWithOptions(bytes, split, form, options);
+    EncodeLines(document, PartsOfLines(split.Count(), tuning));
+    step(LineCommandStep::Sorting);
+    std::vector<std::uint32_t> ranks = RanksWithOptions(document, options, tuning);
+    std::vector<std::uint32_t> order;
+    if (options.unique) {
+        order = FirstOfEqualRanks(StableOrder(ranks, direction), ranks);
+    } else if (options.stable) {
+        order = StableOrder(ranks, direction);
+    } else {
+        order = PartitionOrder(std::move(ranks), direction);
+    }
+    step(LineCommandStep::Joining);
+    if (document.textStart > 0) write(document.View().substr(0, document.textStart));
+    WriteInOrder(document, order, tuning, write);
+}
+
+void WriteFilteredWithOptions(std::span<char> bytes, const LineOptions& options,
+                              LineCommand command, std::u16string_view searchText,
+                              MatchMode matchMode,
+                              const std::function<void(std::string_view)>& write,
+                              const std::function<void(LineCommandStep)>& step,
+                              const BytesCommandTuning& tuning, const DocumentForm& form) {
+    const OptionFilter filter(options, form.encoding, searchText, matchMode,
+                              command == LineCommand::ExtractMatches);
+    step(LineCommandStep::Splitting);
+    const DocumentLines split = SplitWithOptions(bytes, form, options);
+    const Document document = DocumentWithOptions(bytes, split, form, options);
+    step(LineCommandStep::Filtering);
+    const auto makeKeeps = [&] {
+        return [&, part = std::make_shared<OptionFilter::Part>(filter)](std::size_t i) {
+            return part->Keeps(document.Line(i));
+        };
+    };
+    WriteKeptLines(document, makeKeeps, tuning, write);
+}
+
 }  // namespace
 
 void RequireSortableLineCount(std::size_t lines) {
@@ -355,6 +485,31 @@ void WriteLineCommandOnBytes(std::span<char> document, std::int32_t column, Line
                            form);
     } else {
         WriteSortedLines(document, column, command, write, step, tuning, form);
+    }
+}
+
+void WriteLineCommandOnBytes(std::span<char> document, const LineOptions& options,
+                             LineCommand command, std::u16string_view searchText,
+                             MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep,
+                             const BytesCommandTuning& tuning, const DocumentForm& form) {
+    if (options.AsTheWindow()) {
+        WriteLineCommandOnBytes(document, options.columns.first, command, searchText, matchMode,
+                                write, onStep, tuning, form);
+        return;
+    }
+    const auto step = [&](LineCommandStep s) {
+        if (onStep) onStep(s);
+    };
+    if (IsFilter(command)) {
+        WriteFilteredWithOptions(document, options, command, searchText, matchMode, write, step,
+                                 tuning, form);
+    } else {
+        WriteSortedWithOptions(
+            document, options,
+            command == LineCommand::SortDescending ? SortOrder::Descending : SortOrder::Ascending,
+            write, step, tuning, form);
     }
 }
 

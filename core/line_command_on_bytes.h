@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/document_form.h"
+#include "core/line_options.h"
 #include "core/text_line_command.h"
 
 namespace tavisk {
@@ -46,6 +47,16 @@ void WriteLineCommandOnBytes(std::span<char> document, std::u16string_view colum
 // The same with the column (1 or more) as a number.
 void WriteLineCommandOnBytes(std::span<char> document, std::int32_t column, LineCommand command,
                              std::u16string_view searchText, MatchMode matchMode,
+                             const std::function<void(std::string_view)>& write,
+                             const std::function<void(LineCommandStep)>& onStep = {},
+                             const BytesCommandTuning& tuning = {}, const DocumentForm& form = {});
+
+// The same under the command-line tool's options (line_options.h): with none of them, the
+// command above at options.columns.first. Throws BadRegularExpression (key_regex.h) for a
+// regular expression that ICU refuses.
+void WriteLineCommandOnBytes(std::span<char> document, const LineOptions& options,
+                             LineCommand command, std::u16string_view searchText,
+                             MatchMode matchMode,
                              const std::function<void(std::string_view)>& write,
                              const std::function<void(LineCommandStep)>& onStep = {},
                              const BytesCommandTuning& tuning = {}, const DocumentForm& form = {});

@@ -117,7 +117,7 @@ void StreamedFilter::EndWith(std::string_view lineWithoutBreak) {
 
 void StreamedFilter::TellForm(std::string_view firstBytes, bool wholeInput) {
     form_ = DetectFirstBlockForm(firstBytes, wholeInput, settings_.encoding, settings_.lineBreak);
-    lineBreak_ = LineBreakBytes(form_->lineBreak);
+    lineBreak_ = settings_.line.zeroTerminated ? RecordEnd : LineBreakBytes(form_->lineBreak);
     if (onForm_) onForm_(*form_);
     start_ = PreambleSize(firstBytes, *form_);
     if (start_ > 0) write_(firstBytes.substr(0, start_));
@@ -156,7 +156,7 @@ void StreamedFilter::RunOn(std::string_view lines) {
     form.byteOrderMark = false;  // written already, in front of the first block
     // A filter only reads the bytes it is given, which may be a read-only mapping.
     WriteLineCommandOnBytes(
-        std::span<char>(const_cast<char*>(lines.data()), lines.size()), settings_.column,
+        std::span<char>(const_cast<char*>(lines.data()), lines.size()), settings_.line,
         settings_.keepMatching ? LineCommand::ExtractMatches : LineCommand::DeleteMatches,
         searchText_, settings_.matchMode, [this](std::string_view piece) { Emit(piece); }, {},
         TuningFor(settings_.blockSize), form);

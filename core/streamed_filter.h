@@ -16,12 +16,15 @@
 #include <string_view>
 
 #include "core/document_form.h"
+#include "core/line_options.h"
 #include "core/text_line_command.h"
 
 namespace tavisk {
 
 struct StreamedFilterSettings {
-    std::int32_t column = 1;   // the byte column where keys begin, 1 or more
+    // The key (from the byte column where keys begin, 1 or more, or as the command-line
+    // tool's options cut it), the kind of match, NUL records.
+    LineOptions line;
     bool keepMatching = true;  // ExtractMatches; DeleteMatches keeps the others
     std::u16string_view searchText;
     MatchMode matchMode = MatchMode::Contains;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "core/cell_width.h"
 
@@ -189,6 +190,30 @@ std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t column) {
         cells += static_cast<std::size_t>(CellsOf(c, CellRule::Utf8));
     }
     return cells < skipped ? std::string_view() : line.substr(at);
+}
+
+std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t first, std::int32_t last) {
+    const std::string_view from = Utf8KeyBytesOf(line, first);
+    if (last == std::numeric_limits<std::int32_t>::max()) return from;
+    // The column where the key's first character begins: `first`, or the one after a
+    // two-cell character that `first` cut.
+    std::int64_t column = first;
+    if (!from.empty() && from.data() != line.data() + (first - 1)) {
+        column =
+            1 + CellsOfText(
+                    DecodeUtf8(line.substr(0, static_cast<std::size_t>(from.data() - line.data()))),
+                    CellRule::Utf8);
+    }
+    const auto* const p = reinterpret_cast<const unsigned char*>(from.data());
+    std::size_t at = 0;
+    while (at < from.size()) {
+        char32_t c;
+        const int length = CharacterAt(p + at, from.size() - at, c);
+        column += CellsOf(c, CellRule::Utf8);
+        if (column > std::int64_t{last} + 1) break;
+        at += static_cast<std::size_t>(length);
+    }
+    return from.substr(0, at);
 }
 
 }  // namespace tavisk

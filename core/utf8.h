@@ -36,4 +36,8 @@ std::string EncodeUtf8(std::u16string_view text);
 // inside a two-cell character starts at the character after it.
 std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t column);
 
+// The bytes of the characters of a UTF-8 line that lie wholly within cell columns
+// first..last (1-based, both included): a two-cell character that either end cuts is left out.
+std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t first, std::int32_t last);
+
 }  // namespace tavisk

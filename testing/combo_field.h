@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The Qt parts inside a combo box, for tests that press, scroll or look at them; the box keeps
-// them private: the box with its drop-down list, and its text field, where its keys go.
+// The Qt parts of a combo box, for tests that press, scroll or look at them; the box keeps
+// them private: the Qt combo box with its drop-down list, and its text field, where its keys
+// go.
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -9,7 +10,9 @@
 
 namespace tavisk {
 
-inline QComboBox* InnerBox(forms::ComboBox& combo) { return combo.findChild<QComboBox*>(); }
-inline QLineEdit* Field(forms::ComboBox& combo) { return combo.findChild<QLineEdit*>(); }
+inline QComboBox* InnerBox(forms::ComboBox& combo) {
+    return qobject_cast<QComboBox*>(combo.Widget());
+}
+inline QLineEdit* Field(forms::ComboBox& combo) { return InnerBox(combo)->lineEdit(); }
 
 }  // namespace tavisk

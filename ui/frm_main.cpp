@@ -86,7 +86,7 @@ void FrmMain::CreateControls() {
 
     Combo1 = new forms::ComboBox(this);
     forms::SetTwipsGeometry(*Combo1, 1320, 360, 3015, 300);
-    Combo1->setFont(forms::FixedPitchFont());
+    Combo1->Widget()->setFont(forms::FixedPitchFont());
     Combo1->SetText(QStringLiteral("Combo1"));
     Combo2 = new forms::ComboBox(this);
     forms::SetTwipsGeometry(*Combo2, 4440, 360, 1095, 300);

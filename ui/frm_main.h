@@ -149,6 +149,7 @@ private:
     void OpenDocument();
     void SaveDocumentAs();
     void OverwriteDocument();
+    void DocumentWrittenIn(const DocumentForm& form);
 
     // The document's form (frm_main_form.cpp).
     void SetDocumentForm(const DocumentForm& form);
@@ -162,6 +163,7 @@ private:
     // Window position in the settings file (frm_main_settings.cpp).
     void RestoreWindowPosition();
     void StoreWindowPosition();
+    QRect TitleAreaAt(float left, float top) const;  // in pixels
 
     // Popup menu (frm_main_menu.cpp).
     void FormMouseDown(int button, int shift, float x, float y);
@@ -172,9 +174,14 @@ private:
     // The keyboard (frm_main_keys.cpp).
     void PressButtonFromKeyboard(ToolbarButton index);  // a press and release of the enabled button
     void MoveMarkerToColumn(std::int32_t column);
+    static std::int32_t LastMarkerColumn();  // the largest column the keys move the marker to
     void MoveMarkerBy(std::int32_t columns);
     void MoveMarkerToCaret();
     void ShowPopupMenuFromKeyboard();
+    // The controls that keep the Menu key and Shift+F10 for their own edit menus.
+    QList<const QWidget*> EditingControls() const {
+        return {Text1->Widget(), Combo1->Widget(), Combo2->Widget()};
+    }
 
     void CreateControls();
     void ConnectEvents();

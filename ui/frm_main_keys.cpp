@@ -64,10 +64,10 @@ QShortcut* WindowShortcut(const QList<QKeySequence>& keys, QWidget* window) {
     return shortcut;
 }
 
-// The controls that keep the Menu key and Shift+F10 for their own edit menus.
-bool HasOwnEditMenu(const QWidget* focus, const QWidget* textBox) {
+// Whether the focus is in one of the controls with an edit menu of their own.
+bool HasOwnEditMenu(const QWidget* focus, const QList<const QWidget*>& editors) {
     for (const QWidget* w = focus; w; w = w->parentWidget()) {
-        if (w == textBox || qobject_cast<const forms::ComboBox*>(w)) return true;
+        if (editors.contains(w)) return true;
     }
     return false;
 }
@@ -110,7 +110,10 @@ void FrmMain::MoveMarkerToColumn(std::int32_t column) {
     if (MarkerDragging) return;  // the pointer has the marker
     Label2->SetCaption(QString::number(std::clamp(column, 1, LastColumn())));
     DrawRuler();
+    Picture2->SliderValueChanged();
 }
+
+std::int32_t FrmMain::LastMarkerColumn() { return LastColumn(); }
 
 void FrmMain::MoveMarkerBy(std::int32_t columns) {
     MoveMarkerToColumn(Label2->Caption().toInt() + columns);
@@ -128,7 +131,7 @@ void FrmMain::ShowPopupMenuFromKeyboard() {
 }
 
 void FrmMain::keyPressEvent(QKeyEvent* event) {
-    if (IsPopupMenuKey(*event) && !HasOwnEditMenu(QApplication::focusWidget(), Text1->Widget())) {
+    if (IsPopupMenuKey(*event) && !HasOwnEditMenu(QApplication::focusWidget(), EditingControls())) {
         event->accept();
         return ShowPopupMenuFromKeyboard();
     }
@@ -145,7 +148,7 @@ void FrmMain::contextMenuEvent(QContextMenuEvent* event) {
     // The platform turns an unused Menu key into a context menu request; a right-button press
     // on the free surface has opened the menu already (frm_main_menu.cpp).
     if (event->reason() == QContextMenuEvent::Keyboard &&
-        !HasOwnEditMenu(QApplication::focusWidget(), Text1->Widget())) {
+        !HasOwnEditMenu(QApplication::focusWidget(), EditingControls())) {
         event->accept();
         return ShowPopupMenuFromKeyboard();
     }

@@ -86,6 +86,7 @@ void FrmMain::Picture2MouseMove(int, int, float x, float) {
     forms::MoveTwips(*Picture3, MarkerLeft + PixelsToTwipsX(2), forms::TwipsTop(*Text1));
     Label2->SetCaption(
         QString::number((PixelsToTwipsX(HScrollPos) + MarkerLeft) / ColumnPitch() + 1));
+    Picture2->SliderValueChanged();
 }
 
 void FrmMain::Picture2MouseUp(int, int, float, float) {

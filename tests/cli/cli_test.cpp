@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/stream_ends.h"
 #include "tests/shared/document_form_table.h"
+#include "tests/shared/stable_sort_reference.h"
 
 namespace tavisk {
 namespace {
@@ -340,6 +342,14 @@ TEST_P(CliErrorTest, FailsWithItsExitStatusAndLeavesOutUntouched) {
     const ErrorCase& row = GetParam();
     WriteBytes(InWork("in.txt"), "b\r\na\r\n");
     WriteBytes(InWork("out.txt"), "untouched\r\n");
+    // Files that cannot be read as one text with in.txt, and are left as they are.
+    const std::map<std::string, std::string> others = {
+        {"utf8.txt", "あ\r\n"}, {"cp932.txt", "\x82\xa0\r\n"}, {"lf.txt", "a\nb\n"}};
+    std::set<std::string> files = {"in.txt", "out.txt"};
+    for (const auto& [name, bytes] : others) {
+        WriteBytes(InWork(name), bytes);
+        files.insert(name);
+    }
     std::vector<std::string> args;
     for (const std::string& arg : row.args) args.push_back(WithPaths(arg));
 
@@ -353,7 +363,7 @@ TEST_P(CliErrorTest, FailsWithItsExitStatusAndLeavesOutUntouched) {
     const std::string rest = run.err.substr(firstLine.size());
     EXPECT_EQ(rest.starts_with("\nUsage: tavisk-lines sort"), row.exitCode == 2) << run.err;
     EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
-    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+    EXPECT_EQ(WorkFiles(), files);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -370,9 +380,48 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "invalid column '2147483648'"},
         ErrorCase{"unknown mode",
-                  {"extract", "-m", "regex", "a", "-o", "{out}", "{in}"},
+                  {"extract", "-m", "glob", "a", "-o", "{out}", "{in}"},
                   2,
-                  "invalid mode 'regex'"},
+                  "invalid mode 'glob'"},
+        ErrorCase{"column range ending before it starts",
+                  {"sort", "-c", "5-3", "-o", "{out}", "{in}"},
+                  2,
+                  "invalid column range '5-3': its end comes before its start"},
+        ErrorCase{"field range ending before it starts",
+                  {"sort", "--field=2-1", "{in}"},
+                  2,
+                  "invalid field range '2-1'"},
+        ErrorCase{"columns and fields together",
+                  {"sort", "-c", "2", "-f", "1", "-o", "{out}", "{in}"},
+                  2,
+                  "options '-c' and '-f' cannot be given together"},
+        ErrorCase{
+            "a separator without fields", {"sort", "-t,", "{in}"}, 2, "option '-t' needs '-f'"},
+        ErrorCase{"a separator of two characters",
+                  {"sort", "-t", "ab", "-f", "2", "{in}"},
+                  2,
+                  "invalid separator 'ab': expected one character"},
+        ErrorCase{"a separator that code page 932 cannot hold",
+                  {"sort", "-t", "€", "-f", "2", "-o", "{out}", "{in}"},
+                  2,
+                  "the separator has characters that code page 932 cannot hold"},
+        ErrorCase{"a bad regular expression names ICU's reason and place",
+                  {"extract", "-m", "regex", "(a", "-o", "{out}", "{in}"},
+                  2,
+                  "invalid regular expression '(a': U_REGEX_MISMATCHED_PAREN at offset 2 of the "
+                  "pattern"},
+        ErrorCase{"numeric is no option of extract",
+                  {"extract", "-n", "a", "{in}"},
+                  2,
+                  "unknown option '-n' for extract"},
+        ErrorCase{"ignoring case is no option of sort",
+                  {"sort", "--ignore-case", "{in}"},
+                  2,
+                  "unknown option '--ignore-case' for sort"},
+        ErrorCase{"an abbreviation of two options",
+                  {"sort", "--s", "{in}"},
+                  2,
+                  "ambiguous option '--s': --separator, --stable"},
         ErrorCase{"missing TEXT", {"extract", "-o", "{out}"}, 2, "missing TEXT"},
         ErrorCase{"unknown command", {"merge", "{in}"}, 2, "unknown command 'merge'"},
         ErrorCase{"no command", {}, 2, "missing command"},
@@ -385,7 +434,15 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "unknown option '--descending'"},
         ErrorCase{"option without its value", {"sort", "{in}", "-c"}, 2, "'-c' needs a value"},
-        ErrorCase{"two files", {"sort", "{in}", "{in}"}, 2, "unexpected argument"},
+        ErrorCase{"two files of different encodings name the first that differs",
+                  {"sort", "-o", "{out}", "{in}", "{work}/utf8.txt", "{work}/cp932.txt"},
+                  2,
+                  "'{work}/cp932.txt' is not in the encoding of '{work}/utf8.txt': code page "
+                  "932, not UTF-8"},
+        ErrorCase{"two files of different line breaks",
+                  {"sort", "-o", "{out}", "{in}", "{work}/lf.txt"},
+                  2,
+                  "'{work}/lf.txt' is not in the line break of '{in}': LF, not CR LF"},
         ErrorCase{"TEXT outside code page 932 is named",
                   {"extract", "-o", "{out}", "a€b😀", "{in}"},
                   2,
@@ -414,6 +471,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"sort", "-o", "{out}", "{work}/missing.txt"},
                   1,
                   "cannot read '{work}/missing.txt': No such file or directory"},
+        ErrorCase{"a name's control bytes are quoted, not sent to the terminal",
+                  {"sort", "-o", "{out}", "{work}/x\x1B[31mRED\x1B[0m.txt"},
+                  1,
+                  "cannot read '{work}/x'$'\\033''[31mRED'$'\\033''[0m.txt': No such file or "
+                  "directory"},
+        ErrorCase{"an argument's control bytes are quoted too",
+                  {"sort", "-c", "1\n2", "{in}"},
+                  2,
+                  "invalid column '1'$'\\012''2'"},
         ErrorCase{"input is a folder",
                   {"sort", "-o", "{out}", "{work}"},
                   1,
@@ -427,6 +493,97 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "cannot write '{work}': Is a directory"}),
     RowName<ErrorCase>);
+
+// --- Several files, read as one text ----------------------------------------------------
+
+struct JoinedCase {
+    const char* name;
+    std::vector<std::string> files;  // the bytes of each, in the order given
+    std::vector<std::string> args;   // before the files
+    std::string expected;
+};
+
+class CliJoinedTest : public CliTest, public testing::WithParamInterface<JoinedCase> {};
+
+TEST_P(CliJoinedTest, ReadsTheFilesAsOneText) {
+    const JoinedCase& row = GetParam();
+    std::vector<std::string> args = row.args;
+    for (std::size_t f = 0; f < row.files.size(); ++f) {
+        const std::string name = InWork("in" + std::to_string(f) + ".txt");
+        WriteBytes(name, row.files[f]);
+        args.push_back(name);
+    }
+    const CliRun run = Run(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliJoinedTest,
+    testing::Values(
+        JoinedCase{"a last line without a break ends as though it had one",
+                   {"c\r\nb", "a\r\n"},
+                   {"sort"},
+                   "a\r\nb\r\nc\r\n"},
+        JoinedCase{"the last file tells whether the result ends with a break",
+                   {"b\n", "a"},
+                   {"sort"},
+                   "a\nb"},
+        JoinedCase{"a file of ASCII joins a UTF-8 file", {"b\n", "あ\n"}, {"sort"}, "b\nあ\n"},
+        JoinedCase{
+            "a file without a break joins an LF file", {"z", "y\nx\n"}, {"sort"}, "x\ny\nz\n"},
+        JoinedCase{"only the first file's byte-order mark stays",
+                   {"\xEF\xBB\xBF"
+                    "b\n",
+                    "\xEF\xBB\xBF"
+                    "a\n"},
+                   {"sort"},
+                   "\xEF\xBB\xBF"
+                   "a\nb\n"},
+        JoinedCase{"an empty file adds no line", {"b\n", "", "a\n"}, {"sort"}, "a\nb\n"},
+        JoinedCase{"a filter keeps lines of every file",
+                   {"\x82\xa0x\r\n", "y\r\n\x82\xa0z"},
+                   {"extract", "-m", "prefix", "あ"},
+                   "\x82\xa0x\r\n\x82\xa0z"},
+        JoinedCase{"records end at NUL across files",
+                   {std::string("b\0", 2), "a"},
+                   {"sort", "-z"},
+                   std::string("a\0b", 3)},
+        JoinedCase{"a given line break is taken as it stands",
+                   {"b\r\n", "a\n"},
+                   {"sort", "--line-break=lf"},
+                   "a\nb\r\n"}),
+    RowName<JoinedCase>);
+
+// --- The options end to end --------------------------------------------------------------
+
+INSTANTIATE_TEST_SUITE_P(Options, CliOutputTest,
+                         testing::Values(OutputCase{"bundled options with a range",
+                                                    {"sort", "-qnc3-4"},
+                                                    "a 10x\nb 9 y\nc -1\n",
+                                                    "c -1\nb 9 y\na 10x\n"},
+                                         OutputCase{"fields by a separator, options after the file",
+                                                    {"sort", "-t,", "-f2-2", "-s"},
+                                                    "x,b,1\ny,a,2\nz,b,0\n",
+                                                    "y,a,2\nx,b,1\nz,b,0\n"},
+                                         OutputCase{"unique descending in code page 932",
+                                                    {"sort", "--uniq", "--desc"},
+                                                    "\x82\xa0\r\n\x83\x41\r\nb\r\nB\r\n",
+                                                    "\x82\xa0\r\nb\r\n"},
+                                         OutputCase{"ignoring case and width",
+                                                    {"extract", "-i", "ａｐｐｌｅ"},
+                                                    "APPLE pie\npear\napple\n",
+                                                    "APPLE pie\napple\n"},
+                                         OutputCase{"a regular expression, case-insensitive",
+                                                    {"delete", "-im", "regex", "^[a-c]"},
+                                                    "Apple\ndate\nbanana\n",
+                                                    "date\n"},
+                                         OutputCase{"NUL records, CR LF inside",
+                                                    {"sort", "-z"},
+                                                    std::string("b\r\n1\0a\r\n2\0", 10),
+                                                    std::string("a\r\n2\0b\r\n1\0", 10),
+                                                    Feed::StandardInput}),
+                         RowName<OutputCase>);
 
 TEST_F(CliTest, FullStandardOutputIsAWriteError) {
     WriteBytes(InWork("in.txt"), "b\r\na\r\n");
@@ -452,6 +609,94 @@ TEST_F(CliTest, OutputReplacesAFileKeepingItsOwner) {
     EXPECT_EQ(replaced.st_gid, 5678u);
     EXPECT_EQ(ReadBytes(InWork("out.txt")), "a\r\nb\r\n");
 }
+
+// --- Replacing OUT: whose it stays, its special bits, where a link leads -------------------
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+enum class OutKind { RegularFile, LinkToAFile, DanglingLink, Nothing };
+
+struct ReplacedOutputRow {
+    const char* name;
+    bool asNobody;     // run by nobody; else by root
+    OutKind kind;      // what stands at OUT before the run
+    mode_t mode;       // of the file before, when there is one
+    uid_t uid;         // its owner
+    gid_t gid;         // and group
+    mode_t modeAfter;  // 0: a new file's, 0666 less the umask
+    uid_t uidAfter;
+    gid_t gidAfter;
+};
+
+class CliReplacedOutputTest : public CliTest,
+                              public testing::WithParamInterface<ReplacedOutputRow> {};
+
+// The file a run writes is at work/files/out.txt; a link at work/out.txt points to it by a
+// relative path. Every folder is open to nobody, so that its rows can make their temporary file.
+TEST_P(CliReplacedOutputTest, KeepsOwnerModeAndBitsAndFollowsLinks) {
+    const ReplacedOutputRow& row = GetParam();
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the rows give files to nobody and run as nobody, which only root may do";
+    }
+    if (access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "no /usr/bin/setpriv to run as nobody";
+    for (const fs::path& folder : {root_, work_}) fs::permissions(folder, fs::perms::all);
+    fs::create_directory(work_ / "files");
+    fs::permissions(work_ / "files", fs::perms::all);
+    const std::string file = InWork("files/out.txt");
+    const bool link = row.kind == OutKind::LinkToAFile || row.kind == OutKind::DanglingLink;
+    const std::string out = link ? InWork("out.txt") : file;
+    if (link) fs::create_symlink("files/out.txt", out);
+    if (row.kind == OutKind::RegularFile || row.kind == OutKind::LinkToAFile) {
+        WriteBytes(file, "old\r\n");
+        ASSERT_EQ(chown(file.c_str(), row.uid, row.gid), 0);
+        ASSERT_EQ(chmod(file.c_str(), row.mode), 0);  // after chown, which clears the bits
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    CliRunSetup setup;
+    setup.standardInput = "b\r\na\r\n";
+    setup.asNobody = row.asNobody;
+
+    const CliRun run = Run({"sort", "-o", out}, setup);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBytes(file), "a\r\nb\r\n");
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, row.modeAfter != 0 ? row.modeAfter : 0666 & ~mask);
+    EXPECT_EQ(after.st_uid, row.uidAfter);
+    EXPECT_EQ(after.st_gid, row.gidAfter);
+    EXPECT_EQ(fs::is_symlink(out), link) << "a link stays a link";
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(work_ / "files")) {
+        files.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::set<std::string>{"out.txt"}) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliReplacedOutputTest,
+    testing::Values(
+        ReplacedOutputRow{"root keeps another user's file theirs", false, OutKind::RegularFile,
+                          0640, kNobody, kNogroup, 0640, kNobody, kNogroup},
+        ReplacedOutputRow{"root keeps setuid setgid and sticky", false, OutKind::RegularFile, 07755,
+                          kNobody, kNogroup, 07755, kNobody, kNogroup},
+        ReplacedOutputRow{"root through a link keeps the file its owner and setgid", false,
+                          OutKind::LinkToAFile, 02750, kNobody, kNogroup, 02750, kNobody, kNogroup},
+        ReplacedOutputRow{"root onto a dangling link creates the file it names", false,
+                          OutKind::DanglingLink, 0, 0, 0, 0, 0, 0},
+        ReplacedOutputRow{"root onto nothing creates a file", false, OutKind::Nothing, 0, 0, 0, 0,
+                          0, 0},
+        ReplacedOutputRow{"the owner keeps setuid and setgid", true, OutKind::RegularFile, 06755,
+                          kNobody, kNogroup, 06755, kNobody, kNogroup},
+        ReplacedOutputRow{"the owner onto a dangling link creates a file of their own", true,
+                          OutKind::DanglingLink, 0, 0, 0, 0, kNobody, kNogroup},
+        ReplacedOutputRow{"a user who may not give the file away takes it, mode kept", true,
+                          OutKind::RegularFile, 0666, 0, 0, 0666, kNobody, kNogroup}),
+    RowName<ReplacedOutputRow>);
 
 // --- Output that is not a regular file: written directly, never replaced -------------------
 
@@ -624,24 +869,81 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, testing::Values(SIGINT, SIGT
                              return std::string(sigabbrev_np(info.param));
                          });
 
-// A mapped input that another program cuts short while the result is being written: a clear
-// failure, not a crash, and OUT stays as it was.
-TEST_F(CliTest, AnInputCutShortWhileItIsReadEndsWithAMessage) {
-    WriteBytes(InWork("in.txt"), LargeDocument());
-    WriteBytes(InWork("out.txt"), "untouched\r\n");
+// A document of LargeDocument's size whose first half is of lines with "drop": a delete of them
+// keeps nothing at first, and then writes the kept lines straight from where they stand in the
+// mapped input (a delete copies no line).
+const std::string& HalfKeptDocument() {
+    static const std::string document = [] {
+        std::string text;
+        const std::size_t half = LargeDocument().size() / 2;
+        for (int n = 0; text.size() < LargeDocument().size(); ++n) {
+            text += (text.size() < half ? "drop " : "KEEP ") + std::to_string(n) +
+                    std::string(60, 'x') + "\r\n";
+        }
+        return text;
+    }();
+    return document;
+}
 
-    const StartedCli started =
-        StartCli({"extract", "", "-o", InWork("out.txt"), InWork("in.txt")}, {}, capture_);
+struct CutShortRow {
+    const char* name;
+    std::vector<std::string> command;
+    const std::string& (*document)();
+};
+
+class CliCutShortTest : public CliTest, public testing::WithParamInterface<CutShortRow> {};
+
+// A mapped input that another program cuts short while the result is being written: a clear
+// failure, not a crash, and OUT stays as it was. The run learns of it in a bus error, or from a
+// write that finds the bytes it was given gone (EFAULT); either way the fault is the input's,
+// told once, however many threads met it.
+TEST_P(CliCutShortTest, AnInputCutShortWhileItIsReadEndsWithOneMessageNamingIt) {
+    const CutShortRow& row = GetParam();
+    const std::string in = InWork("in\x1B[7m.txt");
+    WriteBytes(in, row.document());
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+    std::vector<std::string> args = row.command;
+    args.insert(args.end(), {"-o", InWork("out.txt"), in});
+
+    const StartedCli started = StartCli(args, {}, capture_);
     const fs::path temporary = TemporaryFileBeingWritten(InWork("out.txt"));
-    if (!temporary.empty()) fs::resize_file(InWork("in.txt"), 0);
+    if (!temporary.empty()) fs::resize_file(in, 0);
     const CliRun run = FinishCli(started);
 
     ASSERT_FALSE(temporary.empty()) << "the run ended before its result was being written";
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("cut short"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
-    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tavisk-lines: cannot read '" + InWork("in") +
+                           "'$'\\033''[7m.txt': the file was cut short by another program while "
+                           "it was read\n");
+    EXPECT_TRUE(ReadBytes(InWork("out.txt")) == "untouched\r\n");
+    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in\x1B[7m.txt", "out.txt"}));
 }
+
+// The lines a delete keeps go out from where they stand in the mapped input.
+// With OUT a FIFO whose reader pauses after the first bytes, the run is in the middle of such a
+// write when the input is cut: the write finds its bytes gone (EFAULT), which is the input's
+// fault, not OUT's.
+TEST_F(CliTest, AWriteFromAnInputCutShortBlamesTheInput) {
+    const std::string in = InWork("in.txt");
+    WriteBytes(in, HalfKeptDocument());
+    ASSERT_EQ(mkfifo(InWork("out").c_str(), 0644), 0);
+    std::future<std::size_t> read =
+        ReadFifoWithAPause(InWork("out"), [&] { fs::resize_file(in, 0); });
+
+    const CliRun run = Run({"delete", "drop", "-o", InWork("out"), in});
+
+    EXPECT_LT(read.get(), HalfKeptDocument().size() / 2) << "the input was cut after the run";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tavisk-lines: cannot read '" + in +
+                           "': the file was cut short by another program while it was read\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliCutShortTest,
+    testing::Values(
+        CutShortRow{"a filter that reads on while it writes", {"extract", ""}, LargeDocument},
+        CutShortRow{"a sort that gathers its lines on every core", {"sort"}, LargeDocument}),
+    RowName<CutShortRow>);
 
 // --- Endless input: a clean refusal once memory runs out -------------------------------------
 
@@ -714,6 +1016,224 @@ TEST_F(CliTest, AFilterAnswersALineOfAPausingPipeBeforeTheInputEnds) {
     EXPECT_EQ(run.out, "ERR 1\nERR 3\n");
 }
 
+// --- The sort in a bounded buffer: stable, through temporary files ---------------------------
+
+// A document of `lines` lines in code page 932, keys repeated so that equal keys meet in
+// different runs.
+std::string ManyLines(std::size_t lines) {
+    const char* const words[] = {"\x82\xa0", "a", "B", "\x83\x41", "b", "\xb1", "", "A"};
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) {
+        text += words[i * 7 % 8];
+        text += words[i * 3 % 8];
+        text += std::to_string(i) + "\r\n";
+    }
+    return text;
+}
+
+class CliBoundedSortTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        fs::create_directory(temporary_ = root_ / "tmp");
+    }
+    std::vector<std::string> SortArgs(std::vector<std::string> args) const {
+        args.insert(args.begin(), "sort");
+        args.push_back("-T");
+        args.push_back(temporary_.string());
+        return args;
+    }
+    bool TemporaryFolderIsEmpty() const { return fs::is_empty(temporary_); }
+    fs::path temporary_;
+};
+
+// Many runs (a few lines each, merged in pairs) give the stable sort of the whole document.
+TEST_F(CliBoundedSortTest, GivesTheStableSortOfTheWholeDocument) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> args;
+        std::int32_t column;
+        SortOrder direction;
+    } rows[] = {
+        {"many runs", ManyLines(3000), {"-S", "4K"}, 1, SortOrder::Ascending},
+        {"many runs descending",
+         ManyLines(3000),
+         {"-S", "4K", "--descending"},
+         1,
+         SortOrder::Descending},
+        {"a line a run at column 3",
+         ManyLines(200),
+         {"-S", "1b", "-c", "3"},
+         3,
+         SortOrder::Ascending},
+        {"one run", ManyLines(200), {"--buffer-size=64M"}, 1, SortOrder::Ascending},
+        {"no final break", "q\r\np\r\nr", {"-S", "1b"}, 1, SortOrder::Ascending},
+        {"all keys equal", "w\nx\ny\nz\n", {"-S", "1b"}, 9, SortOrder::Descending},
+        {"utf-8 with its mark",
+         "\xef\xbb\xbf\xe3\x81\x82\r\nb\r\na\r\n",
+         {"-S", "1b"},
+         1,
+         SortOrder::Ascending},
+        {"empty", "", {"-S", "1b"}, 1, SortOrder::Ascending},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string expected = StableSortOnTheText(row.bytes, row.column, row.direction,
+                                                         DetectDocumentForm(row.bytes));
+        CliRunSetup stable;
+        stable.standardInput = row.bytes;
+        std::vector<std::string> inMemory = {"sort", "-s", "-c", std::to_string(row.column)};
+        if (row.direction == SortOrder::Descending) inMemory.push_back("--descending");
+        EXPECT_EQ(Run(inMemory, stable).out, expected) << "sort -s";
+        WriteBytes(InWork("in.txt"), row.bytes);
+        std::vector<std::string> fromFile = row.args;
+        fromFile.push_back(InWork("in.txt"));
+        const CliRun file = Run(SortArgs(fromFile));
+        EXPECT_EQ(file.exitCode, 0) << file.err;
+        EXPECT_EQ(file.out, expected);
+        CliRunSetup pipe;
+        pipe.standardInput = row.bytes;
+        const CliRun piped = Run(SortArgs(row.args), pipe);
+        EXPECT_EQ(piped.exitCode, 0) << piped.err;
+        EXPECT_EQ(piped.out, expected);
+        EXPECT_TRUE(TemporaryFolderIsEmpty());
+    }
+}
+
+// sort -S gives the bytes of sort -s, with every option of a sort, in many runs.
+TEST_F(CliBoundedSortTest, GivesTheBytesOfTheStableSortInMemoryWithEveryOption) {
+    std::string numbers;
+    for (int i = 0; i < 400; ++i) {
+        const char* const signs[] = {"", "-", " ", "\xef\xbc\x8d"};
+        numbers += std::string(signs[i % 4]) + std::to_string(i * 37 % 101) +
+                   (i % 3 == 0 ? ".5" : "") + (i % 5 == 0 ? "x" : "\xe3\x81\x82") + "\n";
+    }
+    std::string fields;
+    for (int i = 0; i < 400; ++i) {
+        fields += "id" + std::to_string(i) + "\t" + std::to_string(i * 7 % 13) + "\t" +
+                  (i % 2 ? "b" : "A") + "\r\n";
+    }
+    std::string records;
+    for (int i = 0; i < 300; ++i)
+        records += std::to_string(i * 11 % 17) + (i % 2 ? "a\n" : "") + '\0';
+    const struct {
+        const char* name;
+        const std::string* bytes;
+        std::vector<std::string> args;
+    } rows[] = {
+        {"numeric", &numbers, {"-n"}},
+        {"numeric descending", &numbers, {"-n", "--descending"}},
+        {"unique", &numbers, {"-u", "-c", "2"}},
+        {"numeric unique", &numbers, {"-nu"}},
+        {"unique descending", &fields, {"-u", "-f", "2", "--descending"}},
+        {"fields", &fields, {"-f", "2-3"}},
+        {"column range", &fields, {"-c", "3-4"}},
+        {"records at nul", &records, {"-z"}},
+        {"records at nul numeric unique", &records, {"-z", "-nu"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(InWork("in.txt"), *row.bytes);
+        std::vector<std::string> inMemory = {"sort", "-s"};
+        inMemory.insert(inMemory.end(), row.args.begin(), row.args.end());
+        inMemory.push_back(InWork("in.txt"));
+        const CliRun expected = Run(inMemory);
+        ASSERT_EQ(expected.exitCode, 0) << expected.err;
+        std::vector<std::string> bounded = {"-S", "2K"};
+        bounded.insert(bounded.end(), row.args.begin(), row.args.end());
+        bounded.push_back(InWork("in.txt"));
+        const CliRun run = Run(SortArgs(bounded));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, expected.out);
+        EXPECT_TRUE(TemporaryFolderIsEmpty());
+    }
+}
+
+TEST_F(CliBoundedSortTest, BufferSizeTakesTheUnitsOfGnuSort) {
+    const std::string bytes = ManyLines(100);
+    WriteBytes(InWork("in.txt"), bytes);
+    const std::string expected =
+        StableSortOnTheText(bytes, 1, SortOrder::Ascending, DetectDocumentForm(bytes));
+    for (const char* size : {"100b", "1", "3K", "3k", "2M", "1G"}) {
+        SCOPED_TRACE(size);
+        const CliRun run = Run(SortArgs({"-S", size, InWork("in.txt")}));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, expected);
+    }
+    for (const char* size : {"0", "K", "1X", "-1", "1.5M", "", "99999999999999999999G"}) {
+        SCOPED_TRACE(size);
+        const CliRun run = Run(SortArgs({"-S", size, InWork("in.txt")}));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("invalid buffer size"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(CliBoundedSortTest, AMissingTemporaryFolderIsAFileErrorAndOutStaysAsItWas) {
+    WriteBytes(InWork("in.txt"), "b\r\na\r\n");
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+    const CliRun run = Run(
+        {"sort", "-S", "1K", "-T", InWork("nowhere"), "-o", InWork("out.txt"), InWork("in.txt")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(InWork("nowhere")), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
+}
+
+// A temporary folder that fills up: exit 1 with the reason, OUT as it was, nothing left.
+TEST_F(CliBoundedSortTest, AFullTemporaryFolderIsAFileErrorAndLeavesNothing) {
+    const fs::path small = root_.parent_path() / (root_.filename().string() + "-small");
+    PrivateTmpfs tmpfs(small, "size=64k,mode=0700");
+    if (!tmpfs.Made()) GTEST_SKIP() << "no tmpfs of our own: " << tmpfs.WhyNot();
+    WriteBytes(InWork("in.txt"), ManyLines(20000));
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+    const CliRun run =
+        Run({"sort", "-S", "64K", "-T", small.string(), "-o", InWork("out.txt"), InWork("in.txt")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
+    EXPECT_TRUE(fs::is_empty(small));
+    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+}
+
+// SIGTERM while the merge writes the result: the run ends by the signal, OUT stays as it was,
+// and no temporary file is left, neither the runs' nor OUT's.
+TEST_F(CliBoundedSortTest, ATerminationInTheMergeLeavesNoTemporaryFile) {
+    WriteBytes(InWork("in.txt"), ManyLines(600000));
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+    const StartedCli started =
+        StartCli(SortArgs({"-S", "1M", "-o", InWork("out.txt"), InWork("in.txt")}), {}, capture_);
+    const fs::path beingWritten = TemporaryFileBeingWritten(InWork("out.txt"));
+    if (!beingWritten.empty()) kill(started.pid, SIGTERM);
+    const CliRun run = FinishCli(started);
+
+    ASSERT_FALSE(beingWritten.empty()) << "the run ended before its result was being written";
+    EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.err;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
+    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+    EXPECT_TRUE(TemporaryFolderIsEmpty());
+}
+
+// On a terminal, the progress line counts the runs as they are made and shows the merge.
+TEST_F(CliBoundedSortTest, ProgressLineShowsTheRunsAndTheMerge) {
+    std::string large;
+    for (int n = 1'000'000; large.size() <= 50'000'000; --n) {
+        large += "line " + std::to_string(n) + std::string(50, 'x') + "\r\n";
+    }
+    WriteBytes(InWork("large.txt"), large);
+    int exitCode = -1;
+    const std::string shown = RunCliOnTerminal(
+        SortArgs({"-S", "16M", "-c", "6", "-o", InWork("out.txt"), InWork("large.txt")}),
+        &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    const std::size_t sorting = shown.find("\rtavisk-lines: sorting ");
+    ASSERT_NE(sorting, std::string::npos) << shown;
+    EXPECT_NE(shown.find(" runs", sorting), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\rtavisk-lines: merging ", sorting), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")).size(), large.size());
+}
+
 // --- Help, version, progress ---------------------------------------------------------------
 
 TEST_F(CliTest, VersionIsTheProjectVersionThenTheLicence) {
@@ -736,6 +1256,16 @@ TEST_F(CliTest, HelpDocumentsEveryCommandAndOption) {
                                  "extract ",
                                  "delete ",
                                  "-c, --column N",
+                                 "-c, --column N[-M]",
+                                 "-f, --field N[-M]",
+                                 "-t, --separator CHAR",
+                                 "-n, --numeric",
+                                 "-s, --stable",
+                                 "-u, --unique",
+                                 "-i, --ignore-case",
+                                 "-z, --zero-terminated",
+                                 "regex",
+                                 "Several FILEs",
                                  "--descending",
                                  "-m, --mode MODE",
                                  "contains",

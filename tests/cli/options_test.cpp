@@ -51,21 +51,23 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SpellingCase{"short options bundle with a value attached",
                                  {"sort", "-qc12", "in.txt"},
                                  [](const CliOptions& o) {
-                                     return o.quiet && o.column == 12 &&
+                                     return o.quiet && o.line.columns.first == 12 &&
                                             o.inputPaths == std::vector<std::string>{"in.txt"};
                                  }},
-                    SpellingCase{
-                        "short value as the next argument",
-                        {"sort", "-c", "7"},
-                        [](const CliOptions& o) { return o.column == 7 && o.inputPaths.empty(); }},
+                    SpellingCase{"short value as the next argument",
+                                 {"sort", "-c", "7"},
+                                 [](const CliOptions& o) {
+                                     return o.line.columns.first == 7 && o.inputPaths.empty();
+                                 }},
                     SpellingCase{"long value after an equals sign",
                                  {"sort", "--column=4"},
-                                 [](const CliOptions& o) { return o.column == 4; }},
+                                 [](const CliOptions& o) { return o.line.columns.first == 4; }},
                     SpellingCase{"long option shortened to an unambiguous beginning",
                                  {"sort", "--desc", "--col", "3", "--enc=utf-8"},
                                  [](const CliOptions& o) {
                                      return o.command == LineCommand::SortDescending &&
-                                            o.column == 3 && o.encoding == TextEncoding::Utf8;
+                                            o.line.columns.first == 3 &&
+                                            o.encoding == TextEncoding::Utf8;
                                  }},
                     SpellingCase{"options after the operands",
                                  {"extract", "東京", "in.txt", "-m", "prefix", "-q"},
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SpellingCase{"a double dash makes a TEXT of a leading dash",
                                  {"delete", "-c", "2", "--", "-q", "-"},
                                  [](const CliOptions& o) {
-                                     return o.searchText == "-q" && !o.quiet && o.column == 2 &&
+                                     return o.searchText == "-q" && !o.quiet &&
+                                            o.line.columns.first == 2 &&
                                             o.inputPaths == std::vector<std::string>{"-"};
                                  }},
                     SpellingCase{"a lone dash is standard input",

@@ -55,7 +55,7 @@ std::vector<Filter> SomeFilters() {
 
 StreamedFilterSettings SettingsOf(const Filter& filter, std::size_t blockSize) {
     StreamedFilterSettings settings;
-    settings.column = filter.column;
+    settings.line.columns.first = filter.column;
     settings.keepMatching = filter.keepMatching;
     settings.searchText = filter.search;
     settings.matchMode = filter.mode;

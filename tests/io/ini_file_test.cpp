@@ -184,6 +184,21 @@ TEST_F(IniFileTest, WritingKeepsTheTextOfAGarbageFile) {
     }
 }
 
+// Where a link may be replaced (the user's own settings folder), the new settings file holds
+// what the link led to and the new key, and the file it named stays as it was.
+TEST_F(IniFileTest, WritingALinkPutsARegularFileInItsPlace) {
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("shared.ini");
+    ASSERT_EQ(WriteFileAtomically(target, "[Data]\r\nXPOS1=5\r\n").failure, std::nullopt);
+    ASSERT_TRUE(QFile::link(target, Path()));
+
+    EXPECT_EQ(WriteIniString(Path(), "Data", "YPOS1", "7").failure, std::nullopt);
+
+    EXPECT_FALSE(QFileInfo(Path()).isSymLink());
+    EXPECT_EQ(Content(), "[Data]\r\nXPOS1=5\r\nYPOS1=7\r\n");
+    EXPECT_EQ(ReadWholeFile(target).bytes, "[Data]\r\nXPOS1=5\r\n");
+}
+
 TEST_F(IniFileTest, AFileThatCannotBeReadIsNotReplaced) {
     ASSERT_TRUE(QDir().mkpath(Path()));  // a folder where the file would be
     EXPECT_NE(WriteIniString(Path(), "Data", "XPOS1", "1").failure, std::nullopt);

@@ -66,6 +66,37 @@ TEST(SettingsPath, NeverLivesInASystemProgramFolder) {
     }
 }
 
+TEST(SettingsPath, ALinkIsReplacedOnlyInTheUsersOwnSettingsFolder) {
+    QTemporaryDir program, config;
+    ASSERT_TRUE(QDir().mkpath(config.filePath("tavisk/below")));
+    const QString victim = program.filePath("victim.txt");
+    ASSERT_EQ(WriteFileAtomically(victim, "mine\r\n").failure, std::nullopt);
+    const auto linkAt = [&](const QString& path) {
+        EXPECT_TRUE(QFile::link(victim, path));
+        return path;
+    };
+    const QString regular = program.filePath("regular.ini");
+    ASSERT_EQ(WriteFileAtomically(regular, "[Data]\r\n").failure, std::nullopt);
+    struct {
+        const char* name;
+        QString path;
+        bool mayBeWritten;
+    } cases[] = {
+        {"a regular file beside the program", regular, true},
+        {"no file yet", program.filePath("none.ini"), true},
+        {"a link beside the program", linkAt(program.filePath("tavisk.ini")), false},
+        {"a link in the user's own settings folder", linkAt(config.filePath("tavisk/tavisk.ini")),
+         true},
+        {"a link in the configuration folder itself", linkAt(config.filePath("tavisk.ini")), false},
+        {"a link in a folder below the settings folder",
+         linkAt(config.filePath("tavisk/below/tavisk.ini")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SettingsFileMayBeWritten(c.path, config.path()), c.mayBeWritten);
+    }
+}
+
 // Points $HOME at another folder for as long as it lives.
 class HomeFolder {
 public:
@@ -146,6 +177,38 @@ TEST(WindowPosition, CentringDropsTheHalfOfAnOddDifference) {
     }
 }
 
+TEST(WindowPosition, ATitleAreaIsOnAScreenWhenAPieceToTakeHoldOfIsOnOne) {
+    // A laptop's screen with a panel at its top, and a larger monitor to its right.
+    const QList<QRect> both = {QRect(0, 30, 1920, 1050), QRect(1920, 0, 2560, 1440)};
+    const QList<QRect> laptopOnly = {both[0]};
+    struct {
+        const char* name;
+        QRect title;
+        QList<QRect> screens;
+        bool onAScreen;
+    } cases[] = {
+        {"wholly on the laptop", QRect(100, 80, 428, 20), both, true},
+        {"wholly on the monitor", QRect(3000, 900, 428, 20), both, true},
+        {"on the monitor once it is unplugged", QRect(3000, 900, 428, 20), laptopOnly, false},
+        {"across both screens", QRect(1800, 100, 428, 20), both, true},
+        {"below the laptop's screen, as saved at half the scale", QRect(400, 1100, 428, 20),
+         laptopOnly, false},
+        {"under the panel", QRect(100, 5, 428, 20), both, false},
+        {"half under the panel: 10 pixels to take", QRect(100, 20, 428, 20), both, true},
+        {"32 pixels left at the right edge", QRect(1888, 100, 428, 20), laptopOnly, true},
+        {"31 pixels are too few", QRect(1889, 100, 428, 20), laptopOnly, false},
+        {"7 rows at the bottom are too few", QRect(100, 1073, 428, 20), laptopOnly, false},
+        {"left of every screen", QRect(-500, 100, 428, 20), both, false},
+        {"a title narrower than a piece to take, whole on a screen", QRect(10, 100, 20, 20),
+         laptopOnly, true},
+        {"no screen at all", QRect(100, 80, 428, 20), {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TitleAreaOnAScreen(c.title, c.screens), c.onAScreen);
+    }
+}
+
 TEST(WindowPosition, TextReadsBackToTheSameValue) {
     EXPECT_EQ(PositionText(1200), "1200");
     EXPECT_EQ(PositionText(-120), "-120");
@@ -172,6 +235,39 @@ TEST_F(SettingsFileTest, MissingFileReadsEmptyAndFirstWritesCreateIt) {
     EXPECT_EQ(ReadWholeFile(SettingsFilePath()).bytes, "[Data]\r\nXPOS1=1200\r\nYPOS1=-120\r\n");
     EXPECT_EQ(GetIniValue("Data", "XPOS1"), "1200");
     EXPECT_EQ(GetIniValue("Data", "YPOS1"), "-120");
+}
+
+// The settings file beside the program may be a link that someone else put there: it is read,
+// and the file it names is never written, nor created when it is not there.
+TEST_F(SettingsFileTest, ALinkBesideTheProgramIsReadButNeverWrittenThrough) {
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim.txt");
+    ASSERT_EQ(WriteFileAtomically(victim, "[Data]\r\nXPOS1=5\r\n").failure, std::nullopt);
+    const QString missing = elsewhere.filePath("missing.txt");
+    struct {
+        const char* name;
+        QString target;
+        QString read;
+        std::optional<std::string> targetAfter;  // nullopt: still not there
+    } cases[] = {
+        {"a link to a file", victim, "5", "[Data]\r\nXPOS1=5\r\n"},
+        {"a dangling link", missing, "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(SettingsFilePath());
+        ASSERT_TRUE(QFile::link(c.target, SettingsFilePath()));
+        EXPECT_EQ(GetIniValue("Data", "XPOS1"), c.read);
+        SetIniValue("Data", "XPOS1", "1200");
+        SetIniValue("Data", "YPOS1", "-120");
+        EXPECT_TRUE(QFileInfo(SettingsFilePath()).isSymLink());
+        EXPECT_EQ(QFileInfo(SettingsFilePath()).symLinkTarget(), c.target);
+        if (c.targetAfter) {
+            EXPECT_EQ(ReadWholeFile(c.target).bytes, *c.targetAfter);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(c.target));
+        }
+    }
 }
 
 TEST_F(SettingsFileTest, ValuesAreCutThenTrimmed) {

@@ -6,10 +6,11 @@
 # changelog, the dependencies that the programs need, and what the shell completion offers.
 # A second build of the same tree must give the same bytes, and lintian, when it is installed,
 # must find nothing to say.
-#   check_package.sh BUILD_DIR SOURCE_DIR
+#   check_package.sh BUILD_DIR SOURCE_DIR COMPILER_ID
 set -euo pipefail
 build=$1
 source=$2
+compiler=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -153,6 +154,17 @@ if command -v hardening-check >/dev/null; then
     fail "hardening-check finds tavisk lacking"
 fi
 
+# Built in any folder, the programs are the same bytes: no path of the source or the build
+# folder is in them. With GCC that holds for the debugging information of the build tree's
+# own programs too, which the build ID (a hash of the unstripped program) covers; clang 16
+# names its lambdas' types in that information by their file's full path.
+unstripped=()
+[ "$compiler" = GNU ] && unstripped=("$build/app/tavisk" "$build/cli/tavisk-lines")
+for elf in "$root/usr/bin/tavisk" "$root/usr/bin/tavisk-lines" "${unstripped[@]}"; do
+  paths=$(strings -a "$elf" | grep -cF -e "$source" -e "$build" || true)
+  [ "$paths" -eq 0 ] || fail "$elf names the folder it was built in, $paths times"
+done
+
 # The scalable icon: an SVG of the 32 px picture's size. Drawn at 32 px, it gives the PNG's
 # pixels but for the smoothed edges of the marker's slopes and the page's corner.
 svg=$root/usr/share/icons/hicolor/scalable/apps/tavisk.svg
@@ -214,9 +226,10 @@ while IFS='|' read -r words offered; do
   [ "$got" = "$offered" ] || fail "completion of \"tavisk-lines $words\": \"$got\", not \"$offered\""
 done <<'CASES'
 |sort extract delete --help --version
-sort --|--column --output --quiet --encoding --line-break --help --version --descending
+sort --|--column --field --separator --zero-terminated --output --quiet --encoding --line-break --help --version --descending --numeric --stable --unique --buffer-size --temporary-directory
 extract --v|--version
-delete -m |contains prefix suffix exact
+extract --i|--ignore-case
+delete -m |contains prefix suffix exact regex
 sort --encoding |auto cp932 utf-8
 CASES
 

@@ -57,14 +57,14 @@ protected:
         auto* layout = new QVBoxLayout(&window_);
         combo = new ComboBox(&window_);
         elsewhere_ = new QLineEdit(&window_);
-        layout->addWidget(combo);
+        layout->addWidget(combo->Widget());
         layout->addWidget(elsewhere_);
         for (const char* item : {"banana", "apple", "cherry"})
             combo->AddItem(QString::fromUtf8(item));
         window_.show();
         QApplication::setActiveWindow(&window_);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
-        combo->setFocus();
+        combo->Widget()->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([this] { return Field(*combo)->hasFocus(); }));
     }
 
@@ -97,7 +97,7 @@ TEST_F(ComboBoxInWindowTest, FinishingTheEditPicksNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         combo->SetListIndex(0);
-        combo->setFocus();
+        combo->Widget()->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([this] { return Field(*combo)->hasFocus(); }));
         Field(*combo)->selectAll();
         QSignalSpy clicks(combo, &ComboBox::Click);

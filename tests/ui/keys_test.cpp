@@ -167,7 +167,7 @@ TEST_F(KeysTest, AfterAFileDialogTheKeysGoToTheWindowAgain) {
 TEST_F(KeysTest, TheColumnLabelShowsAColumnOfFourDigitsWhole) {
     QLabel* label = Probe().Label2();
     const QRect design = label->geometry();
-    const QRect search = Probe().Combo1()->geometry();
+    const QRect search = Probe().Combo1()->Widget()->geometry();
     Probe().Text1()->SetText(QString(1300, u'a'));
     Probe().Text1()->SetSelStart(1233);
     Press(QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -176,7 +176,7 @@ TEST_F(KeysTest, TheColumnLabelShowsAColumnOfFourDigitsWhole) {
     EXPECT_EQ(label->pos(), design.topLeft()) << "in its place";
     EXPECT_EQ(label->height(), design.height());
     EXPECT_LE(label->geometry().right(), search.left()) << "clear of the search box";
-    EXPECT_EQ(Probe().Combo1()->geometry(), search) << "which stays where it was";
+    EXPECT_EQ(Probe().Combo1()->Widget()->geometry(), search) << "which stays where it was";
     Probe().Text1()->SetSelStart(0);
     Press(QKeySequence(Qt::CTRL | Qt::Key_M));
     EXPECT_EQ(label->geometry(), design) << "column 1 in the design width";
@@ -218,9 +218,9 @@ TEST_F(KeysTest, TooltipsNameTheKeysAndEveryControlHasAnAccessibleName) {
         EXPECT_TRUE(Button(i).toolTip().startsWith(Button(i).accessibleName() + " ("));
     }
     const QList<QWidget*> controls = {
-        Probe().Label1(),   Probe().Label2(),   Probe().Label3(),
-        Probe().Combo1(),   Probe().Combo2(),   Probe().Text1()->Widget(),
-        Probe().Picture1(), Probe().Picture2(), Probe().Picture3(),
+        Probe().Label1(),           Probe().Label2(),           Probe().Label3(),
+        Probe().Combo1()->Widget(), Probe().Combo2()->Widget(), Probe().Text1()->Widget(),
+        Probe().Picture1(),         Probe().Picture2(),         Probe().Picture3(),
     };
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->metaObject()->className());
@@ -231,8 +231,9 @@ TEST_F(KeysTest, TooltipsNameTheKeysAndEveryControlHasAnAccessibleName) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(Probe().Label1())->text(QAccessible::Name),
               "対象先頭：");
     for (forms::ComboBox* combo : {Probe().Combo1(), Probe().Combo2()}) {
-        EXPECT_EQ(InnerBox(*combo)->accessibleName(), combo->accessibleName())
-            << "the box inside, which takes the focus, carries the name";
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(InnerBox(*combo))->parent()->object(),
+                  window.get())
+            << "the Qt combo box, which takes the focus and carries the name, is the window's own";
     }
 }
 
@@ -260,7 +261,7 @@ TEST_F(PopupMenuKeysTest, MenuKeyAndShiftF10OpenThePopupAwayFromTheEditingContro
     EXPECT_FALSE(KeyOpensPopup(Probe().Text1()->Widget(), menuKey))
         << "the text box keeps its edit menu";
     EXPECT_FALSE(KeyOpensPopup(Probe().Text1()->Widget(), shiftF10));
-    Probe().Combo1()->setFocus();
+    Probe().Combo1()->Widget()->setFocus();
     EXPECT_FALSE(KeyOpensPopup(QApplication::focusWidget(), shiftF10));
     Probe().Picture2()->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(KeyOpensPopup(Probe().Picture2(), menuKey)) << "on the marker";

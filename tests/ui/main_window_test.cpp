@@ -31,8 +31,8 @@ TEST_F(MainWindowTest, PlacesItsControlsAtTheirDesignPlaces) {
         {"Label3", Probe().Label3(), {360, 0, 65, 17}},
         {"Label1", Probe().Label1(), {0, 24, 57, 17}},
         {"Label2", Probe().Label2(), {56, 24, 25, 17}},
-        {"Combo1", Probe().Combo1(), {88, 24, 201, 20}},
-        {"Combo2", Probe().Combo2(), {296, 24, 73, 20}},
+        {"Combo1", Probe().Combo1()->Widget(), {88, 24, 201, 20}},
+        {"Combo2", Probe().Combo2()->Widget(), {296, 24, 73, 20}},
         {"Picture1, as wide as Text1", Probe().Picture1(), {0, 56, 428, 9}},
         {"Text1 fills the client area below its top", Probe().Text1()->Widget(), {0, 64, 428, 147}},
     };
@@ -51,9 +51,9 @@ TEST_F(MainWindowTest, PlacesItsControlsAtTheirDesignPlaces) {
 TEST_F(MainWindowTest, GivesTheTextControlsTheFixedPitchFont) {
     const QFont fixed = forms::FixedPitchFont();
     EXPECT_EQ(Probe().Text1()->Widget()->font(), fixed);
-    EXPECT_EQ(Probe().Combo1()->font(), fixed);
+    EXPECT_EQ(Probe().Combo1()->Widget()->font(), fixed);
     EXPECT_EQ(Probe().Label3()->font(), fixed);
-    EXPECT_NE(Probe().Combo2()->font(), fixed);
+    EXPECT_NE(Probe().Combo2()->Widget()->font(), fixed);
 }
 
 TEST_F(MainWindowTest, TheDesignCaptionsNeverShow) {

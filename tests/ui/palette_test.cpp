@@ -110,8 +110,8 @@ TEST_P(PaletteTest, EveryCaptionOfTheMainWindowIsReadable) {
     auto window = std::make_unique<FrmMain>();
     ExpectReadable(*window);
     const FrmMainProbe probe(*window);
-    for (QWidget* field : {probe.Text1()->Widget(), static_cast<QWidget*>(probe.Combo1()),
-                           static_cast<QWidget*>(probe.Combo2())}) {
+    for (QWidget* field :
+         {probe.Text1()->Widget(), probe.Combo1()->Widget(), probe.Combo2()->Widget()}) {
         SCOPED_TRACE(field->metaObject()->className());
         EXPECT_GE(Contrast(field->palette().color(QPalette::Text),
                            field->palette().color(QPalette::Base)),

@@ -61,7 +61,20 @@ TEST_F(WindowPositionTest, LoadPlacesTheWindowFromTheSettingsOrCentresIt) {
     } cases[] = {
         {"no settings file: centred", std::nullopt, centred},
         {"stored position", "[Data]\r\nXPOS1=1200\r\nYPOS1=450\r\n", {1200, 450}},
-        {"left of and above the screen", "[Data]\r\nXPOS1=-120\r\nYPOS1=-45\r\n", {-120, -45}},
+        {"a little left of and above the screen",
+         "[Data]\r\nXPOS1=-120\r\nYPOS1=-45\r\n",
+         {-120, -45}},
+        {"at the right edge with 40 pixels of the title bar on the screen",
+         "[Data]\r\nXPOS1=11400\r\nYPOS1=450\r\n",
+         {11400, 450}},
+        {"right of the screen, as saved on a larger one: centred",
+         "[Data]\r\nXPOS1=12000\r\nYPOS1=450\r\n", centred},
+        {"below the screen, as saved at a smaller scale: centred",
+         "[Data]\r\nXPOS1=1200\r\nYPOS1=12000\r\n", centred},
+        {"only 20 pixels of the title bar at the left edge: centred",
+         "[Data]\r\nXPOS1=-6120\r\nYPOS1=450\r\n", centred},
+        {"the title bar above the screen: centred", "[Data]\r\nXPOS1=1200\r\nYPOS1=-1500\r\n",
+         centred},
         {"YPOS1 missing gives a top of 0", "[Data]\r\nXPOS1=1200\r\n", {1200, 0}},
         {"XPOS1 empty: centred", "[Data]\r\nXPOS1=\r\nYPOS1=450\r\n", centred},
         {"XPOS1 missing: centred", "[Data]\r\nYPOS1=450\r\n", centred},
@@ -105,20 +118,20 @@ TEST_F(WindowPositionTest, ASettingsFileThatIsNoRegularFileIsTreatedAsMissing) {
 TEST_F(WindowPositionTest, AnAbsurdStoredNumberDoesNotBreakTheWindow) {
     PutSettings("[Data]\r\nXPOS1=1e30\r\nYPOS1=-1e30\r\n");
     const FrmMain window;
-    EXPECT_GT(window.LeftTwips(), 0);
-    EXPECT_LT(window.TopTwips(), 0);
+    EXPECT_EQ(window.LeftTwips(), Centred.first) << "far off the screen: centred";
+    EXPECT_EQ(window.TopTwips(), Centred.second);
 }
 
 TEST_F(WindowPositionTest, ClosingStoresThePositionThatTheNextStartRestores) {
     auto* window = new FrmMain;
     window->show();
-    window->MoveTwips(900, -450);
+    window->MoveTwips(900, -30);  // two pixels above the screen's top: on it still
     Close(window);
-    EXPECT_EQ(Settings(), "[Data]\r\nXPOS1=900\r\nYPOS1=-450\r\n");
+    EXPECT_EQ(Settings(), "[Data]\r\nXPOS1=900\r\nYPOS1=-30\r\n");
 
     QPointer<FrmMain> next = new FrmMain;
     EXPECT_EQ(next->LeftTwips(), 900);
-    EXPECT_EQ(next->TopTwips(), -450);
+    EXPECT_EQ(next->TopTwips(), -30);
     next->show();
     next->MoveTwips(1500, 30);
     Close(next);

@@ -5,10 +5,11 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include "ui/forms/twips.h"
+
 namespace tavisk::forms {
 
-ComboBox::ComboBox(QWidget* parent) : QWidget(parent), box_(new QComboBox(this)) {
-    setFocusProxy(box_);
+ComboBox::ComboBox(QWidget* parent) : QObject(parent), box_(new QComboBox(parent)) {
     box_->setEditable(true);
     box_->setInsertPolicy(QComboBox::NoInsert);  // Enter in the field adds nothing to the list
     box_->setCompleter(nullptr);                 // typing never picks an entry by itself
@@ -69,11 +70,22 @@ void ComboBox::Clear() {
     listIndex_ = -1;
 }
 
-void ComboBox::SetAccessibleName(const QString& name) {
-    setAccessibleName(name);
-    box_->setAccessibleName(name);
-}
+ComboBox::~ComboBox() { delete box_; }
 
-void ComboBox::resizeEvent(QResizeEvent*) { box_->setGeometry(rect()); }
+QWidget* ComboBox::Widget() const { return box_; }
+
+void ComboBox::SetAccessibleName(const QString& name) { box_->setAccessibleName(name); }
+
+float TwipsLeft(const ComboBox& box) { return TwipsLeft(*box.Widget()); }
+float TwipsTop(const ComboBox& box) { return TwipsTop(*box.Widget()); }
+float TwipsWidth(const ComboBox& box) { return TwipsWidth(*box.Widget()); }
+float TwipsHeight(const ComboBox& box) { return TwipsHeight(*box.Widget()); }
+void MoveTwips(ComboBox& box, double left, double top) { MoveTwips(*box.Widget(), left, top); }
+void ResizeTwips(ComboBox& box, double width, double height) {
+    ResizeTwips(*box.Widget(), width, height);
+}
+void SetTwipsGeometry(ComboBox& box, double left, double top, double width, double height) {
+    SetTwipsGeometry(*box.Widget(), left, top, width, height);
+}
 
 }  // namespace tavisk::forms

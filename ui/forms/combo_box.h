@@ -5,18 +5,28 @@
 // Its list index is the entry the user picked last (or the program set), and -1 once the user
 // types into the text field. Changing the list never changes the text field.
 //
-// Only the form-style calls below reach the box: the Qt combo box inside it stays private, so
-// its own addItem, clear and current index cannot be mixed up with these.
-#include <QWidget>
+// Only the form-style calls below reach the box: the Qt combo box it is made of stays private,
+// so its own addItem, clear and current index cannot be mixed up with these. That one widget
+// is a child of the form itself, with nothing around it, so that assistive technology finds
+// a combo box where the form has one; it is reachable for its place, size, font, focus and
+// showing only (`Widget`).
+#include <QObject>
+#include <QPointer>
+#include <QString>
 
 class QComboBox;
+class QWidget;
 
 namespace tavisk::forms {
 
-class ComboBox : public QWidget {
+class ComboBox : public QObject {
     Q_OBJECT
 public:
     explicit ComboBox(QWidget* parent = nullptr);
+    ~ComboBox() override;
+
+    // For the box's place, size, font, focus and showing.
+    QWidget* Widget() const;
 
     QString Text() const;
     void SetText(const QString& text);
@@ -31,8 +41,7 @@ public:
     void RemoveItem(int index);
     void Clear();  // the list and the text field
 
-    // The name for assistive tools, on the box and on the Qt combo box inside, which takes the
-    // focus and is what they read.
+    // The name that assistive tools read.
     void SetAccessibleName(const QString& name);
 
 signals:
@@ -41,12 +50,18 @@ signals:
     // typed there equals an entry.
     void Click();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    QComboBox* box_;
+    QPointer<QComboBox> box_;
     int listIndex_ = -1;
 };
+
+// The twips layer's place and size calls (twips.h), on the box.
+float TwipsLeft(const ComboBox& box);
+float TwipsTop(const ComboBox& box);
+float TwipsWidth(const ComboBox& box);
+float TwipsHeight(const ComboBox& box);
+void MoveTwips(ComboBox& box, double left, double top);
+void ResizeTwips(ComboBox& box, double width, double height);
+void SetTwipsGeometry(ComboBox& box, double left, double top, double width, double height);
 
 }  // namespace tavisk::forms

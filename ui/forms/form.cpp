@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "ui/forms/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QPainter>
 
+#include "ui/forms/form_accessible.h"
 #include "ui/forms/forms_registry.h"
+#include "ui/forms/picture_box.h"
 #include "ui/forms/twips.h"
 
 namespace tavisk::forms {
 
 Form::Form(const QString& name, QWidget* parent) : QWidget(parent, Qt::Window), name_(name) {
+    InstallFormAccessibility();
     setObjectName(name);
     RegisterForm(this);
 }
@@ -34,6 +39,14 @@ void Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shown_) activateWindow();  // done once the window is mapped
     shown_ = true;
+}
+
+void Form::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    auto* box = qobject_cast<PictureBox*>(QApplication::focusWidget());
+    if (!box || box->parentWidget() != this || !box->isVisible()) return;
+    QPainter painter(this);
+    box->DrawFocusFrame(painter);
 }
 
 float Form::LeftTwips() const { return frameGeometry().x() * TwipsPerPixelX(); }

@@ -41,6 +41,8 @@ protected:
     // First shown, the form takes the keyboard: without a window manager nothing else gives
     // it, and a window manager gives it already.
     void showEvent(QShowEvent* event) override;
+    // The focus rectangle of a picture box on the form that has the keyboard focus.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString name_;

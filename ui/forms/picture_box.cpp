@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "ui/forms/picture_box.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <algorithm>
 
+#include "ui/forms/picture_box_accessible.h"
 #include "ui/forms/sunken_border.h"
 #include "ui/forms/system_colors.h"
 #include "ui/forms/twips.h"
@@ -18,7 +21,26 @@ QPoint PixelPoint(double x, double y) { return {TwipsToPixelsX(x), TwipsToPixels
 }  // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent), backColor_(ButtonFaceColor()) {
+    InstallPictureBoxAccessibility();
     FitCanvas();
+}
+
+void PictureBox::SetSlider(SliderValue slider) {
+    kind_ = Kind::Slider;
+    slider_ = std::move(slider);
+}
+
+void PictureBox::SliderValueChanged() {
+    if (kind_ != Kind::Slider) return;
+    QAccessibleValueChangeEvent changed(this, slider_.value());
+    QAccessible::updateAccessibility(&changed);
+}
+
+void PictureBox::ClickInTheMiddle() {
+    const float x = static_cast<float>(DrawingAreaSize().width() / 2 * TwipsPerPixelX());
+    const float y = static_cast<float>(DrawingAreaSize().height() / 2 * TwipsPerPixelY());
+    emit MouseDown(LeftButton, 0, x, y);
+    emit MouseUp(LeftButton, 0, x, y);
 }
 
 void PictureBox::SetSunkenBorder(bool sunken) {
@@ -85,6 +107,38 @@ void PictureBox::paintEvent(QPaintEvent*) {
     painter.drawPixmap(border_, border_, canvas_, 0, 0, DrawingAreaSize().width(),
                        DrawingAreaSize().height());
     if (border_ > 0) DrawSunkenBorder(painter, rect());
+}
+
+QRect PictureBox::FocusFrame() const { return geometry().adjusted(-1, -1, 1, 1); }
+
+void PictureBox::DrawFocusFrame(QPainter& painter) const {
+    // Dots of the text colour on every other pixel, the face grey between them.
+    QPen dots(palette().color(QPalette::WindowText), 0, Qt::CustomDashLine);
+    dots.setDashPattern({1, 1});
+    painter.save();
+    painter.setPen(dots);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(palette().color(QPalette::Window));
+    painter.drawRect(FocusFrame().adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
+void PictureBox::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (parentWidget()) parentWidget()->update(FocusFrame());
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    if (parentWidget()) parentWidget()->update(FocusFrame());
+}
+
+void PictureBox::moveEvent(QMoveEvent* event) {
+    // The frame goes with the box.
+    if (hasFocus() && parentWidget()) {
+        parentWidget()->update(QRect(event->oldPos(), size()).adjusted(-1, -1, 1, 1));
+        parentWidget()->update(FocusFrame());
+    }
 }
 
 void PictureBox::resizeEvent(QResizeEvent*) { FitCanvas(); }

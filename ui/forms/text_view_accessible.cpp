@@ -20,6 +20,12 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
+    // The viewport and the scroll bars' holders are no part a user reaches: the text is read
+    // through the text interface, and the box scrolls to what is read.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.editable = true;

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Times the options of tavisk-lines beside their yardsticks on the same generated files and the
+# same cores, and prints the medians and each ratio:
+#   sort -n            against LC_ALL=C sort -s -n, keys that begin with numbers of 1-12 digits
+#   sort -s, sort -u   against the plain sort
+#   sort -c N-M, -f    against sort -c N
+#   extract -m regex   against grep -E with the same pattern, on UTF-8 bytes with LF ends
+#   extract -i         against the plain extract, in code page 932 and in UTF-8
+#
+#   bench/compare_options.sh [BUILD_DIR]   environment: LINES (1000000), RUNS (5), CORES ("0,1")
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+lines=${LINES:-1000000}
+runs=${RUNS:-5}
+cores=${CORES:-0,1}
+cli="$build/cli/tavisk-lines"
+for tool in "$build/bench/make_document" "$cli"; do
+    [ -x "$tool" ] || { echo "compare_options.sh: $tool is not built" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# shellcheck source=bench/timing.sh
+. "$root/bench/timing.sh"
+
+ms_of() { median_ms_writing_to "$work/out" taskset -c "$cores" "$@"; }
+ratio() { awk -v e="$1" -v g="$2" 'BEGIN { printf "%.2f", (g > 0 ? e / g : 0) }'; }
+row() { printf '%-34s %9d %-30s %9d %7s\n' "$1" "$2" "$3" "$4" "$(ratio "$2" "$4")"; }
+
+cp932="$work/cp932.txt"
+column=$("$build/bench/make_document" distinct "$lines" 1 "$cp932")
+utf8="$work/utf8.txt"
+"$build/bench/make_document" distinct "$lines" 1 "$utf8" utf8-lf >/dev/null
+# A number of 1 to 12 digits in front of every line.
+numbers="$work/numbers.txt"
+awk 'BEGIN { srand(25) } {
+    n = 1 + int(rand() * 12); s = ""
+    for (j = 0; j < n; j++) s = s int(rand() * 10)
+    print s " " $0 }' "$cp932" >"$numbers"
+
+printf '%-34s %9s %-30s %9s %7s\n' command ms yardstick "ms" ratio
+plain=$(ms_of "$cli" sort -q "$numbers")
+row "sort -n" "$(ms_of "$cli" sort -q -n "$numbers")" "LC_ALL=C sort -s -n" \
+    "$(ms_of env LC_ALL=C sort -s -n "$numbers")"
+row "sort -n (plain sort beside it)" "$plain" "LC_ALL=C sort -s -n" \
+    "$(ms_of env LC_ALL=C sort -s -n "$numbers")"
+
+plain=$(ms_of "$cli" sort -q -c "$column" "$cp932")
+row "sort -s -c $column" "$(ms_of "$cli" sort -q -s -c "$column" "$cp932")" "sort -c $column" "$plain"
+row "sort -u -c $column" "$(ms_of "$cli" sort -q -u -c "$column" "$cp932")" "sort -c $column" "$plain"
+row "sort -s --descending -c $column" \
+    "$(ms_of "$cli" sort -q -s --descending -c "$column" "$cp932")" "sort -c $column" "$plain"
+row "sort -c $column-$((column + 20))" \
+    "$(ms_of "$cli" sort -q -c "$column-$((column + 20))" "$cp932")" "sort -c $column" "$plain"
+row "sort -t' ' -f2" "$(ms_of "$cli" sort -q "-t " -f2 "$cp932")" "sort -c $column" "$plain"
+row "sort -t' ' -f2-3" "$(ms_of "$cli" sort -q "-t " -f2-3 "$cp932")" "sort -c $column" "$plain"
+plain=$(ms_of "$cli" sort -q -c "$column" "$utf8")
+row "UTF-8 sort -c $column-$((column + 20))" \
+    "$(ms_of "$cli" sort -q -c "$column-$((column + 20))" "$utf8")" "UTF-8 sort -c $column" "$plain"
+row "UTF-8 sort -t' ' -f2" "$(ms_of "$cli" sort -q "-t " -f2 "$utf8")" "UTF-8 sort -c $column" \
+    "$plain"
+
+for pattern in '^東京' '[0-9]{3}$' '^あ'; do
+    row "UTF-8 extract -m regex '$pattern'" "$(ms_of "$cli" extract -q -m regex "$pattern" "$utf8")" \
+        "LC_ALL=C grep -E '$pattern'" "$(ms_of env LC_ALL=C grep -E "$pattern" "$utf8")"
+done
+
+for search in あ ア a; do
+    row "extract -i $search" "$(ms_of "$cli" extract -q -i "$search" "$cp932")" "extract $search" \
+        "$(ms_of "$cli" extract -q "$search" "$cp932")"
+    row "UTF-8 extract -i $search" "$(ms_of "$cli" extract -q -i "$search" "$utf8")" \
+        "UTF-8 extract $search" "$(ms_of "$cli" extract -q "$search" "$utf8")"
+done
+printf 'files: %d lines; runs: %d; cores: %s\n' "$lines" "$runs" "$cores"

@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: MIT
+#include "cli/bounded_sort.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/search_text.h"
+#include "cli/temporary_file.h"
+#include "core/document_blocks.h"
+#include "core/document_lines.h"
+#include "core/sorted_runs.h"
+#include "core/worker_threads.h"
+
+namespace tavisk {
+namespace {
+
+// What a run holds beside its block, per byte of it: the keys' codes, the line table, the
+// order and the run's records, measured on keys of half their lines.
+constexpr std::size_t kRunBytesPerBlockByte = 6;
+// Runs made side by side at the most, and merged at once at the most.
+constexpr std::size_t kMostThreads = 8;
+constexpr std::size_t kMostRunsMerged = 256;
+// The least worth reading from a run at a time, and the pieces of the result written.
+constexpr std::size_t kRunReadSize = std::size_t{64} << 10;
+constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+
+// MemAvailable of /proc/meminfo in bytes; 0 when it cannot be read.
+std::size_t AvailableMemory() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string name;
+    std::size_t kibibytes = 0;
+    std::string unit;
+    while (meminfo >> name >> kibibytes >> unit) {
+        if (name == "MemAvailable:") return kibibytes << 10;
+    }
+    return 0;
+}
+
+// Where a run lies in its temporary file.
+struct RunSpan {
+    std::int64_t offset;
+    std::int64_t length;
+};
+
+// The input a block of whole lines at a time, the first of them after the form's byte-order
+// mark.
+class LineBlocks {
+public:
+    LineBlocks(InputFile& input, std::string head, std::size_t blockSize,
+               std::string_view lineBreak)
+        : input_(input), carry_(std::move(head)), blockSize_(blockSize), lineBreak_(lineBreak) {}
+
+    // The next block: whole lines, the last perhaps without a break when the input ends so.
+    // False at the end.
+    bool Next(std::vector<char>& block) {
+        block.assign(carry_.begin(), carry_.end());
+        carry_.clear();
+        std::size_t searched = 0;
+        for (;;) {
+            while (!ended_ && block.size() < blockSize_) ReadInto(block, blockSize_);
+            if (ended_) break;
+            const std::string_view bytes(block.data(), block.size());
+            const std::size_t from =
+                searched >= lineBreak_.size() ? searched - lineBreak_.size() : 0;
+            const std::size_t at = bytes.substr(from).rfind(lineBreak_);
+            if (at != bytes.npos) {
+                const std::size_t end = from + at + lineBreak_.size();
+                carry_.assign(bytes.substr(end));
+                block.resize(end);
+                return true;
+            }
+            // A line longer than the block: it is taken whole.
+            searched = block.size();
+            ReadInto(block, block.size() * 2);
+        }
+        if (block.empty()) return false;
+        endsWithBreak_ = std::string_view(block.data(), block.size()).ends_with(lineBreak_);
+        return true;
+    }
+
+    // Whether the input's last line ended with a break (or there was none).
+    bool EndsWithBreak() const { return endsWithBreak_; }
+    std::int64_t Read() const { return read_; }
+
+private:
+    // Reads what comes next into `block`, which grows towards `upTo` as it fills, so that a
+    // large buffer costs nothing for a small input.
+    void ReadInto(std::vector<char>& block, std::size_t upTo) {
+        const std::size_t filled = block.size();
+        block.resize(
+            std::max(std::min(upTo, std::max(2 * filled, filled + kRunReadSize)), filled + 1));
+        const std::size_t got = input_.ReadSome(block.data() + filled, block.size() - filled);
+        block.resize(filled + got);
+        read_ += static_cast<std::int64_t>(got);
+        if (got == 0) ended_ = true;
+    }
+
+    InputFile& input_;
+    std::string carry_;
+    std::size_t blockSize_;
+    std::string_view lineBreak_;
+    bool ended_ = false;
+    bool endsWithBreak_ = true;
+    std::int64_t read_ = 0;
+};
+
+// The form of a sort's input: of all of a file, read through once before; of the first block
+// of a pipe, whose bytes come back as `head`.
+DocumentForm FormOfInput(const CliOptions& options, InputFile& input, std::string& head) {
+    if (input.KnownSize() >= 0) {
+        DocumentFormDetector detector(options.encoding, options.lineBreak);
+        std::vector<char> block(kPieceSize);
+        for (std::int64_t offset = 0;;) {
+            const std::size_t got = input.ReadAt(offset, block.data(), block.size());
+            if (got == 0) break;
+            detector.Look({block.data(), got});
+            offset += static_cast<std::int64_t>(got);
+        }
+        return detector.Finish();
+    }
+    head.resize(FirstBlockSize);
+    std::size_t filled = 0;
+    while (filled < head.size()) {
+        const std::size_t got = input.ReadSome(head.data() + filled, head.size() - filled);
+        if (got == 0) break;
+        filled += got;
+    }
+    const bool wholeInput = filled < head.size();
+    head.resize(filled);
+    return DetectFirstBlockForm(head, wholeInput, options.encoding, options.lineBreak);
+}
+
+// Reads a run back from its temporary file.
+RunBytes BytesOfRun(const TemporaryFile& file, RunSpan span) {
+    return [&file, span, done = std::int64_t{0}](char* into, std::size_t count) mutable {
+        const auto left = static_cast<std::size_t>(span.length - done);
+        const std::size_t got = file.ReadAt(span.offset + done, into, std::min(count, left));
+        done += static_cast<std::int64_t>(got);
+        return got;
+    };
+}
+
+void MergeSpans(const TemporaryFile& file, std::span<const RunSpan> spans, std::size_t readSize,
+                SortOrder direction,
+                const std::function<void(std::string_view, std::string_view)>& take) {
+    std::vector<std::unique_ptr<RunReader>> readers;
+    std::vector<RunReader*> runs;
+    for (const RunSpan span : spans) {
+        readers.push_back(std::make_unique<RunReader>(BytesOfRun(file, span), readSize));
+        runs.push_back(readers.back().get());
+    }
+    MergeRuns(runs, direction, take);
+}
+
+}  // namespace
+
+bool SortsInBoundedBuffer(const CliOptions& options, const InputFile& input,
+                          std::size_t& bufferBytes) {
+    if (options.bufferSize) {
+        bufferBytes = *options.bufferSize;
+        return true;
+    }
+    const std::size_t available = AvailableMemory();
+    // In memory, a sort holds the file and a table of about its size beside it.
+    if (available == 0 || input.KnownSize() < 0 ||
+        static_cast<std::size_t>(input.KnownSize()) * 2 <= available) {
+        return false;
+    }
+    bufferBytes = std::max(available / 4, std::min<std::size_t>(available / 2, 64 << 20));
+    return true;
+}
+
+void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFile& input,
+                    OutputFile& output, Progress& progress) {
+    progress.SetInputSize(input.KnownSize());
+    std::string head;
+    const DocumentForm form = FormOfInput(options, input, head);
+    CheckTextsForForm(options, {}, form);
+    const std::string folder = TemporaryFolder(options.temporaryDirectory);
+    const SortedRunSettings settings{options.line,
+                                     options.command == LineCommand::SortDescending
+                                         ? SortOrder::Descending
+                                         : SortOrder::Ascending,
+                                     {form.encoding, false, form.lineBreak}};
+    const std::string_view lineBreak = LineEndOf(settings);
+
+    // The runs, side by side on the usable cores, each of a block of the input.
+    const std::size_t threads = std::clamp<std::size_t>(UsableCores(), 1, kMostThreads);
+    const std::size_t blockSize =
+        std::max<std::size_t>(bufferBytes / (threads * kRunBytesPerBlockByte), 1);
+    LineBlocks blocks(input, std::move(head), blockSize, lineBreak);
+    std::string preamble;
+    bool firstBlock = true;
+    auto runsFile = std::make_unique<TemporaryFile>(folder);
+    std::vector<RunSpan> runs;
+    std::int64_t lines = 0;
+    std::vector<std::vector<char>> block(threads);
+    std::vector<std::string> made(threads);
+    std::vector<std::size_t> counted(threads);
+    for (bool more = true; more;) {
+        std::size_t ready = 0;
+        while (ready < threads && (more = blocks.Next(block[ready]))) {
+            if (firstBlock) {
+                const std::size_t mark = PreambleSize({block[0].data(), block[0].size()}, form);
+                preamble.assign(block[0].data(), mark);
+                block[0].erase(block[0].begin(), block[0].begin() + static_cast<long>(mark));
+                firstBlock = false;
+            }
+            ++ready;
+        }
+        RunParts(ready, [&](std::size_t p) {
+            made[p].clear();
+            counted[p] = AppendSortedRun(block[p], settings, made[p]);
+        });
+        for (std::size_t p = 0; p < ready; ++p) {
+            if (made[p].empty()) continue;
+            runs.push_back({runsFile->Size(), static_cast<std::int64_t>(made[p].size())});
+            runsFile->Append(made[p]);
+            lines += static_cast<std::int64_t>(counted[p]);
+        }
+        progress.SetInputSize(blocks.Read());
+        progress.Show("sorting", -1, static_cast<std::int64_t>(runs.size()), "runs");
+    }
+    block.clear();
+    made.clear();
+
+    // Merges of at most kMostRunsMerged runs at once, each run read a part of the buffer at a
+    // time, until one merge makes the result.
+    const std::size_t fanIn =
+        std::clamp<std::size_t>(bufferBytes / kRunReadSize, 2, kMostRunsMerged);
+    const std::size_t readSize = std::max<std::size_t>(bufferBytes / (fanIn + 1), 64);
+    while (runs.size() > fanIn) {
+        auto merged = std::make_unique<TemporaryFile>(folder);
+        std::vector<RunSpan> mergedRuns;
+        std::string piece;
+        for (std::size_t g = 0; g < runs.size(); g += fanIn) {
+            const std::int64_t start = merged->Size();
+            MergeSpans(*runsFile, std::span(runs).subspan(g, std::min(fanIn, runs.size() - g)),
+                       readSize, settings.direction,
+                       [&](std::string_view code, std::string_view line) {
+                           AppendRecord(code, line, piece);
+                           if (piece.size() >= kPieceSize) {
+                               merged->Append(piece);
+                               piece.clear();
+                           }
+                       });
+            merged->Append(piece);
+            piece.clear();
+            mergedRuns.push_back({start, merged->Size() - start});
+        }
+        runsFile = std::move(merged);
+        runs = std::move(mergedRuns);
+        progress.Show("merging", -1, static_cast<std::int64_t>(runs.size()), "runs");
+    }
+
+    // The last merge writes the lines, each but the first after a break, and the last break
+    // where the input ended with one; with -u only the first of the lines of equal codes,
+    // which came first in the input.
+    const bool onTerminal = output.IsTerminal();
+    const auto write = [&](std::string_view bytes) {
+        if (bytes.empty()) return;
+        if (onTerminal) progress.Finish();
+        output.Write(bytes);
+    };
+    write(preamble);
+    std::string piece;
+    std::string lastCode;
+    std::int64_t written = 0;
+    MergeSpans(*runsFile, runs, readSize, settings.direction,
+               [&](std::string_view code, std::string_view line) {
+                   if (options.line.unique && written > 0 && code == lastCode) return;
+                   if (options.line.unique) lastCode.assign(code);
+                   if (written++ > 0) piece += lineBreak;
+                   piece += line;
+                   if (piece.size() >= kPieceSize) {
+                       write(piece);
+                       piece.clear();
+                       progress.Show("merging", static_cast<int>(written * 100 / lines),
+                                     static_cast<std::int64_t>(runs.size()), "runs");
+                   }
+               });
+    if (written > 0 && blocks.EndsWithBreak()) piece += lineBreak;
+    write(piece);
+}
+
+}  // namespace tavisk

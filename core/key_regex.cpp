@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#include "core/key_regex.h"
+
+#include <unicode/regex.h>
+#include <unicode/utypes.h>
+
+namespace tavisk {
+
+KeyRegex::KeyRegex(std::u16string_view pattern, bool ignoreCase) {
+    const icu::UnicodeString source(false, pattern.data(), static_cast<int32_t>(pattern.size()));
+    UParseError where{};
+    UErrorCode status = U_ZERO_ERROR;
+    pattern_.reset(icu::RegexPattern::compile(source, ignoreCase ? UREGEX_CASE_INSENSITIVE : 0,
+                                              where, status));
+    if (U_FAILURE(status)) {
+        pattern_.reset();
+        std::string message = u_errorName(status);
+        // ICU's offset: UTF-16 units before the place where it saw the fault.
+        if (where.offset >= 0) {
+            message += " at offset " + std::to_string(where.offset) + " of the pattern";
+        }
+        throw BadRegularExpression(message);
+    }
+}
+
+KeyRegex::~KeyRegex() = default;
+
+KeyRegex::Matcher::Matcher(const KeyRegex& regex) {
+    UErrorCode status = U_ZERO_ERROR;
+    matcher_.reset(regex.pattern_->matcher(status));
+    if (U_FAILURE(status)) throw std::runtime_error("cannot match a regular expression");
+}
+
+KeyRegex::Matcher::~Matcher() = default;
+
+bool KeyRegex::Matcher::Finds(std::u16string_view key) {
+    if (key.empty()) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text(false, key.data(), static_cast<int32_t>(key.size()));
+    matcher_->reset(text);
+    const bool found = matcher_->find(status);
+    if (U_FAILURE(status)) throw std::runtime_error("cannot match a regular expression");
+    return found;
+}
+
+}  // namespace tavisk

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// A search text read as an ICU regular expression, found in a key: '^' and '$' stand at the
+// key's start and end. An empty key matches nothing, as in the other match modes.
+#include <unicode/uversion.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+U_NAMESPACE_BEGIN
+class RegexPattern;
+class RegexMatcher;
+U_NAMESPACE_END
+
+namespace tavisk {
+
+// A pattern that ICU refuses: ICU's name for the fault and where in the pattern it stands.
+struct BadRegularExpression : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
+class KeyRegex {
+public:
+    // Throws BadRegularExpression. `ignoreCase`: ICU's case-insensitive matching.
+    KeyRegex(std::u16string_view pattern, bool ignoreCase);
+    ~KeyRegex();
+
+    // A matcher of one thread's own: a matcher keeps its state between keys.
+    class Matcher {
+    public:
+        explicit Matcher(const KeyRegex& regex);
+        ~Matcher();
+        Matcher(const Matcher&) = delete;
+        Matcher& operator=(const Matcher&) = delete;
+        bool Finds(std::u16string_view key);
+
+    private:
+        std::unique_ptr<icu::RegexMatcher> matcher_;
+    };
+
+private:
+    std::unique_ptr<icu::RegexPattern> pattern_;
+};
+
+}  // namespace tavisk

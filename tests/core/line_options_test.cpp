@@ -1,0 +1,460 @@
+// SPDX-License-Identifier: MIT
+// The command-line tool's options on a document's bytes: one table per option, with its edges.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/ansi.h"
+#include "core/folded_text.h"
+#include "core/key_regex.h"
+#include "core/key_selection.h"
+#include "core/line_command_on_bytes.h"
+#include "core/numeric_key.h"
+#include "core/utf8.h"
+
+namespace tavisk {
+namespace {
+
+constexpr DocumentForm Utf8Lf{TextEncoding::Utf8, false, LineBreak::Lf};
+constexpr DocumentForm CodePage932Lf{TextEncoding::CodePage932, false, LineBreak::Lf};
+
+template <typename Row>
+std::string RowName(const testing::TestParamInfo<Row>& info) {
+    std::string name;
+    for (const char c : std::string(info.param.name)) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    return name;
+}
+
+std::string RunWithOptions(std::string bytes, const LineOptions& options, LineCommand command,
+                           std::u16string_view searchText = {},
+                           MatchMode mode = MatchMode::Contains,
+                           const DocumentForm& form = Utf8Lf) {
+    std::string result;
+    WriteLineCommandOnBytes(
+        std::span<char>(bytes), options, command, searchText, mode,
+        [&](std::string_view piece) { result += piece; }, {}, BytesCommandTuning{3, 2}, form);
+    return result;
+}
+
+LineOptions Columns(std::int32_t first, std::int32_t last) {
+    LineOptions options;
+    options.columns = {first, last};
+    return options;
+}
+
+LineOptions Fields(char32_t separator, std::int32_t first, std::int32_t last = ToLineEnd) {
+    LineOptions options;
+    options.fields = KeyFields{separator, first, last};
+    return options;
+}
+
+// --- Keys by columns and by fields ---------------------------------------------------------
+
+struct KeyCase {
+    const char* name;
+    LineOptions options;
+    TextEncoding encoding;
+    std::string line;    // bytes in the encoding
+    std::u16string key;  // decoded
+};
+
+class KeyTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyTest, CutsTheKey) {
+    const KeyCase& row = GetParam();
+    const std::string_view bytes = KeySelection(row.options, row.encoding).KeyOf(row.line);
+    ASSERT_GE(bytes.data(), row.line.data());
+    ASSERT_LE(bytes.data() + bytes.size(), row.line.data() + row.line.size());
+    std::u16string key(bytes.size(), u'\0');
+    key.resize(
+        static_cast<std::size_t>(DecodeKeyInto(bytes, row.encoding, key.data()) - key.data()));
+    EXPECT_EQ(key, row.key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, KeyTest,
+    testing::Values(
+        KeyCase{"code page 932 range ending inside a full-width character keeps its lead byte",
+                Columns(1, 3), TextEncoding::CodePage932, EncodeAnsi(u"あいう"), u"あ\xDC82"},
+        KeyCase{"code page 932 range starting on a trail byte reads it on its own", Columns(2, 5),
+                TextEncoding::CodePage932, EncodeAnsi(u"アいう"), u"A\x3044\xDC82"},
+        KeyCase{"code page 932 range of whole characters", Columns(3, 4), TextEncoding::CodePage932,
+                EncodeAnsi(u"漢字かな"), u"字"},
+        KeyCase{"UTF-8 range ending inside a two-cell character leaves it out", Columns(1, 3),
+                TextEncoding::Utf8, "あいう", u"あ"},
+        KeyCase{"UTF-8 range starting inside a two-cell character starts after it", Columns(2, 5),
+                TextEncoding::Utf8, "あいう", u"い"},
+        KeyCase{"UTF-8 range after one-cell characters of two bytes", Columns(2, 3),
+                TextEncoding::Utf8, "éèêë", u"èê"},
+        KeyCase{"M past the end of the line runs to its end", Columns(2, 100), TextEncoding::Utf8,
+                "abc", u"bc"},
+        KeyCase{"N past the end of the line is empty", Columns(5, 9), TextEncoding::CodePage932,
+                "abc", u""},
+        KeyCase{"N- runs to the end of the line", Columns(3, ToLineEnd), TextEncoding::Utf8,
+                "abcdef", u"cdef"},
+        KeyCase{"a one-column range", Columns(2, 2), TextEncoding::CodePage932, "abc", u"b"}),
+    RowName<KeyCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, KeyTest,
+    testing::Values(
+        KeyCase{"a field that is empty", Fields(U'\t', 2, 2), TextEncoding::Utf8, "a\t\tc", u""},
+        KeyCase{"fewer fields than N", Fields(U'\t', 3), TextEncoding::Utf8, "a\tb", u""},
+        KeyCase{"fewer fields than M runs to the end", Fields(U'\t', 1, 5), TextEncoding::Utf8,
+                "a\tb", u"a\tb"},
+        KeyCase{"separators between the fields are kept", Fields(U',', 2, 3), TextEncoding::Utf8,
+                "a,b,c,d", u"b,c"},
+        KeyCase{"N alone runs to the end of the line", Fields(U',', 2), TextEncoding::Utf8,
+                "a,b,c,d", u"b,c,d"},
+        KeyCase{"the last field", Fields(U',', 4, 4), TextEncoding::Utf8, "a,b,c,d", u"d"},
+        KeyCase{"a line ending in a separator has an empty last field", Fields(U',', 3, 3),
+                TextEncoding::Utf8, "a,b,", u""},
+        KeyCase{"a separator byte inside a code page 932 character splits nothing",
+                Fields(U'\\', 2, 2), TextEncoding::CodePage932, "\x83\x5C\\a\\b", u"a"},
+        KeyCase{"a full-width separator in code page 932", Fields(U'、', 2, 2),
+                TextEncoding::CodePage932, EncodeAnsi(u"東京、大阪、名古屋"), u"大阪"},
+        KeyCase{"a full-width separator in UTF-8", Fields(U'、', 3), TextEncoding::Utf8,
+                "東京、大阪、名古屋", u"名古屋"},
+        KeyCase{"a separator that code page 932 cannot hold splits nothing", Fields(U'€', 1, 1),
+                TextEncoding::CodePage932, "a?b", u"a?b"}),
+    RowName<KeyCase>);
+
+// --- Numeric ------------------------------------------------------------------------------
+
+struct NumberCase {
+    const char* name;
+    std::u16string smaller;  // or equal
+    std::u16string larger;
+    int expected;  // CompareNumbers(smaller, larger)
+};
+
+class NumberTest : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberTest, ComparesByTheLeadingNumber) {
+    const NumberCase& row = GetParam();
+    const LeadingNumber a = LeadingNumberOf(row.smaller);
+    const LeadingNumber b = LeadingNumberOf(row.larger);
+    EXPECT_EQ(CompareNumbers(a, b), row.expected);
+    EXPECT_EQ(CompareNumbers(b, a), -row.expected);
+    PackedNumber pa, pb;
+    if (PackNumber(a, pa) && PackNumber(b, pb)) {
+        EXPECT_EQ(pa < pb, row.expected < 0);
+        EXPECT_EQ(pa == pb, row.expected == 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NumberTest,
+    testing::Values(
+        NumberCase{"more digits are more", u"9", u"10", -1},
+        NumberCase{"a minus sign", u"-5", u"3", -1},
+        NumberCase{"a greater negative is smaller", u"-10", u"-9", -1},
+        NumberCase{"a full-width minus", u"－５", u"-5", 0},
+        NumberCase{"full-width digits", u"１２", u"12", 0},
+        NumberCase{"leading zeros", u"007", u"7", 0},
+        NumberCase{"a point with no whole digits", u".5", u"1", -1},
+        NumberCase{"a point with no whole digits is above 0", u"0", u".5", -1},
+        NumberCase{"a full-width point", u"1．5", u"1.5", 0},
+        NumberCase{"trailing zeros of the fraction", u"1.50", u"1.5", 0},
+        NumberCase{"fraction digits compare one by one", u"1.09", u"1.1", -1},
+        NumberCase{"no digits count as 0", u"abc", u"0", 0},
+        NumberCase{"minus 0 is 0", u"-0", u"", 0},
+        NumberCase{"a minus alone is 0", u"-", u"0.0", 0},
+        NumberCase{"no digits are above a negative", u"-1", u"x", -1},
+        NumberCase{"blanks before the number", u" \t\u300012", u"12", 0},
+        NumberCase{"a blank after the minus ends the number", u"- 5", u"0", 0},
+        NumberCase{"what follows the number is not read", u"3abc", u"3.0e9", 0},
+        NumberCase{"a second point ends the number", u"1.2.3", u"1.2", 0},
+        NumberCase{"more than 19 digits", u"9999999999999999999", u"10000000000000000000000", -1},
+        NumberCase{"more than 19 digits negative", u"-10000000000000000000000",
+                   u"-9999999999999999999", -1},
+        NumberCase{"a long fraction", u"0.12345678901234567890123", u"0.12345678901234567891", -1}),
+    RowName<NumberCase>);
+
+struct SortCase {
+    const char* name;
+    LineOptions options;
+    LineCommand command;
+    std::string input;
+    std::string expected;
+    DocumentForm form = Utf8Lf;
+};
+
+class SortTest : public testing::TestWithParam<SortCase> {};
+
+TEST_P(SortTest, GivesTheLinesInOrder) {
+    const SortCase& row = GetParam();
+    EXPECT_EQ(
+        RunWithOptions(row.input, row.options, row.command, {}, MatchMode::Contains, row.form),
+        row.expected);
+}
+
+LineOptions Numeric() {
+    LineOptions options;
+    options.numeric = true;
+    return options;
+}
+LineOptions Stable(LineOptions options = {}) {
+    options.stable = true;
+    return options;
+}
+LineOptions Unique(LineOptions options = {}) {
+    options.unique = true;
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numeric, SortTest,
+    testing::Values(SortCase{"numbers in their order", Numeric(), LineCommand::SortAscending,
+                             "10\n100\n2\n9\n", "2\n9\n10\n100\n"},
+                    SortCase{"signs, full-width digits, a point and no digits", Numeric(),
+                             LineCommand::SortAscending, "１０\n-3\n.5\nx\n－４\n2\n",
+                             "－４\n-3\nx\n.5\n2\n１０\n"},
+                    SortCase{"descending", Numeric(), LineCommand::SortDescending, "2\n10\n-1\n",
+                             "10\n2\n-1\n"},
+                    SortCase{"equal numbers compare as the plain sort does", Numeric(),
+                             LineCommand::SortAscending, "1 b\n1 a\n0 z\n1 c\n",
+                             "0 z\n1 a\n1 b\n1 c\n"},
+                    SortCase{"the number of the key, not of the line",
+                             [] {
+                                 LineOptions options = Fields(U',', 2, 2);
+                                 options.numeric = true;
+                                 return options;
+                             }(),
+                             LineCommand::SortAscending, "a,10\nb,9\nc,\n", "c,\nb,9\na,10\n"},
+                    SortCase{"code page 932 full-width numbers", Numeric(),
+                             LineCommand::SortAscending, EncodeAnsi(u"１０\n９\n－１\n"),
+                             EncodeAnsi(u"－１\n９\n１０\n"), CodePage932Lf}),
+    RowName<SortCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    Stable, SortTest,
+    testing::Values(SortCase{"all keys equal keep their order", Stable(Columns(5, 9)),
+                             LineCommand::SortAscending, "c\na\nb\nd\n", "c\na\nb\nd\n"},
+                    SortCase{"all keys equal keep their order descending", Stable(Columns(5, 9)),
+                             LineCommand::SortDescending, "c\na\nb\nd\n", "c\na\nb\nd\n"},
+                    SortCase{"case and width variants keep their order", Stable(),
+                             LineCommand::SortAscending, "B\nａ\nA\nb\na\n", "ａ\nA\na\nB\nb\n"},
+                    SortCase{"descending keeps input order among equals", Stable(),
+                             LineCommand::SortDescending, "B\nａ\nA\nb\na\n", "B\nb\nａ\nA\na\n"},
+                    SortCase{"equal numbers with equal keys keep their order", Stable(Numeric()),
+                             LineCommand::SortAscending, "2 X\n1 b\n2 x\n1 B\n",
+                             "1 b\n1 B\n2 X\n2 x\n"},
+                    SortCase{"a last line without a break", Stable(), LineCommand::SortAscending,
+                             "b\na", "a\nb"}),
+    RowName<SortCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    Unique, SortTest,
+    testing::Values(SortCase{"case and width variants keep the first in the input", Unique(),
+                             LineCommand::SortAscending, "banana\nAPPLE\nａｐｐｌｅ\napple\n",
+                             "APPLE\nbanana\n"},
+                    SortCase{"descending keeps the first in the input", Unique(),
+                             LineCommand::SortDescending, "apple\nbanana\nAPPLE\n",
+                             "banana\napple\n"},
+                    SortCase{"kana variants are one", Unique(), LineCommand::SortAscending,
+                             "カナ\nかな\nｶﾅ\n", "カナ\n"},
+                    SortCase{"equal keys of different lines", Unique(Columns(3, ToLineEnd)),
+                             LineCommand::SortAscending, "1 b\n2 a\n3 b\n", "2 a\n1 b\n"},
+                    SortCase{"empty keys are equal", Unique(Columns(9, 9)),
+                             LineCommand::SortAscending, "x\ny\n", "x\n"},
+                    SortCase{"the last line kept keeps the document's last break", Unique(),
+                             LineCommand::SortAscending, "b\na\nb", "a\nb"},
+                    SortCase{"unique numbers", Unique(Numeric()), LineCommand::SortAscending,
+                             "1\n01\n１\n2\n", "01\n1\n2\n"}),
+    RowName<SortCase>);
+
+// --- Folded matching ----------------------------------------------------------------------
+
+struct FoldCase {
+    const char* name;
+    std::u16string text;
+    std::u16string folded;
+};
+
+class FoldTest : public testing::TestWithParam<FoldCase> {};
+
+TEST_P(FoldTest, FoldsCaseWidthAndKana) {
+    EXPECT_EQ(FoldedText(GetParam().text), GetParam().folded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FoldTest,
+    testing::Values(FoldCase{"full-width capitals", u"ＡＰＰＬＥ", u"apple"},
+                    FoldCase{"half-width katakana", u"ｶﾅ", u"かな"},
+                    FoldCase{"katakana", u"カナ", u"かな"},
+                    FoldCase{"a half-width voiced mark joins its kana", u"ｶﾞｷﾞ", u"がぎ"},
+                    FoldCase{"a combining voiced mark joins its kana", u"カ\u3099", u"が"},
+                    FoldCase{"full case folding", u"Straße", u"strasse"},
+                    FoldCase{"compatibility forms", u"①㍻", u"1平成"},
+                    FoldCase{"ideographs and hiragana stay", u"東京かな", u"東京かな"},
+                    FoldCase{"katakana without a hiragana stay", u"ヷヺー", u"ヷヺー"},
+                    FoldCase{"the empty text", u"", u""}),
+    RowName<FoldCase>);
+
+struct FilterCase {
+    const char* name;
+    LineOptions options;
+    LineCommand command;
+    std::u16string searchText;
+    MatchMode mode;
+    std::string input;
+    std::string expected;
+    DocumentForm form = Utf8Lf;
+};
+
+class FilterTest : public testing::TestWithParam<FilterCase> {};
+
+TEST_P(FilterTest, KeepsTheLines) {
+    const FilterCase& row = GetParam();
+    EXPECT_EQ(
+        RunWithOptions(row.input, row.options, row.command, row.searchText, row.mode, row.form),
+        row.expected);
+}
+
+LineOptions IgnoreCase(LineOptions options = {}) {
+    options.ignoreCase = true;
+    return options;
+}
+LineOptions Regex(LineOptions options = {}) {
+    options.regularExpression = true;
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IgnoreCase, FilterTest,
+    testing::Values(
+        FilterCase{"apple finds full-width capitals", IgnoreCase(), LineCommand::ExtractMatches,
+                   u"apple", MatchMode::Contains, "ＡＰＰＬＥ\npear\nApple pie\n",
+                   "ＡＰＰＬＥ\nApple pie\n"},
+        FilterCase{"kana finds half-width and katakana", IgnoreCase(), LineCommand::ExtractMatches,
+                   u"かな", MatchMode::Contains, "ｶﾅ\nカナ\n仮名\nかな\n", "ｶﾅ\nカナ\nかな\n"},
+        FilterCase{"the search text is folded too", IgnoreCase(), LineCommand::ExtractMatches,
+                   u"ＫＡＮＡ", MatchMode::Exact, "kana\nKana\nkanas\n", "kana\nKana\n"},
+        FilterCase{"delete keeps the others", IgnoreCase(), LineCommand::DeleteMatches, u"A",
+                   MatchMode::Prefix, "abc\nxa\nAbc\n", "xa\n"},
+        FilterCase{"an empty key matches nothing", IgnoreCase(Columns(4, ToLineEnd)),
+                   LineCommand::ExtractMatches, u"", MatchMode::Contains, "abc\nabcd\n", "abcd\n"},
+        FilterCase{"code page 932 keys are folded", IgnoreCase(), LineCommand::ExtractMatches,
+                   u"ｶﾅ", MatchMode::Suffix, EncodeAnsi(u"カナ\nかなa\nａかな\n"),
+                   EncodeAnsi(u"カナ\nａかな\n"), CodePage932Lf}),
+    RowName<FilterCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    RegularExpression, FilterTest,
+    testing::Values(
+        FilterCase{"found anywhere in the key", Regex(), LineCommand::ExtractMatches, u"[0-9]{3}",
+                   MatchMode::Contains, "a123\nb12\n9999\n", "a123\n9999\n"},
+        FilterCase{"caret and dollar stand at the key's start and end", Regex(Columns(3, 4)),
+                   LineCommand::ExtractMatches, u"^東$", MatchMode::Contains,
+                   "ab東x\nab東\nabc東\n", "ab東x\nab東\n"},
+        FilterCase{"a pattern that matches the empty string matches every non-empty key",
+                   Regex(Columns(2, ToLineEnd)), LineCommand::ExtractMatches, u"x*",
+                   MatchMode::Contains, "a\nab\n\nb\n", "ab\n"},
+        FilterCase{"case-insensitive with -i", Regex(IgnoreCase()), LineCommand::ExtractMatches,
+                   u"^tokyo", MatchMode::Contains, "TOKYO\nToKyo-to\nkyoto\n", "TOKYO\nToKyo-to\n"},
+        FilterCase{"delete keeps the lines it does not find", Regex(), LineCommand::DeleteMatches,
+                   u"^#", MatchMode::Contains, "#x\ny\n#\n", "y\n"},
+        FilterCase{"code page 932 keys", Regex(), LineCommand::ExtractMatches, u"^東京",
+                   MatchMode::Contains, EncodeAnsi(u"東京都\n京都\n東京\n"),
+                   EncodeAnsi(u"東京都\n東京\n"), CodePage932Lf}),
+    RowName<FilterCase>);
+
+struct BadPatternCase {
+    const char* name;
+    std::u16string pattern;
+    std::string message;
+};
+
+class BadPatternTest : public testing::TestWithParam<BadPatternCase> {};
+
+TEST_P(BadPatternTest, IsRefusedWithIcusReasonAndPlace) {
+    try {
+        const KeyRegex regex(GetParam().pattern, false);
+        ADD_FAILURE() << "accepted";
+    } catch (const BadRegularExpression& error) {
+        EXPECT_EQ(std::string(error.what()), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BadPatternTest,
+    testing::Values(BadPatternCase{"an open parenthesis", u"東京(",
+                                   "U_REGEX_MISMATCHED_PAREN at offset 3 of the pattern"},
+                    BadPatternCase{"a quantifier with nothing before it", u"*a",
+                                   "U_REGEX_RULE_SYNTAX at offset 1 of the pattern"},
+                    BadPatternCase{"an unclosed class", u"[abc",
+                                   "U_REGEX_MISSING_CLOSE_BRACKET at offset 4 of the pattern"}),
+    RowName<BadPatternCase>);
+
+// --- NUL records -----------------------------------------------------------------------------
+
+LineOptions Zero(LineOptions options = {}) {
+    options.zeroTerminated = true;
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZeroTerminated, SortTest,
+    testing::Values(
+        SortCase{"CR LF inside records stays", Zero(), LineCommand::SortAscending,
+                 std::string("b\r\nx\0a\r\ny\0", 10), std::string("a\r\ny\0b\r\nx\0", 10),
+                 DocumentForm{TextEncoding::Utf8, false, LineBreak::CrLf}},
+        SortCase{"no NUL at the end gives none", Zero(), LineCommand::SortAscending,
+                 std::string("b\0a", 3), std::string("a\0b", 3)},
+        SortCase{"an empty document stays empty", Zero(), LineCommand::SortAscending, "", ""},
+        SortCase{"empty records sort first", Zero(), LineCommand::SortAscending,
+                 std::string("b\0\0a\0", 5), std::string("\0a\0b\0", 5)},
+        SortCase{"a code page 932 record with LF", Zero(), LineCommand::SortDescending,
+                 EncodeAnsi(u"あ\nい") + std::string("\0", 1) + EncodeAnsi(u"う"),
+                 EncodeAnsi(u"う") + std::string("\0", 1) + EncodeAnsi(u"あ\nい"), CodePage932Lf}),
+    RowName<SortCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    ZeroTerminated, FilterTest,
+    testing::Values(FilterCase{"a record with a line break inside matches as one key", Zero(),
+                               LineCommand::ExtractMatches, u"x\r\ny", MatchMode::Contains,
+                               std::string("ax\r\nyb\0xy\0", 10), std::string("ax\r\nyb\0", 7),
+                               DocumentForm{TextEncoding::Utf8, false, LineBreak::CrLf}},
+                    FilterCase{"the last record kept without its NUL when the document had none",
+                               Zero(), LineCommand::DeleteMatches, u"b", MatchMode::Exact,
+                               std::string("a\0b", 3), std::string("a", 1)}),
+    RowName<FilterCase>);
+
+// --- The window's command, when the options change nothing ---------------------------------
+
+// An end column beyond every line, or a field of the whole line, takes the options' own
+// way through the engine, and must give the window's bytes, equal keys in the window's order.
+TEST(LineOptions, AnEndBeyondEveryLineGivesTheWindowsBytes) {
+    const std::string documents[] = {
+        "b\na\nB\nA\nｂ\nａ\n\nあ\nア\nｱ\n",
+        EncodeAnsi(u"b\r\na\r\nB\r\nA\r\nｂ\r\nａ\r\n\r\nあ\r\nア\r\nｱ"),
+    };
+    const DocumentForm forms[] = {Utf8Lf, {TextEncoding::CodePage932, false, LineBreak::CrLf}};
+    for (int d = 0; d < 2; ++d) {
+        for (const LineCommand command :
+             {LineCommand::SortAscending, LineCommand::SortDescending, LineCommand::ExtractMatches,
+              LineCommand::DeleteMatches}) {
+            for (const std::int32_t column : {1, 2}) {
+                LineOptions window;
+                window.columns.first = column;
+                EXPECT_EQ(RunWithOptions(documents[d], Columns(column, 1000), command, u"a",
+                                         MatchMode::Contains, forms[d]),
+                          RunWithOptions(documents[d], window, command, u"a", MatchMode::Contains,
+                                         forms[d]))
+                    << d << " " << static_cast<int>(command) << " " << column;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavisk
