@@ -249,7 +249,9 @@ private:
 class BytesOfKeys {
 public:
     explicit BytesOfKeys(const EncodedKeys& keys) : keys_(keys) {}
-    std::size_t Count() const { return keys_.lines.Count(); }
+    std::size_t Count() const {
+        return keys_.spans.empty() ? keys_.lines.Count() : keys_.spans.size();
+    }
     bool Empty(std::size_t i) const { return Bytes(i).empty(); }
     std::string_view Bytes(std::size_t i) const {
         if (!keys_.spans.empty())
@@ -308,7 +310,9 @@ public:
         return code.Code();  // the whole key, with fewer primaries than the code holds
     }
 
-    void PrefetchEntry(std::size_t i) const { Prefetch(keys_.lines.EntryOf(i)); }
+    void PrefetchEntry(std::size_t i) const {
+        Prefetch(keys_.spans.empty() ? keys_.lines.EntryOf(i) : &keys_.spans[i]);
+    }
     void PrefetchBytes(std::size_t i) const { Prefetch(KeyStart(i)); }
     unsigned char FirstByte(std::size_t i) const {
         return static_cast<unsigned char>(*KeyStart(i));
