@@ -379,44 +379,97 @@ Document DocumentWithOptions(std::span<char> bytes, const DocumentLines& split,
     return document;
 }
 
-// The ranks of the keys that the options cut: code page 932 keys read from their lines as far
-// as ranking needs, UTF-8 keys decoded. With -n the lines' numbers come first.
-std::vector<std::uint32_t> RanksWithOptions(const Document& document, const LineOptions& options,
-                                            const BytesCommandTuning& tuning) {
+// The collation ranks of the keys that the options cut: code page 932 keys read from their
+// lines as far as ranking needs, UTF-8 keys decoded. With `numbers`, each line's number too.
+std::vector<std::uint32_t> KeyRanks(const Document& document, const KeySelection& selection,
+                                    const BytesCommandTuning& tuning,
+                                    std::vector<LeadingNumber>* numbers = nullptr) {
     const std::size_t count = document.split.Count();
-    const KeySelection selection(options, document.encoding);
     const auto keyOf = [&](std::size_t i) { return selection.KeyOf(document.Line(i)); };
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
-    std::vector<std::uint32_t> ranks;
-    std::vector<LeadingNumber> numbers(options.numeric ? count : 0);
+    if (numbers != nullptr) numbers->resize(count);
     if (document.encoding == TextEncoding::Utf8) {
         const DecodedKeys keys = DecodeKeys(document, parts, keyOf);
-        ranks = RankKeys(keys.views);
-        if (options.numeric) {
+        if (numbers != nullptr) {
             RunParts(parts.size(), [&](std::size_t part) {
                 for (std::size_t i = parts[part].first; i < parts[part].last; ++i)
-                    numbers[i] = LeadingNumberOf(keys.views[i]);
+                    (*numbers)[i] = LeadingNumberOf(keys.views[i]);
             });
         }
-    } else {
-        std::vector<ByteSpan> spans(count);
-        RunParts(parts.size(), [&](std::size_t part) {
-            std::u16string key;
-            for (std::size_t i = parts[part].first; i < parts[part].last; ++i) {
-                const std::string_view bytes = keyOf(i);
-                spans[i] = {static_cast<std::size_t>(bytes.data() - document.bytes.data()),
-                            bytes.size()};
-                if (!options.numeric) continue;
-                key.resize(bytes.size());
-                const char16_t* const end = DecodeAnsiInto(bytes, key.data());
-                numbers[i] =
-                    LeadingNumberOf({key.data(), static_cast<std::size_t>(end - key.data())});
-            }
-        });
-        ranks = RankKeys(EncodedKeys{document.View(), document.split, document.column, spans});
+        return RankKeys(keys.views);
     }
-    if (options.numeric) ranks = NumericRanks(numbers, ranks);
-    return ranks;
+    std::vector<ByteSpan> spans(count);
+    RunParts(parts.size(), [&](std::size_t part) {
+        std::u16string key;
+        for (std::size_t i = parts[part].first; i < parts[part].last; ++i) {
+            const std::string_view bytes = keyOf(i);
+            spans[i] = {static_cast<std::size_t>(bytes.data() - document.bytes.data()),
+                        bytes.size()};
+            if (numbers == nullptr) continue;
+            key.resize(bytes.size());
+            const char16_t* const end = DecodeAnsiInto(bytes, key.data());
+            (*numbers)[i] =
+                LeadingNumberOf({key.data(), static_cast<std::size_t>(end - key.data())});
+        }
+    });
+    return RankKeys(EncodedKeys{document.View(), document.split, document.column, spans});
+}
+
+// The collation ranks of the keys of some lines, as KeyRanks reads them.
+std::vector<std::uint32_t> RanksOfSomeKeys(const Document& document, const KeySelection& selection,
+                                           std::span<const std::uint32_t> lines) {
+    std::vector<ByteSpan> spans(lines.size());
+    std::size_t units = 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string_view bytes = selection.KeyOf(document.Line(lines[k]));
+        spans[k] = {static_cast<std::size_t>(bytes.data() - document.bytes.data()), bytes.size()};
+        units += bytes.size();
+    }
+    if (document.encoding == TextEncoding::CodePage932) {
+        return RankKeys(EncodedKeys{document.View(), document.split, document.column, spans});
+    }
+    std::u16string text(units, u'\0');
+    std::vector<std::u16string_view> views(lines.size());
+    char16_t* out = text.data();
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        char16_t* const end = DecodeKeyInto(document.View().substr(spans[k].start, spans[k].length),
+                                            document.encoding, out);
+        views[k] = {out, static_cast<std::size_t>(end - out)};
+        out = end;
+    }
+    return RankKeys(views);
+}
+
+// The ranks of a numeric sort: by the lines' numbers, read from their bytes, and among equal
+// numbers by their keys. A number of more digits than a code holds has them all compared as
+// decimal texts.
+std::vector<std::uint32_t> NumericRanks(const Document& document, const KeySelection& selection,
+                                        const BytesCommandTuning& tuning) {
+    const std::size_t count = document.split.Count();
+    const std::vector<LineRange> parts = PartsOfLines(count, tuning);
+    std::vector<NumberCode> codes(count);
+    std::vector<char> packed(parts.size(), 1);
+    RunParts(parts.size(), [&](std::size_t part) {
+        for (std::size_t i = parts[part].first; i < parts[part].last && packed[part]; ++i) {
+            packed[part] =
+                NumberCodeOf(selection.KeyOf(document.Line(i)), document.encoding, codes[i]);
+        }
+    });
+    if (std::find(packed.begin(), packed.end(), 0) == packed.end()) {
+        return RanksByNumberCodes(codes, [&](std::span<const std::uint32_t> lines) {
+            return RanksOfSomeKeys(document, selection, lines);
+        });
+    }
+    std::vector<LeadingNumber> numbers;
+    const std::vector<std::uint32_t> keyRanks = KeyRanks(document, selection, tuning, &numbers);
+    return NumericRanks(numbers, keyRanks);
+}
+
+std::vector<std::uint32_t> RanksWithOptions(const Document& document, const LineOptions& options,
+                                            const BytesCommandTuning& tuning) {
+    const KeySelection selection(options, document.encoding);
+    return options.numeric ? NumericRanks(document, selection, tuning)
+                           : KeyRanks(document, selection, tuning);
 }
 
 void WriteSortedWithOptions(std::span<char> bytes, const LineOptions& options, SortOrder direction,

@@ -3,9 +3,33 @@
 
 #include <algorithm>
 
+#include "core/ansi.h"
+#include "core/code_page_932.h"
 #include "core/folded_text.h"
+#include "core/utf8.h"
 
 namespace tavisk {
+namespace {
+
+// The bytes of `text` in the encoding when they are the only bytes that decode to it, so that
+// every line whose decoded text holds it holds them; empty otherwise.
+std::string OnlyFormOf(std::u16string_view text, TextEncoding encoding) {
+    const bool escapes = std::any_of(text.begin(), text.end(), [](char16_t c) {
+        return c >= 0xDC80 && c <= 0xDCFF;  // a byte that begins no character
+    });
+    if (text.empty() || escapes) return {};
+    if (encoding == TextEncoding::Utf8) return EncodeUtf8(text);
+    std::size_t inexact = 0;
+    std::string bytes = EncodeAnsi(text, &inexact);
+    const auto& otherForms = CodePage932Table().otherForms;
+    const bool duplicates = std::any_of(text.begin(), text.end(), [&](char16_t c) {
+        return std::any_of(otherForms.begin(), otherForms.end(),
+                           [c](const auto& form) { return form.first == c; });
+    });
+    return inexact == 0 && !duplicates ? bytes : std::string();
+}
+
+}  // namespace
 
 OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
                            std::u16string_view searchText, MatchMode matchMode, bool keepMatching)
@@ -17,6 +41,10 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
       matchMode_(matchMode),
       keepMatching_(keepMatching) {
     if (options.regularExpression) regex_.emplace(searchText, options.ignoreCase);
+    // A case-insensitive expression finds other characters than it holds.
+    if (options.regularExpression && !options.ignoreCase) {
+        requiredBytes_ = OnlyFormOf(RequiredLiteral(searchText), encoding);
+    }
 }
 
 OptionFilter::Part::Part(const OptionFilter& filter) : filter_(filter) {
@@ -24,6 +52,9 @@ OptionFilter::Part::Part(const OptionFilter& filter) : filter_(filter) {
 }
 
 bool OptionFilter::Part::Keeps(std::string_view line) {
+    if (!filter_.requiredBytes_.empty() && line.find(filter_.requiredBytes_) == line.npos) {
+        return !filter_.keepMatching_;
+    }
     const std::string_view bytes = filter_.selection_.KeyOf(line);
     key_.resize(std::max(key_.size(), bytes.size()));
     const char16_t* const end = DecodeKeyInto(bytes, filter_.encoding_, key_.data());

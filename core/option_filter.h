@@ -43,6 +43,9 @@ private:
     MatchMode matchMode_;
     bool keepMatching_;
     std::optional<KeyRegex> regex_;
+    // The bytes that a line holds wherever its key matches the regular expression; none when
+    // no such bytes are known.
+    std::string requiredBytes_;
 };
 
 }  // namespace tavisk

@@ -193,27 +193,30 @@ std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t column) {
 }
 
 std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t first, std::int32_t last) {
-    const std::string_view from = Utf8KeyBytesOf(line, first);
-    if (last == std::numeric_limits<std::int32_t>::max()) return from;
-    // The column where the key's first character begins: `first`, or the one after a
-    // two-cell character that `first` cut.
-    std::int64_t column = first;
-    if (!from.empty() && from.data() != line.data() + (first - 1)) {
-        column =
-            1 + CellsOfText(
-                    DecodeUtf8(line.substr(0, static_cast<std::size_t>(from.data() - line.data()))),
-                    CellRule::Utf8);
-    }
-    const auto* const p = reinterpret_cast<const unsigned char*>(from.data());
+    if (last == std::numeric_limits<std::int32_t>::max()) return Utf8KeyBytesOf(line, first);
+    const auto* const p = reinterpret_cast<const unsigned char*>(line.data());
+    // One walk: the key begins at the first character that begins at `first` or later, and
+    // ends before the first that ends after `last`.
+    std::int64_t column = 1;  // where the character at `at` begins
     std::size_t at = 0;
-    while (at < from.size()) {
+    std::size_t from = line.size();
+    while (at < line.size()) {
+        if (p[at] < 0x80) {
+            if (column >= first && from == line.size()) from = at;
+            if (column > last) break;
+            ++column;
+            ++at;
+            continue;
+        }
         char32_t c;
-        const int length = CharacterAt(p + at, from.size() - at, c);
-        column += CellsOf(c, CellRule::Utf8);
-        if (column > std::int64_t{last} + 1) break;
+        const int length = CharacterAt(p + at, line.size() - at, c);
+        const int cells = CellsOf(c, CellRule::Utf8);
+        if (column >= first && from == line.size()) from = at;
+        if (column + cells - 1 > last) break;
+        column += cells;
         at += static_cast<std::size_t>(length);
     }
-    return from.substr(0, at);
+    return from < at ? line.substr(from, at - from) : std::string_view();
 }
 
 }  // namespace tavisk

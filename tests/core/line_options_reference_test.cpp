@@ -288,8 +288,9 @@ void ExpectSameAsTheReference(const std::string& bytes, const DocumentForm& form
 }
 
 const std::vector<std::u16string> SearchTexts = {u"", u"a", u"A", u"あ", u"ア", u"1", u"ａ", u"ｱ"};
-const std::vector<std::u16string> Patterns = {u"a",  u"^a",      u"a$",  u"[0-9]{2}", u"x*",
-                                              u"^$", u"(a|あ)+", u"\\d", u"."};
+const std::vector<std::u16string> Patterns = {u"a",    u"^a",      u"a$",  u"[0-9]{2}", u"x*",
+                                              u"^$",   u"(a|あ)+", u"\\d", u".",        u"^あ",
+                                              u"1-?2", u"ア1",     u"aa?", u"、1",      u"ｱ"};
 
 // Pieces of numbers, fields and folded forms beside those that stress the byte work.
 const char16_t* const OptionPieces[] = {u"1",  u"2",  u"9",  u"0",  u"-",  u"－", u"１",
