@@ -129,11 +129,15 @@ inline char* CopyBytes(char* out, const char* from, std::size_t count) {
     return out + count;
 }
 
+// How the gathered lines are handed on: as they lie, or (lines of code page 932 not yet in
+// their encoded form) put in that form in the piece, where they are at hand.
+enum class GatheredLines { AsTheyLie, InEncodedForm };
+
 // Gathers the lines order[from..to) into `piece`, each followed by the break but the last line
 // of a document without a final break. A line whose break follows it in the document is
 // copied with it.
 void GatherPiece(const Document& document, const std::vector<std::uint32_t>& order,
-                 std::size_t from, std::size_t to, std::string& piece) {
+                 std::size_t from, std::size_t to, GatheredLines gathered, std::string& piece) {
     // A unique sort's result may hold fewer lines than the document: its last line is the one
     // without the break.
     const auto breakAfter = [&](std::size_t k) {
@@ -157,6 +161,10 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
         out = CopyBytes(out, bytes + document.split.Start(i), count);
         if (!breakInPlace) out = std::copy_n(document.lineBreak.data(), breakSize, out);
     }
+    // A break begins no character, so each line reads as it would on its own.
+    if (gathered == GatheredLines::InEncodedForm) {
+        WriteInEncodedForm(piece.data(), piece.size(), piece.size());
+    }
 }
 
 // Hands the lines on in the given order, a piece of tuning.linesPerPiece lines at a time.
@@ -165,7 +173,8 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
 // gather, one in the document's order by its writing. A few pieces are held at once.
 void WriteInOrder(const Document& document, const std::vector<std::uint32_t>& order,
                   const BytesCommandTuning& tuning,
-                  const std::function<void(std::string_view)>& write) {
+                  const std::function<void(std::string_view)>& write,
+                  GatheredLines gathered = GatheredLines::AsTheyLie) {
     const std::size_t perPiece = std::max<std::size_t>(tuning.linesPerPiece, 1);
     const std::size_t count = order.size();
     const std::size_t threads = PartsFor(count, tuning.linesPerPart);
@@ -174,7 +183,7 @@ void WriteInOrder(const Document& document, const std::vector<std::uint32_t>& or
                        [&](std::size_t piece, std::size_t slot) {
                            const std::size_t from = piece * perPiece;
                            GatherPiece(document, order, from, std::min(from + perPiece, count),
-                                       pieces[slot]);
+                                       gathered, pieces[slot]);
                        },
                        [&](std::size_t, std::size_t slot) {
                            if (!pieces[slot].empty()) write(pieces[slot]);
@@ -233,7 +242,9 @@ void WriteSorted(Document document, SortOrder direction, const BytesCommandTunin
     if (anyKey && count >= 2 && UsableCores() > 1) {
         collationTable = std::async(std::launch::async, [] { KeyCollationTable(); });
     }
-    EncodeLines(document, PartsOfLines(count, tuning));
+    // The keys are read from the lines in their encoded form. With no key to read, the lines
+    // are put in that form as they are gathered instead: the document is not read once more.
+    if (anyKey) EncodeLines(document, PartsOfLines(count, tuning));
     if (collationTable.valid()) collationTable.get();
     step(LineCommandStep::Sorting);
     // The keys of code page 932 lines are read from the lines themselves, and decoded only as
@@ -253,7 +264,10 @@ void WriteSorted(Document document, SortOrder direction, const BytesCommandTunin
 
     step(LineCommandStep::Joining);
     if (document.textStart > 0) write(document.View().substr(0, document.textStart));
-    WriteInOrder(document, order, tuning, write);
+    WriteInOrder(document, order, tuning, write,
+                 !anyKey && document.encoding == TextEncoding::CodePage932
+                     ? GatheredLines::InEncodedForm
+                     : GatheredLines::AsTheyLie);
 }
 
 // The lines that a filter keeps: each part of the lines asks a predicate of its own,
