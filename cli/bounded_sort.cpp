@@ -40,10 +40,12 @@ std::size_t AvailableMemory() {
     return 0;
 }
 
-// Where a run lies in its temporary file.
+// Where a run lies, and how its keys are coded.
 struct RunSpan {
+    const TemporaryFile* file;
     std::int64_t offset;
     std::int64_t length;
+    bool tableCoded;
 };
 
 // The input a block of whole lines at a time, the first of them after the form's byte-order
@@ -135,25 +137,39 @@ DocumentForm FormOfInput(const CliOptions& options, InputFile& input, std::strin
 }
 
 // Reads a run back from its temporary file.
-RunBytes BytesOfRun(const TemporaryFile& file, RunSpan span) {
-    return [&file, span, done = std::int64_t{0}](char* into, std::size_t count) mutable {
+RunBytes BytesOfRun(RunSpan span) {
+    return [span, done = std::int64_t{0}](char* into, std::size_t count) mutable {
         const auto left = static_cast<std::size_t>(span.length - done);
-        const std::size_t got = file.ReadAt(span.offset + done, into, std::min(count, left));
+        const std::size_t got = span.file->ReadAt(span.offset + done, into, std::min(count, left));
         done += static_cast<std::int64_t>(got);
         return got;
     };
 }
 
-void MergeSpans(const TemporaryFile& file, std::span<const RunSpan> spans, std::size_t readSize,
-                SortOrder direction,
+void MergeSpans(std::span<const RunSpan> spans, std::size_t readSize, SortOrder direction,
                 const std::function<void(std::string_view, std::string_view)>& take) {
     std::vector<std::unique_ptr<RunReader>> readers;
     std::vector<RunReader*> runs;
     for (const RunSpan span : spans) {
-        readers.push_back(std::make_unique<RunReader>(BytesOfRun(file, span), readSize));
+        readers.push_back(std::make_unique<RunReader>(BytesOfRun(span), readSize));
         runs.push_back(readers.back().get());
     }
     MergeRuns(runs, direction, take);
+}
+
+// Once a run had keys that the collation table cannot weigh, the runs before it, coded by the
+// table, are coded again by the collator into `into`, so that every run's codes compare.
+void CodeEveryRunByTheCollator(std::vector<RunSpan>& runs, const SortedRunSettings& settings,
+                               std::size_t readSize, TemporaryFile& into) {
+    std::string recoded;
+    for (RunSpan& span : runs) {
+        if (!span.tableCoded) continue;
+        RunReader reader(BytesOfRun(span), readSize);
+        recoded.clear();
+        AppendCollatorCodedRun(reader, settings, recoded);
+        span = {&into, into.Size(), static_cast<std::int64_t>(recoded.size()), false};
+        into.Append(recoded);
+    }
 }
 
 }  // namespace
@@ -192,11 +208,11 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
                         "and UTF-8 files only");
     }
     const std::string folder = TemporaryFolder(options.temporaryDirectory);
-    const SortedRunSettings settings{options.line,
-                                     options.command == LineCommand::SortDescending
-                                         ? SortOrder::Descending
-                                         : SortOrder::Ascending,
-                                     {form.encoding, false, form.lineBreak}};
+    SortedRunSettings settings{options.line,
+                               options.command == LineCommand::SortDescending
+                                   ? SortOrder::Descending
+                                   : SortOrder::Ascending,
+                               {form.encoding, false, form.lineBreak}};
     const std::string_view lineBreak = LineEndOf(settings);
 
     // The runs, side by side on the usable cores, each of a block of the input.
@@ -211,7 +227,8 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
     std::int64_t lines = 0;
     std::vector<std::vector<char>> block(threads);
     std::vector<std::string> made(threads);
-    std::vector<std::size_t> counted(threads);
+    std::vector<SortedRun> counted(threads);
+    std::vector<SortedRunScratch> scratch(threads);
     for (bool more = true; more;) {
         std::size_t ready = 0;
         while (ready < threads && (more = blocks.Next(block[ready]))) {
@@ -225,34 +242,41 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
         }
         RunParts(ready, [&](std::size_t p) {
             made[p].clear();
-            counted[p] = AppendSortedRun(block[p], settings, made[p]);
+            counted[p] = AppendSortedRun(block[p], settings, made[p], scratch[p]);
         });
         for (std::size_t p = 0; p < ready; ++p) {
             if (made[p].empty()) continue;
-            runs.push_back({runsFile->Size(), static_cast<std::int64_t>(made[p].size())});
+            runs.push_back({runsFile.get(), runsFile->Size(),
+                            static_cast<std::int64_t>(made[p].size()), counted[p].tableCoded});
             runsFile->Append(made[p]);
-            lines += static_cast<std::int64_t>(counted[p]);
+            lines += static_cast<std::int64_t>(counted[p].lines);
+            settings.tableCodes = settings.tableCodes && counted[p].tableCoded;
         }
         progress.SetInputSize(blocks.Read());
         progress.Show("sorting", -1, static_cast<std::int64_t>(runs.size()), "runs");
     }
     block.clear();
     made.clear();
+    scratch.clear();
 
     // Merges of at most kMostRunsMerged runs at once, each run read a part of the buffer at a
     // time, until one merge makes the result.
     const std::size_t fanIn =
         std::clamp<std::size_t>(bufferBytes / kRunReadSize, 2, kMostRunsMerged);
     const std::size_t readSize = std::max<std::size_t>(bufferBytes / (fanIn + 1), 64);
+    std::unique_ptr<TemporaryFile> recodedFile;
+    if (!settings.tableCodes) {
+        recodedFile = std::make_unique<TemporaryFile>(folder);
+        CodeEveryRunByTheCollator(runs, settings, readSize, *recodedFile);
+    }
     while (runs.size() > fanIn) {
         auto merged = std::make_unique<TemporaryFile>(folder);
         std::vector<RunSpan> mergedRuns;
         std::string piece;
         for (std::size_t g = 0; g < runs.size(); g += fanIn) {
             const std::int64_t start = merged->Size();
-            MergeSpans(*runsFile, std::span(runs).subspan(g, std::min(fanIn, runs.size() - g)),
-                       readSize, settings.direction,
-                       [&](std::string_view code, std::string_view line) {
+            MergeSpans(std::span(runs).subspan(g, std::min(fanIn, runs.size() - g)), readSize,
+                       settings.direction, [&](std::string_view code, std::string_view line) {
                            AppendRecord(code, line, piece);
                            if (piece.size() >= kPieceSize) {
                                merged->Append(piece);
@@ -261,8 +285,10 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
                        });
             merged->Append(piece);
             piece.clear();
-            mergedRuns.push_back({start, merged->Size() - start});
+            mergedRuns.push_back(
+                {merged.get(), start, merged->Size() - start, settings.tableCodes});
         }
+        recodedFile.reset();
         runsFile = std::move(merged);
         runs = std::move(mergedRuns);
         progress.Show("merging", -1, static_cast<std::int64_t>(runs.size()), "runs");
@@ -281,7 +307,7 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
     std::string piece;
     std::string lastCode;
     std::int64_t written = 0;
-    MergeSpans(*runsFile, runs, readSize, settings.direction,
+    MergeSpans(runs, readSize, settings.direction,
                [&](std::string_view code, std::string_view line) {
                    if (options.line.unique && written > 0 && code == lastCode) return;
                    if (options.line.unique) lastCode.assign(code);

@@ -319,7 +319,10 @@ void WriteSorted(Document document, SortOrder direction, const BytesCommandTunin
     if (anyKey && count >= 2 && UsableCores() > 1) {
         collationTable = std::async(std::launch::async, [] { KeyCollationTable(); });
     }
-    const RewrittenPairs rewritten = EncodeLines(document, PartsOfLines(count, tuning));
+    // The keys are read from the lines in their encoded form; with no key to read, the
+    // document is not read once more.
+    const RewrittenPairs rewritten =
+        anyKey ? EncodeLines(document, PartsOfLines(count, tuning)) : RewrittenPairs();
     if (collationTable.valid()) collationTable.get();
     step(LineCommandStep::Sorting);
     // The keys of code page 932 lines are read from the lines themselves, and decoded only as

@@ -1207,6 +1207,11 @@ TEST_F(CliBoundedSortTest, GivesTheStableSortOfTheWholeDocument) {
          1,
          SortOrder::Ascending},
         {"empty", "", {"-S", "1b"}, 1, SortOrder::Ascending},
+        {"a key the collation table cannot weigh after runs that it coded",
+         "b\na\xc3\xa9\nc\n\xf0\x9f\x98\x80\nB\nA\n",
+         {"-S", "1b"},
+         1,
+         SortOrder::Ascending},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

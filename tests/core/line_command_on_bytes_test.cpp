@@ -107,6 +107,9 @@ TEST(LineCommandOnBytes, GivesWhatTheCommandOnTheDecodedTextGives) {
                                 "b\r\n",
          u"1"},
         {"column beyond every line", "b\r\na\r\n", u"99"},
+        // Lines are put in their encoded form as they are gathered.
+        {"duplicate codes, a lead byte left alone and no final break, column beyond every line",
+         "\xfa\x6a\r\n\xed\x4e\xee\r\nb\r\n\xee\xed\x4e\r\n\x88\xfa\x6a", u"99"},
         {"caption that is no number", "b\r\na\r\n", u"x"},
     };
     for (const Case& c : cases) {
