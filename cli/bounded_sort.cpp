@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,9 +53,10 @@ struct RunSpan {
 // mark.
 class LineBlocks {
 public:
+    // `head`: the input's first bytes, read before.
     LineBlocks(InputFile& input, std::string head, std::size_t blockSize,
                std::string_view lineBreak)
-        : input_(input), carry_(std::move(head)), blockSize_(blockSize), lineBreak_(lineBreak) {}
+        : input_(input), head_(std::move(head)), blockSize_(blockSize), lineBreak_(lineBreak) {}
 
     // The next block: whole lines, the last perhaps without a break when the input ends so.
     // False at the end.
@@ -95,13 +97,23 @@ private:
         const std::size_t filled = block.size();
         block.resize(
             std::max(std::min(upTo, std::max(2 * filled, filled + kRunReadSize)), filled + 1));
-        const std::size_t got = input_.ReadSome(block.data() + filled, block.size() - filled);
+        std::size_t got = 0;
+        if (headTaken_ < head_.size()) {
+            got = std::min(head_.size() - headTaken_, block.size() - filled);
+            std::copy_n(head_.data() + headTaken_, got, block.data() + filled);
+            headTaken_ += got;
+            if (headTaken_ == head_.size()) std::string().swap(head_);
+        } else {
+            got = input_.ReadSome(block.data() + filled, block.size() - filled);
+        }
         block.resize(filled + got);
         read_ += static_cast<std::int64_t>(got);
         if (got == 0) ended_ = true;
     }
 
     InputFile& input_;
+    std::string head_;
+    std::size_t headTaken_ = 0;
     std::string carry_;
     std::size_t blockSize_;
     std::string_view lineBreak_;
@@ -111,7 +123,7 @@ private:
 };
 
 // The form of a sort's input: of all of a file, read through once before; of the first block
-// of a pipe, whose bytes come back as `head`.
+// of a pipe, read into `head` after what it holds already.
 DocumentForm FormOfInput(const CliOptions& options, InputFile& input, std::string& head) {
     if (input.KnownSize() >= 0) {
         DocumentFormDetector detector(options.encoding, options.lineBreak);
@@ -124,16 +136,17 @@ DocumentForm FormOfInput(const CliOptions& options, InputFile& input, std::strin
         }
         return detector.Finish();
     }
-    head.resize(FirstBlockSize);
-    std::size_t filled = 0;
-    while (filled < head.size()) {
+    std::size_t filled = head.size();
+    head.resize(std::max(filled, FirstBlockSize));
+    while (filled < FirstBlockSize) {
         const std::size_t got = input.ReadSome(head.data() + filled, head.size() - filled);
         if (got == 0) break;
         filled += got;
     }
-    const bool wholeInput = filled < head.size();
     head.resize(filled);
-    return DetectFirstBlockForm(head, wholeInput, options.encoding, options.lineBreak);
+    const bool wholeInput = filled < FirstBlockSize;
+    return DetectFirstBlockForm(std::string_view(head).substr(0, FirstBlockSize), wholeInput,
+                                options.encoding, options.lineBreak);
 }
 
 // Reads a run back from its temporary file.
@@ -174,26 +187,33 @@ void CodeEveryRunByTheCollator(std::vector<RunSpan>& runs, const SortedRunSettin
 
 }  // namespace
 
+std::size_t InMemorySortLimit() {
+    const std::size_t available = AvailableMemory();
+    // In memory, a sort holds the input and a table of about its size beside it.
+    return available == 0 ? std::numeric_limits<std::size_t>::max() : available / 2;
+}
+
+std::size_t PickedBufferSize() {
+    const std::size_t available = AvailableMemory();
+    return std::max(available / 4, std::min<std::size_t>(available / 2, 64 << 20));
+}
+
 bool SortsInBoundedBuffer(const CliOptions& options, const InputFile& input,
                           std::size_t& bufferBytes) {
     if (options.bufferSize) {
         bufferBytes = *options.bufferSize;
         return true;
     }
-    const std::size_t available = AvailableMemory();
-    // In memory, a sort holds the file and a table of about its size beside it.
-    if (available == 0 || input.KnownSize() < 0 ||
-        static_cast<std::size_t>(input.KnownSize()) * 2 <= available) {
+    if (input.KnownSize() < 0 || static_cast<std::size_t>(input.KnownSize()) <= InMemorySortLimit())
         return false;
-    }
-    bufferBytes = std::max(available / 4, std::min<std::size_t>(available / 2, 64 << 20));
+    bufferBytes = PickedBufferSize();
     return true;
 }
 
 void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFile& input,
-                    OutputFile& output, Progress& progress) {
+                    OutputFile& output, Progress& progress, std::string alreadyRead) {
     progress.SetInputSize(input.KnownSize());
-    std::string head;
+    std::string head = std::move(alreadyRead);
     const DocumentForm form = FormOfInput(options, input, head);
     CheckTextsForForm(options, {}, form);
     // Its runs cut and compare keys on the bytes of code page 932 and UTF-8 only.

@@ -130,8 +130,9 @@ without a line break, agrees with any), else the first that differs is named
 (exit 2).
 
 sort reads FILE whole and sorts it in memory, when the memory that is available
-holds it. With -S, or for a larger FILE (then in a buffer picked from the
-available memory), it sorts in a bounded buffer: sorted runs are written to
+holds it. With -S, or for a larger input (then in a buffer picked from the
+available memory; a pipe once more than half of it has come), it sorts in a
+bounded buffer: sorted runs are written to
 temporary files in DIR, made side by side on the usable cores, and merged. Lines
 with equal keys then keep their input order, in either direction, as with -s:
 the window's order of equal keys needs every line in memory at once. Several
