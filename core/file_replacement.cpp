@@ -95,8 +95,10 @@ int FileReplacement::Open() {
 int FileReplacement::Write(std::string_view bytes) { return WriteEveryByte(fd_, bytes); }
 
 int FileReplacement::Commit() {
+    // A link stands at the target only when the link itself is replaced (a settings file):
+    // the file it named is not the one replaced, and the new file is a new one of the user's.
     struct stat old {};
-    if (stat(target_.c_str(), &old) == 0) {
+    if (lstat(target_.c_str(), &old) == 0 && !S_ISLNK(old.st_mode)) {
         if (fchown(fd_, old.st_uid, old.st_gid) != 0 && fchown(fd_, -1, old.st_gid) != 0) {
             // Neither the owner nor the group may be given: the file stays the user's.
         }

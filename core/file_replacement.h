@@ -42,7 +42,8 @@ public:
     // Flushes the new content to disk, gives it the old file's owner and group where the
     // process may (root may give a file away; another user only to a group of their own),
     // then its permissions, set-user-ID, set-group-ID and sticky bits included (a change of
-    // owner clears them, so they come last; a new file gets 0666 less the umask), and renames
+    // owner clears them, so they come last; a new file, or one in place of a link, gets 0666
+    // less the umask and stays the user's), and renames
     // it over the target. 0, or the errno of the failure: the target is then as it was.
     int Commit();
 

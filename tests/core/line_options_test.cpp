@@ -517,7 +517,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u"^#", MatchMode::Contains, "#x\ny\n#\n", "y\n"},
         FilterCase{"a literal start matches either form of a duplicate code", Regex(),
                    LineCommand::ExtractMatches, u"^纊", MatchMode::Contains,
-                   "\xed\x40x\n\xfa\x5cy\nz\n", "\xfa\x5cx\n\xfa\x5cy\n", CodePage932Lf},
+                   "\xed\x40x\n\xfa\x5cy\nz\n", "\xed\x40x\n\xfa\x5cy\n", CodePage932Lf},
         FilterCase{"a literal found only across a key's start", Regex(Columns(2, ToLineEnd)),
                    LineCommand::ExtractMatches, u"^A", MatchMode::Contains,
                    EncodeAnsi(u"アx\nxA\nAx\n"), EncodeAnsi(u"アx\nxA\n"), CodePage932Lf},

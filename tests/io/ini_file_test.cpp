@@ -2,6 +2,8 @@
 #include "io/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -191,10 +193,18 @@ TEST_F(IniFileTest, WritingALinkPutsARegularFileInItsPlace) {
     const QString target = elsewhere.filePath("shared.ini");
     ASSERT_EQ(WriteFileAtomically(target, "[Data]\r\nXPOS1=5\r\n").failure, std::nullopt);
     ASSERT_TRUE(QFile::link(target, Path()));
+    ASSERT_TRUE(QFile::setPermissions(
+        target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup));
+    const mode_t mask = umask(0);
+    umask(mask);
 
     EXPECT_EQ(WriteIniString(Path(), "Data", "YPOS1", "7").failure, std::nullopt);
 
     EXPECT_FALSE(QFileInfo(Path()).isSymLink());
+    struct stat written {};
+    ASSERT_EQ(stat(QFile::encodeName(Path()).constData(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0666 & ~mask) << "a new file, not the one it named";
+    EXPECT_EQ(written.st_uid, geteuid());
     EXPECT_EQ(Content(), "[Data]\r\nXPOS1=5\r\nYPOS1=7\r\n");
     EXPECT_EQ(ReadWholeFile(target).bytes, "[Data]\r\nXPOS1=5\r\n");
 }
