@@ -20,17 +20,21 @@ namespace tavisk {
 // at the document's break and their columns counted in its encoding's cells; the filters test
 // each key as the lines are split, and keep only the lines they keep.
 //
-// Text1's lines are read where they lie, from its line index, whenever they lie whole in the
+// A filter reads Text1's lines where they lie, from its line index, when they lie whole in the
 // text it was given: the result of an earlier command, which is lines of the text before that
-// one, is not gathered into a copy, which the history's text would stand beside. Only a text
-// edited inside its lines is gathered first.
+// one, is then not gathered into a copy, which the history's text would stand beside. A filter
+// reads each line once, so lines all over that text cost it little. A sort reads every key
+// several times over, which on lines all over the text takes 2.5 times as long as gathering
+// them first, so a sort, and a filter of a text edited inside its lines, gathers the text.
 void FrmMain::RunLineCommand(LineCommand command) {
     // Before a sort's table and keys, what the last steps freed.
     if (!IsFilter(command)) ReturnFreedMemory();
     const LineLayout layout = LayoutOf(CurrentDocumentForm);
     const std::int32_t column = ColumnOfCaption(Label2->Caption().toStdU16String());
     const std::u16string search = SearchText().toStdU16String();
-    if (std::optional<forms::LinesInText> lines = Text1->LinesWhereTheyLie(layout.lineBreak)) {
+    std::optional<forms::LinesInText> lines;
+    if (IsFilter(command)) lines = Text1->LinesWhereTheyLie(layout.lineBreak);
+    if (lines) {
         TableText = std::make_shared<const QString>(std::move(lines->text));
         Table = RunLineCommandOnTable(std::move(lines->lines), TableText, column, command, search,
                                       SelectedMatchMode(), layout);

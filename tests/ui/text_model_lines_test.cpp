@@ -239,18 +239,20 @@ TEST(TextModelLines, LinesWhereTheyLieAreTheLinesOfTheText) {
     };
     const auto none = [](TextModel&) {};
     const Case cases[] = {
-        {"a text given whole", QStringLiteral("b\r\nc\r\na\r\n"), LineBreak::CrLf, false, none,
-         true},
+        {"a text given whole, which reads as it stands", QStringLiteral("b\r\nc\r\na\r\n"),
+         LineBreak::CrLf, false, none, false},
         {"a sort's result", QStringLiteral("b\r\nc\r\na\r\n"), LineBreak::CrLf, true, none, true},
         {"a sort's result without a final break", QStringLiteral("b\r\nc\r\na"), LineBreak::CrLf,
          true, none, true},
-        {"an LF text with CRs in its lines", QStringLiteral("b\r\nc\ra\n"), LineBreak::Lf, true,
+        {"an LF text with CRs in its lines", QStringLiteral("c\ra\nb\r\n"), LineBreak::Lf, true,
          none, true},
         {"empty lines", QStringLiteral("\r\n\r\nb\r\n\r\na"), LineBreak::CrLf, true, none, true},
         {"a line removed whole", QStringLiteral("b\r\nc\r\na\r\n"), LineBreak::CrLf, true,
          [](TextModel& m) { m.Replace(0, 3, QString()); }, true},
         {"the last break removed", QStringLiteral("b\r\nc\r\na\r\n"), LineBreak::CrLf, false,
          [](TextModel& m) { m.Replace(m.Length() - 2, m.Length(), QString()); }, true},
+        {"a line put before the others", QStringLiteral("b\r\nc\r\na\r\n"), LineBreak::CrLf, false,
+         [](TextModel& m) { m.Replace(0, 0, QStringLiteral("x\r\n")); }, false},
         {"the end of a sorted line removed: its break lies elsewhere",
          QStringLiteral("bx\r\nc\r\na\r\n"), LineBreak::CrLf, true,
          [](TextModel& m) { m.Replace(m.LineEnd(1) - 1, m.LineEnd(1), QString()); }, false},
@@ -302,17 +304,17 @@ TEST(TextModelLines, ACommandOnAResultReadWhereItLiesIsTheCommandOnTheJoinedText
         for (const Command& second : commands) {
             SCOPED_TRACE(std::string(first.name) + ", then " + second.name);
             TextModel model;
-            const auto run = [&](LineCommand command) {
-                std::optional<LinesInText> lines = model.LinesWhereTheyLie(LineBreak::CrLf);
-                ASSERT_TRUE(lines);
-                const auto base = std::make_shared<const QString>(std::move(lines->text));
-                LineTable table = RunLineCommandOnTable(std::move(lines->lines), base, 2, command,
-                                                        u"a", MatchMode::Contains, {});
-                model.SetLines(*base, TakeLinesOfJoin(table));
-            };
             model.SetText(document);
-            run(first.command);
-            run(second.command);
+            const auto base = std::make_shared<const QString>(document);
+            LineTable table = RunLineCommandOnTable(Utf16View(*base), base, 2, first.command, u"a",
+                                                    MatchMode::Contains, {});
+            model.SetLines(*base, TakeLinesOfJoin(table));
+            std::optional<LinesInText> lines = model.LinesWhereTheyLie(LineBreak::CrLf);
+            ASSERT_TRUE(lines);
+            ASSERT_EQ(lines->text.constData(), base->constData()) << "the text before the first";
+            table = RunLineCommandOnTable(std::move(lines->lines), base, 2, second.command, u"a",
+                                          MatchMode::Contains, {});
+            model.SetLines(*base, TakeLinesOfJoin(table));
 
             const std::u16string once = RunLineCommand(document.toStdU16String(), 2, first.command,
                                                        u"a", MatchMode::Contains);

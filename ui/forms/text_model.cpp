@@ -222,7 +222,7 @@ bool TextModel::ForEachLineInOriginal(F f) const {
 }
 
 std::optional<LinesInText> TextModel::LinesWhereTheyLie(LineBreak lineBreak) const {
-    if (lineBreak != lineBreak_) return std::nullopt;
+    if (lineBreak != lineBreak_ || IsWholeOriginal(*text_)) return std::nullopt;
     LinesInText result{text_->original, {}};
     std::vector<std::u16string_view>& lines = result.lines.lines;
     lines.reserve(static_cast<std::size_t>(LineCount()) + 1);  // and the line table's remainder

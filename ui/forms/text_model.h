@@ -111,7 +111,8 @@ public:
     // The lines of the text as split at `lineBreak`, for a line command to read where they lie
     // without gathering the pieces: when the text is split at that break and every line lies in
     // one piece of the text the model was given, followed there by its break or that text's
-    // end. Nothing otherwise, and for the empty text.
+    // end. Nothing otherwise, and for a text that is the text the model was given whole, which
+    // Text() gives without a copy (a line table splits it faster than the index is read).
     std::optional<LinesInText> LinesWhereTheyLie(LineBreak lineBreak) const;
     // The text as it stands, and that text again, as SetText would set it (the caret and the
     // columns are the caller's). Taking a snapshot costs no copy: the pieces are shared until
