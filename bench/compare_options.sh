@@ -7,8 +7,11 @@
 #   sort -c N-M, -f    against sort -c N
 #   extract -m regex   against grep -E with the same pattern, on UTF-8 bytes with LF ends
 #   extract -i         against the plain extract, in code page 932 and in UTF-8
+# and, with BEFORE_CLI (the tavisk-lines of an earlier commit), the window's commands without
+# any of the options against that build's, which they must not be slower than.
 #
-#   bench/compare_options.sh [BUILD_DIR]   environment: LINES (1000000), RUNS (5), CORES ("0,1")
+#   bench/compare_options.sh [BUILD_DIR]   environment: LINES (1000000), RUNS (5), CORES ("0,1"),
+#                                          BEFORE_CLI
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -55,6 +58,11 @@ row "sort -s --descending -c $column" \
     "$(ms_of "$cli" sort -q -s --descending -c "$column" "$cp932")" "sort -c $column" "$plain"
 row "sort -c $column-$((column + 20))" \
     "$(ms_of "$cli" sort -q -c "$column-$((column + 20))" "$cp932")" "sort -c $column" "$plain"
+# The same keys both ways: what cutting them by a range or by fields costs.
+row "sort -c 1-1000" "$(ms_of "$cli" sort -q -c 1-1000 "$cp932")" "sort -c 1" \
+    "$(ms_of "$cli" sort -q -c 1 "$cp932")"
+row "sort -t' ' -f1" "$(ms_of "$cli" sort -q "-t " -f1 "$cp932")" "sort -c 1" \
+    "$(ms_of "$cli" sort -q -c 1 "$cp932")"
 row "sort -t' ' -f2" "$(ms_of "$cli" sort -q "-t " -f2 "$cp932")" "sort -c $column" "$plain"
 row "sort -t' ' -f2-3" "$(ms_of "$cli" sort -q "-t " -f2-3 "$cp932")" "sort -c $column" "$plain"
 plain=$(ms_of "$cli" sort -q -c "$column" "$utf8")
@@ -74,4 +82,16 @@ for search in あ ア a; do
     row "UTF-8 extract -i $search" "$(ms_of "$cli" extract -q -i "$search" "$utf8")" \
         "UTF-8 extract $search" "$(ms_of "$cli" extract -q "$search" "$utf8")"
 done
+before=${BEFORE_CLI:-}
+if [ -n "$before" ]; then
+    for file in "$cp932" "$utf8"; do
+        name=$([ "$file" = "$cp932" ] && echo cp932 || echo UTF-8)
+        for args in "sort -c $column" "sort --descending -c 1" "extract あ" "delete -m prefix a" \
+            "extract -c 5 -m suffix ア"; do
+            read -ra words <<<"$args"
+            row "$name $args" "$(ms_of "$cli" "${words[0]}" -q "${words[@]:1}" "$file")" \
+                "before: $args" "$(ms_of "$before" "${words[0]}" -q "${words[@]:1}" "$file")"
+        done
+    done
+fi
 printf 'files: %d lines; runs: %d; cores: %s\n' "$lines" "$runs" "$cores"

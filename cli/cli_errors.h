@@ -16,7 +16,11 @@ struct FileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// "cannot <verb> '<name>': <the system's reason for errnoValue>"
+// "cannot <verb> '<name>': <the system's reason for errnoValue>", the name quoted as the shell
+// would take it, so that a control byte in it never reaches the terminal (ShellQuoted).
 FileError FileErrorFor(const char* verb, const std::string& name, int errnoValue);
+
+// "cannot read '<name>': the file was cut short by another program while it was read"
+FileError InputCutShortError(const std::string& name);
 
 }  // namespace tavisk

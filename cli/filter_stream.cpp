@@ -75,7 +75,7 @@ bool FilterMappedFile(InputFile& input, StreamedFilter& filter, Progress& progre
         }
         // Another program that cuts the file short makes reading a mapped page raise a bus
         // error, which then ends the run.
-        EndOnShortenedInput();
+        EndOnShortenedInput(input.Name());
         if (offset + static_cast<std::int64_t>(length) == size) {
             filter.FinishHeld(mapped.Bytes());
             return true;

@@ -27,9 +27,16 @@ public:
     // Throws FileError on a read error.
     std::string ReadAll(const std::function<void(std::int64_t)>& onProgress);
 
+    // Reads on into `bytes` (after what it holds) to the end, or until it holds more than
+    // `limit` bytes: true when the end came. `onProgress` hears the count so far.
+    bool ReadUpTo(std::size_t limit, std::string& bytes,
+                  const std::function<void(std::int64_t)>& onProgress);
     // Reads what comes next, at most `count` bytes, waiting for some; 0 at the end. Throws
     // FileError on a read error.
     std::size_t ReadSome(char* into, std::size_t count);
+    // Reads up to `count` bytes of a regular file from `offset`, without moving on; 0 at the
+    // end. Throws FileError.
+    std::size_t ReadAt(std::int64_t offset, char* into, std::size_t count) const;
     // Lets the writer of a pipe run ahead by `bytes` (as far as the system allows); anything
     // else is left as it is.
     void WidenPipe(std::size_t bytes) const;

@@ -18,7 +18,7 @@ MappedInput::MappedInput(InputFile& input, const std::function<void(std::int64_t
         if (at != MAP_FAILED && mprotect(at, length, PROT_READ | PROT_WRITE) != 0) {
             munmap(at, length);
         } else if (at != MAP_FAILED) {
-            EndOnShortenedInput();
+            EndOnShortenedInput(input.Name());
             mapped_ = at;
             mappedLength_ = length;
             bytes_ = std::span<char>(static_cast<char*>(at), length);

@@ -12,6 +12,7 @@
 
 #include "cli/cli_errors.h"
 #include "cli/search_text.h"
+#include "core/quoted_file_name.h"
 
 namespace tavisk {
 namespace {
@@ -23,8 +24,6 @@ constexpr std::array<std::pair<std::string_view, MatchMode>, 4> kModeNames = {{
     {"exact", MatchMode::Exact},
 }};
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 std::int32_t ParseNumber(std::string_view text, std::string_view what) {
     std::int32_t column = 0;
     const char* end = text.data() + text.size();
@@ -32,7 +31,7 @@ std::int32_t ParseNumber(std::string_view text, std::string_view what) {
     const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == text.npos;
     const auto [stop, error] = std::from_chars(text.data(), end, column);
     if (!digitsOnly || error != std::errc() || stop != end || column < 1) {
-        throw UsageError("invalid " + std::string(what) + " " + Quoted(text) +
+        throw UsageError("invalid " + std::string(what) + " " + ShellQuoted(text) +
                          ": expected a whole number from 1 to " +
                          std::to_string(std::numeric_limits<std::int32_t>::max()));
     }
@@ -49,7 +48,7 @@ std::pair<std::int32_t, std::int32_t> ParseRange(std::string_view text, std::str
     if (dash + 1 == text.size()) return {first, ToLineEnd};
     const std::int32_t last = ParseNumber(text.substr(dash + 1), what);
     if (last < first) {
-        throw UsageError("invalid " + std::string(what) + " range " + Quoted(text) +
+        throw UsageError("invalid " + std::string(what) + " range " + ShellQuoted(text) +
                          ": its end comes before its start");
     }
     return {first, last};
@@ -61,7 +60,7 @@ char32_t ParseSeparator(std::string_view text) {
     const bool pair = units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF &&
                       units[1] >= 0xDC00 && units[1] <= 0xDFFF;
     if (units.size() != 1 && !pair) {
-        throw UsageError("invalid separator " + Quoted(text) + ": expected one character");
+        throw UsageError("invalid separator " + ShellQuoted(text) + ": expected one character");
     }
     return pair ? 0x10000 + ((char32_t{units[0]} - 0xD800) << 10) + (units[1] - 0xDC00)
                 : char32_t{units[0]};
@@ -77,8 +76,30 @@ void ReadMode(std::string_view text, CliOptions& options) {
             return;
         }
     }
-    throw UsageError("invalid mode " + Quoted(text) +
+    throw UsageError("invalid mode " + ShellQuoted(text) +
                      ": expected contains, prefix, suffix, exact or regex");
+}
+
+// A number of bytes: digits and a unit, K (the unit without one), M or G (powers of 1024), or b
+// for bytes.
+std::size_t ParseBufferSize(std::string_view text) {
+    const std::size_t digits = text.find_first_not_of("0123456789");
+    const std::string_view number = text.substr(0, digits);
+    const std::string_view unit = digits == text.npos ? std::string_view() : text.substr(digits);
+    const int shift = unit.empty() || unit == "K" || unit == "k" ? 10
+                      : unit == "M" || unit == "m"               ? 20
+                      : unit == "G" || unit == "g"               ? 30
+                      : unit == "b"                              ? 0
+                                                                 : -1;
+    std::size_t value = 0;
+    const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (number.empty() || shift < 0 || error != std::errc() ||
+        stop != number.data() + number.size() || value == 0 ||
+        value > (std::numeric_limits<std::size_t>::max() >> shift)) {
+        throw UsageError("invalid buffer size " + ShellQuoted(text) +
+                         ": expected a number of bytes with a unit K, M or G (or b for bytes)");
+    }
+    return value << shift;
 }
 
 // "auto" is no value: the document tells.
@@ -86,14 +107,18 @@ std::optional<TextEncoding> ParseEncoding(std::string_view text) {
     if (text == "auto") return std::nullopt;
     if (text == "cp932") return TextEncoding::CodePage932;
     if (text == "utf-8") return TextEncoding::Utf8;
-    throw UsageError("invalid encoding " + Quoted(text) + ": expected auto, cp932 or utf-8");
+    if (text == "euc-jp") return TextEncoding::EucJp;
+    if (text == "utf-16le") return TextEncoding::Utf16Le;
+    if (text == "utf-16be") return TextEncoding::Utf16Be;
+    throw UsageError("invalid encoding " + ShellQuoted(text) +
+                     ": expected auto, cp932, euc-jp, utf-8, utf-16le or utf-16be");
 }
 
 std::optional<LineBreak> ParseLineBreak(std::string_view text) {
     if (text == "auto") return std::nullopt;
     if (text == "crlf") return LineBreak::CrLf;
     if (text == "lf") return LineBreak::Lf;
-    throw UsageError("invalid line break " + Quoted(text) + ": expected auto, crlf or lf");
+    throw UsageError("invalid line break " + ShellQuoted(text) + ": expected auto, crlf or lf");
 }
 
 // "sort" is ascending until --descending turns it round.
@@ -119,8 +144,8 @@ bool ReadCommand(std::string_view first, CliOptions& options) {
     if (!command) {
         throw UsageError(
             first.starts_with("-")
-                ? "missing command before " + Quoted(first) + ": sort, extract or delete"
-                : "unknown command " + Quoted(first) + ": expected sort, extract or delete");
+                ? "missing command before " + ShellQuoted(first) + ": sort, extract or delete"
+                : "unknown command " + ShellQuoted(first) + ": expected sort, extract or delete");
     }
     options.command = *command;
     return true;
@@ -147,7 +172,7 @@ struct OptionSpelling {
     bool forFilters;
 };
 
-constexpr std::array<OptionSpelling, 16> kOptions = {{
+constexpr std::array<OptionSpelling, 18> kOptions = {{
     {"column", 'c', true, true, true},
     {"separator", 't', true, true, true},
     {"field", 'f', true, true, true},
@@ -162,6 +187,8 @@ constexpr std::array<OptionSpelling, 16> kOptions = {{
     {"quiet", 'q', false, true, true},
     {"encoding", kOptionEncoding, true, true, true},
     {"line-break", kOptionLineBreak, true, true, true},
+    {"buffer-size", 'S', true, true, false},
+    {"temporary-directory", 'T', true, true, false},
     {"help", 'h', false, true, true},
     {"version", kOptionVersion, false, true, true},
 }};
@@ -210,14 +237,14 @@ std::string CommandName(LineCommand command) {
     const bool isLong = arg.starts_with("--");
     const std::string_view name = isLong ? arg.substr(2, arg.find('=') - 2) : arg;
     if (missingValue) {
-        throw UsageError(
-            "option " +
-            Quoted(isLong ? "--" + std::string(name) : std::string{'-', static_cast<char>(code)}) +
-            " needs a value");
+        throw UsageError("option " +
+                         ShellQuoted(isLong ? "--" + std::string(name)
+                                            : std::string{'-', static_cast<char>(code)}) +
+                         " needs a value");
     }
     if (isLong) {
         if (code != 0)
-            throw UsageError("option " + Quoted("--" + std::string(name)) + " takes no value");
+            throw UsageError("option " + ShellQuoted("--" + std::string(name)) + " takes no value");
         std::vector<std::string> candidates;
         for (const OptionSpelling* spelling : tables.spellings) {
             if (std::string_view(spelling->longName).starts_with(name))
@@ -227,12 +254,12 @@ std::string CommandName(LineCommand command) {
             std::string list;
             for (const std::string& candidate : candidates)
                 list += (list.empty() ? "" : ", ") + candidate;
-            throw UsageError("ambiguous option " + Quoted(arg) + ": " + list);
+            throw UsageError("ambiguous option " + ShellQuoted(arg) + ": " + list);
         }
-        throw UsageError("unknown option " + Quoted(arg.substr(0, arg.find('='))) + " for " +
+        throw UsageError("unknown option " + ShellQuoted(arg.substr(0, arg.find('='))) + " for " +
                          CommandName(command));
     }
-    throw UsageError("unknown option " + Quoted(std::string{'-', static_cast<char>(code)}) +
+    throw UsageError("unknown option " + ShellQuoted(std::string{'-', static_cast<char>(code)}) +
                      " for " + CommandName(command));
 }
 
@@ -309,6 +336,13 @@ bool ReadOption(int code, std::string_view value, ParsedOptions& parsed) {
             break;
         case 'q':
             options.quiet = true;
+            break;
+        case 'S':
+            options.bufferSize = ParseBufferSize(value);
+            break;
+        case 'T':
+            if (value.empty()) throw UsageError("option '-T' needs a folder");
+            options.temporaryDirectory = value;
             break;
         case kOptionDescending:
             options.command = LineCommand::SortDescending;

@@ -27,6 +27,9 @@ struct CliOptions {
     std::string outputPath;                // empty or "-": standard output
     std::optional<TextEncoding> encoding;  // none: told by the document's bytes
     std::optional<LineBreak> lineBreak;    // none: told by the document's bytes
+    // A sort's memory for its lines (-S): none, as much as is available.
+    std::optional<std::size_t> bufferSize;
+    std::string temporaryDirectory;  // -T; empty: $TMPDIR, else /tmp
 };
 
 // Throws UsageError with a one-line message when the arguments do not form a valid command.

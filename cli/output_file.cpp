@@ -9,37 +9,20 @@
 
 #include <cerrno>
 #include <charconv>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "cli/cli_errors.h"
 #include "cli/removal_on_signal.h"
+#include "core/file_replacement.h"
 
 namespace tavisk {
 namespace {
-
-// A link is replaced at its target, so that the link itself stays as the user made it.
-std::string ResolvedPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
-}
 
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-mode_t NewFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
 }
 
 // The descriptor that "/dev/stdout", "/dev/stderr", "/dev/fd/N" or "/proc/self/fd/N" names,
@@ -96,7 +79,11 @@ OutputFile::OutputFile(const std::string& path) {
         fd_ = fd;
         return;
     }
-    target_ = ResolvedPath(path);
+    // A link is followed, also one whose file is not there yet: the result goes where the link
+    // points, and the link stays as the user made it.
+    const FollowedPath followed = FollowLinks(path);
+    if (followed.error != 0) throw FileErrorFor("write", name_, followed.error);
+    target_ = followed.path;
 
     // Checked before the work starts, so that a long sort does not end in a refusal; the
     // temporary file itself is made only when writing begins, so that an interrupted run
@@ -119,26 +106,13 @@ OutputFile::OutputFile(const std::string& path) {
 void OutputFile::Open() {
     if (way_ == Way::Replace) OpenTemporary();
     if (way_ == Way::Direct) OpenDirect();
-    ownsFd_ = true;
 }
 
 void OutputFile::OpenTemporary() {
-    std::string temp = FolderOf(target_) + "/." + NameOf(target_) + ".XXXXXX";
-    fd_ = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd_ < 0) throw FileErrorFor("write", name_, errno);
-    tempPath_ = temp;
-    RemoveOnSignal(tempPath_);
-
-    // The new file keeps the old one's permissions (and owner, where that is allowed).
-    struct stat existing {};
-    if (stat(target_.c_str(), &existing) == 0) {
-        fchmod(fd_, existing.st_mode & 07777);
-        if (fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
-            // Only a privileged user may give a file away; the permissions above still hold.
-        }
-    } else {
-        fchmod(fd_, NewFileMode());
-    }
+    replacement_.emplace(target_);
+    if (const int error = replacement_->Open(); error != 0)
+        throw FileErrorFor("write", name_, error);
+    RemoveOnSignal(replacement_->TemporaryPath());
 }
 
 // Opened only when the result is ready, as the reader of a FIFO waits for it.
@@ -147,47 +121,46 @@ void OutputFile::OpenDirect() {
     const bool socketFile = stat(target_.c_str(), &existing) == 0 && S_ISSOCK(existing.st_mode);
     fd_ = socketFile ? ConnectTo(target_) : open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) throw FileErrorFor("write", name_, errno);
+    ownsFd_ = true;
 }
 
 OutputFile::~OutputFile() {
     if (ownsFd_ && fd_ >= 0) close(fd_);
-    if (tempPath_.empty()) return;
-    unlink(tempPath_.c_str());
+    if (!replacement_) return;
+    replacement_.reset();  // removes the temporary file unless it was renamed into place
     KeepOnSignal();
 }
 
 void OutputFile::Write(std::string_view bytes) {
-    if (fd_ < 0) Open();
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd_, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            throw FileErrorFor("write", name_, errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (fd_ < 0 && !replacement_) Open();
+    int error = 0;
+    if (replacement_) {
+        error = replacement_->Write(bytes);
+    } else {
+        error = WriteEveryByte(fd_, bytes);
     }
+    // The bytes to be written were not there to read: only a mapped input that another program
+    // cut short does that (the system tells a write so instead of raising a bus error). The
+    // input's fault, not the output's.
+    if (error == EFAULT) EndForShortenedInput();
+    if (error != 0) throw FileErrorFor("write", name_, error);
 }
 
 bool OutputFile::IsTerminal() const { return way_ == Way::Descriptor && isatty(fd_) == 1; }
 
 void OutputFile::Commit() {
     if (way_ == Way::Descriptor) return;
-    if (fd_ < 0) Open();  // an empty result
-    if (way_ == Way::Replace && fsync(fd_) != 0) throw FileErrorFor("write", name_, errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) throw FileErrorFor("write", name_, errno);
-    if (way_ == Way::Direct) return;
-    if (rename(tempPath_.c_str(), target_.c_str()) != 0) throw FileErrorFor("write", name_, errno);
-    KeepOnSignal();
-    tempPath_.clear();
-
-    // Make the rename itself durable; the new content is already on disk.
-    const int folder = open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
+    if (fd_ < 0 && !replacement_) Open();  // an empty result
+    if (way_ == Way::Direct) {
+        const int fd = std::exchange(fd_, -1);
+        if (close(fd) != 0) throw FileErrorFor("write", name_, errno);
+        return;
     }
+    // Until it is renamed into place, the temporary file stays the signal handler's to remove.
+    if (const int error = replacement_->Commit(); error != 0) {
+        throw FileErrorFor("write", name_, error);
+    }
+    KeepOnSignal();
 }
 
 }  // namespace tavisk

@@ -2,8 +2,11 @@
 #pragma once
 // Where the result goes: standard output, a file replaced atomically, or something that is not
 // a regular file (a device, a FIFO, a socket), written directly.
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/file_replacement.h"
 
 namespace tavisk {
 
@@ -11,7 +14,8 @@ class OutputFile {
 public:
     // An empty path or "-" is standard output, and so is "/dev/stdout" (or "/dev/fd/N": that
     // descriptor), written as it was opened, in append mode too. A regular file, a link to one,
-    // or a path where nothing is yet, is written through a temporary file beside it (same
+    // or a path where nothing is yet (also the missing file of a dangling link, which the link
+    // then names), is written through a temporary file beside it (same
     // folder, so that the final rename cannot cross file systems); the file at the path is not
     // touched before Commit, and an interrupt removes the temporary file. Anything else that
     // stands at the path is opened and written directly, as it is: a device node is never
@@ -44,9 +48,9 @@ private:
     Way way_ = Way::Descriptor;
     int fd_ = -1;
     bool ownsFd_ = false;
-    std::string name_;      // as given, for messages
-    std::string target_;    // the file to replace or write, with symbolic links resolved
-    std::string tempPath_;  // empty once committed or removed
+    std::string name_;    // as given, for messages
+    std::string target_;  // the file to replace or write, with symbolic links followed
+    std::optional<FileReplacement> replacement_;  // once the temporary file is made
 };
 
 }  // namespace tavisk

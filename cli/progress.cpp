@@ -47,12 +47,18 @@ void Progress::Finish() {
 
 void Progress::SetInputSize(std::int64_t bytes) { large_ = large_ || bytes > kLargeInput; }
 
-void Progress::Show(std::string_view step, int percent) {
-    if (!onTerminal_ || !large_ || (step == lastStep_ && percent == lastPercent_)) return;
+void Progress::Show(std::string_view step, int percent, std::int64_t count,
+                    std::string_view counted) {
+    if (!onTerminal_ || !large_ ||
+        (step == lastStep_ && percent == lastPercent_ && count == lastCount_)) {
+        return;
+    }
     lastStep_ = step;
     lastPercent_ = percent;
+    lastCount_ = count;
     std::string line = "\rtavisk-lines: ";  // appended to, as above
     line += step;
+    if (count >= 0) line.append(" ").append(std::to_string(count)).append(" ").append(counted);
     if (percent >= 0) line.append(" ").append(std::to_string(percent)).append("%");
     if (escapeCodes_) {
         WriteToStderr(line + "\x1b[K");

@@ -23,8 +23,10 @@ public:
     // The size of the input, as far as it is known; the line appears once it is large.
     void SetInputSize(std::int64_t bytes);
 
-    // "tavisk-lines: <step>" or "tavisk-lines: <step> <percent>%" (percent -1: none).
-    void Show(std::string_view step, int percent = -1);
+    // "tavisk-lines: <step>" or "tavisk-lines: <step> <percent>%" (percent -1: none), with
+    // `count` and `counted` after the step when given ("sorting 12 runs").
+    void Show(std::string_view step, int percent = -1, std::int64_t count = -1,
+              std::string_view counted = {});
 
     // Erases the line and shows no more.
     void Finish();
@@ -39,6 +41,7 @@ private:
     bool shown_ = false;
     std::string_view lastStep_;
     int lastPercent_ = -1;
+    std::int64_t lastCount_ = -1;
 };
 
 }  // namespace tavisk

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "cli/cli_errors.h"
+
 namespace tavisk {
 namespace {
 
@@ -27,13 +29,22 @@ extern "C" void RemoveAndEnd(int signal) {
     raise(signal);
 }
 
-extern "C" void EndOnBusError(int) {
+// Made before the handler is installed and unchanged afterwards.
+std::string shortenedInputMessage;
+// Set by the first thread that ends the run for a shortened input; the others wait for the end.
+std::atomic_flag shortenedInputReported = ATOMIC_FLAG_INIT;
+
+[[noreturn]] void EndShortened() {
+    if (shortenedInputReported.test_and_set()) {
+        for (;;) pause();
+    }
     if (const char* path = armedPath.load()) unlink(path);
-    static constexpr char message[] =
-        "tavisk-lines: the input file was cut short by another program while it was read\n";
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    [[maybe_unused]] const ssize_t written =
+        write(STDERR_FILENO, shortenedInputMessage.data(), shortenedInputMessage.size());
     _exit(1);
 }
+
+extern "C" void EndOnBusError(int) { EndShortened(); }
 
 void InstallHandlers() {
     static bool installed = false;
@@ -53,6 +64,7 @@ void InstallHandlers() {
 }  // namespace
 
 static_assert(std::atomic<const char*>::is_always_lock_free);
+static_assert(ATOMIC_BOOL_LOCK_FREE == 2);
 
 void RemoveOnSignal(const std::string& path) {
     KeepOnSignal();
@@ -63,11 +75,16 @@ void RemoveOnSignal(const std::string& path) {
 
 void KeepOnSignal() { armedPath.store(nullptr); }
 
-void EndOnShortenedInput() {
+void EndOnShortenedInput(const std::string& name) {
+    // Set once, before the handler can run: a handler on another thread may be reading it.
+    if (!shortenedInputMessage.empty()) return;
+    shortenedInputMessage = std::string("tavisk-lines: ") + InputCutShortError(name).what() + "\n";
     struct sigaction action {};
     action.sa_handler = EndOnBusError;
     sigemptyset(&action.sa_mask);
     sigaction(SIGBUS, &action, nullptr);
 }
+
+void EndForShortenedInput() { EndShortened(); }
 
 }  // namespace tavisk

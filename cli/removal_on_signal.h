@@ -14,8 +14,14 @@ void RemoveOnSignal(const std::string& path);
 void KeepOnSignal();
 
 // From now on a bus error, which is what reading a mapped input file raises once another
-// program has cut it short, ends the run with status 1 and a message instead of a crash, and
-// removes the temporary file as an interrupt does.
-void EndOnShortenedInput();
+// program has cut it short, ends the run with status 1 and a message that names the input
+// file `name` instead of a crash, and removes the temporary file as an interrupt does. However
+// many threads meet the missing bytes at once, the message is shown once. Called again (for
+// each mapped window of the same input), it changes nothing.
+void EndOnShortenedInput(const std::string& name);
+
+// Ends the run as that bus error does: for a thread that learns of the missing bytes another
+// way (a write from them fails with EFAULT).
+[[noreturn]] void EndForShortenedInput();
 
 }  // namespace tavisk

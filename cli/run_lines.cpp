@@ -2,9 +2,11 @@
 #include "cli/run_lines.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "cli/bounded_sort.h"
 #include "cli/cli_command.h"
 #include "cli/filter_stream.h"
 #include "cli/input_file.h"
@@ -43,27 +45,53 @@ JoinedInput ReadJoined(const CliOptions& options, Progress& progress) {
                            });
 }
 
+// Hears the count read so far of a document being read.
+std::function<void(std::int64_t)> ReadingProgress(const InputFile& input, Progress& progress) {
+    return [&input, &progress](std::int64_t read) {
+        progress.SetInputSize(read);
+        progress.Show("reading", PercentOf(read, input.KnownSize()));
+    };
+}
+
 void ReadDocuments(const CliOptions& options, Progress& progress, DocumentInput& document) {
     if (options.inputPaths.size() > 1) {
         document.joined = ReadJoined(options, progress);
         document.form = document.joined.form;
         return;
     }
-    InputFile& input = document.input.emplace(
-        options.inputPaths.empty() ? std::string() : options.inputPaths.front());
+    InputFile& input = *document.input;  // opened by the sort, which looked at its size
     progress.SetInputSize(input.KnownSize());
-    document.mapped.emplace(input, [&](std::int64_t read) {
-        progress.SetInputSize(read);
-        progress.Show("reading", PercentOf(read, input.KnownSize()));
-    });
+    if (!document.mapped) document.mapped.emplace(input, ReadingProgress(input, progress));
     const std::span<char> bytes = document.mapped->Bytes();
     document.form =
         DetectDocumentForm({bytes.data(), bytes.size()}, options.encoding, options.lineBreak);
 }
 
-// A sort needs every line before it writes the first.
-void RunSort(const CliOptions& options, OutputFile& output, Progress& progress) {
+// A sort needs every line before it writes the first: in memory, or in a bounded buffer. With
+// -S, several files are joined in memory and sorted in the bounded buffer's order, -s's.
+void RunSort(CliOptions options, OutputFile& output, Progress& progress) {
     DocumentInput document;
+    if (options.inputPaths.size() <= 1) {
+        InputFile& input = document.input.emplace(
+            options.inputPaths.empty() ? std::string() : options.inputPaths.front());
+        if (std::size_t bufferBytes = 0; SortsInBoundedBuffer(options, input, bufferBytes)) {
+            RunBoundedSort(options, bufferBytes, input, output, progress);
+            return;
+        }
+        // A pipe is read as far as memory holds it; one that goes on goes to the bounded
+        // buffer with what it gave.
+        if (input.KnownSize() < 0) {
+            std::string bytes;
+            if (!input.ReadUpTo(InMemorySortLimit(), bytes, ReadingProgress(input, progress))) {
+                RunBoundedSort(options, PickedBufferSize(), input, output, progress,
+                               std::move(bytes));
+                return;
+            }
+            document.mapped.emplace(std::move(bytes));
+        }
+    } else if (options.bufferSize) {
+        options.line.stable = true;
+    }
     ReadDocuments(options, progress, document);
     CheckTextsForForm(options, {}, document.form);
     // A result on the terminal must not mix with the progress line.

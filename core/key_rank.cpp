@@ -89,6 +89,9 @@ bool ByBytesLess(std::string_view a, std::string_view b) {
 
 constexpr std::size_t Buckets = 0x10000;  // by the first primary
 constexpr std::size_t KeysPerPart = 50000;
+// The fewest items whose runs are ranked on several threads: fewer take less time than
+// starting the threads.
+constexpr std::size_t ParallelGroupsFrom = 4096;
 
 // Where reading a tied key goes on for its next code, so that each code of a group reads only
 // its own few characters, not the key again from its start. 0: from the start, passing over
@@ -246,7 +249,9 @@ private:
 class BytesOfKeys {
 public:
     explicit BytesOfKeys(const EncodedKeys& keys) : keys_(keys) {}
-    std::size_t Count() const { return keys_.lines.Count(); }
+    std::size_t Count() const {
+        return keys_.spans.empty() ? keys_.lines.Count() : keys_.spans.size();
+    }
     bool Empty(std::size_t i) const { return Bytes(i).empty(); }
     std::string_view Bytes(std::size_t i) const {
         if (!keys_.spans.empty())
@@ -305,7 +310,9 @@ public:
         return code.Code();  // the whole key, with fewer primaries than the code holds
     }
 
-    void PrefetchEntry(std::size_t i) const { Prefetch(keys_.lines.EntryOf(i)); }
+    void PrefetchEntry(std::size_t i) const {
+        Prefetch(keys_.spans.empty() ? keys_.lines.EntryOf(i) : &keys_.spans[i]);
+    }
     void PrefetchBytes(std::size_t i) const { Prefetch(KeyStart(i)); }
     unsigned char FirstByte(std::size_t i) const {
         return static_cast<unsigned char>(*KeyStart(i));
@@ -390,7 +397,8 @@ void RankByCollator(const std::vector<std::uint32_t>& which, const KeySet& keys,
 // primary, which leaves short runs for the comparison sort.
 class BucketSorter {
 public:
-    void Sort(std::span<Item> items) {
+    // With `threads`, the runs of the radix pass are sorted on that many threads.
+    void Sort(std::span<Item> items, std::size_t threads = 1) {
         const auto byCode = CodeThenKeyLess;
         if (std::is_sorted(items.begin(), items.end(), byCode)) return;
         if (items.size() < SpreadFrom) {
@@ -409,12 +417,24 @@ public:
         for (const Item& i : items) spread_[start_[digit(i)]++] = i;
         std::copy(spread_.begin(), spread_.end(), items.begin());
         // start_[d] now is where the items of digit d end.
-        for (std::size_t d = 0, from = 0; d < 0x10000; from = start_[d++]) {
-            if (start_[d] - from > 1) {
-                std::sort(items.begin() + static_cast<std::ptrdiff_t>(from),
-                          items.begin() + static_cast<std::ptrdiff_t>(start_[d]), byCode);
+        const auto sortDigits = [&](std::size_t first, std::size_t last) {
+            for (std::size_t d = first; d < last; ++d) {
+                const std::size_t from = d == 0 ? 0 : start_[d - 1];
+                if (start_[d] - from > 1) {
+                    std::sort(items.begin() + static_cast<std::ptrdiff_t>(from),
+                              items.begin() + static_cast<std::ptrdiff_t>(start_[d]), byCode);
+                }
             }
+        };
+        if (threads < 2) return sortDigits(0, 0x10000);
+        // Runs of digits of about equal numbers of items, one for each thread.
+        std::vector<std::size_t> firstDigit(threads + 1, 0x10000);
+        firstDigit[0] = 0;
+        for (std::size_t t = 1, d = 0; t < threads; ++t) {
+            while (d < 0x10000 && start_[d] < items.size() * t / threads) ++d;
+            firstDigit[t] = d;
         }
+        RunParts(threads, [&](std::size_t t) { sortDigits(firstDigit[t], firstDigit[t + 1]); });
     }
 
 private:
@@ -480,18 +500,55 @@ private:
 
 // Ranks the keys of groups whose prefix codes are equal. While a group's keys are ranked,
 // resume[key] holds where the reading of each goes on (ResumeAfter); it starts at FromTheStart.
+// Sorted items of `parallelFrom` or more whose runs can be shared out are ranked on `threads`
+// threads: keys that all share a head fill one bucket, which one thread would rank alone.
 template <typename KeySet>
 class TieRanker {
 public:
     TieRanker(const KeySet& keys, const CollationTable& table, const KeyCollator& collator,
-              std::span<std::uint32_t> resume)
-        : keys_(keys), table_(table), collator_(collator), resume_(resume) {}
+              std::span<std::uint32_t> resume, std::size_t threads = 1,
+              std::size_t parallelFrom = 0)
+        : keys_(keys),
+          table_(table),
+          collator_(collator),
+          resume_(resume),
+          threads_(threads),
+          parallelFrom_(parallelFrom) {}
+
+    // Ranks items sorted by their codes, a run of equal codes at a time (Rank), from `next` on,
+    // and returns the number of ranks used. Their primaries before the `level`-th code are
+    // known to be equal, `depth` groups hold them (Rank).
+    std::uint32_t RankRuns(std::span<Item> items, std::uint32_t next, std::size_t level,
+                           std::size_t depth) {
+        if (threads_ > 1 && items.size() >= parallelFrom_) {
+            const std::vector<std::size_t> from = SharedRuns(items);
+            if (!from.empty()) return RankRunsOnThreads(items, from, next, level, depth);
+        }
+        // The keys of the groups lie all over the document: they are asked for well ahead,
+        // across the groups.
+        TiedKeysAhead<KeySet> ahead(keys_, resume_);
+        ahead.Start(items);
+        ahead.Next(0);
+        std::uint32_t used = 0;
+        for (auto run = items.begin(); run != items.end();) {
+            auto runEnd = run + 1;
+            while (runEnd != items.end() && runEnd->code == run->code) ++runEnd;
+            if (runEnd - run == 1) {
+                run->code = next + used++;
+            } else {
+                ahead.Next(static_cast<std::size_t>(run - items.begin()));
+                used += Rank({run, runEnd}, next + used, level, depth);
+            }
+            run = runEnd;
+        }
+        return used;
+    }
 
     // Gives the items their ranks (in place of their codes) from `next` on and returns the
     // number of ranks used. The keys' primaries before the `level`-th code (their bucket's first)
     // are known to be equal; `depth` groups, each split from the one before, hold them.
-    std::uint32_t Rank(std::span<Item> items, std::uint32_t next, std::size_t level = 1,
-                       std::size_t depth = 0) {
+    std::uint32_t Rank(std::span<Item> items, std::uint32_t next, std::size_t level,
+                       std::size_t depth) {
         const auto first = keys_.Bytes(items.front().key);
         if (ForEachAhead(items,
                          [&](const Item& i) { return SameBytes(keys_.Bytes(i.key), first); })) {
@@ -503,26 +560,8 @@ public:
         // each key read once as far as they agree, with nothing sorted.
         if (depth < MaxDepth && (items.front().code & 0xFFFF) != 0 &&
             CodeWhereTheyDisagree(items, level)) {
-            ++level;
-            sorter_.Sort(items);
-            // The keys of the groups split off lie all over the document: they are asked for
-            // well ahead, across the groups, as a bucket's are.
-            TiedKeysAhead<KeySet> ahead(keys_, resume_);
-            ahead.Start(items);
-            ahead.Next(0);
-            std::uint32_t used = 0;
-            for (auto run = items.begin(); run != items.end();) {
-                auto runEnd = run + 1;
-                while (runEnd != items.end() && runEnd->code == run->code) ++runEnd;
-                if (runEnd - run == 1) {
-                    run->code = next + used++;
-                } else {
-                    ahead.Next(static_cast<std::size_t>(run - items.begin()));
-                    used += Rank({run, runEnd}, next + used, level, depth + 1);
-                }
-                run = runEnd;
-            }
-            return used;
+            sorter_.Sort(items, items.size() >= parallelFrom_ ? threads_ : 1);
+            return RankRuns(items, next, level + 1, depth + 1);
         }
         // In a large group, copies of one text side by side, so that each different text is
         // weighed once; a small group is weighed key by key.
@@ -578,59 +617,141 @@ private:
     // keys.
     static constexpr std::size_t MaxDepth = 64;
 
+    // Where each thread's share of sorted items begins, at the start of a run, the shares about
+    // equal, and where the last ends; none when one run is so large that it would leave a
+    // thread without a share. That run's own groups are then shared out.
+    std::vector<std::size_t> SharedRuns(std::span<const Item> items) const {
+        std::vector<std::size_t> from(threads_ + 1, items.size());
+        from[0] = 0;
+        for (std::size_t t = 1; t < threads_; ++t) {
+            std::size_t at = items.size() * t / threads_;
+            if (at < from[t - 1]) return {};
+            while (at < items.size() && items[at].code == items[at - 1].code) ++at;
+            if (at >= items.size() * (t + 1) / threads_) return {};
+            from[t] = at;
+        }
+        return from;
+    }
+
+    // RankRuns with each share of the runs ranked by a thread of its own, from 0; then the
+    // shares' ranks move up past those before them.
+    std::uint32_t RankRunsOnThreads(std::span<Item> items, const std::vector<std::size_t>& from,
+                                    std::uint32_t next, std::size_t level, std::size_t depth) {
+        const auto share = [&](std::size_t t) {
+            return items.subspan(from[t], from[t + 1] - from[t]);
+        };
+        std::vector<std::uint32_t> used(threads_);
+        RunParts(threads_, [&](std::size_t t) {
+            TieRanker ranker(keys_, table_, collator_, resume_);
+            used[t] = ranker.RankRuns(share(t), 0, level, depth);
+        });
+        std::vector<std::uint32_t> base(threads_ + 1, next);
+        for (std::size_t t = 0; t < threads_; ++t) base[t + 1] = base[t] + used[t];
+        RunParts(threads_, [&](std::size_t t) {
+            for (Item& i : share(t)) i.code += base[t];
+        });
+        return base[threads_] - next;
+    }
+
     // The `level`-th code of the item's key, read on from where the one before ended.
     std::uint64_t NextCode(const Item& item, std::size_t level) const {
         return keys_.PrefixCode(table_, item.key, 1 + level * PrimariesPerCode, PrimariesPerCode,
                                 nullptr, &resume_[item.key]);
     }
 
+    // How the keys of some items agree with the first one's codes from a level on.
+    struct Agreement {
+        bool weighed = true;  // false: the table cannot weigh a key as far as it was read
+        std::vector<std::uint64_t> pattern;  // the first key's codes, as far as `disagree`
+        std::size_t disagree = 0;   // the first code in which some key differs, else the last
+        std::size_t lastMoved = 0;  // the key that last moved `disagree` nearer
+    };
+
+    // The first key's codes from the `level`-th on are the pattern. Each key is read code by
+    // code while it agrees with them, up to the first code in which some key read before did
+    // not, or up to the pattern's last code that holds primaries: a key is read once, as far as
+    // it needs. The keys from `lastMoved` on then hold their codes there; those before it agree
+    // with the pattern there, and were read further.
+    Agreement FindAgreement(std::span<Item> items, std::size_t level) const {
+        Agreement found;
+        std::vector<std::uint64_t>& codes = found.pattern;
+        std::size_t last = std::numeric_limits<std::size_t>::max();
+        const auto pattern = [&](std::size_t at) {
+            while (codes.size() <= at) {
+                codes.push_back(NextCode(items.front(), level + codes.size()));
+                if (codes.back() == NoCode) return NoCode;
+                if ((codes.back() & 0xFFFF) == 0) last = std::min(last, codes.size() - 1);
+            }
+            return codes[at];
+        };
+        found.disagree = last;
+        std::size_t& disagree = found.disagree;
+        found.weighed = pattern(0) != NoCode && ForEachAhead(items.subspan(1), [&](Item& i) {
+                            for (std::size_t at = 0;; ++at) {
+                                const std::uint64_t code = NextCode(i, level + at);
+                                const std::uint64_t expected = pattern(at);
+                                if (code == NoCode || expected == NoCode) return false;
+                                disagree = std::min(disagree, last);
+                                const bool differs = code != expected;
+                                if (differs && at < disagree) {
+                                    disagree = at;
+                                    found.lastMoved = static_cast<std::size_t>(&i - items.data());
+                                }
+                                if (differs || at == disagree) {
+                                    i.code = code;
+                                    return true;
+                                }
+                            }
+                        });
+        return found;
+    }
+
     // Finds the first code from the `level`-th on in which the keys do not all agree, gives
     // each item its code there and sets `level` to it; false when they agree on every code
     // that holds primaries, or when the table cannot weigh one of them as far as they agree.
-    // The first key's codes are the pattern. Each key is read code by code while it agrees
-    // with them, up to the first code in which some key read before did not: a key is read
-    // once, as far as it needs. The keys read before the last key that moved that code
-    // nearer agree with the pattern in it; reading them goes on from their start.
+    // Many items are read in shares, a thread for each: the shares' patterns are compared
+    // with each other as well. Keys read further than that code are read from their start
+    // again.
     bool CodeWhereTheyDisagree(std::span<Item> items, std::size_t& level) {
-        pattern_.clear();
-        // The pattern's code `at` codes after the `level`-th; its primaries end at `last`.
-        std::size_t last = std::numeric_limits<std::size_t>::max();
-        const auto pattern = [&](std::size_t at) {
-            while (pattern_.size() <= at) {
-                pattern_.push_back(NextCode(items.front(), level + pattern_.size()));
-                if (pattern_.back() == NoCode) return NoCode;
-                if ((pattern_.back() & 0xFFFF) == 0) last = std::min(last, pattern_.size() - 1);
-            }
-            return pattern_[at];
+        const std::size_t count = threads_ > 1 && items.size() >= parallelFrom_
+                                      ? std::min(threads_, items.size() / 2)
+                                      : 1;
+        const auto share = [&](std::size_t t) {
+            const std::size_t from = items.size() * t / count;
+            return items.subspan(from, items.size() * (t + 1) / count - from);
         };
-        if (pattern(0) == NoCode) return false;
-        std::size_t disagree = last;  // the first code in which some key disagrees, so far
-        bool anyDisagrees = false;
-        std::size_t lastMoved = 0;  // the item that last moved `disagree`
-        const bool weighed = ForEachAhead(items.subspan(1), [&](Item& i) {
-            for (std::size_t at = 0;; ++at) {
-                const std::uint64_t code = NextCode(i, level + at);
-                const std::uint64_t expected = pattern(at);
-                if (code == NoCode || expected == NoCode) return false;
-                disagree = std::min(disagree, last);
-                const bool differs = code != expected;
-                if (differs && at < disagree) {
-                    disagree = at;
-                    lastMoved = static_cast<std::size_t>(&i - items.data());
-                }
-                anyDisagrees = anyDisagrees || differs;
-                if (differs || at == disagree) {
-                    i.code = code;
-                    return true;
-                }
+        std::vector<Agreement> found(count);
+        if (count == 1) {
+            found[0] = FindAgreement(items, level);
+        } else {
+            RunParts(count, [&](std::size_t t) { found[t] = FindAgreement(share(t), level); });
+        }
+        std::size_t disagree = std::numeric_limits<std::size_t>::max();
+        for (const Agreement& f : found) {
+            if (!f.weighed) return false;
+            disagree = std::min(disagree, f.disagree);
+        }
+        for (const Agreement& f : found) {
+            const auto differ = std::mismatch(f.pattern.begin(), f.pattern.begin() + disagree + 1,
+                                              found[0].pattern.begin());
+            disagree =
+                std::min(disagree, static_cast<std::size_t>(differ.first - f.pattern.begin()));
+        }
+        for (std::size_t t = 0; t < count; ++t) {
+            const std::span<Item> some = share(t);
+            const Agreement& f = found[t];
+            // A share whose pattern was read only as far as that code goes on from there.
+            const std::size_t readFurther = f.disagree == disagree ? f.lastMoved : some.size();
+            some.front().code = f.pattern[disagree];
+            for (std::size_t k = 0; k < readFurther; ++k) {
+                some[k].code = f.pattern[disagree];
+                resume_[some[k].key] = FromTheStart;
             }
-        });
-        if (!weighed || !anyDisagrees) return false;
-        // When no key moved it, the pattern was read as far as that code and no further.
-        items.front().code = pattern_[disagree];
-        for (std::size_t k = 0; k < lastMoved; ++k) {
-            items[k].code = pattern_[disagree];
-            resume_[items[k].key] = FromTheStart;
+        }
+        const std::uint64_t firstCode = items.front().code;
+        if (std::all_of(items.begin(), items.end(),
+                        [&](const Item& i) { return i.code == firstCode; })) {
+            return false;
         }
         level += disagree;
         return true;
@@ -660,8 +781,9 @@ private:
     const CollationTable& table_;
     const KeyCollator& collator_;
     std::span<std::uint32_t> resume_;
+    std::size_t threads_;
+    std::size_t parallelFrom_;
     BucketSorter sorter_;
-    std::vector<std::uint64_t> pattern_;  // the first key's codes
     std::u16string scratch_;
     std::vector<std::uint32_t> texts_;  // a key of each different text of a group
     std::u16string codes_;
@@ -817,32 +939,24 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
     std::vector<std::uint32_t> ranks;
     ResizeOnLargePages(ranks, keys.Count(), FromTheStart);
     std::vector<std::uint32_t> rankCount(parts.count);
+    // A bucket or group that holds a good share of all the keys (they share a head) is ranked
+    // on all the threads, besides the other parts' buckets.
+    const std::size_t parallelFrom = std::max(ParallelGroupsFrom, keys.Count() / (2 * parts.count));
     RunParts(parts.count, [&](std::size_t part) {
-        TieRanker<KeySet> ties(keys, table, collator, ranks);
-        TiedKeysAhead<KeySet> ahead(keys, ranks);
+        TieRanker<KeySet> ties(keys, table, collator, ranks, parts.count, parallelFrom);
         BucketSorter sorter;
         std::uint32_t next = 0;
         for (std::size_t b = firstBucket[part]; b < firstBucket[part + 1]; ++b) {
-            const auto begin = items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]);
-            const auto end = items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]);
-            sorter.Sort({begin, end});
-            ahead.Start({begin, end});
-            ahead.Next(0);
-            for (auto run = begin; run != end;) {
-                if (run->code == NoCode) {
-                    for (; run != end; ++run) collatorKeys[part].push_back(run->key);
-                    break;
-                }
-                auto runEnd = run + 1;
-                while (runEnd != end && runEnd->code == run->code) ++runEnd;
-                if (runEnd - run == 1) {
-                    run->code = next++;
-                } else {
-                    ahead.Next(static_cast<std::size_t>(run - begin));
-                    next += ties.Rank({run, runEnd}, next);
-                }
-                run = runEnd;
-            }
+            const std::span<Item> bucket(
+                items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
+                items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]));
+            sorter.Sort(bucket);
+            // The keys that the table cannot weigh as far as their codes need, last, are left
+            // to the collator.
+            std::size_t weighed = bucket.size();
+            while (weighed > 0 && bucket[weighed - 1].code == NoCode) --weighed;
+            for (const Item& i : bucket.subspan(weighed)) collatorKeys[part].push_back(i.key);
+            next += ties.RankRuns(bucket.first(weighed), next, 1, 0);
         }
         rankCount[part] = next;
     });

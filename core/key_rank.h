@@ -33,8 +33,9 @@ struct EncodedKeys {
     std::string_view document;
     const DocumentLines& lines;
     std::int32_t column;
-    // When given, key i is instead the bytes of spans[i], a part of line i that may end before
-    // the line does; decoded on their own, they are its text.
+    // When given, the keys are instead the bytes of the spans, key i those of spans[i]: a part
+    // of a line that may end before the line does, which decoded on its own is its text. They
+    // need not be of every line, nor in the lines' order.
     std::span<const ByteSpan> spans = {};
 };
 

@@ -43,4 +43,24 @@ bool KeyRegex::Matcher::Finds(std::u16string_view key) {
     return found;
 }
 
+std::u16string RequiredLiteral(std::u16string_view pattern) {
+    if (pattern.find(u'|') != pattern.npos) return {};
+    constexpr std::u16string_view Special = u"\\^$.|?*+()[]{}";
+    std::size_t at = pattern.starts_with(u'^') ? 1 : 0;
+    std::u16string literal;
+    std::size_t lastStart = 0;  // where the last character of the literal begins
+    while (at < pattern.size() && Special.find(pattern[at]) == Special.npos) {
+        const bool pair = at + 1 < pattern.size() && pattern[at] >= 0xD800 &&
+                          pattern[at] <= 0xDBFF && pattern[at + 1] >= 0xDC00 &&
+                          pattern[at + 1] <= 0xDFFF;
+        lastStart = literal.size();
+        literal.append(pattern.substr(at, pair ? 2 : 1));
+        at += pair ? 2 : 1;
+    }
+    const bool quantified = at < pattern.size() && std::u16string_view(u"?*+{").find(pattern[at]) !=
+                                                       std::u16string_view::npos;
+    if (quantified) literal.resize(lastStart);
+    return literal;
+}
+
 }  // namespace tavisk

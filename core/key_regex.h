@@ -44,4 +44,10 @@ private:
     std::unique_ptr<icu::RegexPattern> pattern_;
 };
 
+// Characters that every match of the pattern holds, one after another: the plain characters it
+// begins with (after a '^'), up to its first character of another meaning, less the last of
+// them when a quantifier follows. Empty when it has no such start, or an alternative ('|')
+// anywhere, which could match without it. Found in no line, they rule a match out at once.
+std::u16string RequiredLiteral(std::u16string_view pattern);
+
 }  // namespace tavisk

@@ -57,8 +57,13 @@ std::size_t KeySelection::NextSeparator(std::string_view line, std::size_t from)
         const std::size_t at = line.find(separator_, from);
         return at == line.npos ? line.size() : at;
     }
-    // A code page 932 trail byte may be any ASCII byte from 0x40 on: the line is walked a
-    // character at a time.
+    // No code page 932 character has a byte below 0x40 after its first: such a separator
+    // (TAB, space, comma) stands wherever its byte does.
+    if (static_cast<unsigned char>(separator_[0]) < 0x40) {
+        const std::size_t at = line.find(separator_[0], from);
+        return at == line.npos ? line.size() : at;
+    }
+    // A trail byte may be any other ASCII byte: the line is walked a character at a time.
     const CodePage932& table = CodePage932Table();
     const auto* const p = reinterpret_cast<const unsigned char*>(line.data());
     const char first = separator_[0];
@@ -78,6 +83,7 @@ std::string_view KeySelection::FieldsOf(std::string_view line) const {
         if (at == line.size()) return line.substr(at);  // fewer fields than `first`
         start = at + separator_.size();
     }
+    if (fields_.last == ToLineEnd) return line.substr(start);
     std::size_t end = start;
     for (std::int32_t field = fields_.first;; ++field) {
         end = NextSeparator(line, end);

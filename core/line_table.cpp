@@ -53,19 +53,6 @@ const char16_t* FindLineBreak(const char16_t* p, const char16_t* end, LineBreak 
     return lineBreak == LineBreak::Lf ? FindLineFeed(p, end) : FindCrLf(p, end);
 }
 
-// Where the key of a line begins in cells of the UTF-8 rule: at the first character that
-// starts at `skipped` cells or later, so that a column inside a two-cell character starts the
-// key at the character after it. Null when the line ends before the column.
-const char16_t* KeyStartInCells(const char16_t* p, const char16_t* lineEnd, std::int64_t skipped) {
-    std::int64_t cells = 0;
-    while (cells < skipped && p != lineEnd) {
-        int units = 1;
-        cells += CellsOf(CodePointAt(p, lineEnd, units), CellRule::Utf8);
-        p += units;
-    }
-    return cells < skipped ? nullptr : p;
-}
-
 // The traits of the units from..to-1 ORed together.
 std::uint8_t TraitsOf(const CodePage932& codePage, const char16_t* from, const char16_t* to) {
     std::uint8_t traits = 0;

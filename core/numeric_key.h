@@ -4,10 +4,13 @@
 // optional minus ('-' or '－'), digits (ASCII or full-width), and optionally a point ('.' or
 // '．') and more digits. A key without digits counts as 0, and so does -0.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/document_form.h"
 
 namespace tavisk {
 
@@ -33,6 +36,20 @@ struct PackedNumber {
 
 // False when the number has too many digits to be packed.
 bool PackNumber(const LeadingNumber& number, PackedNumber& packed);
+
+// The number of a key's bytes, read from the bytes themselves (a code page 932 key as its bytes
+// decode on their own), packed in one integer that orders as the numbers do: whole digits in
+// the upper 64 bits, 18 fraction digits below, the sign above. False when the number has more
+// than 19 whole or 18 fraction digits.
+__extension__ typedef unsigned __int128 NumberCode;
+bool NumberCodeOf(std::string_view keyBytes, TextEncoding encoding, NumberCode& code);
+
+// ranks[i] orders lines by their number code first and, among equal numbers, by their keys'
+// collation ranks, which rankKeys(lines) gives for the lines it is handed (only those whose
+// numbers are equal to another's); lines with equal number and key share a rank.
+std::vector<std::uint32_t> RanksByNumberCodes(
+    std::span<const NumberCode> codes,
+    const std::function<std::vector<std::uint32_t>(std::span<const std::uint32_t>)>& rankKeys);
 
 // ranks[i] orders lines by their number first and by `plainRanks` (their keys' collation
 // ranks) among equal numbers; lines with equal number and key share a rank.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <numeric>
+#include <ranges>
 #include <span>
 #include <utility>
 
@@ -232,9 +232,12 @@ std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, SortOrd
 // Each step finds nothing that sorts before its pivot, so it only swaps the pivot, the middle
 // element, with the first, which then stays in place.
 std::vector<std::uint32_t> EqualRanksOrder(std::size_t size) {
+    // The places are written once, as they are counted, not first set to zero.
     std::vector<std::uint32_t> order;
-    ResizeOnLargePages(order, size);
-    std::iota(order.begin(), order.end(), 0u);
+    order.reserve(size);
+    AdviseLargePagesForReserve(order);
+    const auto places = std::views::iota(std::uint32_t{0}, static_cast<std::uint32_t>(size));
+    order.assign(places.begin(), places.end());
     const std::size_t ep = size - 1;
     for (std::size_t sp = 0; sp + 1 < size; ++sp) std::swap(order[sp], order[sp + (ep - sp) / 2]);
     return order;

@@ -156,22 +156,44 @@ std::u16string DecodeUtf8(std::string_view bytes) {
     return text;
 }
 
-std::string EncodeUtf8(std::u16string_view text) {
+std::string EncodeUtf8(std::u16string_view text, std::size_t* inexact) {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 2);
+    std::size_t notExact = 0;
+    // Where the escape of a lead byte was written: only the escapes of continuation bytes, which
+    // no character's bytes begin with, can complete it.
+    std::size_t loneLead = std::string::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
             AppendUtf8(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[++i] - 0xDC00), bytes);
         } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
-            bytes += static_cast<char>(unit - 0xDC00);  // an escape: the byte it stands for
+            const auto byte = static_cast<unsigned char>(unit - 0xDC00);
+            if (IsContinuation(byte) && loneLead != std::string::npos) {
+                // The lead byte with the bytes after it: whether they now read as a character.
+                bytes += static_cast<char>(byte);
+                char32_t c;
+                const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + loneLead;
+                if (SequenceAt(p, bytes.size() - loneLead, c) != 0) {
+                    bytes[loneLead] = '?';
+                    ++notExact;
+                    loneLead = std::string::npos;
+                }
+                continue;
+            }
+            loneLead = byte >= 0xC2 && byte <= 0xF4 ? bytes.size() : std::string::npos;
+            bytes += static_cast<char>(byte);  // an escape: the byte it stands for
+            continue;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
             AppendUtf8(0xFFFD, bytes);
+            ++notExact;
         } else {
             AppendUtf8(unit, bytes);
         }
+        loneLead = std::string::npos;
     }
+    if (inexact != nullptr) *inexact = notExact;
     return bytes;
 }
 
@@ -193,27 +215,30 @@ std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t column) {
 }
 
 std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t first, std::int32_t last) {
-    const std::string_view from = Utf8KeyBytesOf(line, first);
-    if (last == std::numeric_limits<std::int32_t>::max()) return from;
-    // The column where the key's first character begins: `first`, or the one after a
-    // two-cell character that `first` cut.
-    std::int64_t column = first;
-    if (!from.empty() && from.data() != line.data() + (first - 1)) {
-        column =
-            1 + CellsOfText(
-                    DecodeUtf8(line.substr(0, static_cast<std::size_t>(from.data() - line.data()))),
-                    CellRule::Utf8);
-    }
-    const auto* const p = reinterpret_cast<const unsigned char*>(from.data());
+    if (last == std::numeric_limits<std::int32_t>::max()) return Utf8KeyBytesOf(line, first);
+    const auto* const p = reinterpret_cast<const unsigned char*>(line.data());
+    // One walk: the key begins at the first character that begins at `first` or later, and
+    // ends before the first that ends after `last`.
+    std::int64_t column = 1;  // where the character at `at` begins
     std::size_t at = 0;
-    while (at < from.size()) {
+    std::size_t from = line.size();
+    while (at < line.size()) {
+        if (p[at] < 0x80) {
+            if (column >= first && from == line.size()) from = at;
+            if (column > last) break;
+            ++column;
+            ++at;
+            continue;
+        }
         char32_t c;
-        const int length = CharacterAt(p + at, from.size() - at, c);
-        column += CellsOf(c, CellRule::Utf8);
-        if (column > std::int64_t{last} + 1) break;
+        const int length = CharacterAt(p + at, line.size() - at, c);
+        const int cells = CellsOf(c, CellRule::Utf8);
+        if (column >= first && from == line.size()) from = at;
+        if (column + cells - 1 > last) break;
+        column += cells;
         at += static_cast<std::size_t>(length);
     }
-    return from.substr(0, at);
+    return from < at ? line.substr(from, at - from) : std::string_view();
 }
 
 }  // namespace tavisk

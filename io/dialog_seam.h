@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "io/message_box.h"
+
 class QWidget;
 
 namespace tavisk {
@@ -16,7 +18,7 @@ struct DialogAnswers {
                           const QString& initialFileName)>
         saveFile;
     std::function<void(QWidget* owner, const QString& text)> failure;
-    std::function<bool(QWidget* owner, const QString& question)> okCancel;
+    std::function<LossySaveChoice(QWidget* owner, const QString& question)> lossySave;
 };
 
 // While an object of this class lives, the answers it was given stand in for the real dialogs;

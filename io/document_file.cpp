@@ -7,11 +7,12 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
+
+#include "core/file_replacement.h"
 
 namespace tavisk {
 namespace {
@@ -106,17 +107,17 @@ std::optional<QString> OpenedFile::ReadInBlocks(
     }
 }
 
-WriteResult WriteFileAtomically(const QString& path, const std::string& bytes) {
-    if (IsSomethingElse(QFile::encodeName(path))) return {NotARegularFileReason()};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return {file.errorString()};
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-        static_cast<qint64>(bytes.size())) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return {reason};
-    }
-    if (!file.commit()) return {file.errorString()};
+WriteResult WriteFileAtomically(const QString& path, const std::string& bytes, AtALink atALink) {
+    const QByteArray native = QFile::encodeName(path);
+    if (IsSomethingElse(native)) return {NotARegularFileReason()};
+    FollowedPath target{native.toStdString(), 0};
+    if (atALink == AtALink::FollowIt) target = FollowLinks(target.path);
+    if (target.error != 0) return {SystemReason(target.error)};
+    FileReplacement replacement(target.path);
+    int error = replacement.Open();
+    if (error == 0) error = replacement.Write(bytes);
+    if (error == 0) error = replacement.Commit();
+    if (error != 0) return {SystemReason(error)};
     return {};
 }
 

@@ -66,9 +66,19 @@ private:
     std::optional<QString> failure_;
 };
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path` once everything is
-// on disk. On failure the file at `path` is untouched. A path where something other than a
-// regular file stands is refused: the replace would put a file in place of a device or FIFO.
-WriteResult WriteFileAtomically(const QString& path, const std::string& bytes);
+// What a write does with a symbolic link at its path.
+enum class AtALink {
+    FollowIt,   // writes the file it names, creating it when it is not there; the link stays
+    ReplaceIt,  // puts the new file in the link's place
+};
+
+// Writes `bytes` to a temporary file beside the file and renames it over the file once
+// everything is on disk; the new file keeps the old one's owner and group where the process may
+// set them (root may) and then its permissions, special bits included. On failure the file is
+// untouched and the reason is the system's own words ("No space left on device"). A path where
+// something other than a regular file stands is refused: the replace would put a file in place
+// of a device or FIFO.
+WriteResult WriteFileAtomically(const QString& path, const std::string& bytes,
+                                AtALink atALink = AtALink::FollowIt);
 
 }  // namespace tavisk

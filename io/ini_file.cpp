@@ -151,7 +151,8 @@ WriteResult WriteIniString(const QString& path, const QString& section, const QS
         InsertLine(lines, lines.size(), u'[' + section + u']', lineBreak);
         InsertLine(lines, lines.size(), entry, lineBreak);
     }
-    return WriteFileAtomically(path, ToAnsi(JoinLines(lines)));
+    // Never written through a link: the new file takes the link's place.
+    return WriteFileAtomically(path, ToAnsi(JoinLines(lines)), AtALink::ReplaceIt);
 }
 
 }  // namespace tavisk

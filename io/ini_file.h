@@ -19,7 +19,9 @@ void ReadIniString(const QString& path, const QString& section, const QString& k
                    std::size_t size);
 
 // Sets `key` in `section` to `value`, creating the file and the section when they are missing.
-// The file is replaced atomically; when it cannot be, the result holds the system's reason.
+// The file is replaced atomically; when it cannot be, the result holds the system's reason. A
+// symbolic link at `path` is read through and then replaced by a regular file: the file it
+// names is never written.
 WriteResult WriteIniString(const QString& path, const QString& section, const QString& key,
                            const QString& value);
 

@@ -2,6 +2,7 @@
 #include "io/message_box.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "io/dialog_seam.h"
 #include "io/keyboard_back.h"
@@ -19,11 +20,19 @@ void ShowFailureMessage(QWidget* owner, const QString& text) {
     QMessageBox::warning(owner, kTitle, text);
 }
 
-bool AskOkCancel(QWidget* owner, const QString& question) {
+LossySaveChoice AskLossySave(QWidget* owner, const QString& question) {
     const KeyboardBack back(owner);
-    if (const auto& answer = ReplacedDialogAnswers().okCancel) return answer(owner, question);
-    return QMessageBox::question(owner, kTitle, question, QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Ok) == QMessageBox::Ok;
+    if (const auto& answer = ReplacedDialogAnswers().lossySave) return answer(owner, question);
+    QMessageBox box(QMessageBox::Question, kTitle, question, QMessageBox::NoButton, owner);
+    QPushButton* asItIs = box.addButton(QStringLiteral("このまま保存"), QMessageBox::AcceptRole);
+    QPushButton* asUtf8 = box.addButton(QStringLiteral("UTF-8 で保存"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(asItIs);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == asItIs) return LossySaveChoice::SaveAsItIs;
+    if (box.clickedButton() == asUtf8) return LossySaveChoice::SaveAsUtf8;
+    return LossySaveChoice::Cancel;
 }
 
 }  // namespace tavisk

@@ -9,7 +9,15 @@ namespace tavisk {
 
 void ShowFailureMessage(QWidget* owner, const QString& text);
 
-// True when the user chose OK.
-bool AskOkCancel(QWidget* owner, const QString& question);
+// What to do with a document whose encoding cannot hold all of its characters.
+enum class LossySaveChoice {
+    SaveAsItIs,  // in its encoding, those characters written as "?" or look-alikes
+    SaveAsUtf8,  // as UTF-8, which holds every character, under the same name
+    Cancel,
+};
+
+// Asks that question: "このまま保存" (the default), "UTF-8 で保存" or "キャンセル" (also Esc
+// and the close box).
+LossySaveChoice AskLossySave(QWidget* owner, const QString& question);
 
 }  // namespace tavisk

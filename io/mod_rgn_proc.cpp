@@ -27,6 +27,7 @@ QString ProfileRead(const QString& section, const QString& key) {
 
 void ProfileWrite(const QString& section, const QString& key, const QString& value) {
     const QString path = SettingsFilePath();
+    if (!SettingsFileMayBeWritten(path, UserConfigFolder())) return;
     // The user's configuration folder may not exist yet; the program's own folder always does.
     QDir().mkpath(QFileInfo(path).absolutePath());
     (void)WriteIniString(path, section, key, value);  // the next start finds the older values

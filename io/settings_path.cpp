@@ -56,8 +56,18 @@ QString SettingsFilePath() {
     return ChooseSettingsFile(
         SettingsFilePathFor(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()),
                             QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
-        // $XDG_CONFIG_HOME, or ~/.config when it is not set.
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        UserConfigFolder());
+}
+
+QString UserConfigFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+bool SettingsFileMayBeWritten(const QString& path, const QString& configFolder) {
+    const QFileInfo file(path);
+    if (!file.isSymLink()) return true;
+    const QString usersOwn = QDir(configFolder).filePath(QStringLiteral("tavisk"));
+    return QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(QDir(usersOwn).absolutePath());
 }
 
 }  // namespace tavisk

@@ -22,4 +22,14 @@ QString ChooseSettingsFile(const QString& besideProgram, const QString& configFo
 // The settings file of the running program, worked out afresh on every call.
 QString SettingsFilePath();
 
+// The folder that holds the user's configuration files: $XDG_CONFIG_HOME, or ~/.config.
+QString UserConfigFolder();
+
+// Whether the settings may be written at `path`. A settings file that is a symbolic link is read
+// but never written through: the folder beside the program may be writable by others, and a
+// link there would have the window add lines to any file its user may write. Only in the user's
+// own `configFolder`/tavisk may the link be replaced by a regular file; anywhere else it is left
+// alone, and the window's position is kept for this run only.
+bool SettingsFileMayBeWritten(const QString& path, const QString& configFolder);
+
 }  // namespace tavisk

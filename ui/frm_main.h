@@ -149,6 +149,7 @@ private:
     void OpenDocument();
     void SaveDocumentAs();
     void OverwriteDocument();
+    void DocumentWrittenIn(const DocumentForm& form);
 
     // The document's form (frm_main_form.cpp).
     void SetDocumentForm(const DocumentForm& form);

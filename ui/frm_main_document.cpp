@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The document commands: open, save as, save over the current file. The file holds Text1's text
 // in the document's encoding (code page 932, or UTF-8 with its byte-order mark where the file
-// had one), line breaks as they are, with nothing else added.
+// had one), line breaks as they are, with nothing else added; a code page 932 document that
+// holds characters code page 932 cannot may be saved as UTF-8 instead, and is UTF-8 from then.
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "io/document_text.h"
 #include "io/message_box.h"
 #include "io/mod_open_save_file.h"
+#include "io/shown_file_name.h"
 #include "ui/forms/wait_cursor.h"
 #include "ui/frm_main.h"
 
@@ -21,39 +23,64 @@ namespace {
 using mod_OpenSaveFile::BuildFilterList;
 
 QString CannotReadMessage(const QString& path, const QString& reason) {
-    return QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2").arg(path, reason);
+    return QStringLiteral("ファイルを開けませんでした。\n%1\n\n%2")
+        .arg(ShownFileName(path), reason);
 }
 
 QString CannotWriteMessage(const QString& path, const QString& reason) {
-    return QStringLiteral("ファイルを保存できませんでした。\n%1\n\n%2").arg(path, reason);
+    return QStringLiteral("ファイルを保存できませんでした。\n%1\n\n%2")
+        .arg(ShownFileName(path), reason);
 }
 
 QString LossyQuestion(std::size_t characters) {
     return QStringLiteral(
                "%1 文字はシフトJISで表せないため、「?」または近い文字として書き込まれます。\n"
+               "UTF-8 で保存すれば、すべての文字がそのまま書き込まれ、この文書はこれから UTF-8 "
+               "になります。\n"
                "保存しますか？")
         .arg(characters);
 }
 
+// The document's form written as UTF-8, which holds every character: no byte-order mark, the
+// same line break.
+DocumentForm Utf8FormOf(const DocumentForm& form) {
+    return {TextEncoding::Utf8, false, form.lineBreak};
+}
+
 // Writes the text in the document's form to the file at `path` in one atomic replace, after
-// asking when some of its characters would not be kept (only code page 932 can lose any). True
-// when the file now holds the text.
-bool WriteDocument(QWidget* owner, const QString& text, const DocumentForm& form,
-                   const QString& path) {
+// asking when some of its characters would not be kept (only code page 932 can lose any):
+// then the user may write it as it is, write it as UTF-8 instead, or write nothing. The form
+// the file now holds the text in, or none when nothing was written.
+std::optional<DocumentForm> WriteDocument(QWidget* owner, const QString& text,
+                                          const DocumentForm& form, const QString& path) {
+    DocumentForm written = form;
     std::size_t inexact = 0;
     std::string bytes;
     {
         forms::WaitCursor wait;
         bytes = ToDocumentBytes(text, form, &inexact);
     }
-    if (inexact > 0 && !AskOkCancel(owner, LossyQuestion(inexact))) return false;
-    const WriteResult written = [&] {
+    if (inexact > 0) {
+        switch (AskLossySave(owner, LossyQuestion(inexact))) {
+            case LossySaveChoice::SaveAsItIs:
+                break;
+            case LossySaveChoice::SaveAsUtf8: {
+                forms::WaitCursor wait;
+                written = Utf8FormOf(form);
+                bytes = ToDocumentBytes(text, written);
+                break;
+            }
+            case LossySaveChoice::Cancel:
+                return std::nullopt;
+        }
+    }
+    const WriteResult result = [&] {
         forms::WaitCursor wait;
         return WriteFileAtomically(path, bytes);
     }();
-    if (!written.failure) return true;
-    ShowFailureMessage(owner, CannotWriteMessage(path, *written.failure));
-    return false;
+    if (!result.failure) return written;
+    ShowFailureMessage(owner, CannotWriteMessage(path, *result.failure));
+    return std::nullopt;
 }
 
 }  // namespace
@@ -94,12 +121,24 @@ void FrmMain::SaveDocumentAs() {
     const QString path =
         mod_OpenSaveFile::ShowSaveDialog(this, BuildFilterList(), CurrentFileName, CurrentFileName);
     if (path.isEmpty()) return;
-    if (WriteDocument(this, Text1->Text(), CurrentDocumentForm, path)) CurrentFileName = path;
+    const std::optional<DocumentForm> written =
+        WriteDocument(this, Text1->Text(), CurrentDocumentForm, path);
+    if (!written) return;
+    CurrentFileName = path;
+    DocumentWrittenIn(*written);
 }
 
 void FrmMain::OverwriteDocument() {
     if (CurrentFileName.isEmpty()) return;
-    WriteDocument(this, Text1->Text(), CurrentDocumentForm, CurrentFileName);
+    const std::optional<DocumentForm> written =
+        WriteDocument(this, Text1->Text(), CurrentDocumentForm, CurrentFileName);
+    if (written) DocumentWrittenIn(*written);
+}
+
+// A document saved as UTF-8 in place of its own encoding is a UTF-8 document from then on:
+// it is saved so again, and its columns are counted in UTF-8's cells.
+void FrmMain::DocumentWrittenIn(const DocumentForm& form) {
+    if (form != CurrentDocumentForm) SetDocumentForm(form);
 }
 
 }  // namespace tavisk

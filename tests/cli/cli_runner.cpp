@@ -92,13 +92,20 @@ StartedCli StartCli(const std::vector<std::string>& args, const CliRunSetup& set
     posix_spawnattr_setsigdefault(&attributes, &interrupts);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
+    // Each wrapper runs the rest of the line: setpriv [prlimit] tavisk-lines ARGS.
     std::vector<std::string> wrapped;
-    if (!setup.addressSpaceLimit.empty()) {
-        wrapped = {"--as=" + setup.addressSpaceLimit, "--", TAVISK_LINES_PATH};
+    if (setup.asNobody) {
+        wrapped = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
     }
+    if (!setup.addressSpaceLimit.empty()) {
+        wrapped.insert(wrapped.end(),
+                       {"/usr/bin/prlimit", "--as=" + setup.addressSpaceLimit, "--"});
+    }
+    wrapped.push_back(TAVISK_LINES_PATH);
     wrapped.insert(wrapped.end(), args.begin(), args.end());
-    const char* program = setup.addressSpaceLimit.empty() ? TAVISK_LINES_PATH : "/usr/bin/prlimit";
-    std::vector<char*> argv = ArgumentVector(program, wrapped);
+    const std::string program = wrapped.front();
+    wrapped.erase(wrapped.begin());
+    std::vector<char*> argv = ArgumentVector(program.c_str(), wrapped);
     std::vector<std::string> environment = EnvironmentWith(setup.locale);
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
@@ -106,10 +113,10 @@ StartedCli StartCli(const std::vector<std::string>& args, const CliRunSetup& set
 
     pid_t child = 0;
     const int spawned =
-        posix_spawn(&child, program, &actions, &attributes, argv.data(), envp.data());
+        posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (spawned != 0) throw std::runtime_error(std::string("cannot start ") + program);
+    if (spawned != 0) throw std::runtime_error("cannot start " + program);
     started.pid = child;
     return started;
 }

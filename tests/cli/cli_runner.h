@@ -20,6 +20,7 @@ struct CliRunSetup {
     bool appendToStandardOutput = false;  // opened as `>> file` would
     std::string locale = "C.UTF-8";       // LC_ALL of the run
     std::string addressSpaceLimit;        // bytes, e.g. "268435456": run under `prlimit --as`
+    bool asNobody = false;  // run by the user nobody (group nogroup) through setpriv; needs root
 };
 
 // A run that has started and not yet been waited for.

@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <future>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -23,6 +25,7 @@
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/stream_ends.h"
 #include "tests/shared/document_form_table.h"
+#include "tests/shared/stable_sort_reference.h"
 
 namespace tavisk {
 namespace {
@@ -224,8 +227,136 @@ INSTANTIATE_TEST_SUITE_P(
                    {"extract", "zz"},
                    "\xEF\xBB\xBF"
                    "b\na",
-                   "\xEF\xBB\xBF"}),
+                   "\xEF\xBB\xBF"},
+        // The seven look-alikes as a Linux input method types them find the code page's.
+        OutputCase{"the JIS wave dash finds the code page 932 wave dash",
+                   {"extract", "〜"},
+                   "a\x81\x60\r\nb\r\n",
+                   "a\x81\x60\r\n"},
+        OutputCase{"the minus sign finds the full-width hyphen-minus",
+                   {"extract", "−"},
+                   "\x81\x7C\r\n-\r\n",
+                   "\x81\x7C\r\n"},
+        OutputCase{"the pound sign finds the full-width pound sign",
+                   {"delete", "£"},
+                   "\x81\x92\r\n\x81\x91\r\n",
+                   "\x81\x91\r\n"},
+        OutputCase{"the JIS wave dash finds the EUC-JP wave dash",
+                   {"extract", "〜"},
+                   "\xA4\xA2\xA1\xC1\n\xA4\xA4\n",
+                   "\xA4\xA2\xA1\xC1\n"},
+        OutputCase{"a UTF-8 file holds the JIS wave dash itself",
+                   {"extract", "〜"},
+                   "a\xE3\x80\x9C\nb\xEF\xBD\x9E\n",
+                   "a\xE3\x80\x9C\n"},
+        OutputCase{"the minus sign takes two columns in UTF-8, as in code page 932",
+                   {"sort", "-c", "3"},
+                   "\xE2\x88\x92"
+                   "b\n\xE2\x88\x92"
+                   "a\n",
+                   "\xE2\x88\x92"
+                   "a\n\xE2\x88\x92"
+                   "b\n"},
+        OutputCase{"encoding given as EUC-JP",
+                   {"sort", "--encoding=euc-jp"},
+                   "\xC5\xEC\n\xA4\xA2\n",
+                   "\xA4\xA2\n\xC5\xEC\n"},
+        OutputCase{"encoding given as UTF-16LE, without a mark",
+                   {"sort", "--encoding", "utf-16le"},
+                   std::string("b\0\n\0a\0\n\0", 8),
+                   std::string("a\0\n\0b\0\n\0", 8)},
+        OutputCase{"encoding given as UTF-16BE splits at its own LF units",
+                   {"sort", "--encoding=utf-16be"},
+                   std::string("\x0A\x62\0\n\0a", 6),
+                   std::string("\0a\0\n\x0A\x62", 6)},
+        OutputCase{"UTF-16 of an odd number of bytes keeps the last one",
+                   {"delete", "zz"},
+                   std::string("\xFF\xFE"
+                               "b\0\n\0a",
+                               7),
+                   std::string("\xFF\xFE"
+                               "b\0\n\0a",
+                               7)},
+        OutputCase{"UTF-16's odd last byte moved by a sort becomes its escape's unit",
+                   {"sort"},
+                   std::string("\xFF\xFE"
+                               "b\0\n\0a\0\x07",
+                               9),
+                   std::string("\xFF\xFE"
+                               "a\0\x07\xDC\n\0b\0",
+                               10)},
+        OutputCase{"a lone UTF-16 surrogate is kept",
+                   {"sort"},
+                   std::string("\xFF\xFE"
+                               "b\0\n\0a\0\x00\xD8\n\0",
+                               12),
+                   std::string("\xFF\xFE"
+                               "a\0\x00\xD8\n\0b\0\n\0",
+                               12)}),
     RowName<OutputCase>);
+
+// The options that cut keys on the bytes know code page 932 and UTF-8 only: on an EUC-JP or
+// UTF-16 file they are refused, and the window's own commands run.
+TEST_F(CliTest, KeyOptionsAndBoundedSortAreRefusedForEucJpAndUtf16) {
+    WriteBytes(InWork("in.txt"), std::string("\xFF\xFE"
+                                             "b\0\n\0a\0\n\0",
+                                             10));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"sort", "-n"},
+                                                 {"extract", "-m", "regex", "a"},
+                                                 {"sort", "-c", "1-2"}}) {
+        std::vector<std::string> withFile = args;
+        withFile.push_back(InWork("in.txt"));
+        const CliRun run = Run(withFile);
+        EXPECT_EQ(run.exitCode, 2) << args[1];
+        EXPECT_NE(run.err.find("not on this UTF-16 file"), std::string::npos) << run.err;
+    }
+    const CliRun bounded = Run({"sort", "-S", "1M", InWork("in.txt")});
+    EXPECT_EQ(bounded.exitCode, 2);
+    EXPECT_NE(bounded.err.find("-S works on code page 932 and UTF-8 files only"), std::string::npos)
+        << bounded.err;
+    EXPECT_EQ(Run({"sort", InWork("in.txt")}).out, std::string("\xFF\xFE"
+                                                               "a\0\n\0b\0\n\0",
+                                                               10));
+}
+
+// A filter that keeps every line gives every byte back, whatever the bytes: text in no
+// encoding of ours, the duplicate codes of code page 932, random bytes.
+TEST_F(CliTest, AKeepAllFilterGivesEveryByteBack) {
+    std::mt19937 random(932);
+    std::string randomBytes;
+    for (int k = 0; k < 20000; ++k) randomBytes += static_cast<char>(random() % 256);
+    randomBytes += "\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"Latin-1 of a changelog", "Rodr\xEDguez <r@example.org>\n M\xFCller, Fran\xE7ois\n"},
+        {"duplicate codes", "\xED\x40\xEE\xEF\x87\x90\r\n\xFA\x5C\xEE\xEF\r\n"},
+        {"random bytes", randomBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(InWork("in.txt"), c.bytes);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"delete", "zzzqqq"},
+              {"delete", "-m", "exact", "zzzqqq"},
+              {"delete", "-c", "3", "-m", "prefix", "zzzqqq"}}) {
+            std::vector<std::string> withFile = args;
+            withFile.push_back(InWork("in.txt"));
+            const CliRun run = Run(withFile);
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_TRUE(run.out == c.bytes) << args[1];
+        }
+        // A sort moves whole lines: the same bytes, in another order (each text ends with its
+        // break, so no line gets one).
+        const CliRun sorted = Run({"sort", InWork("in.txt")});
+        std::string expected = c.bytes;
+        std::string got = sorted.out;
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_TRUE(got == expected);
+    }
+}
 
 // --- Every form: the result in the document's own encoding and break -----------------------
 
@@ -272,9 +403,9 @@ TEST_F(CliTest, OutputReplacesTheInputFileItselfKeepingItsPermissions) {
     EXPECT_EQ(WorkFiles(), std::set<std::string>{"in.txt"});  // no temporary file left
 }
 
-// The input file is worked on in memory of the process's own: rewriting a duplicate code
-// (ED 40 is written FA 5C) or moving kept lines up never reaches the file, and the result is
-// what the same bytes give through a pipe.
+// The input file is worked on in memory of the process's own: rewriting a duplicate code while
+// the keys are ranked (ED 40 is read as FA 5C) or moving kept lines up never reaches the file,
+// the result is what the same bytes give through a pipe, and its lines keep their own bytes.
 TEST_F(CliTest, InputFileIsNeverWrittenAndGivesWhatAPipeGives) {
     const std::string input = "b\xED\x40\r\na\r\nc\xED\x40\r\n";
     for (const std::vector<std::string>& args :
@@ -289,7 +420,8 @@ TEST_F(CliTest, InputFileIsNeverWrittenAndGivesWhatAPipeGives) {
 
         EXPECT_EQ(mapped.exitCode, 0);
         EXPECT_EQ(mapped.out, streamed.out) << args[0];
-        EXPECT_NE(mapped.out.find("\xFA\x5C"), std::string::npos) << args[0];
+        EXPECT_EQ(mapped.out.find("\xFA\x5C"), std::string::npos) << args[0];
+        EXPECT_NE(mapped.out.find("c\xED\x40\r\n"), std::string::npos) << args[0];
         EXPECT_EQ(ReadBytes(InWork("in.txt")), input) << args[0];
     }
 }
@@ -458,10 +590,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"extract", "--encoding", "cp932", "😀", "{in}"},
                   2,
                   "code page 932 cannot hold"},
-        ErrorCase{"TEXT with a look-alike in code page 932 names it",
-                  {"extract", "〜", "{in}"},
+        ErrorCase{"TEXT with a best fit in code page 932 names it",
+                  {"extract", "¥", "{in}"},
                   2,
-                  "cannot hold: \"〜\" (U+301C, saved as \"～\" U+FF5E)"},
+                  "cannot hold: \"¥\" (U+00A5, saved as \"\\\" U+005C)"},
         ErrorCase{"TEXT not valid in the locale's encoding",
                   {"extract", "\xFF", "{in}"},
                   2,
@@ -470,6 +602,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"sort", "-o", "{out}", "{work}/missing.txt"},
                   1,
                   "cannot read '{work}/missing.txt': No such file or directory"},
+        ErrorCase{"a name's control bytes are quoted, not sent to the terminal",
+                  {"sort", "-o", "{out}", "{work}/x\x1B[31mRED\x1B[0m.txt"},
+                  1,
+                  "cannot read '{work}/x'$'\\033''[31mRED'$'\\033''[0m.txt': No such file or "
+                  "directory"},
+        ErrorCase{"an argument's control bytes are quoted too",
+                  {"sort", "-c", "1\n2", "{in}"},
+                  2,
+                  "invalid column '1'$'\\012''2'"},
         ErrorCase{"input is a folder",
                   {"sort", "-o", "{out}", "{work}"},
                   1,
@@ -530,6 +671,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"sort"},
                    "\xEF\xBB\xBF"
                    "a\nb\n"},
+        JoinedCase{"each file without a final break gets one, in its place",
+                   {"x\r\ny", "z", "w\r\n", "v"},
+                   {"extract", ""},
+                   "x\r\ny\r\nz\r\nw\r\nv"},
+        JoinedCase{"the break of a later file ends the earlier ones",
+                   {"c", "b", "a\n"},
+                   {"sort"},
+                   "a\nb\nc\n"},
         JoinedCase{"an empty file adds no line", {"b\n", "", "a\n"}, {"sort"}, "a\nb\n"},
         JoinedCase{"a filter keeps lines of every file",
                    {"\x82\xa0x\r\n", "y\r\n\x82\xa0z"},
@@ -599,6 +748,94 @@ TEST_F(CliTest, OutputReplacesAFileKeepingItsOwner) {
     EXPECT_EQ(replaced.st_gid, 5678u);
     EXPECT_EQ(ReadBytes(InWork("out.txt")), "a\r\nb\r\n");
 }
+
+// --- Replacing OUT: whose it stays, its special bits, where a link leads -------------------
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+enum class OutKind { RegularFile, LinkToAFile, DanglingLink, Nothing };
+
+struct ReplacedOutputRow {
+    const char* name;
+    bool asNobody;     // run by nobody; else by root
+    OutKind kind;      // what stands at OUT before the run
+    mode_t mode;       // of the file before, when there is one
+    uid_t uid;         // its owner
+    gid_t gid;         // and group
+    mode_t modeAfter;  // 0: a new file's, 0666 less the umask
+    uid_t uidAfter;
+    gid_t gidAfter;
+};
+
+class CliReplacedOutputTest : public CliTest,
+                              public testing::WithParamInterface<ReplacedOutputRow> {};
+
+// The file a run writes is at work/files/out.txt; a link at work/out.txt points to it by a
+// relative path. Every folder is open to nobody, so that its rows can make their temporary file.
+TEST_P(CliReplacedOutputTest, KeepsOwnerModeAndBitsAndFollowsLinks) {
+    const ReplacedOutputRow& row = GetParam();
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the rows give files to nobody and run as nobody, which only root may do";
+    }
+    if (access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "no /usr/bin/setpriv to run as nobody";
+    for (const fs::path& folder : {root_, work_}) fs::permissions(folder, fs::perms::all);
+    fs::create_directory(work_ / "files");
+    fs::permissions(work_ / "files", fs::perms::all);
+    const std::string file = InWork("files/out.txt");
+    const bool link = row.kind == OutKind::LinkToAFile || row.kind == OutKind::DanglingLink;
+    const std::string out = link ? InWork("out.txt") : file;
+    if (link) fs::create_symlink("files/out.txt", out);
+    if (row.kind == OutKind::RegularFile || row.kind == OutKind::LinkToAFile) {
+        WriteBytes(file, "old\r\n");
+        ASSERT_EQ(chown(file.c_str(), row.uid, row.gid), 0);
+        ASSERT_EQ(chmod(file.c_str(), row.mode), 0);  // after chown, which clears the bits
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    CliRunSetup setup;
+    setup.standardInput = "b\r\na\r\n";
+    setup.asNobody = row.asNobody;
+
+    const CliRun run = Run({"sort", "-o", out}, setup);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBytes(file), "a\r\nb\r\n");
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, row.modeAfter != 0 ? row.modeAfter : 0666 & ~mask);
+    EXPECT_EQ(after.st_uid, row.uidAfter);
+    EXPECT_EQ(after.st_gid, row.gidAfter);
+    EXPECT_EQ(fs::is_symlink(out), link) << "a link stays a link";
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(work_ / "files")) {
+        files.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::set<std::string>{"out.txt"}) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliReplacedOutputTest,
+    testing::Values(
+        ReplacedOutputRow{"root keeps another user's file theirs", false, OutKind::RegularFile,
+                          0640, kNobody, kNogroup, 0640, kNobody, kNogroup},
+        ReplacedOutputRow{"root keeps setuid setgid and sticky", false, OutKind::RegularFile, 07755,
+                          kNobody, kNogroup, 07755, kNobody, kNogroup},
+        ReplacedOutputRow{"root through a link keeps the file its owner and setgid", false,
+                          OutKind::LinkToAFile, 02750, kNobody, kNogroup, 02750, kNobody, kNogroup},
+        ReplacedOutputRow{"root onto a dangling link creates the file it names", false,
+                          OutKind::DanglingLink, 0, 0, 0, 0, 0, 0},
+        ReplacedOutputRow{"root onto nothing creates a file", false, OutKind::Nothing, 0, 0, 0, 0,
+                          0, 0},
+        ReplacedOutputRow{"the owner keeps setuid and setgid", true, OutKind::RegularFile, 06755,
+                          kNobody, kNogroup, 06755, kNobody, kNogroup},
+        ReplacedOutputRow{"the owner onto a dangling link creates a file of their own", true,
+                          OutKind::DanglingLink, 0, 0, 0, 0, kNobody, kNogroup},
+        ReplacedOutputRow{"a user who may not give the file away takes it, mode kept", true,
+                          OutKind::RegularFile, 0666, 0, 0, 0666, kNobody, kNogroup}),
+    RowName<ReplacedOutputRow>);
 
 // --- Output that is not a regular file: written directly, never replaced -------------------
 
@@ -771,24 +1008,81 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, testing::Values(SIGINT, SIGT
                              return std::string(sigabbrev_np(info.param));
                          });
 
-// A mapped input that another program cuts short while the result is being written: a clear
-// failure, not a crash, and OUT stays as it was.
-TEST_F(CliTest, AnInputCutShortWhileItIsReadEndsWithAMessage) {
-    WriteBytes(InWork("in.txt"), LargeDocument());
-    WriteBytes(InWork("out.txt"), "untouched\r\n");
+// A document of LargeDocument's size whose first half is of lines with "drop": a delete of them
+// keeps nothing at first, and then writes the kept lines straight from where they stand in the
+// mapped input (a delete copies no line).
+const std::string& HalfKeptDocument() {
+    static const std::string document = [] {
+        std::string text;
+        const std::size_t half = LargeDocument().size() / 2;
+        for (int n = 0; text.size() < LargeDocument().size(); ++n) {
+            text += (text.size() < half ? "drop " : "KEEP ") + std::to_string(n) +
+                    std::string(60, 'x') + "\r\n";
+        }
+        return text;
+    }();
+    return document;
+}
 
-    const StartedCli started =
-        StartCli({"extract", "", "-o", InWork("out.txt"), InWork("in.txt")}, {}, capture_);
+struct CutShortRow {
+    const char* name;
+    std::vector<std::string> command;
+    const std::string& (*document)();
+};
+
+class CliCutShortTest : public CliTest, public testing::WithParamInterface<CutShortRow> {};
+
+// A mapped input that another program cuts short while the result is being written: a clear
+// failure, not a crash, and OUT stays as it was. The run learns of it in a bus error, or from a
+// write that finds the bytes it was given gone (EFAULT); either way the fault is the input's,
+// told once, however many threads met it.
+TEST_P(CliCutShortTest, AnInputCutShortWhileItIsReadEndsWithOneMessageNamingIt) {
+    const CutShortRow& row = GetParam();
+    const std::string in = InWork("in\x1B[7m.txt");
+    WriteBytes(in, row.document());
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+    std::vector<std::string> args = row.command;
+    args.insert(args.end(), {"-o", InWork("out.txt"), in});
+
+    const StartedCli started = StartCli(args, {}, capture_);
     const fs::path temporary = TemporaryFileBeingWritten(InWork("out.txt"));
-    if (!temporary.empty()) fs::resize_file(InWork("in.txt"), 0);
+    if (!temporary.empty()) fs::resize_file(in, 0);
     const CliRun run = FinishCli(started);
 
     ASSERT_FALSE(temporary.empty()) << "the run ended before its result was being written";
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("cut short"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
-    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tavisk-lines: cannot read '" + InWork("in") +
+                           "'$'\\033''[7m.txt': the file was cut short by another program while "
+                           "it was read\n");
+    EXPECT_TRUE(ReadBytes(InWork("out.txt")) == "untouched\r\n");
+    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in\x1B[7m.txt", "out.txt"}));
 }
+
+// The lines a delete keeps go out from where they stand in the mapped input.
+// With OUT a FIFO whose reader pauses after the first bytes, the run is in the middle of such a
+// write when the input is cut: the write finds its bytes gone (EFAULT), which is the input's
+// fault, not OUT's.
+TEST_F(CliTest, AWriteFromAnInputCutShortBlamesTheInput) {
+    const std::string in = InWork("in.txt");
+    WriteBytes(in, HalfKeptDocument());
+    ASSERT_EQ(mkfifo(InWork("out").c_str(), 0644), 0);
+    std::future<std::size_t> read =
+        ReadFifoWithAPause(InWork("out"), [&] { fs::resize_file(in, 0); });
+
+    const CliRun run = Run({"delete", "drop", "-o", InWork("out"), in});
+
+    EXPECT_LT(read.get(), HalfKeptDocument().size() / 2) << "the input was cut after the run";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tavisk-lines: cannot read '" + in +
+                           "': the file was cut short by another program while it was read\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliCutShortTest,
+    testing::Values(
+        CutShortRow{"a filter that reads on while it writes", {"extract", ""}, LargeDocument},
+        CutShortRow{"a sort that gathers its lines on every core", {"sort"}, LargeDocument}),
+    RowName<CutShortRow>);
 
 // --- Endless input: a clean refusal once memory runs out -------------------------------------
 
@@ -861,6 +1155,229 @@ TEST_F(CliTest, AFilterAnswersALineOfAPausingPipeBeforeTheInputEnds) {
     EXPECT_EQ(run.out, "ERR 1\nERR 3\n");
 }
 
+// --- The sort in a bounded buffer: stable, through temporary files ---------------------------
+
+// A document of `lines` lines in code page 932, keys repeated so that equal keys meet in
+// different runs.
+std::string ManyLines(std::size_t lines) {
+    const char* const words[] = {"\x82\xa0", "a", "B", "\x83\x41", "b", "\xb1", "", "A"};
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) {
+        text += words[i * 7 % 8];
+        text += words[i * 3 % 8];
+        text += std::to_string(i) + "\r\n";
+    }
+    return text;
+}
+
+class CliBoundedSortTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        fs::create_directory(temporary_ = root_ / "tmp");
+    }
+    std::vector<std::string> SortArgs(std::vector<std::string> args) const {
+        args.insert(args.begin(), "sort");
+        args.push_back("-T");
+        args.push_back(temporary_.string());
+        return args;
+    }
+    bool TemporaryFolderIsEmpty() const { return fs::is_empty(temporary_); }
+    fs::path temporary_;
+};
+
+// Many runs (a few lines each, merged in pairs) give the stable sort of the whole document.
+TEST_F(CliBoundedSortTest, GivesTheStableSortOfTheWholeDocument) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> args;
+        std::int32_t column;
+        SortOrder direction;
+    } rows[] = {
+        {"many runs", ManyLines(3000), {"-S", "4K"}, 1, SortOrder::Ascending},
+        {"many runs descending",
+         ManyLines(3000),
+         {"-S", "4K", "--descending"},
+         1,
+         SortOrder::Descending},
+        {"a line a run at column 3",
+         ManyLines(200),
+         {"-S", "1b", "-c", "3"},
+         3,
+         SortOrder::Ascending},
+        {"one run", ManyLines(200), {"--buffer-size=64M"}, 1, SortOrder::Ascending},
+        {"no final break", "q\r\np\r\nr", {"-S", "1b"}, 1, SortOrder::Ascending},
+        {"all keys equal", "w\nx\ny\nz\n", {"-S", "1b"}, 9, SortOrder::Descending},
+        {"utf-8 with its mark",
+         "\xef\xbb\xbf\xe3\x81\x82\r\nb\r\na\r\n",
+         {"-S", "1b"},
+         1,
+         SortOrder::Ascending},
+        {"empty", "", {"-S", "1b"}, 1, SortOrder::Ascending},
+        {"a key the collation table cannot weigh after runs that it coded",
+         "b\na\xc3\xa9\nc\n\xf0\x9f\x98\x80\nB\nA\n",
+         {"-S", "1b"},
+         1,
+         SortOrder::Ascending},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string expected = StableSortOnTheText(row.bytes, row.column, row.direction,
+                                                         DetectDocumentForm(row.bytes));
+        CliRunSetup stable;
+        stable.standardInput = row.bytes;
+        std::vector<std::string> inMemory = {"sort", "-s", "-c", std::to_string(row.column)};
+        if (row.direction == SortOrder::Descending) inMemory.push_back("--descending");
+        EXPECT_EQ(Run(inMemory, stable).out, expected) << "sort -s";
+        WriteBytes(InWork("in.txt"), row.bytes);
+        std::vector<std::string> fromFile = row.args;
+        fromFile.push_back(InWork("in.txt"));
+        const CliRun file = Run(SortArgs(fromFile));
+        EXPECT_EQ(file.exitCode, 0) << file.err;
+        EXPECT_EQ(file.out, expected);
+        CliRunSetup pipe;
+        pipe.standardInput = row.bytes;
+        const CliRun piped = Run(SortArgs(row.args), pipe);
+        EXPECT_EQ(piped.exitCode, 0) << piped.err;
+        EXPECT_EQ(piped.out, expected);
+        EXPECT_TRUE(TemporaryFolderIsEmpty());
+    }
+}
+
+// sort -S gives the bytes of sort -s, with every option of a sort, in many runs.
+TEST_F(CliBoundedSortTest, GivesTheBytesOfTheStableSortInMemoryWithEveryOption) {
+    std::string numbers;
+    for (int i = 0; i < 400; ++i) {
+        const char* const signs[] = {"", "-", " ", "\xef\xbc\x8d"};
+        numbers += std::string(signs[i % 4]) + std::to_string(i * 37 % 101) +
+                   (i % 3 == 0 ? ".5" : "") + (i % 5 == 0 ? "x" : "\xe3\x81\x82") + "\n";
+    }
+    std::string fields;
+    for (int i = 0; i < 400; ++i) {
+        fields += "id" + std::to_string(i) + "\t" + std::to_string(i * 7 % 13) + "\t" +
+                  (i % 2 ? "b" : "A") + "\r\n";
+    }
+    std::string records;
+    for (int i = 0; i < 300; ++i)
+        records += std::to_string(i * 11 % 17) + (i % 2 ? "a\n" : "") + '\0';
+    const struct {
+        const char* name;
+        const std::string* bytes;
+        std::vector<std::string> args;
+    } rows[] = {
+        {"numeric", &numbers, {"-n"}},
+        {"numeric descending", &numbers, {"-n", "--descending"}},
+        {"unique", &numbers, {"-u", "-c", "2"}},
+        {"numeric unique", &numbers, {"-nu"}},
+        {"unique descending", &fields, {"-u", "-f", "2", "--descending"}},
+        {"fields", &fields, {"-f", "2-3"}},
+        {"column range", &fields, {"-c", "3-4"}},
+        {"records at nul", &records, {"-z"}},
+        {"records at nul numeric unique", &records, {"-z", "-nu"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(InWork("in.txt"), *row.bytes);
+        std::vector<std::string> inMemory = {"sort", "-s"};
+        inMemory.insert(inMemory.end(), row.args.begin(), row.args.end());
+        inMemory.push_back(InWork("in.txt"));
+        const CliRun expected = Run(inMemory);
+        ASSERT_EQ(expected.exitCode, 0) << expected.err;
+        std::vector<std::string> bounded = {"-S", "2K"};
+        bounded.insert(bounded.end(), row.args.begin(), row.args.end());
+        bounded.push_back(InWork("in.txt"));
+        const CliRun run = Run(SortArgs(bounded));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, expected.out);
+        EXPECT_TRUE(TemporaryFolderIsEmpty());
+    }
+}
+
+TEST_F(CliBoundedSortTest, BufferSizeTakesTheUnitsOfGnuSort) {
+    const std::string bytes = ManyLines(100);
+    WriteBytes(InWork("in.txt"), bytes);
+    const std::string expected =
+        StableSortOnTheText(bytes, 1, SortOrder::Ascending, DetectDocumentForm(bytes));
+    for (const char* size : {"100b", "1", "3K", "3k", "2M", "1G"}) {
+        SCOPED_TRACE(size);
+        const CliRun run = Run(SortArgs({"-S", size, InWork("in.txt")}));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, expected);
+    }
+    for (const char* size : {"0", "K", "1X", "-1", "1.5M", "", "99999999999999999999G"}) {
+        SCOPED_TRACE(size);
+        const CliRun run = Run(SortArgs({"-S", size, InWork("in.txt")}));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("invalid buffer size"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(CliBoundedSortTest, AMissingTemporaryFolderIsAFileErrorAndOutStaysAsItWas) {
+    WriteBytes(InWork("in.txt"), "b\r\na\r\n");
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+    const CliRun run = Run(
+        {"sort", "-S", "1K", "-T", InWork("nowhere"), "-o", InWork("out.txt"), InWork("in.txt")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(InWork("nowhere")), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
+}
+
+// A temporary folder that fills up: exit 1 with the reason, OUT as it was, nothing left.
+TEST_F(CliBoundedSortTest, AFullTemporaryFolderIsAFileErrorAndLeavesNothing) {
+    const fs::path small = root_.parent_path() / (root_.filename().string() + "-small");
+    PrivateTmpfs tmpfs(small, "size=64k,mode=0700");
+    if (!tmpfs.Made()) GTEST_SKIP() << "no tmpfs of our own: " << tmpfs.WhyNot();
+    WriteBytes(InWork("in.txt"), ManyLines(20000));
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+    const CliRun run =
+        Run({"sort", "-S", "64K", "-T", small.string(), "-o", InWork("out.txt"), InWork("in.txt")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
+    EXPECT_TRUE(fs::is_empty(small));
+    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+}
+
+// SIGTERM while the merge writes the result: the run ends by the signal, OUT stays as it was,
+// and no temporary file is left, neither the runs' nor OUT's.
+TEST_F(CliBoundedSortTest, ATerminationInTheMergeLeavesNoTemporaryFile) {
+    WriteBytes(InWork("in.txt"), ManyLines(600000));
+    WriteBytes(InWork("out.txt"), "untouched\r\n");
+    const StartedCli started =
+        StartCli(SortArgs({"-S", "1M", "-o", InWork("out.txt"), InWork("in.txt")}), {}, capture_);
+    const fs::path beingWritten = TemporaryFileBeingWritten(InWork("out.txt"));
+    if (!beingWritten.empty()) kill(started.pid, SIGTERM);
+    const CliRun run = FinishCli(started);
+
+    ASSERT_FALSE(beingWritten.empty()) << "the run ended before its result was being written";
+    EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.err;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")), "untouched\r\n");
+    EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
+    EXPECT_TRUE(TemporaryFolderIsEmpty());
+}
+
+// On a terminal, the progress line counts the runs as they are made and shows the merge.
+TEST_F(CliBoundedSortTest, ProgressLineShowsTheRunsAndTheMerge) {
+    std::string large;
+    for (int n = 1'000'000; large.size() <= 50'000'000; --n) {
+        large += "line " + std::to_string(n) + std::string(50, 'x') + "\r\n";
+    }
+    WriteBytes(InWork("large.txt"), large);
+    int exitCode = -1;
+    const std::string shown = RunCliOnTerminal(
+        SortArgs({"-S", "16M", "-c", "6", "-o", InWork("out.txt"), InWork("large.txt")}),
+        &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    const std::size_t sorting = shown.find("\rtavisk-lines: sorting ");
+    ASSERT_NE(sorting, std::string::npos) << shown;
+    EXPECT_NE(shown.find(" runs", sorting), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\rtavisk-lines: merging ", sorting), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
+    EXPECT_EQ(ReadBytes(InWork("out.txt")).size(), large.size());
+}
+
 // --- Help, version, progress ---------------------------------------------------------------
 
 TEST_F(CliTest, VersionIsTheProjectVersionThenTheLicence) {
@@ -911,7 +1428,11 @@ TEST_F(CliTest, HelpDocumentsEveryCommandAndOption) {
                                  "--encoding ENC",
                                  "auto",
                                  "cp932",
+                                 "euc-jp",
                                  "utf-8",
+                                 "utf-16le",
+                                 "utf-16be",
+                                 "is the byte that was read",
                                  "--line-break BRK",
                                  "crlf",
                                  "lf"}) {

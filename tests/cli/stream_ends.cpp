@@ -4,8 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -69,6 +67,22 @@ std::future<std::string> ReadFifoLater(const std::filesystem::path& path) {
     });
 }
 
+std::future<std::size_t> ReadFifoWithAPause(const std::filesystem::path& path,
+                                            std::function<void()> meanwhile) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(Describe("cannot open the FIFO"));
+    return std::async(std::launch::async, [fd, meanwhile = std::move(meanwhile)] {
+        const auto deadline = Clock::now() + kStreamWait;
+        std::size_t count = 0;
+        if (WaitFor(fd, POLLIN, deadline)) {
+            meanwhile();
+            count = ReadToEnd(fd, deadline).size();
+        }
+        close(fd);
+        return count;
+    });
+}
+
 std::future<void> FeedFifoEndlessly(const std::filesystem::path& path) {
     return std::async(std::launch::async, [path] {
         // A write after the reader has gone raises SIGPIPE at this thread: blocked here, the
@@ -118,35 +132,15 @@ std::future<std::string> ReceiveOnSocketLater(const std::filesystem::path& path)
     });
 }
 
-PrivateDevices::PrivateDevices(const std::filesystem::path& folder) : folder_(folder) {
-    // Once per process: a mount namespace of its own, whose mounts reach no other process.
-    static const std::string namespaceFailure = [] {
-        if (unshare(CLONE_NEWNS) != 0) return Describe("unshare(CLONE_NEWNS)");
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            return Describe("making the mounts private");
-        }
-        return std::string();
-    }();
-    if (!namespaceFailure.empty()) {
-        why_ = namespaceFailure;
-        return;
-    }
-    std::filesystem::create_directories(folder_);
-    if (mount("tavisk-test-devices", folder_.c_str(), "tmpfs", MS_NOSUID, "mode=0755") != 0) {
-        why_ = Describe("mounting a tmpfs");
-        return;
-    }
-    mounted_ = true;
+PrivateDevices::PrivateDevices(const std::filesystem::path& folder)
+    : tmpfs_(folder, "mode=0755"), why_(tmpfs_.WhyNot()) {
+    if (!tmpfs_.Made()) return;
     for (const auto& [name, minor] : {std::pair{"null", 3}, {"full", 7}, {"zero", 5}}) {
-        if (mknod((folder_ / name).c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) {
-            why_ = Describe("mknod");
+        if (mknod((tmpfs_.Folder() / name).c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) {
+            why_ = PrivateTmpfs::Describe("mknod");
             return;
         }
     }
-}
-
-PrivateDevices::~PrivateDevices() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
 }
 
 }  // namespace tavisk

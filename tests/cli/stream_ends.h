@@ -5,8 +5,11 @@
 // run that never comes leaves the test failing, not hanging.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <string>
+
+#include "tests/common/private_tmpfs.h"
 
 namespace tavisk {
 
@@ -15,6 +18,12 @@ inline constexpr std::chrono::seconds kStreamWait{20};
 // Everything written into the FIFO at `path` until its writer closes it; empty when no writer
 // came within kStreamWait.
 std::future<std::string> ReadFifoLater(const std::filesystem::path& path);
+
+// Reads the FIFO at `path` as ReadFifoLater does, but once the first bytes are there, and its
+// writer waits for room for the rest, calls `meanwhile` before reading on. Gives the count of
+// bytes read.
+std::future<std::size_t> ReadFifoWithAPause(const std::filesystem::path& path,
+                                            std::function<void()> meanwhile);
 
 // Writes into the FIFO at `path`, once a reader has opened it, without end: until the reader
 // closes it or kStreamWait has passed.
@@ -30,17 +39,13 @@ std::future<std::string> ReceiveOnSocketLater(const std::filesystem::path& path)
 class PrivateDevices {
 public:
     explicit PrivateDevices(const std::filesystem::path& folder);
-    ~PrivateDevices();
-    PrivateDevices(const PrivateDevices&) = delete;
-    PrivateDevices& operator=(const PrivateDevices&) = delete;
 
     bool Made() const { return why_.empty(); }
     const std::string& WhyNot() const { return why_; }
-    std::filesystem::path operator/(const char* name) const { return folder_ / name; }
+    std::filesystem::path operator/(const char* name) const { return tmpfs_.Folder() / name; }
 
 private:
-    std::filesystem::path folder_;
-    bool mounted_ = false;
+    PrivateTmpfs tmpfs_;
     std::string why_;
 };
 

@@ -237,6 +237,34 @@ TEST(KeyRank, KeysThatShareLongHeadsRankAsTheCollatorSays) {
     }
 }
 
+// A large group whose keys are read in shares, a thread for each: here each share's keys
+// agree with each other further than with the other shares' keys, which the shares' first
+// keys tell apart, both where the shares differ within a code that their own keys agree on
+// and where one share runs out of primaries first.
+TEST(KeyRank, GroupsReadInSharesThatDisagreeOnlyWithEachOtherRankAsTheCollatorSays) {
+    const std::u16string head = u"亜唖娃阿哀愛挨姶逢葵茜穏悪握渥旭葦芦鯵梓";
+    const std::u16string turns[] = {u"あいう", u"あいえ", u"あい", u"かきく"};
+    std::mt19937 random(5);
+    const std::u16string tails[] = {u"a", u"b", u"か", u"が"};
+    std::uniform_int_distribution<std::size_t> tail(0, std::size(tails) - 1);
+    for (const std::size_t threads : {2, 3, 4}) {
+        std::vector<std::u16string> texts;
+        for (const std::u16string& turn : turns) {
+            for (int i = 0; i < 2000; ++i) {
+                std::u16string text = head + turn + u"字字字字字字字字";
+                for (int k = 0; k < 6; ++k) text += tails[tail(random)];
+                texts.push_back(text);
+            }
+        }
+        SCOPED_TRACE(threads);
+        ExpectRanksFollowTheCollator(texts, threads);
+        const EncodedLines encoded = EncodedLinesOf(texts);
+        const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
+        EXPECT_EQ(RankKeys(EncodedKeys{encoded.bytes, encoded.lines, 1}, threads),
+                  RankKeys(keys, 1));
+    }
+}
+
 TEST(KeyRank, EmptyKeyRanksBelowEveryOther) {
     const std::vector<std::u16string_view> keys = {u"b", u"", u"\x01", u"a", u""};
     const std::vector<std::uint32_t> ranks = RankKeys(keys);

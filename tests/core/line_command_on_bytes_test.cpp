@@ -12,6 +12,7 @@
 
 #include "core/ansi.h"
 #include "core/document_form.h"
+#include "tests/core/lines_as_read.h"
 #include "tests/core/stress_pieces.h"
 
 namespace tavisk {
@@ -57,9 +58,12 @@ void ExpectSameAsOnTheText(const std::string& bytes, std::u16string_view caption
         ASSERT_EQ(DecodeDocument(expected, form),
                   RunLineCommand(DecodeDocument(bytes, form), caption, c.command, c.search, c.mode,
                                  {}, LayoutOf(form)));
-        ASSERT_EQ(
-            RunLineCommandOnBytes(bytes, caption, c.command, c.search, c.mode, {}, tuning, form),
-            expected);
+        // The same lines, each with the bytes it was read with: read and written again, they
+        // are what the window writes.
+        const std::string onTheBytes =
+            RunLineCommandOnBytes(bytes, caption, c.command, c.search, c.mode, {}, tuning, form);
+        ASSERT_EQ(EncodeDocument(DecodeDocument(onTheBytes, form), form), expected);
+        ExpectLinesAsRead(bytes, onTheBytes, form);
         std::string written;
         WriteLineCommandOnBytes(
             bytes, caption, c.command, c.search, c.mode,
@@ -68,7 +72,7 @@ void ExpectSameAsOnTheText(const std::string& bytes, std::u16string_view caption
                 written += piece;
             },
             {}, tuning, form);
-        ASSERT_EQ(written, expected);
+        ASSERT_EQ(written, onTheBytes);
     }
 }
 
@@ -103,6 +107,9 @@ TEST(LineCommandOnBytes, GivesWhatTheCommandOnTheDecodedTextGives) {
                                 "b\r\n",
          u"1"},
         {"column beyond every line", "b\r\na\r\n", u"99"},
+        // Lines are put in their encoded form as they are gathered.
+        {"duplicate codes, a lead byte left alone and no final break, column beyond every line",
+         "\xfa\x6a\r\n\xed\x4e\xee\r\nb\r\n\xee\xed\x4e\r\n\x88\xfa\x6a", u"99"},
         {"caption that is no number", "b\r\na\r\n", u"x"},
     };
     for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include "core/key_collator.h"
 #include "core/key_filter.h"
 #include "core/line_command_on_bytes.h"
+#include "tests/core/lines_as_read.h"
 #include "tests/core/stress_pieces.h"
 
 namespace tavisk {
@@ -261,7 +262,11 @@ void ExpectSameAsTheReference(const std::string& bytes, const DocumentForm& form
                      << static_cast<int>(mode));
         const std::string expected =
             Reference(bytes, options, command, search, mode, form, compare);
-        const std::string actual = Engine(bytes, options, command, search, mode, form);
+        // The engine keeps every line's own bytes: read and written again, they are what the
+        // reference writes.
+        const std::string kept = Engine(bytes, options, command, search, mode, form);
+        if (!options.zeroTerminated) ExpectLinesAsRead(bytes, kept, form);
+        const std::string actual = EncodeDocument(DecodeDocument(kept, form), form);
         if (IsFilter(command) || options.stable || options.unique) {
             ASSERT_EQ(actual, expected);
             continue;
@@ -288,8 +293,9 @@ void ExpectSameAsTheReference(const std::string& bytes, const DocumentForm& form
 }
 
 const std::vector<std::u16string> SearchTexts = {u"", u"a", u"A", u"あ", u"ア", u"1", u"ａ", u"ｱ"};
-const std::vector<std::u16string> Patterns = {u"a",  u"^a",      u"a$",  u"[0-9]{2}", u"x*",
-                                              u"^$", u"(a|あ)+", u"\\d", u"."};
+const std::vector<std::u16string> Patterns = {u"a",    u"^a",      u"a$",  u"[0-9]{2}", u"x*",
+                                              u"^$",   u"(a|あ)+", u"\\d", u".",        u"^あ",
+                                              u"1-?2", u"ア1",     u"aa?", u"、1",      u"ｱ"};
 
 // Pieces of numbers, fields and folded forms beside those that stress the byte work.
 const char16_t* const OptionPieces[] = {u"1",  u"2",  u"9",  u"0",  u"-",  u"－", u"１",

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The command-line tool's options on a document's bytes: one table per option, with its edges.
 #include <gtest/gtest.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cctype>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/ansi.h"
+#include "core/fold_producers.h"
 #include "core/folded_text.h"
 #include "core/key_regex.h"
 #include "core/key_selection.h"
@@ -149,6 +153,29 @@ TEST_P(NumberTest, ComparesByTheLeadingNumber) {
         EXPECT_EQ(pa < pb, row.expected < 0);
         EXPECT_EQ(pa == pb, row.expected == 0);
     }
+    // Read from the bytes of either encoding, where the number fits a code.
+    for (const TextEncoding encoding : {TextEncoding::CodePage932, TextEncoding::Utf8}) {
+        const auto bytes = [&](const std::u16string& text) {
+            return encoding == TextEncoding::Utf8 ? EncodeUtf8(text) : EncodeAnsi(text);
+        };
+        NumberCode ca, cb;
+        if (NumberCodeOf(bytes(row.smaller), encoding, ca) &&
+            NumberCodeOf(bytes(row.larger), encoding, cb)) {
+            EXPECT_EQ(ca < cb, row.expected < 0) << static_cast<int>(encoding);
+            EXPECT_EQ(ca == cb, row.expected == 0) << static_cast<int>(encoding);
+        }
+    }
+}
+
+TEST(NumberCode, HoldsNineteenWholeAndEighteenFractionDigits) {
+    NumberCode code;
+    EXPECT_TRUE(NumberCodeOf("9999999999999999999.999999999999999999", TextEncoding::Utf8, code));
+    EXPECT_TRUE(
+        NumberCodeOf("-0009999999999999999999.5000000000000000000000", TextEncoding::Utf8, code));
+    EXPECT_FALSE(NumberCodeOf("-00099999999999999999999", TextEncoding::Utf8, code));
+    EXPECT_FALSE(NumberCodeOf("10000000000000000000", TextEncoding::Utf8, code));
+    EXPECT_FALSE(NumberCodeOf("0.1234567890123456789", TextEncoding::Utf8, code));
+    EXPECT_TRUE(NumberCodeOf("0.123456789012345678000", TextEncoding::Utf8, code));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,26 +240,29 @@ LineOptions Unique(LineOptions options = {}) {
 
 INSTANTIATE_TEST_SUITE_P(
     Numeric, SortTest,
-    testing::Values(SortCase{"numbers in their order", Numeric(), LineCommand::SortAscending,
-                             "10\n100\n2\n9\n", "2\n9\n10\n100\n"},
-                    SortCase{"signs, full-width digits, a point and no digits", Numeric(),
-                             LineCommand::SortAscending, "１０\n-3\n.5\nx\n－４\n2\n",
-                             "－４\n-3\nx\n.5\n2\n１０\n"},
-                    SortCase{"descending", Numeric(), LineCommand::SortDescending, "2\n10\n-1\n",
-                             "10\n2\n-1\n"},
-                    SortCase{"equal numbers compare as the plain sort does", Numeric(),
-                             LineCommand::SortAscending, "1 b\n1 a\n0 z\n1 c\n",
-                             "0 z\n1 a\n1 b\n1 c\n"},
-                    SortCase{"the number of the key, not of the line",
-                             [] {
-                                 LineOptions options = Fields(U',', 2, 2);
-                                 options.numeric = true;
-                                 return options;
-                             }(),
-                             LineCommand::SortAscending, "a,10\nb,9\nc,\n", "c,\nb,9\na,10\n"},
-                    SortCase{"code page 932 full-width numbers", Numeric(),
-                             LineCommand::SortAscending, EncodeAnsi(u"１０\n９\n－１\n"),
-                             EncodeAnsi(u"－１\n９\n１０\n"), CodePage932Lf}),
+    testing::Values(
+        SortCase{"numbers in their order", Numeric(), LineCommand::SortAscending, "10\n100\n2\n9\n",
+                 "2\n9\n10\n100\n"},
+        SortCase{"signs, full-width digits, a point and no digits", Numeric(),
+                 LineCommand::SortAscending, "１０\n-3\n.5\nx\n－４\n2\n",
+                 "－４\n-3\nx\n.5\n2\n１０\n"},
+        SortCase{"descending", Numeric(), LineCommand::SortDescending, "2\n10\n-1\n",
+                 "10\n2\n-1\n"},
+        SortCase{"equal numbers compare as the plain sort does", Numeric(),
+                 LineCommand::SortAscending, "1 b\n1 a\n0 z\n1 c\n", "0 z\n1 a\n1 b\n1 c\n"},
+        SortCase{"the number of the key, not of the line",
+                 [] {
+                     LineOptions options = Fields(U',', 2, 2);
+                     options.numeric = true;
+                     return options;
+                 }(),
+                 LineCommand::SortAscending, "a,10\nb,9\nc,\n", "c,\nb,9\na,10\n"},
+        SortCase{"numbers too long for a code compare as decimal texts", Numeric(),
+                 LineCommand::SortAscending,
+                 "100000000000000000000\n99999999999999999999.5\n-100000000000000000000\n7\n",
+                 "-100000000000000000000\n7\n99999999999999999999.5\n100000000000000000000\n"},
+        SortCase{"code page 932 full-width numbers", Numeric(), LineCommand::SortAscending,
+                 EncodeAnsi(u"１０\n９\n－１\n"), EncodeAnsi(u"－１\n９\n１０\n"), CodePage932Lf}),
     RowName<SortCase>);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -297,8 +327,125 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase{"compatibility forms", u"①㍻", u"1平成"},
                     FoldCase{"ideographs and hiragana stay", u"東京かな", u"東京かな"},
                     FoldCase{"katakana without a hiragana stay", u"ヷヺー", u"ヷヺー"},
-                    FoldCase{"the empty text", u"", u""}),
+                    FoldCase{"the empty text", u"", u""},
+                    FoldCase{"a half-width kana without a composed form keeps its mark", u"ｱﾞｲﾟ",
+                             u"あ\u3099い\u309A"},
+                    FoldCase{"a half-width mark after a full-width kana joins it", u"カﾞ", u"が"},
+                    FoldCase{"a lone half-width mark", u"ﾞa", u"\u3099a"},
+                    FoldCase{"the ideographic space and brackets", u"「東京」\u3000ー",
+                             u"「東京」 ー"}),
     RowName<FoldCase>);
+
+// The fold of ICU written out: NFKC, case folding, katakana to hiragana.
+std::u16string IcuFold(std::u16string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString folded = icu::Normalizer2::getNFKCInstance(status)->normalize(
+        icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())), status);
+    folded.foldCase();
+    std::u16string out(folded.getBuffer(), static_cast<std::size_t>(folded.length()));
+    for (char16_t& c : out) {
+        if ((c >= u'ァ' && c <= u'ヶ') || c == u'ヽ' || c == u'ヾ') c -= 0x60;
+    }
+    return out;
+}
+
+TEST(FoldedText, EveryCodePage932CharacterAndMarkAfterItFoldsAsIcuFolds) {
+    const char16_t marks[] = {u'ﾞ', u'ﾟ', u'\u3099', u'\u309A', u'゛'};
+    for (unsigned lead = 0; lead < 0x100; ++lead) {
+        for (unsigned trail = 0;
+             trail < (lead < 0x80 || (lead >= 0xA0 && lead < 0xE0) ? 1u : 0x100u); ++trail) {
+            std::string bytes(1, static_cast<char>(lead));
+            if (lead >= 0x80 && !(lead >= 0xA0 && lead < 0xE0)) bytes += static_cast<char>(trail);
+            const std::u16string c = DecodeAnsi(bytes);
+            ASSERT_EQ(FoldedText(c), IcuFold(c)) << std::hex << lead << " " << trail;
+            for (const char16_t mark : marks) {
+                const std::u16string marked = c + mark;
+                ASSERT_EQ(FoldedText(marked), IcuFold(marked)) << std::hex << lead << " " << trail;
+            }
+        }
+    }
+}
+
+// The forms a line must hold are every form that brings the letter in: any key of code page
+// 932 characters and marks whose fold holds the letter has one of them.
+TEST(FoldProducers, EveryCodePage932TextThatFoldsToTheLetterHoldsOneOfItsForms) {
+    const std::u16string letters[] = {u"a",  u"1",  u"あ", u"か", u"が",
+                                      u"ぱ", u"ー", u"東", u"ゔ", u" "};
+    const std::u16string marks[] = {u"", u"ﾞ", u"ﾟ", u"\u3099", u"x"};
+    for (const std::u16string& letter : letters) {
+        const std::vector<std::string> forms =
+            FoldProducerForms(letter, TextEncoding::CodePage932, 1000);
+        ASSERT_FALSE(forms.empty());
+        for (unsigned lead = 0; lead < 0x100; ++lead) {
+            for (unsigned trail = 0x40; trail < 0x100; ++trail) {
+                std::string bytes(1, static_cast<char>(lead));
+                const std::u16string alone = DecodeAnsi(bytes);
+                const bool single = alone.size() == 1 && (alone[0] < 0xDC80 || alone[0] > 0xDCFF);
+                if (!single) bytes += static_cast<char>(trail);
+                for (const std::u16string& mark : marks) {
+                    const std::string text = bytes + EncodeAnsi(mark);
+                    if (FoldedText(DecodeAnsi(text)).find(letter) == std::u16string::npos) continue;
+                    const bool held = std::any_of(forms.begin(), forms.end(), [&](const auto& f) {
+                        return text.find(f) != std::string::npos;
+                    });
+                    ASSERT_TRUE(held) << std::hex << lead << " " << trail;
+                }
+                if (single) break;
+            }
+        }
+    }
+}
+
+struct ProducerCase {
+    const char* name;
+    std::u16string folded;
+    TextEncoding encoding;
+    std::vector<std::string> someForms;  // among those given
+    std::size_t most;
+    bool none;  // more than `most`: no forms
+};
+
+class FoldProducerTest : public testing::TestWithParam<ProducerCase> {};
+
+TEST_P(FoldProducerTest, GivesTheFormsOfTheFirstLetter) {
+    const ProducerCase& row = GetParam();
+    const std::vector<std::string> forms = FoldProducerForms(row.folded, row.encoding, row.most);
+    EXPECT_EQ(forms.empty(), row.none);
+    for (const std::string& form : row.someForms) {
+        EXPECT_NE(std::find(forms.begin(), forms.end(), form), forms.end()) << form;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FoldProducerTest,
+    testing::Values(
+        ProducerCase{"a letter in code page 932",
+                     u"apple",
+                     TextEncoding::CodePage932,
+                     {"a", "A", EncodeAnsi(u"ａ"), EncodeAnsi(u"Ａ")},
+                     16,
+                     false},
+        ProducerCase{"kana in code page 932",
+                     u"かな",
+                     TextEncoding::CodePage932,
+                     {EncodeAnsi(u"か"), EncodeAnsi(u"カ"), EncodeAnsi(u"ｶ"), EncodeAnsi(u"が")},
+                     16,
+                     false},
+        ProducerCase{"kana in UTF-8, circled forms too",
+                     u"あ",
+                     TextEncoding::Utf8,
+                     {"あ", "ア", "ｱ", "㋐"},
+                     16,
+                     false},
+        ProducerCase{"a voiced kana brings in its plain kana",
+                     u"が",
+                     TextEncoding::Utf8,
+                     {"か", "カ", "ｶ", "が", "ガ"},
+                     16,
+                     false},
+        ProducerCase{"too many forms give none", u"a", TextEncoding::Utf8, {}, 16, true},
+        ProducerCase{"the empty text gives none", u"", TextEncoding::Utf8, {}, 16, true}),
+    RowName<ProducerCase>);
 
 struct FilterCase {
     const char* name;
@@ -324,6 +471,11 @@ LineOptions IgnoreCase(LineOptions options = {}) {
     options.ignoreCase = true;
     return options;
 }
+LineOptions Zero(LineOptions options = {}) {
+    options.zeroTerminated = true;
+    return options;
+}
+
 LineOptions Regex(LineOptions options = {}) {
     options.regularExpression = true;
     return options;
@@ -363,6 +515,18 @@ INSTANTIATE_TEST_SUITE_P(
                    u"^tokyo", MatchMode::Contains, "TOKYO\nToKyo-to\nkyoto\n", "TOKYO\nToKyo-to\n"},
         FilterCase{"delete keeps the lines it does not find", Regex(), LineCommand::DeleteMatches,
                    u"^#", MatchMode::Contains, "#x\ny\n#\n", "y\n"},
+        FilterCase{"a literal start matches either form of a duplicate code", Regex(),
+                   LineCommand::ExtractMatches, u"^纊", MatchMode::Contains,
+                   "\xed\x40x\n\xfa\x5cy\nz\n", "\xed\x40x\n\xfa\x5cy\n", CodePage932Lf},
+        FilterCase{"a literal found only across a key's start", Regex(Columns(2, ToLineEnd)),
+                   LineCommand::ExtractMatches, u"^A", MatchMode::Contains,
+                   EncodeAnsi(u"アx\nxA\nAx\n"), EncodeAnsi(u"アx\nxA\n"), CodePage932Lf},
+        FilterCase{"a literal across a line break is in no line", Regex(),
+                   LineCommand::ExtractMatches, u"a\nb", MatchMode::Contains, "xa\nby\nab\nb\n",
+                   ""},
+        FilterCase{"a literal with a line break inside a NUL record", Regex(Zero()),
+                   LineCommand::ExtractMatches, u"a\nb", MatchMode::Contains,
+                   std::string("xa\nb\0ab\0", 8), std::string("xa\nb\0", 5)},
         FilterCase{"code page 932 keys", Regex(), LineCommand::ExtractMatches, u"^東京",
                    MatchMode::Contains, EncodeAnsi(u"東京都\n京都\n東京\n"),
                    EncodeAnsi(u"東京都\n東京\n"), CodePage932Lf}),
@@ -395,12 +559,34 @@ INSTANTIATE_TEST_SUITE_P(
                                    "U_REGEX_MISSING_CLOSE_BRACKET at offset 4 of the pattern"}),
     RowName<BadPatternCase>);
 
-// --- NUL records -----------------------------------------------------------------------------
+struct LiteralCase {
+    const char* name;
+    std::u16string pattern;
+    std::u16string literal;
+};
 
-LineOptions Zero(LineOptions options = {}) {
-    options.zeroTerminated = true;
-    return options;
+class RequiredLiteralTest : public testing::TestWithParam<LiteralCase> {};
+
+TEST_P(RequiredLiteralTest, IsWhatEveryMatchHolds) {
+    EXPECT_EQ(RequiredLiteral(GetParam().pattern), GetParam().literal);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RequiredLiteralTest,
+    testing::Values(LiteralCase{"after a caret", u"^東京", u"東京"},
+                    LiteralCase{"up to a class", u"東京[都府]", u"東京"},
+                    LiteralCase{"less a quantified last character", u"abc?d", u"ab"},
+                    LiteralCase{"less a last character repeated from none", u"ab*", u"a"},
+                    LiteralCase{"less a counted last character", u"ab{0,2}", u"a"},
+                    LiteralCase{"a quantified supplementary character goes whole", u"a😀+", u"a"},
+                    LiteralCase{"none before a class", u"[0-9]{3}$", u""},
+                    LiteralCase{"none with an alternative", u"東京|大阪", u""},
+                    LiteralCase{"none before an escape", u"\\d+円", u""},
+                    LiteralCase{"up to a group", u"ab(c)?", u"ab"},
+                    LiteralCase{"up to a dollar", u"円$", u"円"}),
+    RowName<LiteralCase>);
+
+// --- NUL records -----------------------------------------------------------------------------
 
 INSTANTIATE_TEST_SUITE_P(
     ZeroTerminated, SortTest,

@@ -1,22 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "io/document_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "io/document_text.h"
+#include "tests/common/private_tmpfs.h"
 #include "tests/io/non_regular_files.h"
 #include "tests/io/qstring_printer.h"
 
@@ -33,10 +38,53 @@ protected:
                   static_cast<qint64>(bytes.size()));
     }
     QStringList FilesInFolder() const { return QDir(dir_.path()).entryList(QDir::Files); }
+    QString FolderPath() const { return dir_.path(); }
 
 private:
     QTemporaryDir dir_;
 };
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+// Runs `save` in a child process of the user nobody (group nogroup) and gives its result: the
+// reason the save failed, "" when it did not, or why the child could not be nobody.
+std::string SavedAsNobody(const std::function<WriteResult()>& save) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::string answer = "could not become nobody";
+        if (setgroups(0, nullptr) == 0 && setresgid(kNogroup, kNogroup, kNogroup) == 0 &&
+            setresuid(kNobody, kNobody, kNobody) == 0) {
+            answer = save().failure.value_or(QString()).toStdString();
+        }
+        [[maybe_unused]] const ssize_t written = write(pipeEnds[1], answer.data(), answer.size());
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string answer;
+    char buffer[256];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    return answer;
+}
+
+struct FileState {
+    mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+FileState StateOf(const QString& path) {
+    struct stat info {};
+    if (stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+    return {info.st_mode & 07777, info.st_uid, info.st_gid};
+}
 
 TEST_F(DocumentFileTest, BytesComeBackThroughTheTextUnchanged) {
     struct {
@@ -260,9 +308,154 @@ TEST_F(DocumentFileTest, WriteCutShortLeavesTheOldFile) {
     const WriteResult written = WriteFileAtomically(path, std::string(100000, 'x'));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_NE(written.failure, std::nullopt);
+    EXPECT_EQ(written.failure, "File too large");
     EXPECT_EQ(ReadWholeFile(path).bytes, "old content");
     EXPECT_EQ(FilesInFolder(), QStringList{"document.txt"});
+}
+
+// What stands at the saved path before the save, who saves, and what must hold afterwards: the
+// file's owner, group, mode with its special bits and content; a link stays a link.
+TEST_F(DocumentFileTest, SaveKeepsOwnerModeAndBitsAndFollowsLinks) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the rows give files to nobody and save as nobody, which only root may do";
+    }
+    enum class Kind { RegularFile, LinkToAFile, DanglingLink, Nothing };
+    struct {
+        const char* name;
+        bool asNobody;
+        Kind kind;
+        FileState before;
+        FileState after;  // mode 0: a new file's, 0666 less the umask
+    } rows[] = {
+        {"root keeps another user's file theirs",
+         false,
+         Kind::RegularFile,
+         {0640, kNobody, kNogroup},
+         {0640, kNobody, kNogroup}},
+        {"root keeps setuid setgid and sticky",
+         false,
+         Kind::RegularFile,
+         {07755, kNobody, kNogroup},
+         {07755, kNobody, kNogroup}},
+        {"root through a link keeps the file its owner and setgid",
+         false,
+         Kind::LinkToAFile,
+         {02750, kNobody, kNogroup},
+         {02750, kNobody, kNogroup}},
+        {"root onto a dangling link creates the file it names",
+         false,
+         Kind::DanglingLink,
+         {},
+         {0, 0, 0}},
+        {"root onto nothing creates a file", false, Kind::Nothing, {}, {0, 0, 0}},
+        {"the owner keeps setuid and setgid",
+         true,
+         Kind::RegularFile,
+         {06755, kNobody, kNogroup},
+         {06755, kNobody, kNogroup}},
+        {"the owner onto a dangling link creates a file of their own",
+         true,
+         Kind::DanglingLink,
+         {},
+         {0, kNobody, kNogroup}},
+        {"a user who may not give the file away takes it, mode kept",
+         true,
+         Kind::RegularFile,
+         {0666, 0, 0},
+         {0666, kNobody, kNogroup}},
+    };
+    const mode_t mask = umask(0);
+    umask(mask);
+    namespace fs = std::filesystem;
+    const fs::path folder = FolderPath().toStdString();
+    fs::permissions(folder, fs::perms::all);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path files = folder / "files";
+        fs::remove_all(files);
+        fs::remove(folder / "link.txt");
+        fs::create_directory(files);
+        fs::permissions(files, fs::perms::all);
+        const QString file = QString::fromStdString(files / "document.txt");
+        const bool link = row.kind == Kind::LinkToAFile || row.kind == Kind::DanglingLink;
+        const QString saved = link ? QString::fromStdString(folder / "link.txt") : file;
+        if (link) fs::create_symlink("files/document.txt", folder / "link.txt");
+        if (row.kind == Kind::RegularFile || row.kind == Kind::LinkToAFile) {
+            Put(file, "old");
+            const QByteArray native = QFile::encodeName(file);
+            ASSERT_EQ(chown(native.constData(), row.before.uid, row.before.gid), 0);
+            ASSERT_EQ(chmod(native.constData(), row.before.mode), 0);  // chown clears the bits
+        }
+        const auto save = [&] { return WriteFileAtomically(saved, "new"); };
+
+        const std::string failure =
+            row.asNobody ? SavedAsNobody(save) : save().failure.value_or(QString()).toStdString();
+
+        EXPECT_EQ(failure, "");
+        EXPECT_EQ(ReadWholeFile(file).bytes, "new");
+        const FileState after = StateOf(file);
+        EXPECT_EQ(after.mode, row.after.mode != 0 ? row.after.mode : 0666 & ~mask);
+        EXPECT_EQ(after.uid, row.after.uid);
+        EXPECT_EQ(after.gid, row.after.gid);
+        EXPECT_EQ(QFileInfo(saved).isSymLink(), link) << "a link stays a link";
+        EXPECT_EQ(QDir(QString::fromStdString(files)).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"document.txt"})
+            << "no temporary file left";
+    }
+}
+
+// Every reason a save can give is the system's own words or one of ours, never an unknown
+// error: the message of the window's save shows it as it stands.
+TEST_F(DocumentFileTest, EveryFailedSaveGivesItsReasonInTheSystemsWords) {
+    Put(PathOf("plain"), "I am a file");
+    ASSERT_TRUE(QFile::link(PathOf("loop-b"), PathOf("loop-a")));
+    ASSERT_TRUE(QFile::link(PathOf("loop-a"), PathOf("loop-b")));
+    struct {
+        const char* name;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"missing folder", PathOf("missing/document.txt"), "No such file or directory"},
+        {"folder part is a file", PathOf("plain/document.txt"), "Not a directory"},
+        {"the path is a folder", PathOf(""), "not a regular file"},
+        {"a loop of links", PathOf("loop-a"), "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WriteFileAtomically(c.path, "new").failure, c.reason);
+    }
+    EXPECT_EQ(ReadWholeFile(PathOf("plain")).bytes, "I am a file");
+    EXPECT_EQ(FilesInFolder(), QStringList{"plain"});
+}
+
+TEST_F(DocumentFileTest, SavingAsAUserWhoMayNotWriteTheFolderSaysPermissionDenied) {
+    if (geteuid() != 0) GTEST_SKIP() << "saving as nobody needs root, to become nobody";
+    const QString path = PathOf("document.txt");
+    Put(path, "old");
+    ASSERT_TRUE(QFile::setPermissions(
+        path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+    std::filesystem::permissions(
+        FolderPath().toStdString(),
+        std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+
+    EXPECT_EQ(SavedAsNobody([&] { return WriteFileAtomically(path, "new"); }), "Permission denied");
+    EXPECT_EQ(ReadWholeFile(path).bytes, "old");
+    EXPECT_EQ(FilesInFolder(), QStringList{"document.txt"});
+}
+
+TEST_F(DocumentFileTest, SavingOntoAFullDiskSaysNoSpaceLeftOnDevice) {
+    const PrivateTmpfs disk(FolderPath().toStdString() + "/disk", "size=64k");
+    if (!disk.Made()) GTEST_SKIP() << "no tmpfs of our own to fill: " << disk.WhyNot();
+    const QString path = QString::fromStdString(disk.Folder() / "document.txt");
+    Put(path, "old content");
+
+    const WriteResult written = WriteFileAtomically(path, std::string(1 << 20, 'x'));
+
+    EXPECT_EQ(written.failure, "No space left on device");
+    EXPECT_EQ(ReadWholeFile(path).bytes, "old content");
+    EXPECT_EQ(QDir(QString::fromStdString(disk.Folder())).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"document.txt"})
+        << "no temporary file left";
 }
 
 }  // namespace

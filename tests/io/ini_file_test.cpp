@@ -2,6 +2,8 @@
 #include "io/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -182,6 +184,29 @@ TEST_F(IniFileTest, WritingKeepsTheTextOfAGarbageFile) {
         ASSERT_TRUE(FromAnsi(Content()).startsWith(FromAnsi(garbage))) << "round " << round;
         ASSERT_EQ(Read("Data", "XPOS1"), "5") << "round " << round;
     }
+}
+
+// Where a link may be replaced (the user's own settings folder), the new settings file holds
+// what the link led to and the new key, and the file it named stays as it was.
+TEST_F(IniFileTest, WritingALinkPutsARegularFileInItsPlace) {
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("shared.ini");
+    ASSERT_EQ(WriteFileAtomically(target, "[Data]\r\nXPOS1=5\r\n").failure, std::nullopt);
+    ASSERT_TRUE(QFile::link(target, Path()));
+    ASSERT_TRUE(QFile::setPermissions(
+        target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup));
+    const mode_t mask = umask(0);
+    umask(mask);
+
+    EXPECT_EQ(WriteIniString(Path(), "Data", "YPOS1", "7").failure, std::nullopt);
+
+    EXPECT_FALSE(QFileInfo(Path()).isSymLink());
+    struct stat written {};
+    ASSERT_EQ(stat(QFile::encodeName(Path()).constData(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0666 & ~mask) << "a new file, not the one it named";
+    EXPECT_EQ(written.st_uid, geteuid());
+    EXPECT_EQ(Content(), "[Data]\r\nXPOS1=5\r\nYPOS1=7\r\n");
+    EXPECT_EQ(ReadWholeFile(target).bytes, "[Data]\r\nXPOS1=5\r\n");
 }
 
 TEST_F(IniFileTest, AFileThatCannotBeReadIsNotReplaced) {

@@ -66,6 +66,37 @@ TEST(SettingsPath, NeverLivesInASystemProgramFolder) {
     }
 }
 
+TEST(SettingsPath, ALinkIsReplacedOnlyInTheUsersOwnSettingsFolder) {
+    QTemporaryDir program, config;
+    ASSERT_TRUE(QDir().mkpath(config.filePath("tavisk/below")));
+    const QString victim = program.filePath("victim.txt");
+    ASSERT_EQ(WriteFileAtomically(victim, "mine\r\n").failure, std::nullopt);
+    const auto linkAt = [&](const QString& path) {
+        EXPECT_TRUE(QFile::link(victim, path));
+        return path;
+    };
+    const QString regular = program.filePath("regular.ini");
+    ASSERT_EQ(WriteFileAtomically(regular, "[Data]\r\n").failure, std::nullopt);
+    struct {
+        const char* name;
+        QString path;
+        bool mayBeWritten;
+    } cases[] = {
+        {"a regular file beside the program", regular, true},
+        {"no file yet", program.filePath("none.ini"), true},
+        {"a link beside the program", linkAt(program.filePath("tavisk.ini")), false},
+        {"a link in the user's own settings folder", linkAt(config.filePath("tavisk/tavisk.ini")),
+         true},
+        {"a link in the configuration folder itself", linkAt(config.filePath("tavisk.ini")), false},
+        {"a link in a folder below the settings folder",
+         linkAt(config.filePath("tavisk/below/tavisk.ini")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SettingsFileMayBeWritten(c.path, config.path()), c.mayBeWritten);
+    }
+}
+
 // Points $HOME at another folder for as long as it lives.
 class HomeFolder {
 public:
@@ -204,6 +235,39 @@ TEST_F(SettingsFileTest, MissingFileReadsEmptyAndFirstWritesCreateIt) {
     EXPECT_EQ(ReadWholeFile(SettingsFilePath()).bytes, "[Data]\r\nXPOS1=1200\r\nYPOS1=-120\r\n");
     EXPECT_EQ(GetIniValue("Data", "XPOS1"), "1200");
     EXPECT_EQ(GetIniValue("Data", "YPOS1"), "-120");
+}
+
+// The settings file beside the program may be a link that someone else put there: it is read,
+// and the file it names is never written, nor created when it is not there.
+TEST_F(SettingsFileTest, ALinkBesideTheProgramIsReadButNeverWrittenThrough) {
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim.txt");
+    ASSERT_EQ(WriteFileAtomically(victim, "[Data]\r\nXPOS1=5\r\n").failure, std::nullopt);
+    const QString missing = elsewhere.filePath("missing.txt");
+    struct {
+        const char* name;
+        QString target;
+        QString read;
+        std::optional<std::string> targetAfter;  // nullopt: still not there
+    } cases[] = {
+        {"a link to a file", victim, "5", "[Data]\r\nXPOS1=5\r\n"},
+        {"a dangling link", missing, "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(SettingsFilePath());
+        ASSERT_TRUE(QFile::link(c.target, SettingsFilePath()));
+        EXPECT_EQ(GetIniValue("Data", "XPOS1"), c.read);
+        SetIniValue("Data", "XPOS1", "1200");
+        SetIniValue("Data", "YPOS1", "-120");
+        EXPECT_TRUE(QFileInfo(SettingsFilePath()).isSymLink());
+        EXPECT_EQ(QFileInfo(SettingsFilePath()).symLinkTarget(), c.target);
+        if (c.targetAfter) {
+            EXPECT_EQ(ReadWholeFile(c.target).bytes, *c.targetAfter);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(c.target));
+        }
+    }
 }
 
 TEST_F(SettingsFileTest, ValuesAreCutThenTrimmed) {

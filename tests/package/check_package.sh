@@ -226,11 +226,11 @@ while IFS='|' read -r words offered; do
   [ "$got" = "$offered" ] || fail "completion of \"tavisk-lines $words\": \"$got\", not \"$offered\""
 done <<'CASES'
 |sort extract delete --help --version
-sort --|--column --field --separator --zero-terminated --output --quiet --encoding --line-break --help --version --descending --numeric --stable --unique
+sort --|--column --field --separator --zero-terminated --output --quiet --encoding --line-break --help --version --descending --numeric --stable --unique --buffer-size --temporary-directory
 extract --v|--version
 extract --i|--ignore-case
 delete -m |contains prefix suffix exact regex
-sort --encoding |auto cp932 utf-8
+sort --encoding |auto cp932 euc-jp utf-8 utf-16le utf-16be
 CASES
 
 [ $failed -eq 0 ] && echo "package $(basename "$deb") holds what it should"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The document commands "開く", "保存" and "上書き保存" on the real window, with the dialogs
 // answered here.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "io/document_file.h"
 #include "io/document_text.h"
 #include "io/mod_open_save_file.h"
+#include "tests/common/private_tmpfs.h"
 #include "tests/io/non_regular_files.h"
 #include "tests/shared/document_form_table.h"
 #include "tests/ui/frm_main_fixture.h"
@@ -43,9 +46,9 @@ protected:
             return saveAnswer;
         };
         answers.failure = [this](QWidget*, const QString& text) { failures << text; };
-        answers.okCancel = [this](QWidget*, const QString& question) {
+        answers.lossySave = [this](QWidget*, const QString& question) {
             questions << question;
-            return answerOk;
+            return lossyAnswer;
         };
         replaced_ = std::make_unique<ReplacedDialogs>(answers);
     }
@@ -72,12 +75,13 @@ protected:
     }
 
     QString openAnswer, saveAnswer;
-    bool answerOk = true;
+    LossySaveChoice lossyAnswer = LossySaveChoice::SaveAsItIs;
     int openDialogs = 0;
     QStringList saveDialogs, failures, questions;
 
-private:
     QTemporaryDir dir_;
+
+private:
     std::unique_ptr<ReplacedDialogs> replaced_;
 };
 
@@ -320,6 +324,48 @@ TEST_F(DocumentCommandsTest, FailedSaveIsReportedAndLeavesFileAndCurrentFileName
     EXPECT_EQ(Probe().Text1()->Text(), "old new");
 }
 
+// A save that the disk cannot take says why in the system's words, as the open does; the file
+// and the current file stay as they were. A full disk is a small tmpfs of the test's own, where
+// the system allows one; a file size limit holds everywhere.
+TEST_F(DocumentCommandsTest, ASaveTheDiskCannotTakeNamesTheReason) {
+    const PrivateTmpfs disk(dir_.filePath("disk").toStdString(), "size=64k");
+    struct {
+        const char* name;
+        QString path;
+        std::optional<rlim_t> fileSizeLimit;
+        QString reason;
+    } cases[] = {
+        {"a full disk", QString::fromStdString(disk.Folder() / "full.txt"), std::nullopt,
+         "No space left on device"},
+        {"past the file size limit", PathOf("limited.txt"), 4096, "File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.fileSizeLimit && !disk.Made()) continue;  // told at the end
+        Put(c.path, "old");
+        Open(c.path);
+        Probe().Text1()->SetText(QString(1 << 20, u'x'));
+        failures.clear();
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.fileSizeLimit) {
+            rlimit small = saved;
+            small.rlim_cur = *c.fileSizeLimit;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        Click(SaveButton);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+
+        EXPECT_EQ(failures,
+                  QStringList{"ファイルを保存できませんでした。\n" + c.path + "\n\n" + c.reason});
+        EXPECT_EQ(Bytes(c.path), "old");
+        EXPECT_EQ(Probe().CurrentFileName(), c.path);
+    }
+    if (!disk.Made()) GTEST_SKIP() << "the full disk needs a tmpfs of our own: " << disk.WhyNot();
+}
+
 // The atomic replace would put a file in place of a FIFO, and writing into one would wait for
 // a reader: saving there is refused, and the FIFO stays.
 TEST_F(DocumentCommandsTest, SavingOntoAFifoIsRefused) {
@@ -340,19 +386,73 @@ TEST_F(DocumentCommandsTest, CharactersWithoutAShiftJisFormAreWrittenOnlyAfterOk
     const QString file = PathOf("lossy.txt");
     const QString text = QStringLiteral("a☃b😀c");
     Probe().Text1()->SetText(text);
-    answerOk = false;
+    lossyAnswer = LossySaveChoice::Cancel;
     SaveAs(file);
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].contains("2 文字")) << questions[0].toStdString();
     EXPECT_FALSE(QFile::exists(file)) << "Cancel writes nothing";
     EXPECT_EQ(Probe().CurrentFileName(), "");
 
-    answerOk = true;
+    lossyAnswer = LossySaveChoice::SaveAsItIs;
     SaveAs(file);
     EXPECT_EQ(Bytes(file), "a?b?c");
     EXPECT_EQ(Probe().CurrentFileName(), file);
     EXPECT_EQ(Probe().Text1()->Text(), text) << "the text itself is not changed";
     EXPECT_EQ(failures, QStringList());
+}
+
+// The third answer writes every character, as UTF-8 under the name chosen, and the document is
+// UTF-8 from then on: saved again without a question, its columns counted in UTF-8's cells.
+TEST_F(DocumentCommandsTest, ALossyDocumentSavedAsUtf8IsUtf8FromThenOn) {
+    struct {
+        const char* name;
+        std::string before;  // the code page 932 file first opened
+        QString typed;
+        std::string saved;
+    } cases[] = {
+        {"CR LF", "\x93\x8C\x8B\x9E\r\n", QStringLiteral("☃😀"), "東京\r\n☃😀"},
+        {"LF", "\x93\x8C\x8B\x9E\n", QStringLiteral("☃😀"), "東京\n☃😀"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        questions.clear();
+        const QString file = PathOf("lossy.txt");
+        const QString copy = PathOf("copy.txt");
+        Put(file, c.before);
+        Open(file);
+        ASSERT_EQ(Probe().CurrentDocumentForm().encoding, TextEncoding::CodePage932);
+        const LineBreak lineBreak = Probe().CurrentDocumentForm().lineBreak;
+        Type(c.typed);
+        lossyAnswer = LossySaveChoice::SaveAsUtf8;
+        Click(SaveButton);
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_EQ(Bytes(file), c.saved) << "every character, in UTF-8, under the same name";
+        EXPECT_EQ(Probe().CurrentFileName(), file);
+        EXPECT_EQ(Probe().CurrentDocumentForm(),
+                  (DocumentForm{TextEncoding::Utf8, false, lineBreak}));
+
+        Type(QStringLiteral("€"));
+        Click(SaveButton);
+        EXPECT_EQ(questions.size(), 1) << "a UTF-8 document asks nothing";
+        EXPECT_EQ(Bytes(file), c.saved + "€");
+        SaveAs(copy);
+        EXPECT_EQ(Bytes(copy), c.saved + "€") << "and is saved as UTF-8 under another name";
+        QFile::remove(copy);
+    }
+    // Its columns are UTF-8's: ☃ and 😀, which code page 932 cannot hold, take one cell and
+    // two (East Asian wide), where they took one each as code page 932's "?".
+    Probe().Text1()->SetSelStart(Probe().Text1()->Text().indexOf(u'€'));
+    Probe().Timer1Timer();
+    EXPECT_EQ(Probe().Label3()->Caption(), "   4:2");
+}
+
+TEST_F(DocumentCommandsTest, ALossySaveAsUtf8ThatFailsChangesNothing) {
+    Probe().Text1()->SetText(QStringLiteral("a☃"));
+    lossyAnswer = LossySaveChoice::SaveAsUtf8;
+    SaveAs(PathOf("missing/folder/file.txt"));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(Probe().CurrentFileName(), "");
+    EXPECT_EQ(Probe().CurrentDocumentForm(), DocumentForm{}) << "still code page 932";
 }
 
 TEST_F(DocumentCommandsTest, OverwriteWithoutACurrentFileDoesNothing) {

@@ -112,6 +112,30 @@ TEST_F(OpenFileTest, AnUnreadableFileArgumentLeavesTheWindowEmpty) {
     EXPECT_FALSE(Enabled(PreviousButton));
 }
 
+// A name's control bytes would be invisible in the message, or worse: the path is shown quoted
+// as the shell takes it, and a name without them as it stands.
+TEST_F(OpenFileTest, AMessageQuotesANameWithControlBytes) {
+    const QString folder = QDir::toNativeSeparators(QDir::temp().path());
+    struct {
+        const char* name;
+        QString file;
+        QString shown;
+    } cases[] = {
+        {"an escape sequence", "tavisk-no\x1B[31mRED.txt",
+         "'" + folder + "/tavisk-no'$'\\033''[31mRED.txt'"},
+        {"a line break", "tavisk-two\nlines.txt", "'" + folder + "/tavisk-two'$'\\012''lines.txt'"},
+        {"a plain name as it stands", "tavisk-no such.txt", folder + "/tavisk-no such.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures.clear();
+        window->OpenFileArgument(folder + "/" + c.file);
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_EQ(failures.front(),
+                  "ファイルを開けませんでした。\n" + c.shown + "\n\nNo such file or directory");
+    }
+}
+
 TEST_F(OpenFileTest, AFileDroppedAnywhereOpensAsTheOpenCommandDoes) {
     struct Case {
         const char* name;

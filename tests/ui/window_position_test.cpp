@@ -5,9 +5,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <optional>
 #include <string>
 #include <utility>
@@ -112,6 +114,38 @@ TEST_F(WindowPositionTest, ASettingsFileThatIsNoRegularFileIsTreatedAsMissing) {
         }
         EXPECT_FALSE(release.Released()) << "the settings file was opened as a FIFO";
         EXPECT_TRUE(kind.StandsAt(path));
+    }
+}
+
+// The settings file beside the program, a link that someone else may have put there: the window
+// starts where the file it names says, and closing the window writes nothing through the link,
+// nor makes the file a dangling link names.
+TEST_F(WindowPositionTest, ASettingsLinkBesideTheProgramIsReadAndNeverWrittenThrough) {
+    QTemporaryDir elsewhere;
+    const QString named = elsewhere.filePath("someone's.txt");
+    ASSERT_EQ(WriteFileAtomically(named, "[Data]\r\nXPOS1=1200\r\nYPOS1=450\r\n").failure,
+              std::nullopt);
+    struct {
+        const char* name;
+        QString target;
+        std::pair<float, float> position;
+    } cases[] = {
+        {"a link to a file", named, {1200, 450}},
+        {"a dangling link", elsewhere.filePath("missing.txt"), Centred},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(SettingsFilePath());
+        ASSERT_TRUE(QFile::link(c.target, SettingsFilePath()));
+        auto* window = new FrmMain;
+        EXPECT_EQ(window->LeftTwips(), c.position.first);
+        EXPECT_EQ(window->TopTwips(), c.position.second);
+        window->show();
+        window->MoveTwips(900, 30);
+        Close(window);
+        EXPECT_TRUE(QFileInfo(SettingsFilePath()).isSymLink());
+        EXPECT_EQ(ReadWholeFile(named).bytes, "[Data]\r\nXPOS1=1200\r\nYPOS1=450\r\n");
+        EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("missing.txt")));
     }
 }
 

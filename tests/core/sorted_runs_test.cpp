@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: MIT
+#include "core/sorted_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/document_form.h"
+#include "core/document_lines.h"
+#include "tests/core/lines_as_read.h"
+#include "tests/core/stress_pieces.h"
+#include "tests/shared/stable_sort_reference.h"
+
+namespace tavisk {
+namespace {
+
+// The runs of blocks of about `blockSize` bytes of whole lines, merged `fanIn` at a time
+// until one merge gives the result, each run read back `readSize` bytes at a time.
+std::string StableSortInRuns(const std::string& bytes, std::int32_t column, SortOrder direction,
+                             const DocumentForm& form, std::size_t blockSize, std::size_t fanIn,
+                             std::size_t readSize) {
+    const std::string_view lineBreak = LineBreakBytes(form.lineBreak);
+    const std::size_t mark = PreambleSize(bytes, form);
+    SortedRunSettings settings{{}, direction, {form.encoding, false, form.lineBreak}};
+    settings.line.columns.first = column;
+    std::vector<std::string> runs;
+    std::vector<bool> tableCoded;
+    SortedRunScratch scratch;  // kept from run to run, as each thread of the tool keeps its own
+    for (std::size_t from = mark; from < bytes.size();) {
+        // Whole lines, until the block holds blockSize bytes or more.
+        std::size_t end = from;
+        do {
+            const std::size_t at = bytes.find(lineBreak, end);
+            end = at == bytes.npos ? bytes.size() : at + lineBreak.size();
+        } while (end - from < blockSize && end < bytes.size());
+        std::string block = bytes.substr(from, end - from);
+        runs.emplace_back();
+        const SortedRun made = AppendSortedRun(block, settings, runs.back(), scratch);
+        tableCoded.push_back(made.tableCoded);
+        // Once a run needs the collator, every run after it is coded by it.
+        settings.tableCodes = settings.tableCodes && made.tableCoded;
+        from = end;
+    }
+    const auto readerOf = [&](const std::string& run) {
+        return std::make_unique<RunReader>(
+            [&run, done = std::size_t{0}](char* into, std::size_t count) mutable {
+                const std::size_t got = std::min(count, run.size() - done);
+                std::copy_n(run.data() + done, got, into);
+                done += got;
+                return got;
+            },
+            readSize);
+    };
+    // The runs before that are coded by the collator too, before any merge.
+    for (std::size_t r = 0; r < runs.size() && !settings.tableCodes; ++r) {
+        if (!tableCoded[r]) continue;
+        const std::unique_ptr<RunReader> reader = readerOf(runs[r]);
+        std::string recoded;
+        AppendCollatorCodedRun(*reader, settings, recoded);
+        runs[r] = std::move(recoded);
+    }
+    const auto merge = [&](std::span<const std::string> group, const auto& take) {
+        std::vector<std::unique_ptr<RunReader>> readers;
+        std::vector<RunReader*> pointers;
+        for (const std::string& run : group) {
+            readers.push_back(readerOf(run));
+            pointers.push_back(readers.back().get());
+        }
+        MergeRuns(pointers, direction, take);
+    };
+    while (runs.size() > fanIn) {
+        std::vector<std::string> merged;
+        for (std::size_t g = 0; g < runs.size(); g += fanIn) {
+            merged.emplace_back();
+            merge(std::span(runs).subspan(g, std::min(fanIn, runs.size() - g)),
+                  [&](std::string_view code, std::string_view line) {
+                      AppendRecord(code, line, merged.back());
+                  });
+        }
+        runs = std::move(merged);
+    }
+    std::string result = bytes.substr(0, mark);
+    bool first = true;
+    merge(runs, [&](std::string_view, std::string_view line) {
+        if (!first) result += lineBreak;
+        first = false;
+        result += line;
+    });
+    if (!first && std::string_view(bytes).substr(mark).ends_with(lineBreak)) result += lineBreak;
+    return result;
+}
+
+struct RunShape {
+    const char* name;
+    std::size_t blockSize;
+    std::size_t fanIn;
+    std::size_t readSize;
+};
+
+// A line a run, merged two at a time through tiny buffers; a few lines a run, in one merge;
+// one run.
+const RunShape kShapes[] = {
+    {"a line a run, merged in pairs", 1, 2, 1},
+    {"a few lines a run", 40, 256, 16},
+    {"one run", 1 << 20, 256, 1 << 16},
+};
+
+void ExpectStableSort(const std::string& bytes, std::int32_t column, const DocumentForm& form) {
+    for (const SortOrder direction : {SortOrder::Ascending, SortOrder::Descending}) {
+        const std::string expected = StableSortOnTheText(bytes, column, direction, form);
+        for (const RunShape& shape : kShapes) {
+            SCOPED_TRACE(testing::Message()
+                         << shape.name
+                         << (direction == SortOrder::Ascending ? " ascending" : " descending"));
+            // The lines keep their own bytes: read and written again, they are the text's.
+            const std::string kept = StableSortInRuns(bytes, column, direction, form,
+                                                      shape.blockSize, shape.fanIn, shape.readSize);
+            ASSERT_EQ(EncodeDocument(DecodeDocument(kept, form), form), expected);
+            ExpectLinesAsRead(bytes, kept, form);
+        }
+    }
+}
+
+TEST(SortedRuns, GiveTheStableSortOfNamedDocuments) {
+    const DocumentForm cp932{TextEncoding::CodePage932, false, LineBreak::CrLf};
+    const DocumentForm utf8Lf{TextEncoding::Utf8, false, LineBreak::Lf};
+    const DocumentForm markedUtf8{TextEncoding::Utf8, true, LineBreak::CrLf};
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::int32_t column;
+        DocumentForm form;
+    } rows[] = {
+        {"empty", "", 1, cp932},
+        {"one line without a break", "b", 1, cp932},
+        {"only breaks", "\r\n\r\n\r\n", 1, cp932},
+        {"case and width equal keys keep their order", "b\r\na\r\nB\r\nA\r\n\xef\xbd\x81\r\n", 1,
+         utf8Lf},
+        {"no final break", "q\r\np\r\nr", 1, cp932},
+        {"all keys equal", "w\r\nx\r\ny\r\nz\r\n", 1, cp932},
+        {"column beyond every line: all keys empty", "w\r\nx\r\ny\r\nz", 9, cp932},
+        {"empty keys first", "abc\r\nb\r\nxyz\r\n\r\nc\r\n", 3, cp932},
+        {"kana of both kinds and widths", "\x82\xa0\r\n\x83\x41\r\n\xb1\r\n\x82\xa2\r\n", 1, cp932},
+        {"column on a trail byte", "a\x82\xa0z\r\nb\x82\xa2y\r\n\x82\xa0\x82\xa0\r\n", 2, cp932},
+        {"duplicate codes are written in their preferred form", "\xed\x40\r\n\x87\x90\r\na\r\n", 1,
+         cp932},
+        {"lf lines in utf-8", "\xe3\x81\x82\nb\na\xe3\x81\x82\n\nz", 1, utf8Lf},
+        {"byte-order mark stays in front",
+         "\xef\xbb\xbf"
+         "b\r\na\r\n",
+         1, markedUtf8},
+        {"byte-order mark alone", "\xef\xbb\xbf", 1, markedUtf8},
+        {"a key the table cannot weigh after runs that it coded",
+         "b\na\xc3\xa9\nc\na\n\xf0\x9f\x98\x80\nB\n\xd0\x96\nA\n", 1, utf8Lf},
+        {"bytes of no character", "\x80z\r\n\xfd\r\n\x81\r\na\r\n", 1, cp932},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ExpectStableSort(row.bytes, row.column, row.form);
+    }
+}
+
+// Random documents in every form, a few keys repeated so that equal keys meet across runs.
+TEST(SortedRuns, GiveTheStableSortOfRandomDocuments) {
+    std::mt19937 random(26);
+    const char* const utf8Pieces[] = {"a",
+                                      "A",
+                                      "b",
+                                      "\xe3\x81\x82",
+                                      "\xe3\x82\xa2",
+                                      "\xef\xbd\xb1",
+                                      "\xe6\xbc\xa2",
+                                      "\xc3\xa9",
+                                      "e",
+                                      "\xf0\x9f\x98\x80",
+                                      "\xe2\x88\x92",
+                                      "\xff",
+                                      "z",
+                                      "\x82"};
+    for (int round = 0; round < 80; ++round) {
+        const bool utf8 = round % 2 == 1;
+        const bool lf = round % 4 >= 2;
+        const DocumentForm form{utf8 ? TextEncoding::Utf8 : TextEncoding::CodePage932,
+                                utf8 && round % 8 >= 4, lf ? LineBreak::Lf : LineBreak::CrLf};
+        const std::string lineBreak(LineBreakBytes(form.lineBreak));
+        std::string bytes = form.byteOrderMark ? std::string(Utf8ByteOrderMark) : "";
+        const std::size_t lines = 1 + random() % 60;
+        for (std::size_t i = 0; i < lines; ++i) {
+            const std::size_t length = random() % 6;
+            for (std::size_t k = 0; k < length; ++k) {
+                if (utf8) {
+                    bytes += utf8Pieces[random() % std::size(utf8Pieces)];
+                } else {
+                    const std::string_view piece = StressPieces[random() % std::size(StressPieces)];
+                    if (piece.find_first_of("\r\n") == piece.npos) bytes += piece.substr(0, 4);
+                }
+            }
+            if (i + 1 < lines || random() % 2 == 0) bytes += lineBreak;
+        }
+        const auto column = static_cast<std::int32_t>(1 + random() % 4);
+        SCOPED_TRACE(testing::Message() << "round " << round << " column " << column);
+        ExpectStableSort(bytes, column, form);
+    }
+}
+
+// A record larger than the reader's buffer is read whole.
+TEST(SortedRuns, ALineLargerThanTheReadBufferIsReadWhole) {
+    const DocumentForm form{TextEncoding::CodePage932, false, LineBreak::Lf};
+    const std::string bytes = std::string(5000, 'b') + "\n" + std::string(7000, 'a') + "\nc\n";
+    EXPECT_EQ(StableSortInRuns(bytes, 1, SortOrder::Ascending, form, 1, 2, 8),
+              std::string(7000, 'a') + "\n" + std::string(5000, 'b') + "\nc\n");
+}
+
+}  // namespace
+}  // namespace tavisk
