@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/cli_errors.h"
 #include "cli/search_text.h"
 #include "cli/temporary_file.h"
 #include "core/document_blocks.h"
@@ -39,19 +41,22 @@ std::size_t AvailableMemory() {
     return 0;
 }
 
-// Where a run lies in its temporary file.
+// Where a run lies, and how its keys are coded.
 struct RunSpan {
+    const TemporaryFile* file;
     std::int64_t offset;
     std::int64_t length;
+    bool tableCoded;
 };
 
 // The input a block of whole lines at a time, the first of them after the form's byte-order
 // mark.
 class LineBlocks {
 public:
+    // `head`: the input's first bytes, read before.
     LineBlocks(InputFile& input, std::string head, std::size_t blockSize,
                std::string_view lineBreak)
-        : input_(input), carry_(std::move(head)), blockSize_(blockSize), lineBreak_(lineBreak) {}
+        : input_(input), head_(std::move(head)), blockSize_(blockSize), lineBreak_(lineBreak) {}
 
     // The next block: whole lines, the last perhaps without a break when the input ends so.
     // False at the end.
@@ -92,13 +97,23 @@ private:
         const std::size_t filled = block.size();
         block.resize(
             std::max(std::min(upTo, std::max(2 * filled, filled + kRunReadSize)), filled + 1));
-        const std::size_t got = input_.ReadSome(block.data() + filled, block.size() - filled);
+        std::size_t got = 0;
+        if (headTaken_ < head_.size()) {
+            got = std::min(head_.size() - headTaken_, block.size() - filled);
+            std::copy_n(head_.data() + headTaken_, got, block.data() + filled);
+            headTaken_ += got;
+            if (headTaken_ == head_.size()) std::string().swap(head_);
+        } else {
+            got = input_.ReadSome(block.data() + filled, block.size() - filled);
+        }
         block.resize(filled + got);
         read_ += static_cast<std::int64_t>(got);
         if (got == 0) ended_ = true;
     }
 
     InputFile& input_;
+    std::string head_;
+    std::size_t headTaken_ = 0;
     std::string carry_;
     std::size_t blockSize_;
     std::string_view lineBreak_;
@@ -108,7 +123,7 @@ private:
 };
 
 // The form of a sort's input: of all of a file, read through once before; of the first block
-// of a pipe, whose bytes come back as `head`.
+// of a pipe, read into `head` after what it holds already.
 DocumentForm FormOfInput(const CliOptions& options, InputFile& input, std::string& head) {
     if (input.KnownSize() >= 0) {
         DocumentFormDetector detector(options.encoding, options.lineBreak);
@@ -121,41 +136,67 @@ DocumentForm FormOfInput(const CliOptions& options, InputFile& input, std::strin
         }
         return detector.Finish();
     }
-    head.resize(FirstBlockSize);
-    std::size_t filled = 0;
-    while (filled < head.size()) {
+    std::size_t filled = head.size();
+    head.resize(std::max(filled, FirstBlockSize));
+    while (filled < FirstBlockSize) {
         const std::size_t got = input.ReadSome(head.data() + filled, head.size() - filled);
         if (got == 0) break;
         filled += got;
     }
-    const bool wholeInput = filled < head.size();
     head.resize(filled);
-    return DetectFirstBlockForm(head, wholeInput, options.encoding, options.lineBreak);
+    const bool wholeInput = filled < FirstBlockSize;
+    return DetectFirstBlockForm(std::string_view(head).substr(0, FirstBlockSize), wholeInput,
+                                options.encoding, options.lineBreak);
 }
 
 // Reads a run back from its temporary file.
-RunBytes BytesOfRun(const TemporaryFile& file, RunSpan span) {
-    return [&file, span, done = std::int64_t{0}](char* into, std::size_t count) mutable {
+RunBytes BytesOfRun(RunSpan span) {
+    return [span, done = std::int64_t{0}](char* into, std::size_t count) mutable {
         const auto left = static_cast<std::size_t>(span.length - done);
-        const std::size_t got = file.ReadAt(span.offset + done, into, std::min(count, left));
+        const std::size_t got = span.file->ReadAt(span.offset + done, into, std::min(count, left));
         done += static_cast<std::int64_t>(got);
         return got;
     };
 }
 
-void MergeSpans(const TemporaryFile& file, std::span<const RunSpan> spans, std::size_t readSize,
-                SortOrder direction,
+void MergeSpans(std::span<const RunSpan> spans, std::size_t readSize, SortOrder direction,
                 const std::function<void(std::string_view, std::string_view)>& take) {
     std::vector<std::unique_ptr<RunReader>> readers;
     std::vector<RunReader*> runs;
     for (const RunSpan span : spans) {
-        readers.push_back(std::make_unique<RunReader>(BytesOfRun(file, span), readSize));
+        readers.push_back(std::make_unique<RunReader>(BytesOfRun(span), readSize));
         runs.push_back(readers.back().get());
     }
     MergeRuns(runs, direction, take);
 }
 
+// Once a run had keys that the collation table cannot weigh, the runs before it, coded by the
+// table, are coded again by the collator into `into`, so that every run's codes compare.
+void CodeEveryRunByTheCollator(std::vector<RunSpan>& runs, const SortedRunSettings& settings,
+                               std::size_t readSize, TemporaryFile& into) {
+    std::string recoded;
+    for (RunSpan& span : runs) {
+        if (!span.tableCoded) continue;
+        RunReader reader(BytesOfRun(span), readSize);
+        recoded.clear();
+        AppendCollatorCodedRun(reader, settings, recoded);
+        span = {&into, into.Size(), static_cast<std::int64_t>(recoded.size()), false};
+        into.Append(recoded);
+    }
+}
+
 }  // namespace
+
+std::size_t InMemorySortLimit() {
+    const std::size_t available = AvailableMemory();
+    // In memory, a sort holds the input and a table of about its size beside it.
+    return available == 0 ? std::numeric_limits<std::size_t>::max() : available / 2;
+}
+
+std::size_t PickedBufferSize() {
+    const std::size_t available = AvailableMemory();
+    return std::max(available / 4, std::min<std::size_t>(available / 2, 64 << 20));
+}
 
 bool SortsInBoundedBuffer(const CliOptions& options, const InputFile& input,
                           std::size_t& bufferBytes) {
@@ -163,28 +204,35 @@ bool SortsInBoundedBuffer(const CliOptions& options, const InputFile& input,
         bufferBytes = *options.bufferSize;
         return true;
     }
-    const std::size_t available = AvailableMemory();
-    // In memory, a sort holds the file and a table of about its size beside it.
-    if (available == 0 || input.KnownSize() < 0 ||
-        static_cast<std::size_t>(input.KnownSize()) * 2 <= available) {
+    if (input.KnownSize() < 0 || static_cast<std::size_t>(input.KnownSize()) <= InMemorySortLimit())
         return false;
-    }
-    bufferBytes = std::max(available / 4, std::min<std::size_t>(available / 2, 64 << 20));
+    bufferBytes = PickedBufferSize();
     return true;
 }
 
 void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFile& input,
-                    OutputFile& output, Progress& progress) {
+                    OutputFile& output, Progress& progress, std::string alreadyRead) {
     progress.SetInputSize(input.KnownSize());
-    std::string head;
+    std::string head = std::move(alreadyRead);
     const DocumentForm form = FormOfInput(options, input, head);
     CheckTextsForForm(options, {}, form);
+    // Its runs cut and compare keys on the bytes of code page 932 and UTF-8 only.
+    if (form.encoding == TextEncoding::EucJp || IsUtf16(form.encoding)) {
+        const std::string encoding = form.encoding == TextEncoding::EucJp ? "EUC-JP" : "UTF-16";
+        if (options.bufferSize) {
+            throw UsageError("-S works on code page 932 and UTF-8 files only, not on this " +
+                             encoding + " file");
+        }
+        throw FileError("not enough memory to sort this " + encoding +
+                        " file in memory, and a sort in a bounded buffer works on code page 932 "
+                        "and UTF-8 files only");
+    }
     const std::string folder = TemporaryFolder(options.temporaryDirectory);
-    const SortedRunSettings settings{options.line,
-                                     options.command == LineCommand::SortDescending
-                                         ? SortOrder::Descending
-                                         : SortOrder::Ascending,
-                                     {form.encoding, false, form.lineBreak}};
+    SortedRunSettings settings{options.line,
+                               options.command == LineCommand::SortDescending
+                                   ? SortOrder::Descending
+                                   : SortOrder::Ascending,
+                               {form.encoding, false, form.lineBreak}};
     const std::string_view lineBreak = LineEndOf(settings);
 
     // The runs, side by side on the usable cores, each of a block of the input.
@@ -199,7 +247,8 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
     std::int64_t lines = 0;
     std::vector<std::vector<char>> block(threads);
     std::vector<std::string> made(threads);
-    std::vector<std::size_t> counted(threads);
+    std::vector<SortedRun> counted(threads);
+    std::vector<SortedRunScratch> scratch(threads);
     for (bool more = true; more;) {
         std::size_t ready = 0;
         while (ready < threads && (more = blocks.Next(block[ready]))) {
@@ -213,34 +262,41 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
         }
         RunParts(ready, [&](std::size_t p) {
             made[p].clear();
-            counted[p] = AppendSortedRun(block[p], settings, made[p]);
+            counted[p] = AppendSortedRun(block[p], settings, made[p], scratch[p]);
         });
         for (std::size_t p = 0; p < ready; ++p) {
             if (made[p].empty()) continue;
-            runs.push_back({runsFile->Size(), static_cast<std::int64_t>(made[p].size())});
+            runs.push_back({runsFile.get(), runsFile->Size(),
+                            static_cast<std::int64_t>(made[p].size()), counted[p].tableCoded});
             runsFile->Append(made[p]);
-            lines += static_cast<std::int64_t>(counted[p]);
+            lines += static_cast<std::int64_t>(counted[p].lines);
+            settings.tableCodes = settings.tableCodes && counted[p].tableCoded;
         }
         progress.SetInputSize(blocks.Read());
         progress.Show("sorting", -1, static_cast<std::int64_t>(runs.size()), "runs");
     }
     block.clear();
     made.clear();
+    scratch.clear();
 
     // Merges of at most kMostRunsMerged runs at once, each run read a part of the buffer at a
     // time, until one merge makes the result.
     const std::size_t fanIn =
         std::clamp<std::size_t>(bufferBytes / kRunReadSize, 2, kMostRunsMerged);
     const std::size_t readSize = std::max<std::size_t>(bufferBytes / (fanIn + 1), 64);
+    std::unique_ptr<TemporaryFile> recodedFile;
+    if (!settings.tableCodes) {
+        recodedFile = std::make_unique<TemporaryFile>(folder);
+        CodeEveryRunByTheCollator(runs, settings, readSize, *recodedFile);
+    }
     while (runs.size() > fanIn) {
         auto merged = std::make_unique<TemporaryFile>(folder);
         std::vector<RunSpan> mergedRuns;
         std::string piece;
         for (std::size_t g = 0; g < runs.size(); g += fanIn) {
             const std::int64_t start = merged->Size();
-            MergeSpans(*runsFile, std::span(runs).subspan(g, std::min(fanIn, runs.size() - g)),
-                       readSize, settings.direction,
-                       [&](std::string_view code, std::string_view line) {
+            MergeSpans(std::span(runs).subspan(g, std::min(fanIn, runs.size() - g)), readSize,
+                       settings.direction, [&](std::string_view code, std::string_view line) {
                            AppendRecord(code, line, piece);
                            if (piece.size() >= kPieceSize) {
                                merged->Append(piece);
@@ -249,8 +305,10 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
                        });
             merged->Append(piece);
             piece.clear();
-            mergedRuns.push_back({start, merged->Size() - start});
+            mergedRuns.push_back(
+                {merged.get(), start, merged->Size() - start, settings.tableCodes});
         }
+        recodedFile.reset();
         runsFile = std::move(merged);
         runs = std::move(mergedRuns);
         progress.Show("merging", -1, static_cast<std::int64_t>(runs.size()), "runs");
@@ -269,7 +327,7 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
     std::string piece;
     std::string lastCode;
     std::int64_t written = 0;
-    MergeSpans(*runsFile, runs, readSize, settings.direction,
+    MergeSpans(runs, readSize, settings.direction,
                [&](std::string_view code, std::string_view line) {
                    if (options.line.unique && written > 0 && code == lastCode) return;
                    if (options.line.unique) lastCode.assign(code);

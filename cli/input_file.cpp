@@ -62,6 +62,25 @@ std::string InputFile::ReadAll(const std::function<void(std::int64_t)>& onProgre
     return bytes;
 }
 
+bool InputFile::ReadUpTo(std::size_t limit, std::string& bytes,
+                         const std::function<void(std::int64_t)>& onProgress) {
+    std::size_t filled = bytes.size();
+    while (filled <= limit) {
+        // Grown by half at a time, as ReadAll grows a pipe's buffer.
+        if (filled == bytes.size()) bytes.resize(filled + std::max(kBlockSize, filled / 2));
+        const std::size_t got =
+            ReadSome(bytes.data() + filled, std::min(kBlockSize, bytes.size() - filled));
+        if (got == 0) {
+            bytes.resize(filled);
+            return true;
+        }
+        filled += got;
+        onProgress(static_cast<std::int64_t>(filled));
+    }
+    bytes.resize(filled);
+    return false;
+}
+
 std::size_t InputFile::ReadSome(char* into, std::size_t count) {
     for (;;) {
         const ssize_t got = read(fd_, into, count);

@@ -27,6 +27,10 @@ public:
     // Throws FileError on a read error.
     std::string ReadAll(const std::function<void(std::int64_t)>& onProgress);
 
+    // Reads on into `bytes` (after what it holds) to the end, or until it holds more than
+    // `limit` bytes: true when the end came. `onProgress` hears the count so far.
+    bool ReadUpTo(std::size_t limit, std::string& bytes,
+                  const std::function<void(std::int64_t)>& onProgress);
     // Reads what comes next, at most `count` bytes, waiting for some; 0 at the end. Throws
     // FileError on a read error.
     std::size_t ReadSome(char* into, std::size_t count);

@@ -18,6 +18,8 @@ public:
     // `onProgress` hears the count read so far while a stream is read. Throws FileError on a
     // read error.
     MappedInput(InputFile& input, const std::function<void(std::int64_t)>& onProgress);
+    // Bytes read before, held as they are.
+    explicit MappedInput(std::string bytes) : read_(std::move(bytes)), bytes_(read_) {}
     ~MappedInput();
     MappedInput(const MappedInput&) = delete;
     MappedInput& operator=(const MappedInput&) = delete;

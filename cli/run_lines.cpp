@@ -2,6 +2,7 @@
 #include "cli/run_lines.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,14 @@ JoinedInput ReadJoined(const CliOptions& options, Progress& progress) {
                            });
 }
 
+// Hears the count read so far of a document being read.
+std::function<void(std::int64_t)> ReadingProgress(const InputFile& input, Progress& progress) {
+    return [&input, &progress](std::int64_t read) {
+        progress.SetInputSize(read);
+        progress.Show("reading", PercentOf(read, input.KnownSize()));
+    };
+}
+
 void ReadDocuments(const CliOptions& options, Progress& progress, DocumentInput& document) {
     if (options.inputPaths.size() > 1) {
         document.joined = ReadJoined(options, progress);
@@ -52,10 +61,7 @@ void ReadDocuments(const CliOptions& options, Progress& progress, DocumentInput&
     }
     InputFile& input = *document.input;  // opened by the sort, which looked at its size
     progress.SetInputSize(input.KnownSize());
-    document.mapped.emplace(input, [&](std::int64_t read) {
-        progress.SetInputSize(read);
-        progress.Show("reading", PercentOf(read, input.KnownSize()));
-    });
+    if (!document.mapped) document.mapped.emplace(input, ReadingProgress(input, progress));
     const std::span<char> bytes = document.mapped->Bytes();
     document.form =
         DetectDocumentForm({bytes.data(), bytes.size()}, options.encoding, options.lineBreak);
@@ -71,6 +77,17 @@ void RunSort(CliOptions options, OutputFile& output, Progress& progress) {
         if (std::size_t bufferBytes = 0; SortsInBoundedBuffer(options, input, bufferBytes)) {
             RunBoundedSort(options, bufferBytes, input, output, progress);
             return;
+        }
+        // A pipe is read as far as memory holds it; one that goes on goes to the bounded
+        // buffer with what it gave.
+        if (input.KnownSize() < 0) {
+            std::string bytes;
+            if (!input.ReadUpTo(InMemorySortLimit(), bytes, ReadingProgress(input, progress))) {
+                RunBoundedSort(options, PickedBufferSize(), input, output, progress,
+                               std::move(bytes));
+                return;
+            }
+            document.mapped.emplace(std::move(bytes));
         }
     } else if (options.bufferSize) {
         options.line.stable = true;

@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
+#include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "core/code_page_932.h"
+#include "core/collation_elements.h"
+#include "core/collation_table.h"
 #include "core/document_lines.h"
+#include "core/key_collation_table.h"
 #include "core/key_collator.h"
 #include "core/key_selection.h"
 #include "core/numeric_key.h"
@@ -61,11 +65,191 @@ std::string_view LineEndOf(const SortedRunSettings& settings) {
     return settings.line.zeroTerminated ? RecordEnd : LineBreakBytes(settings.form.lineBreak);
 }
 
-std::size_t AppendSortedRun(std::span<char> block, const SortedRunSettings& settings,
-                            std::string& run) {
-    if (block.empty()) return 0;
+namespace {
+
+// The secondary weights of the collation table numbered densely from 1 in their order, so that
+// a secondary takes one byte (two when the table has more than 255 of them).
+struct SecondaryNumbers {
+    std::vector<std::uint16_t> number = std::vector<std::uint16_t>(0x10000, 0);
+    bool wide = false;
+};
+
+const SecondaryNumbers& SecondaryNumbersOf(const CollationTable& table) {
+    static const SecondaryNumbers numbers = [&] {
+        SecondaryNumbers made;
+        std::vector<std::uint16_t> seen;
+        for (const TableElement& e : table.Contents().elements) {
+            if (e.secondary != 0) seen.push_back(e.secondary);
+        }
+        std::sort(seen.begin(), seen.end());
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        for (std::size_t k = 0; k < seen.size(); ++k) {
+            made.number[seen[k]] = static_cast<std::uint16_t>(k + 1);
+        }
+        made.wide = seen.size() > 0xFF;
+        return made;
+    }();
+    return numbers;
+}
+
+// The table's number of each primary weight of the collator that some code unit has as its one
+// element, read from the collator once, when a key first needs it.
+const std::unordered_map<std::uint32_t, std::uint16_t>& PrimaryNumbersOf(
+    const CollationTable& table) {
+    static const std::unordered_map<std::uint32_t, std::uint16_t> numbers = [&] {
+        std::unordered_map<std::uint32_t, std::uint16_t> made;
+        const KeyCollator collator;
+        CollationElementReader reader(collator);
+        std::vector<CollationElement> elements;
+        for (std::uint32_t c = 0; c < CollationTable::CodeUnits; ++c) {
+            const std::uint32_t single = table.SingleElement(static_cast<char16_t>(c));
+            if (single == CollationTable::NotSingle || (single >> 16) == 0) continue;
+            const char16_t unit = static_cast<char16_t>(c);
+            reader.Read({&unit, 1}, elements);
+            if (elements.size() == 1) {
+                made.emplace(elements[0].primary, static_cast<std::uint16_t>(single >> 16));
+            }
+        }
+        return made;
+    }();
+    return numbers;
+}
+
+// The codes of keys. By the collation table: the key's non-zero primaries (two bytes each, high
+// byte first, never both zero), two zero bytes, its non-zero secondaries (each its number):
+// compared bytewise, the primaries first and then the secondaries, a sequence before every
+// longer one it begins, as the collator compares at secondary strength. Or the collator's own
+// sort key, for a key that the table cannot weigh; the two kinds never meet in one merge.
+class KeyCoder {
+public:
+    KeyCoder() : table_(KeyCollationTable()), secondaries_(SecondaryNumbersOf(table_)) {}
+
+    // False, with `code` as it was, when the table cannot weigh the key.
+    bool AppendTableCode(std::u16string_view key, std::string& code) {
+        const std::size_t start = code.size();
+        secondaryBytes_.clear();
+        const bool weighed = table_.Visit(key, [&](const TableElement& e) {
+            if (e.primary != 0) {
+                code += static_cast<char>(e.primary >> 8);
+                code += static_cast<char>(e.primary & 0xFF);
+            }
+            if (e.secondary != 0) {
+                const std::uint16_t number = secondaries_.number[e.secondary];
+                if (secondaries_.wide) secondaryBytes_ += static_cast<char>(number >> 8);
+                secondaryBytes_ += static_cast<char>(number & 0xFF);
+            }
+            return true;
+        });
+        if (!weighed) {
+            code.resize(start);
+            return false;
+        }
+        code.append(2, '\0');
+        code += secondaryBytes_;
+        return true;
+    }
+
+    // The same code for a key that the table cannot weigh on its own (a character that
+    // expands, a mark after a character of several elements): its elements as the collator
+    // reads them, each primary by the table's number. False, with `code` as it was, when a
+    // weight has no number in the table.
+    bool AppendElementsCode(std::u16string_view key, std::string& code) {
+        const auto& primaries = PrimaryNumbersOf(table_);
+        if (!reader_) reader_.emplace(collator_);
+        reader_->Read(key, elements_);
+        const std::size_t start = code.size();
+        secondaryBytes_.clear();
+        for (const CollationElement& e : elements_) {
+            if (e.primary != 0) {
+                const auto found = primaries.find(e.primary);
+                if (found == primaries.end()) {
+                    code.resize(start);
+                    return false;
+                }
+                code += static_cast<char>(found->second >> 8);
+                code += static_cast<char>(found->second & 0xFF);
+            }
+            if (e.secondary != 0) {
+                const std::uint16_t number = secondaries_.number[e.secondary];
+                if (number == 0) {
+                    code.resize(start);
+                    return false;
+                }
+                if (secondaries_.wide) secondaryBytes_ += static_cast<char>(number >> 8);
+                secondaryBytes_ += static_cast<char>(number & 0xFF);
+            }
+        }
+        code.append(2, '\0');
+        code += secondaryBytes_;
+        return true;
+    }
+
+    void AppendCollatorCode(std::u16string_view key, std::string& code) const {
+        collator_.AppendSortKey(key, code);
+    }
+
+private:
+    const CollationTable& table_;
+    const SecondaryNumbers& secondaries_;
+    KeyCollator collator_;
+    std::optional<CollationElementReader> reader_;
+    std::vector<CollationElement> elements_;
+    std::string secondaryBytes_;
+};
+
+// The code of a line's key under the settings: with -n its number's first. False when it had
+// to be the table's and the table cannot weigh the key.
+class LineCoder {
+public:
+    explicit LineCoder(const SortedRunSettings& settings)
+        : settings_(settings), selection_(settings.line, settings.form.encoding) {}
+
+    bool Append(std::string_view line, bool byTable, std::string& code) {
+        const std::string_view keyBytes = selection_.KeyOf(line);
+        scratch_.resize(std::max(scratch_.size(), keyBytes.size()));
+        const std::u16string_view key(
+            scratch_.data(), static_cast<std::size_t>(
+                                 DecodeKeyInto(keyBytes, settings_.form.encoding, scratch_.data()) -
+                                 scratch_.data()));
+        const std::size_t start = code.size();
+        if (settings_.line.numeric) AppendNumberCode(LeadingNumberOf(key), code);
+        // The empty key has the empty code, before every other.
+        if (key.empty()) return true;
+        if (!byTable) {
+            coder_.AppendCollatorCode(key, code);
+            return true;
+        }
+        if (coder_.AppendTableCode(key, code) || coder_.AppendElementsCode(key, code)) return true;
+        code.resize(start);
+        return false;
+    }
+
+private:
+    const SortedRunSettings& settings_;
+    KeySelection selection_;
+    KeyCoder coder_;
+    std::u16string scratch_;
+};
+
+// The first eight bytes of a code as a number that orders as they do, for a quick comparison.
+std::uint64_t CodePrefix(std::string_view code) {
+    std::uint64_t prefix = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+        prefix = prefix << 8 | (k < code.size() ? static_cast<unsigned char>(code[k]) : 0u);
+    }
+    return prefix;
+}
+
+}  // namespace
+
+SortedRun AppendSortedRun(std::span<char> block, const SortedRunSettings& settings,
+                          std::string& run, SortedRunScratch& scratch) {
+    if (block.empty()) return {0, settings.tableCodes};
+    // The keys are cut from the lines' encoded form, as the window cuts them; the lines go into
+    // the run with the very bytes they were read with.
+    std::vector<RewrittenPair> rewritten;
     if (settings.form.encoding == TextEncoding::CodePage932) {
-        WriteInEncodedForm(block.data(), block.size(), block.size());
+        WriteInEncodedForm(block.data(), block.size(), block.size(), &rewritten);
     }
     const std::string_view bytes(block.data(), block.size());
     // One part: runs are made side by side already.
@@ -73,41 +257,57 @@ std::size_t AppendSortedRun(std::span<char> block, const SortedRunSettings& sett
                                     ? SplitRecords(bytes)
                                     : SplitDocumentLines(bytes, settings.form.lineBreak, 0, 1);
     const std::size_t count = lines.Count();
+    const auto lineAt = [&](std::size_t i) {
+        return bytes.substr(lines.Start(i), lines.Length(i));
+    };
 
-    const KeySelection selection(settings.line, settings.form.encoding);
-    const KeyCollator collator;
-    std::string codes;
-    std::vector<std::size_t> codeStarts(count + 1);
-    std::u16string scratch;
-    for (std::size_t i = 0; i < count; ++i) {
-        codeStarts[i] = codes.size();
-        const std::string_view keyBytes =
-            selection.KeyOf(bytes.substr(lines.Start(i), lines.Length(i)));
-        scratch.resize(std::max(scratch.size(), keyBytes.size()));
-        const std::u16string_view key(
-            scratch.data(),
-            static_cast<std::size_t>(
-                DecodeKeyInto(keyBytes, settings.form.encoding, scratch.data()) - scratch.data()));
-        if (settings.line.numeric) AppendNumberCode(LeadingNumberOf(key), codes);
-        if (!key.empty()) collator.AppendSortKey(key, codes);
-    }
+    // By the table while it weighs every key; once it cannot, all by the collator.
+    LineCoder coder(settings);
+    std::string& codes = scratch.codes;
+    std::vector<std::size_t>& codeStarts = scratch.codeStarts;
+    codeStarts.resize(count + 1);
+    const auto codeAll = [&](bool byTable) {
+        codes.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            codeStarts[i] = codes.size();
+            if (!coder.Append(lineAt(i), byTable, codes)) return false;
+        }
+        return true;
+    };
+    const bool byTable = settings.tableCodes && codeAll(true);
+    if (!byTable) codeAll(false);
     codeStarts[count] = codes.size();
+    for (const RewrittenPair& pair : rewritten) std::copy_n(pair.bytes.data(), 2, &block[pair.at]);
     const auto code = [&](std::uint32_t i) {
         return std::string_view(codes).substr(codeStarts[i], codeStarts[i + 1] - codeStarts[i]);
     };
 
-    std::vector<std::uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
-    const int before = static_cast<int>(settings.direction) < 0 ? -1 : 1;
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return CompareCodes(code(a), code(b)) == before;
+    // By the codes' first bytes, then the rest, then the input's order.
+    using Item = SortedRunScratch::Item;
+    std::vector<Item>& items = scratch.items;
+    items.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) items[i] = {CodePrefix(code(i)), i};
+    const bool ascending = settings.direction == SortOrder::Ascending;
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.prefix != b.prefix) return ascending ? a.prefix < b.prefix : a.prefix > b.prefix;
+        const int c = CompareCodes(code(a.index), code(b.index));
+        if (c != 0) return ascending ? c < 0 : c > 0;
+        return a.index < b.index;
     });
 
     run.reserve(run.size() + bytes.size() + codes.size() + 2 * LengthSize * count);
-    for (const std::uint32_t i : order) {
-        AppendRecord(code(i), bytes.substr(lines.Start(i), lines.Length(i)), run);
+    for (const Item& item : items) AppendRecord(code(item.index), lineAt(item.index), run);
+    return {count, byTable};
+}
+
+void AppendCollatorCodedRun(RunReader& run, const SortedRunSettings& settings, std::string& out) {
+    LineCoder coder(settings);
+    std::string code;
+    while (run.Next()) {
+        code.clear();
+        coder.Append(run.Line(), false, code);
+        AppendRecord(code, run.Line(), out);
     }
-    return count;
 }
 
 void AppendRecord(std::string_view code, std::string_view line, std::string& run) {

@@ -24,18 +24,40 @@ struct SortedRunSettings {
     LineOptions line;  // the key's columns or fields, -n, records that end at NUL
     SortOrder direction = SortOrder::Ascending;
     DocumentForm form;  // of the input; a block holds no byte-order mark
+    // Codes read off the collation table where it weighs every key of a run; false: the
+    // collator's sort keys, as for every run once one run needed them.
+    bool tableCodes = true;
+};
+
+struct SortedRun {
+    std::size_t lines = 0;
+    bool tableCoded = true;  // else coded by the collator
 };
 
 // What ends a line (a record with -z) of the settings' input.
 std::string_view LineEndOf(const SortedRunSettings& settings);
 
+// Where a run is made, kept from one run to the next, so that its memory is not asked of the
+// system again (and its pages cleared again) for every block.
+struct SortedRunScratch {
+    struct Item {
+        std::uint64_t prefix;  // the code's first bytes
+        std::uint32_t index;   // the line's
+    };
+    std::string codes;
+    std::vector<std::size_t> codeStarts;
+    std::vector<Item> items;
+};
+
 // Sorts the lines of `block` and appends them to `run` as records, in their sorted order. The
 // block holds whole lines, each followed by its end but perhaps the last (the input's last
 // line, when the input does not end with one). Code page 932 lines are put in their
-// encoded form in place first, as the sort on the whole document puts them. Returns the
-// number of lines.
-std::size_t AppendSortedRun(std::span<char> block, const SortedRunSettings& settings,
-                            std::string& run);
+// encoded form in place first, as the sort on the whole document puts them. The codes are the
+// collation table's when settings.tableCodes and the table weighs every key of the block, else
+// the collator's; runs of the two kinds must not be merged together (see
+// AppendCollatorCodedRun).
+SortedRun AppendSortedRun(std::span<char> block, const SortedRunSettings& settings,
+                          std::string& run, SortedRunScratch& scratch);
 
 // The bytes of a run, as the merge reads them back: `read` fills up to `count` bytes at `into`
 // and gives how many it filled, 0 at the run's end.
@@ -62,6 +84,11 @@ private:
     std::string_view code_;
     std::string_view line_;
 };
+
+// The records of `run` (coded by the table) in the same order, coded by the collator: the order
+// of the table's codes is the collator's, so the run stays sorted. Run before a merge that
+// meets runs of both kinds; decoding the keys again here spares the merge from it.
+void AppendCollatorCodedRun(RunReader& run, const SortedRunSettings& settings, std::string& out);
 
 // Appends one record to `run`: how a merge that is not the last writes its result.
 void AppendRecord(std::string_view code, std::string_view line, std::string& run);

@@ -12,6 +12,7 @@
 
 #include "core/document_form.h"
 #include "core/document_lines.h"
+#include "tests/core/lines_as_read.h"
 #include "tests/core/stress_pieces.h"
 #include "tests/shared/stable_sort_reference.h"
 
@@ -28,6 +29,8 @@ std::string StableSortInRuns(const std::string& bytes, std::int32_t column, Sort
     SortedRunSettings settings{{}, direction, {form.encoding, false, form.lineBreak}};
     settings.line.columns.first = column;
     std::vector<std::string> runs;
+    std::vector<bool> tableCoded;
+    SortedRunScratch scratch;  // kept from run to run, as each thread of the tool keeps its own
     for (std::size_t from = mark; from < bytes.size();) {
         // Whole lines, until the block holds blockSize bytes or more.
         std::size_t end = from;
@@ -37,21 +40,35 @@ std::string StableSortInRuns(const std::string& bytes, std::int32_t column, Sort
         } while (end - from < blockSize && end < bytes.size());
         std::string block = bytes.substr(from, end - from);
         runs.emplace_back();
-        AppendSortedRun(block, settings, runs.back());
+        const SortedRun made = AppendSortedRun(block, settings, runs.back(), scratch);
+        tableCoded.push_back(made.tableCoded);
+        // Once a run needs the collator, every run after it is coded by it.
+        settings.tableCodes = settings.tableCodes && made.tableCoded;
         from = end;
+    }
+    const auto readerOf = [&](const std::string& run) {
+        return std::make_unique<RunReader>(
+            [&run, done = std::size_t{0}](char* into, std::size_t count) mutable {
+                const std::size_t got = std::min(count, run.size() - done);
+                std::copy_n(run.data() + done, got, into);
+                done += got;
+                return got;
+            },
+            readSize);
+    };
+    // The runs before that are coded by the collator too, before any merge.
+    for (std::size_t r = 0; r < runs.size() && !settings.tableCodes; ++r) {
+        if (!tableCoded[r]) continue;
+        const std::unique_ptr<RunReader> reader = readerOf(runs[r]);
+        std::string recoded;
+        AppendCollatorCodedRun(*reader, settings, recoded);
+        runs[r] = std::move(recoded);
     }
     const auto merge = [&](std::span<const std::string> group, const auto& take) {
         std::vector<std::unique_ptr<RunReader>> readers;
         std::vector<RunReader*> pointers;
         for (const std::string& run : group) {
-            readers.push_back(std::make_unique<RunReader>(
-                [&run, done = std::size_t{0}](char* into, std::size_t count) mutable {
-                    const std::size_t got = std::min(count, run.size() - done);
-                    std::copy_n(run.data() + done, got, into);
-                    done += got;
-                    return got;
-                },
-                readSize));
+            readers.push_back(readerOf(run));
             pointers.push_back(readers.back().get());
         }
         MergeRuns(pointers, direction, take);
@@ -100,9 +117,11 @@ void ExpectStableSort(const std::string& bytes, std::int32_t column, const Docum
             SCOPED_TRACE(testing::Message()
                          << shape.name
                          << (direction == SortOrder::Ascending ? " ascending" : " descending"));
-            ASSERT_EQ(StableSortInRuns(bytes, column, direction, form, shape.blockSize, shape.fanIn,
-                                       shape.readSize),
-                      expected);
+            // The lines keep their own bytes: read and written again, they are the text's.
+            const std::string kept = StableSortInRuns(bytes, column, direction, form,
+                                                      shape.blockSize, shape.fanIn, shape.readSize);
+            ASSERT_EQ(EncodeDocument(DecodeDocument(kept, form), form), expected);
+            ExpectLinesAsRead(bytes, kept, form);
         }
     }
 }
@@ -136,6 +155,8 @@ TEST(SortedRuns, GiveTheStableSortOfNamedDocuments) {
          "b\r\na\r\n",
          1, markedUtf8},
         {"byte-order mark alone", "\xef\xbb\xbf", 1, markedUtf8},
+        {"a key the table cannot weigh after runs that it coded",
+         "b\na\xc3\xa9\nc\na\n\xf0\x9f\x98\x80\nB\n\xd0\x96\nA\n", 1, utf8Lf},
         {"bytes of no character", "\x80z\r\n\xfd\r\n\x81\r\na\r\n", 1, cp932},
     };
     for (const auto& row : rows) {
@@ -161,7 +182,7 @@ TEST(SortedRuns, GiveTheStableSortOfRandomDocuments) {
                                       "\xff",
                                       "z",
                                       "\x82"};
-    for (int round = 0; round < 24; ++round) {
+    for (int round = 0; round < 80; ++round) {
         const bool utf8 = round % 2 == 1;
         const bool lf = round % 4 >= 2;
         const DocumentForm form{utf8 ? TextEncoding::Utf8 : TextEncoding::CodePage932,
