@@ -154,6 +154,11 @@ TEST(SortedRuns, GiveTheStableSortOfNamedDocuments) {
         {"byte-order mark alone", "\xef\xbb\xbf", 1, markedUtf8},
         {"a key the table cannot weigh after runs that it coded",
          "b\na\xc3\xa9\nc\na\n\xf0\x9f\x98\x80\nB\n\xd0\x96\nA\n", 1, utf8Lf},
+        {"parenthesized ideographs, weighed by the collator's elements",
+         "\xe3\x88\xb1"
+         "a\n(\xe6\xa0\xaa)\n\xe6\xa0\xaa\n\xe3\x88\xb2\n(\n\xe3\x88\xb1\n"
+         "\xe3\x8a\xa4\n\xef\xbc\x88\xe6\xa0\xaa\xef\xbc\x89\n",
+         1, utf8Lf},
         {"bytes of no character", "\x80z\r\n\xfd\r\n\x81\r\na\r\n", 1, cp932},
     };
     for (const auto& row : rows) {
@@ -202,6 +207,29 @@ TEST(SortedRuns, GiveTheStableSortOfRandomDocuments) {
         const auto column = static_cast<std::int32_t>(1 + random() % 4);
         SCOPED_TRACE(testing::Message() << "round " << round << " column " << column);
         ExpectStableSort(bytes, column, form);
+    }
+}
+
+// Keys that the table does not weigh on its own but whose elements it has numbers for (㈱, ㈲)
+// are coded in the table's terms, so that one such key does not make a whole sort ask the
+// collator for sort keys; a script outside code page 932 does.
+TEST(SortedRuns, KeysOfElementsTheTableNumbersKeepTheTablesCodes) {
+    const DocumentForm form{TextEncoding::Utf8, false, LineBreak::Lf};
+    const struct {
+        const char* name;
+        std::string block;
+        bool tableCoded;
+    } rows[] = {
+        {"parenthesized ideographs", "\xe3\x88\xb1\xe6\xa0\xaa\n\xe3\x88\xb2\nb\n", true},
+        {"hangul", "\xed\x95\x9c\nb\n", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string block = row.block;
+        std::string run;
+        SortedRunScratch scratch;
+        EXPECT_EQ(AppendSortedRun(block, {{}, SortOrder::Ascending, form}, run, scratch).tableCoded,
+                  row.tableCoded);
     }
 }
 
