@@ -71,6 +71,7 @@ namespace {
 struct SecondaryNumbers {
     std::vector<std::uint16_t> number = std::vector<std::uint16_t>(0x10000, 0);
     bool wide = false;
+    std::uint16_t common = 0;  // the number of the secondary weight of most characters ('a')
 };
 
 const SecondaryNumbers& SecondaryNumbersOf(const CollationTable& table) {
@@ -86,9 +87,42 @@ const SecondaryNumbers& SecondaryNumbersOf(const CollationTable& table) {
             made.number[seen[k]] = static_cast<std::uint16_t>(k + 1);
         }
         made.wide = seen.size() > 0xFF;
+        const std::uint32_t a = table.SingleElement(u'a');
+        if (a != CollationTable::NotSingle) made.common = made.number[a & 0xFFFF];
         return made;
     }();
     return numbers;
+}
+
+// Appends the sequence of secondary numbers in bytes that compare as the sequences do, most
+// of a key's secondaries being the common one: the sequence is told as runs of k common
+// secondaries, each followed by another secondary x or by the end. A run that ends lower
+// (x below the common one, or the end) sorts before one that ends higher, whatever their
+// lengths; among the lower ones the shorter run first, among the higher ones the longer, and
+// at equal lengths by x. So a run is a region byte (1 lower, 2 higher), its length in four
+// bytes (turned round for a higher one), and x unless the sequence ends there.
+void AppendSecondaries(std::span<const std::uint16_t> numbers, const SecondaryNumbers& table,
+                       std::string& code) {
+    const auto appendLength = [&](std::uint32_t length) {
+        for (int shift = 24; shift >= 0; shift -= 8) code += static_cast<char>(length >> shift);
+    };
+    std::size_t i = 0;
+    for (;;) {
+        std::size_t k = 0;
+        while (i + k < numbers.size() && numbers[i + k] == table.common) ++k;
+        const auto run = static_cast<std::uint32_t>(k);
+        if (i + k == numbers.size()) {
+            code += '\x01';
+            appendLength(run);
+            return;
+        }
+        const std::uint16_t x = numbers[i + k];
+        code += x < table.common ? '\x01' : '\x02';
+        appendLength(x < table.common ? run : 0xFFFFFFFFu - run);
+        if (table.wide) code += static_cast<char>(x >> 8);
+        code += static_cast<char>(x & 0xFF);
+        i += k + 1;
+    }
 }
 
 // The collator's primary weights that some code unit has as its one element, with the
@@ -164,7 +198,7 @@ bool AppendPrimary(const std::vector<PrimaryNumber>& numbers, std::uint32_t weig
 
 // The codes of keys. By the collation table: the key's non-zero primaries (each its number
 // times two, in two bytes, high byte first, never both zero), two zero bytes, its non-zero
-// secondaries (each its number):
+// secondaries (each its number, in runs of the common one: AppendSecondaries):
 // compared bytewise, the primaries first and then the secondaries, a sequence before every
 // longer one it begins, as the collator compares at secondary strength. Or the collator's own
 // sort key, for a key that the table cannot weigh; the two kinds never meet in one merge.
@@ -175,7 +209,7 @@ public:
     // False, with `code` as it was, when the table cannot weigh the key.
     bool AppendTableCode(std::u16string_view key, std::string& code) {
         const std::size_t start = code.size();
-        secondaryBytes_.clear();
+        secondaryNumbers_.clear();
         bool tooLarge = false;
         const bool weighed = table_.Visit(key, [&](const TableElement& e) {
             // Numbers from 0x8000 on cannot be doubled in two bytes: left to the collator.
@@ -186,11 +220,7 @@ public:
                 code += static_cast<char>(twice >> 8);
                 code += static_cast<char>(twice & 0xFF);
             }
-            if (e.secondary != 0) {
-                const std::uint16_t number = secondaries_.number[e.secondary];
-                if (secondaries_.wide) secondaryBytes_ += static_cast<char>(number >> 8);
-                secondaryBytes_ += static_cast<char>(number & 0xFF);
-            }
+            if (e.secondary != 0) secondaryNumbers_.push_back(secondaries_.number[e.secondary]);
             return true;
         });
         if (!weighed || tooLarge) {
@@ -198,7 +228,7 @@ public:
             return false;
         }
         code.append(2, '\0');
-        code += secondaryBytes_;
+        AppendSecondaries(secondaryNumbers_, secondaries_, code);
         return true;
     }
 
@@ -211,7 +241,7 @@ public:
         if (!reader_) reader_.emplace(collator_);
         reader_->Read(key, elements_);
         const std::size_t start = code.size();
-        secondaryBytes_.clear();
+        secondaryNumbers_.clear();
         for (const CollationElement& e : elements_) {
             if (e.primary != 0 && !AppendPrimary(primaries, e.primary, code)) {
                 code.resize(start);
@@ -223,12 +253,11 @@ public:
                     code.resize(start);
                     return false;
                 }
-                if (secondaries_.wide) secondaryBytes_ += static_cast<char>(number >> 8);
-                secondaryBytes_ += static_cast<char>(number & 0xFF);
+                secondaryNumbers_.push_back(number);
             }
         }
         code.append(2, '\0');
-        code += secondaryBytes_;
+        AppendSecondaries(secondaryNumbers_, secondaries_, code);
         return true;
     }
 
@@ -242,7 +271,7 @@ private:
     KeyCollator collator_;
     std::optional<CollationElementReader> reader_;
     std::vector<CollationElement> elements_;
-    std::string secondaryBytes_;
+    std::vector<std::uint16_t> secondaryNumbers_;
 };
 
 // The code of a line's key under the settings: with -n its number's first. False when it had

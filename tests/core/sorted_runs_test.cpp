@@ -210,6 +210,38 @@ TEST(SortedRuns, GiveTheStableSortOfRandomDocuments) {
     }
 }
 
+// Keys of equal primaries that differ in their secondaries, before, among and after common
+// ones, and in how many they have: voiced and semi-voiced kana, marks, widths.
+TEST(SortedRuns, GiveTheStableSortOfKeysThatDifferOnlyInSecondaries) {
+    std::mt19937 random(2626);
+    // Characters of code page 932, which the table weighs.
+    const char* const pieces[] = {"\xe3\x81\xaf",
+                                  "\xe3\x81\xb0",
+                                  "\xe3\x81\xb1",
+                                  "\xe3\x83\x8f",
+                                  "\xe3\x83\x90",
+                                  "\xef\xbe\x8a",
+                                  "\xef\xbe\x8a\xef\xbe\x9e",
+                                  "\xe3\x83\xbc",
+                                  "\xe3\x82\x9d",
+                                  "a",
+                                  "A",
+                                  "\xef\xbd\x81",
+                                  "\xe3\x81\x8b",
+                                  "\xe3\x81\x8c"};
+    const DocumentForm form{TextEncoding::Utf8, false, LineBreak::Lf};
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes;
+        for (int line = 0; line < 40; ++line) {
+            const std::size_t length = random() % 7;
+            for (std::size_t k = 0; k < length; ++k) bytes += pieces[random() % std::size(pieces)];
+            bytes += "\n";
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ExpectStableSort(bytes, 1, form);
+    }
+}
+
 // Keys that the table does not weigh on its own but whose elements it has numbers for (㈱, ㈲)
 // are coded in the table's terms, so that one such key does not make a whole sort ask the
 // collator for sort keys; a script outside code page 932 does.
