@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_errors.h"
 #include "cli/search_text.h"
 #include "cli/temporary_file.h"
 #include "core/document_blocks.h"
@@ -215,6 +216,17 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
     std::string head = std::move(alreadyRead);
     const DocumentForm form = FormOfInput(options, input, head);
     CheckTextsForForm(options, {}, form);
+    // Its runs cut and compare keys on the bytes of code page 932 and UTF-8 only.
+    if (form.encoding == TextEncoding::EucJp || IsUtf16(form.encoding)) {
+        const std::string encoding = form.encoding == TextEncoding::EucJp ? "EUC-JP" : "UTF-16";
+        if (options.bufferSize) {
+            throw UsageError("-S works on code page 932 and UTF-8 files only, not on this " +
+                             encoding + " file");
+        }
+        throw FileError("not enough memory to sort this " + encoding +
+                        " file in memory, and a sort in a bounded buffer works on code page 932 "
+                        "and UTF-8 files only");
+    }
     const std::string folder = TemporaryFolder(options.temporaryDirectory);
     SortedRunSettings settings{options.line,
                                options.command == LineCommand::SortDescending

@@ -22,15 +22,18 @@ std::string_view HelpText() {
        tavisk-lines delete  (the options of extract) TEXT [FILE...]
        tavisk-lines --help | --version
 
-Sorts or filters the lines of a code page 932 (Shift-JIS) or UTF-8 text by the
-text from a column on, exactly as the Tavisk window's toolbar does. The key of a
-line is its text from column N to its end; columns count the bytes of the line's
-code page 932 form: a half-width character is one column, a full-width character
-two. In a UTF-8 text each character takes as many columns as its code page 932
-form has bytes, and a character that code page 932 cannot hold takes two when it
-is East Asian wide or fullwidth, else one; a column N inside a two-column
-character starts the key at the character after it. A line shorter than N
-columns has an empty key. With -c N-M or -f the key ends earlier (below).
+Sorts or filters the lines of a code page 932 (Shift-JIS), EUC-JP, UTF-8 or
+UTF-16 text by the text from a column on, exactly as the Tavisk window's toolbar
+does. The key of a line is its text from column N to its end; columns count the
+bytes of the line's code page 932 form: a half-width character is one column, a
+full-width character two. In any other encoding each character takes as many
+columns as its code page 932 form has bytes; the seven characters that JIS and
+code page 932 map differently (〜 ‖ − ¢ £ ¬ —) take two, as their code page 932
+counterparts do, and any other character that code page 932 cannot hold takes
+two when it is East Asian wide or fullwidth, else one; a column N inside a
+two-column character starts the key at the character after it. A line shorter
+than N columns has an empty key. With -c N-M or -f the key ends earlier
+(below).
 
 Commands:
   sort        sort the lines by key in Japanese order, ignoring case, width and
@@ -86,13 +89,19 @@ Options:
                     case-insensitive matching (extract and delete only)
   -z, --zero-terminated  records end at NUL, in and out, instead of at line
                     breaks; --line-break does not apply
-      --encoding ENC  how FILE is read and the result written:
-                      auto   UTF-8 when FILE begins with the UTF-8 byte-order
-                             mark, or when all of it is valid UTF-8 and some
-                             byte is not ASCII; else cp932 (default); extract
+      --encoding ENC  how FILE is read:
+                      auto   by a byte-order mark (UTF-8, UTF-16LE, UTF-16BE);
+                             else UTF-8 when all of FILE is valid UTF-8 and
+                             some byte is not ASCII; else euc-jp when FILE is
+                             valid EUC-JP and ICU's charset detector rates it
+                             so above Shift-JIS; else cp932 (default); extract
                              and delete look at the first 64 KiB only
-                      cp932  code page 932 (Shift-JIS)
-                      utf-8  UTF-8; a byte-order mark is kept
+                      cp932     code page 932 (Shift-JIS)
+                      euc-jp    EUC-JP
+                      utf-8     UTF-8
+                      utf-16le  UTF-16, little-endian
+                      utf-16be  UTF-16, big-endian
+                    A byte-order mark at the start of FILE is kept.
       --line-break BRK  where lines end:
                       auto   LF when FILE holds an LF and no CR, else CR LF
                              (default; extract and delete: in the first 64 KiB)
@@ -105,13 +114,20 @@ Options:
   -h, --help        show this help
       --version     show the version
 
-The result is written in the same encoding and with the same line break; every
-byte is kept, also bytes that form no character. Without FILE, or with FILE "-",
-standard input is read. A text without a final line break gives a result
-without one. Several FILEs are read as one text, in the order given, each
-file's last line ending with the break as though it had one; they must share
-their encoding and line break (a file of ASCII alone, or one without a line
-break, agrees with any), else the first that differs is named (exit 2).
+The result is written in the same encoding and with the same line break. A sort
+moves whole lines and a filter keeps or drops whole lines: every byte of every
+line in the result is the byte that was read, in any encoding. No byte is
+written anew: a duplicate code of code page 932 keeps the bytes it has (where
+the window, saving, writes each character's preferred form), and bytes that form
+no character stay as they are. The one exception is the odd last byte of a
+UTF-16 FILE, which only the end can hold: a sort that moves its line elsewhere
+writes it as a UTF-16 unit (U+DC00 plus the byte), as the window does. Without
+FILE, or with FILE "-", standard input is read. A text without a final line
+break gives a result without one. Several FILEs are read as one text, in the
+order given, each file's last line ending with the break as though it had one;
+they must share their encoding and line break (a file of ASCII alone, or one
+without a line break, agrees with any), else the first that differs is named
+(exit 2).
 
 sort reads FILE whole and sorts it in memory, when the memory that is available
 holds it. With -S, or for a larger input (then in a buffer picked from the
@@ -141,9 +157,12 @@ the next argument and may be shortened to any unambiguous beginning ("--desc");
 
 TEXT is given in the encoding of the locale (LC_ALL, LC_CTYPE, LANG; UTF-8 under
 the C locale) and may be empty. Put "--" before a TEXT that begins with "-". For
-a code page 932 FILE, a TEXT with characters that code page 932 cannot hold is
-refused; the message names them, and the code page's look-alike where it has one
-("〜" is saved as "～").
+a code page 932 or EUC-JP FILE, each of the seven look-alikes in TEXT is
+searched for as its code page counterpart, which the file holds: "〜" finds
+"～" (81 60), "−" finds "－" (81 7C), and so ‖ ¢ £ ¬ — find ∥ ￠ ￡ ￢ ―. For a
+code page 932 FILE, a TEXT with any other character that code page 932 cannot
+hold is refused; the message names them, and the code page's look-alike where it
+has one.
 
 When standard error is a terminal and the input is larger than 50 MB, a progress
 line is shown there, unless --quiet is given; under TERM=dumb it is written and

@@ -107,7 +107,11 @@ std::optional<TextEncoding> ParseEncoding(std::string_view text) {
     if (text == "auto") return std::nullopt;
     if (text == "cp932") return TextEncoding::CodePage932;
     if (text == "utf-8") return TextEncoding::Utf8;
-    throw UsageError("invalid encoding " + ShellQuoted(text) + ": expected auto, cp932 or utf-8");
+    if (text == "euc-jp") return TextEncoding::EucJp;
+    if (text == "utf-16le") return TextEncoding::Utf16Le;
+    if (text == "utf-16be") return TextEncoding::Utf16Be;
+    throw UsageError("invalid encoding " + ShellQuoted(text) +
+                     ": expected auto, cp932, euc-jp, utf-8, utf-16le or utf-16be");
 }
 
 std::optional<LineBreak> ParseLineBreak(std::string_view text) {

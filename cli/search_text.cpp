@@ -13,6 +13,7 @@
 #include "core/ansi.h"
 #include "core/key_regex.h"
 #include "core/key_selection.h"
+#include "core/look_alikes.h"
 
 namespace tavisk {
 namespace {
@@ -123,11 +124,20 @@ void CheckSearchTextForCodePage932(std::u16string_view searchText) {
 
 void CheckTextsForForm(const CliOptions& options, std::u16string_view searchText,
                        const DocumentForm& form) {
+    // The key ranges, fields, numbers, folding, expressions and records of the options cut and
+    // read keys on the bytes of code page 932 and UTF-8 only.
+    if ((form.encoding == TextEncoding::EucJp || IsUtf16(form.encoding)) &&
+        !options.line.AsTheWindow()) {
+        throw UsageError(std::string("-c N-M, -f, -t, -n, -s, -u, -i, -m regex and -z work on "
+                                     "code page 932 and UTF-8 files only, not on this ") +
+                         (form.encoding == TextEncoding::EucJp ? "EUC-JP" : "UTF-16") + " file");
+    }
     if (form.encoding != TextEncoding::CodePage932) return;
     // A folded search text or a regular expression may find what code page 932 holds in
     // characters it cannot hold.
+    // The filter looks for the code page's look-alikes (WithCodePageLookAlikes), which it holds.
     if (IsFilter(options.command) && !options.line.ignoreCase && !options.line.regularExpression) {
-        CheckSearchTextForCodePage932(searchText);
+        CheckSearchTextForCodePage932(WithCodePageLookAlikes(searchText));
     }
     if (options.line.fields) {
         CheckTextForCodePage932(Utf16Of(options.line.fields->separator), "the separator");

@@ -106,11 +106,14 @@ std::size_t DecodeSlice(const CodePage932& table, const unsigned char* in, std::
 // byte alone: where one is among the eight or before them, the step holds when no byte after
 // it completes it, as in text that was read from bytes; else the eight are written again one
 // at a time. `leadBefore` carries a lead byte left alone (see LoneLeadOf) from one slice to
-// the next.
+// the next. A lead byte that the next character completes whatever form it takes is written as
+// "?" instead; `substituteLeadBefore` tells the caller to do so for the lead byte carried in,
+// which the slice before holds.
 std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_t from,
                         std::size_t to, std::size_t count, char*& out, std::size_t& notExact,
-                        unsigned char& leadBefore) {
+                        unsigned char& leadBefore, bool& substituteLeadBefore) {
     unsigned char loneLead = leadBefore;  // a local, which the bytes written cannot alias
+    char* const sliceStart = out;
     const auto encodeOne = [&](char16_t c) {
         const std::uint8_t traits = table.traits[c];
         std::copy_n(table.form[c].data(), 2, out);
@@ -135,6 +138,14 @@ std::size_t EncodeSlice(const CodePage932& table, const char16_t* in, std::size_
         } else {
             const std::uint8_t traits = table.traits[c];
             const FormAfterLead placed = FormAfterLoneLead(table, loneLead, c);
+            if (!placed.kept) {
+                // The lead byte, written alone just before, cannot stay alone.
+                if (out == sliceStart) {
+                    substituteLeadBefore = true;
+                } else {
+                    out[-1] = SubstituteByte;
+                }
+            }
             std::copy_n(placed.bytes.data(), 2, out);
             out += FormBytes(traits);
             notExact += (traits & TraitInexact) != 0 || !placed.kept;
@@ -218,11 +229,15 @@ private:
 
 // Writes the pair at `in` in the form of its character, or, after the lead byte `loneLead`
 // left alone (0: none), in the form that it takes there.
-void WritePairInEncodedForm(const CodePage932& table, unsigned char* in,
-                            unsigned char loneLead = 0) {
+void WritePairInEncodedForm(const CodePage932& table, unsigned char* in, unsigned char loneLead,
+                            std::vector<RewrittenPair>* rewritten, std::size_t at) {
     const char16_t c = DecodedUnit(table.decoded[in[0] << 8 | in[1]]);
     const std::array<char, 2> form =
         loneLead == 0 ? table.form[c] : FormAfterLoneLead(table, loneLead, c).bytes;
+    if (rewritten != nullptr && (static_cast<unsigned char>(form[0]) != in[0] ||
+                                 static_cast<unsigned char>(form[1]) != in[1])) {
+        rewritten->push_back({at, {static_cast<char>(in[0]), static_cast<char>(in[1])}});
+    }
     in[0] = static_cast<unsigned char>(form[0]);
     in[1] = static_cast<unsigned char>(form[1]);
 }
@@ -235,7 +250,8 @@ void WritePairInEncodedForm(const CodePage932& table, unsigned char* in,
 // a time for duplicate leads, and each one found is read from there, one character at a time;
 // the rest is never read twice. The bytes may hold several lines with their breaks: a break
 // begins no pair, so each line is read as it would be on its own.
-void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable) {
+void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable,
+                        std::vector<RewrittenPair>* rewritten) {
     const CodePage932& table = CodePage932Table();
     static const DuplicateLeads duplicates(table);
     auto* in = reinterpret_cast<unsigned char*>(bytes);
@@ -250,7 +266,9 @@ void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable) {
         if (i > read) loneLead = 0;
         while (i <= at) {
             const bool pair = i + 1 < length && DecodedBytes(decoded[in[i] << 8 | in[i + 1]]) == 2;
-            if (pair && duplicates.IsLead(in[i])) WritePairInEncodedForm(table, in + i, loneLead);
+            if (pair && duplicates.IsLead(in[i])) {
+                WritePairInEncodedForm(table, in + i, loneLead, rewritten, i);
+            }
             loneLead = !pair && table.leadLength[in[i]] == 2 ? in[i] : 0;
             i += pair ? 2 : 1;
         }
@@ -319,8 +337,10 @@ void AppendAnsiForm(std::u16string_view text, std::string& bytes, std::size_t* i
     unsigned char loneLead = 0;
     for (std::size_t i = 0; i < count;) {
         char* out = slice;
+        bool substituteLeadBefore = false;
         i = EncodeSlice(table, text.data(), i, std::min(i + SliceSize, count), count, out, notExact,
-                        loneLead);
+                        loneLead, substituteLeadBefore);
+        if (substituteLeadBefore) bytes.back() = SubstituteByte;
         bytes.append(slice, static_cast<std::size_t>(out - slice));
     }
     if (inexact != nullptr) *inexact = notExact;

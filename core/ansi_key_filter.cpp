@@ -38,13 +38,13 @@ struct FilterWork {
     // Every line is decided by its own key: the search text is empty (a key matches by its
     // length) or the mode is none of the four (every line is kept).
     bool everyLine;
-    // The duplicate codes in their other form whose lines are decided where they stand, or
-    // none. A delete keeps such lines, and must write them anew: every one. An extract keeps
-    // only lines whose keys hold the search text, which the search finds by its bytes, and
-    // writes each anew anyway: a line is read in step with its key when the key is the whole
-    // line, and writing a duplicate code anew changes no character. A key cut from its line
-    // can be read out of step with it, and there the bytes of a code written anew can make
-    // those of the search text with the bytes beside them: the codes whose forms can.
+    // The duplicate codes in their other form whose lines are decided on their decoded keys,
+    // or none. A delete decides every such line so. An extract keeps only lines whose keys
+    // hold the search text, which the search finds by its bytes: a line is read in step with
+    // its key when the key is the whole line, and a duplicate code in its preferred form reads
+    // as the same character. A key cut from its line can be read out of step with it, and
+    // there the bytes of a code in its preferred form can make those of the search text with
+    // the bytes beside them: the codes whose forms can.
     const OtherFormPairs* watched;
 };
 
@@ -493,12 +493,9 @@ private:
         if (hit != std::string_view::npos && SurelyHoldsAt(line, hit)) {
             keep = work_.filter.keepMatching;
             if (keep) {
-                // Copied with its break where it is kept, and written anew there: a break
-                // begins no pair, so the line is read as it is on its own.
+                // Kept as it was read, with its break.
                 const std::size_t length = next - line.start;
-                char* const room = kept_.Room(length);
-                std::memcpy(room, bytes_ + line.start, length);
-                WriteInEncodedForm(room, length, length);
+                std::memcpy(kept_.Room(length), bytes_ + line.start, length);
             }
         } else {
             const std::size_t length = line.end - line.start;
@@ -511,7 +508,7 @@ private:
             const std::string_view encoded(encoded_.data(), length);
             keep = KeepsLine(encoded);
             if (keep) {
-                kept_.Append(encoded);
+                kept_.Append(std::string_view(work_.document).substr(line.start, length));
                 if (!lastOfDocument) kept_.Append(work_.filter.lineBreak);
             }
         }

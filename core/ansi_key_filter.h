@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// ExtractMatches and DeleteMatches on a document's code page 932 bytes, with the result that
-// decoding the bytes, the filter on the text and encoding give. Few keys are decoded: the bytes
-// that the search text can be read from are looked for first, and only a line where they stand
-// within its key, or a line that encoding would change (a duplicate code in its other form), is
-// decoded and matched. Every other line is known not to match, and is moved as it stands.
+// ExtractMatches and DeleteMatches on a document's code page 932 bytes: the lines that the
+// filter on the decoded text keeps, each with the very bytes it was read with. Few keys are
+// decoded: the bytes that the search text can be read from are looked for first, and only a
+// line where they stand within its key, or a line whose key decodes to other bytes than it has
+// (a duplicate code in its other form), is decoded and matched. Every other line is known not
+// to match.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

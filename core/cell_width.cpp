@@ -5,6 +5,7 @@
 
 #include "core/ansi.h"
 #include "core/code_page_932.h"
+#include "core/look_alikes.h"
 
 namespace tavisk {
 
@@ -16,6 +17,8 @@ int CellsOf(char32_t c, CellRule rule) {
     if (rule == CellRule::CodePage932 || (traits & TraitInexact) == 0) {
         return inBasicPlane ? FormBytes(traits) : 1;  // beyond U+FFFF: one "?"
     }
+    // A look-alike takes its counterpart's two, so that a file cuts the same in code page 932.
+    if (inBasicPlane && CodePageLookAlikeOf(static_cast<char16_t>(c)) != 0) return 2;
     const auto width = static_cast<UEastAsianWidth>(
         u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH));
     return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
@@ -31,6 +34,16 @@ std::int64_t CellsOfText(std::u16string_view text, CellRule rule) {
         p += units;
     }
     return cells;
+}
+
+const char16_t* KeyStartInCells(const char16_t* p, const char16_t* lineEnd, std::int64_t skipped) {
+    std::int64_t cells = 0;
+    while (cells < skipped && p != lineEnd) {
+        int units = 1;
+        cells += CellsOf(CodePointAt(p, lineEnd, units), CellRule::Utf8);
+        p += units;
+    }
+    return cells < skipped ? nullptr : p;
 }
 
 }  // namespace tavisk

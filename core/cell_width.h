@@ -13,8 +13,10 @@ enum class CellRule : std::uint8_t {
     // The bytes of the character's code page 932 form: 1 or 2, and 1 for the "?" that a
     // character without a form is written as.
     CodePage932,
-    // The bytes of its code page 932 form where code page 932 holds it exactly; otherwise 2
-    // for an East Asian Wide or Fullwidth character and 1 for any other.
+    // The bytes of its code page 932 form where code page 932 holds it exactly; 2 for the seven
+    // look-alikes that code page 932 holds as their counterparts (look_alikes.h); otherwise 2
+    // for an East Asian Wide or Fullwidth character and 1 for any other. Every document that is
+    // not code page 932 is counted so.
     Utf8,
 };
 
@@ -35,5 +37,10 @@ inline char32_t CodePointAt(const char16_t* p, const char16_t* end, int& units) 
 // The cells of a text: under the code page 932 rule the bytes of its code page 932 form
 // (ByteLength), under the UTF-8 rule the sum of its characters' cells.
 std::int64_t CellsOfText(std::u16string_view text, CellRule rule);
+
+// Where the key of a line begins in cells of the UTF-8 rule: at the first character that
+// starts at `skipped` cells or later, so that a column inside a two-cell character starts the
+// key at the character after it. Null when the line ends before the column.
+const char16_t* KeyStartInCells(const char16_t* p, const char16_t* lineEnd, std::int64_t skipped);
 
 }  // namespace tavisk

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/code_page_932_answers.h"
+#include "core/look_alikes.h"
 
 namespace tavisk {
 namespace {
@@ -24,6 +25,16 @@ void FillEncoding(CodePage932& table) {
         table.traits[unit] = static_cast<std::uint8_t>(
             (wide ? TraitWide : 0) | (exact ? 0 : TraitInexact) |
             (exact && !loneLead ? 0 : TraitUnstable) | (loneLead ? TraitLoneLead : 0));
+    }
+}
+
+// Each of the seven look-alikes is written as its counterpart's bytes, which read back as the
+// counterpart: not exact. ICU's table has best fits for some of them and "?" for the others.
+void FillLookAlikes(CodePage932& table) {
+    for (const LookAlike& pair : LookAlikes) {
+        table.form[pair.jis] = table.form[pair.codePage];
+        table.traits[pair.jis] = static_cast<std::uint8_t>(
+            (table.traits[pair.codePage] & TraitWide) | TraitInexact | TraitUnstable);
     }
 }
 
@@ -112,6 +123,7 @@ const CodePage932& CodePage932Table() {
         FillLeadRanges(*built);
         FillUnits(*built);
         FillEncoding(*built);
+        FillLookAlikes(*built);
         FillDuplicateLeads(*built);
         return built;
     }();

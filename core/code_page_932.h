@@ -73,11 +73,19 @@ void AppendAnsiForm(std::u16string_view text, std::string& bytes, std::size_t* i
 // decoded as one block instead of one character at a time.
 char16_t* DecodeInto(std::string_view bytes, std::size_t readable, char16_t* out);
 
+// A pair that WriteInEncodedForm rewrote: where it stands and the bytes it had.
+struct RewrittenPair {
+    std::size_t at;
+    std::array<char, 2> bytes;
+};
+
 // Rewrites every duplicate code of the `length` bytes from `bytes` on as the pair that
 // EncodeAnsi writes for its character: the bytes are then what decoding and encoding them
 // gives, no longer and no shorter. `readable` bytes (at least `length`) from `bytes` on may
-// be read, which lets the bytes be read 64 at a time up to the end.
-void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable);
+// be read, which lets the bytes be read 64 at a time up to the end. `rewritten`, when given,
+// receives every pair that changed, so that its bytes can be put back.
+void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable,
+                        std::vector<RewrittenPair>* rewritten = nullptr);
 
 inline constexpr char16_t EscapeBase = 0xDC00;  // a byte b that begins no character: EscapeBase+b
 inline constexpr char SubstituteByte = '?';     // the form of a character that has none
@@ -109,7 +117,7 @@ inline bool CompletesLead(const CodePage932& table, unsigned char lead, char byt
 // How `c` is written right after the lead byte `lead` left alone: its form when that does not
 // begin with a byte that completes `lead`, else the first of its other pairs that does not
 // (the bytes a decoded character came from are always such a pair). `kept` is false when
-// there is none: the form is written, and reading it back there pairs it with `lead`.
+// there is none: the form is written, and the lead byte, which cannot stay alone, as "?".
 struct FormAfterLead {
     std::array<char, 2> bytes;
     bool kept;

@@ -15,6 +15,7 @@
 #include "core/code_page_932.h"
 #include "core/column_caption.h"
 #include "core/document_lines.h"
+#include "core/euc_jp.h"
 #include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
 #include "core/key_filter.h"
@@ -25,6 +26,7 @@
 #include "core/partition_order.h"
 #include "core/prefetch.h"
 #include "core/stable_order.h"
+#include "core/utf16.h"
 #include "core/utf8.h"
 #include "core/worker_threads.h"
 
@@ -39,6 +41,8 @@ struct Document {
     TextEncoding encoding;
     std::string_view lineBreak;
     std::size_t textStart;  // the bytes before it, a byte-order mark, stay in front
+    // The odd last byte of a UTF-16 document, which belongs to its last line; -1 when none.
+    int oddByte;
 
     std::string_view View() const { return {bytes.data(), bytes.size()}; }
     std::string_view Line(std::size_t i) const {
@@ -70,19 +74,34 @@ std::vector<LineRange> PartsOfLines(std::size_t lines, const BytesCommandTuning&
     return ranges;
 }
 
-// Puts every line in its encoded form, part by part, each part's lines with their breaks at
-// once: a break begins no character, so each line reads as it would on its own. A part reads
-// no byte beyond its lines, where another part may be writing. UTF-8 bytes are in that form
-// already: decoding and encoding give them back.
-void EncodeLines(const Document& document, const std::vector<LineRange>& parts) {
-    if (document.encoding != TextEncoding::CodePage932) return;
+// The pairs of each part that EncodeLines rewrote, where they stand in the document.
+using RewrittenPairs = std::vector<std::vector<RewrittenPair>>;
+
+// Puts every code page 932 line in its encoded form while its key is ranked, part by part,
+// each part's lines with their breaks at once: a break begins no character, so each line reads
+// as it would on its own. A part reads no byte beyond its lines, where another part may be
+// writing. The pairs rewritten are kept, and put back before the lines are written out.
+RewrittenPairs EncodeLines(const Document& document, const std::vector<LineRange>& parts) {
+    RewrittenPairs rewritten(parts.size());
+    if (document.encoding != TextEncoding::CodePage932) return rewritten;
     RunParts(parts.size(), [&](std::size_t part) {
         const LineRange range = parts[part];
         if (range.first == range.last) return;
         const std::size_t from = document.split.Start(range.first);
         const std::size_t length = document.EndOfLines(range.last) - from;
-        WriteInEncodedForm(document.bytes.data() + from, length, length);
+        WriteInEncodedForm(document.bytes.data() + from, length, length, &rewritten[part]);
+        for (RewrittenPair& pair : rewritten[part]) pair.at += from;
     });
+    return rewritten;
+}
+
+// Every line with the very bytes it was read with.
+void PutBack(const Document& document, const RewrittenPairs& rewritten) {
+    for (const std::vector<RewrittenPair>& part : rewritten) {
+        for (const RewrittenPair& pair : part) {
+            std::copy_n(pair.bytes.data(), 2, document.bytes.data() + pair.at);
+        }
+    }
 }
 
 // Where the lines of a piece are read from, some lines ahead of the copy: the lines lie all
@@ -129,15 +148,11 @@ inline char* CopyBytes(char* out, const char* from, std::size_t count) {
     return out + count;
 }
 
-// How the gathered lines are handed on: as they lie, or (lines of code page 932 not yet in
-// their encoded form) put in that form in the piece, where they are at hand.
-enum class GatheredLines { AsTheyLie, InEncodedForm };
-
 // Gathers the lines order[from..to) into `piece`, each followed by the break but the last line
 // of a document without a final break. A line whose break follows it in the document is
 // copied with it.
 void GatherPiece(const Document& document, const std::vector<std::uint32_t>& order,
-                 std::size_t from, std::size_t to, GatheredLines gathered, std::string& piece) {
+                 std::size_t from, std::size_t to, std::string& piece) {
     // A unique sort's result may hold fewer lines than the document: its last line is the one
     // without the break.
     const auto breakAfter = [&](std::size_t k) {
@@ -148,22 +163,31 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
     for (std::size_t k = from; k < to; ++k) {
         length += document.split.Length(order[k]) + breakAfter(k);
     }
+    const std::size_t lastLine = document.split.Count() - 1;
+    // A UTF-16 unit can hold an odd last byte only at the end: elsewhere it is written as the
+    // unit of its escape, as the window writes it.
+    for (std::size_t k = from; document.oddByte >= 0 && k < to; ++k) {
+        if (order[k] == lastLine && breakAfter(k) > 0) ++length;
+    }
     piece.resize(length);
     char* out = piece.data();
     const char* const bytes = document.bytes.data();
-    const std::size_t lastLine = document.split.Count() - 1;
     for (std::size_t k = from; k < to; ++k) {
         PrefetchLine(document, order, k);
         const std::uint32_t i = order[k];
         const std::size_t breakSize = breakAfter(k);
         const bool breakInPlace = i != lastLine || !document.split.BreakAdded();
         const std::size_t count = document.split.Length(i) + (breakInPlace ? breakSize : 0);
-        out = CopyBytes(out, bytes + document.split.Start(i), count);
+        if (!breakInPlace && document.oddByte >= 0 && breakSize > 0) {
+            out = CopyBytes(out, bytes + document.split.Start(i), count - 1);
+            const auto escape = static_cast<char16_t>(0xDC00 + document.oddByte);
+            const bool bigEndian = document.encoding == TextEncoding::Utf16Be;
+            *out++ = static_cast<char>(bigEndian ? escape >> 8 : escape & 0xFF);
+            *out++ = static_cast<char>(bigEndian ? escape & 0xFF : escape >> 8);
+        } else {
+            out = CopyBytes(out, bytes + document.split.Start(i), count);
+        }
         if (!breakInPlace) out = std::copy_n(document.lineBreak.data(), breakSize, out);
-    }
-    // A break begins no character, so each line reads as it would on its own.
-    if (gathered == GatheredLines::InEncodedForm) {
-        WriteInEncodedForm(piece.data(), piece.size(), piece.size());
     }
 }
 
@@ -173,8 +197,7 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
 // gather, one in the document's order by its writing. A few pieces are held at once.
 void WriteInOrder(const Document& document, const std::vector<std::uint32_t>& order,
                   const BytesCommandTuning& tuning,
-                  const std::function<void(std::string_view)>& write,
-                  GatheredLines gathered = GatheredLines::AsTheyLie) {
+                  const std::function<void(std::string_view)>& write) {
     const std::size_t perPiece = std::max<std::size_t>(tuning.linesPerPiece, 1);
     const std::size_t count = order.size();
     const std::size_t threads = PartsFor(count, tuning.linesPerPart);
@@ -183,7 +206,7 @@ void WriteInOrder(const Document& document, const std::vector<std::uint32_t>& or
                        [&](std::size_t piece, std::size_t slot) {
                            const std::size_t from = piece * perPiece;
                            GatherPiece(document, order, from, std::min(from + perPiece, count),
-                                       gathered, pieces[slot]);
+                                       pieces[slot]);
                        },
                        [&](std::size_t, std::size_t slot) {
                            if (!pieces[slot].empty()) write(pieces[slot]);
@@ -196,24 +219,25 @@ struct DecodedKeys {
     std::vector<std::unique_ptr<char16_t[]>> storage;
 };
 
-// Every line's key decoded, into storage of each part's own: keyOf(i) is line i's key bytes.
-template <typename KeyOf>
+// Every line's key decoded, into storage of each part's own. makeDecoder() gives each part a
+// decoder of its own, with MostUnits(i), the most code units line i's key takes, and
+// DecodeInto(i, out), which writes them and returns their end.
+template <typename MakeDecoder>
 DecodedKeys DecodeKeys(const Document& document, const std::vector<LineRange>& parts,
-                       const KeyOf& keyOf) {
+                       const MakeDecoder& makeDecoder) {
     DecodedKeys keys;
     keys.views.resize(document.split.Count());
     keys.storage.resize(parts.size());
     RunParts(parts.size(), [&](std::size_t part) {
+        auto decoder = makeDecoder();
         const LineRange range = parts[part];
-        std::size_t units = 0;  // a key has no more code units than bytes
-        for (std::size_t i = range.first; i < range.last; ++i) {
-            units += keyOf(i).size();
-        }
+        std::size_t units = 0;
+        for (std::size_t i = range.first; i < range.last; ++i) units += decoder.MostUnits(i);
         keys.storage[part] = std::make_unique_for_overwrite<char16_t[]>(units);
         AdviseLargePages(keys.storage[part].get(), units * sizeof(char16_t));
         char16_t* out = keys.storage[part].get();
         for (std::size_t i = range.first; i < range.last; ++i) {
-            char16_t* const end = DecodeKeyInto(keyOf(i), document.encoding, out);
+            char16_t* const end = decoder.DecodeInto(i, out);
             keys.views[i] = std::u16string_view(out, static_cast<std::size_t>(end - out));
             out = end;
         }
@@ -221,11 +245,64 @@ DecodedKeys DecodeKeys(const Document& document, const std::vector<LineRange>& p
     return keys;
 }
 
-DecodedKeys DecodeUtf8Keys(const Document& document, const std::vector<LineRange>& parts) {
-    return DecodeKeys(document, parts, [&](std::size_t i) {
-        return Utf8KeyBytesOf(document.Line(i), document.column);
-    });
-}
+// Keys that keyOf(i) cuts from the lines' bytes, decoded (a key has no more code units than
+// bytes).
+template <typename KeyOf>
+struct CutKeys {
+    const KeyOf& keyOf;
+    TextEncoding encoding;
+
+    std::size_t MostUnits(std::size_t i) const { return keyOf(i).size(); }
+    char16_t* DecodeInto(std::size_t i, char16_t* out) const {
+        return DecodeKeyInto(keyOf(i), encoding, out);
+    }
+};
+
+// The keys of a document that is not code page 932, as BuildLineTable cuts them. A UTF-8 key
+// is cut from the line's bytes and decoded; a line in another encoding is decoded and its key
+// cut from the text.
+class KeyDecoder {
+public:
+    explicit KeyDecoder(const Document& document) : document_(document) {}
+
+    std::size_t MostUnits(std::size_t i) const {
+        const std::string_view line = document_.Line(i);
+        return document_.encoding == TextEncoding::Utf8
+                   ? Utf8KeyBytesOf(line, document_.column).size()
+                   : line.size();
+    }
+
+    char16_t* DecodeInto(std::size_t i, char16_t* out) {
+        const std::string_view line = document_.Line(i);
+        if (document_.encoding == TextEncoding::Utf8) {
+            return DecodeUtf8Into(Utf8KeyBytesOf(line, document_.column), out);
+        }
+        line_.resize(std::max(line_.size(), line.size()));
+        char16_t* const end = DecodeLineInto(i, line, line_.data());
+        const char16_t* const key =
+            KeyStartInCells(line_.data(), end, std::int64_t{document_.column} - 1);
+        return key == nullptr ? out : std::copy(key, static_cast<const char16_t*>(end), out);
+    }
+
+    // Line i's key, held until the next call.
+    std::u16string_view KeyOf(std::size_t i) {
+        key_.resize(std::max(key_.size(), MostUnits(i)));
+        const char16_t* const end = DecodeInto(i, key_.data());
+        return {key_.data(), static_cast<std::size_t>(end - key_.data())};
+    }
+
+private:
+    char16_t* DecodeLineInto(std::size_t i, std::string_view line, char16_t* out) const {
+        if (document_.encoding == TextEncoding::EucJp) return DecodeEucJpInto(line, out);
+        // What is left over at the end of a UTF-16 document is read as it is there.
+        const bool atEnd = i + 1 == document_.split.Count() && document_.split.BreakAdded();
+        return DecodeUtf16Into(line, document_.encoding == TextEncoding::Utf16Be, atEnd, out);
+    }
+
+    const Document& document_;
+    std::vector<char16_t> line_;
+    std::vector<char16_t> key_;
+};
 
 void WriteSorted(Document document, SortOrder direction, const BytesCommandTuning& tuning,
                  const std::function<void(std::string_view)>& write,
@@ -242,18 +319,20 @@ void WriteSorted(Document document, SortOrder direction, const BytesCommandTunin
     if (anyKey && count >= 2 && UsableCores() > 1) {
         collationTable = std::async(std::launch::async, [] { KeyCollationTable(); });
     }
-    // The keys are read from the lines in their encoded form. With no key to read, the lines
-    // are put in that form as they are gathered instead: the document is not read once more.
-    if (anyKey) EncodeLines(document, PartsOfLines(count, tuning));
+    // The keys are read from the lines in their encoded form; with no key to read, the
+    // document is not read once more.
+    const RewrittenPairs rewritten =
+        anyKey ? EncodeLines(document, PartsOfLines(count, tuning)) : RewrittenPairs();
     if (collationTable.valid()) collationTable.get();
     step(LineCommandStep::Sorting);
     // The keys of code page 932 lines are read from the lines themselves, and decoded only as
-    // far as ranking needs; UTF-8 keys are decoded whole.
+    // far as ranking needs; the keys of other encodings are decoded whole.
     std::vector<std::uint32_t> order;
     if (!anyKey) {
         order = EqualRanksOrder(count);  // every key is empty
-    } else if (count >= 2 && document.encoding == TextEncoding::Utf8) {
-        const DecodedKeys keys = DecodeUtf8Keys(document, PartsOfLines(count, tuning));
+    } else if (count >= 2 && document.encoding != TextEncoding::CodePage932) {
+        const DecodedKeys keys =
+            DecodeKeys(document, PartsOfLines(count, tuning), [&] { return KeyDecoder(document); });
         order = PartitionOrder(RankKeys(keys.views), direction);
     } else if (count >= 2) {
         order = PartitionOrder(
@@ -262,17 +341,15 @@ void WriteSorted(Document document, SortOrder direction, const BytesCommandTunin
         order.assign(count, 0);
     }
 
+    PutBack(document, rewritten);
     step(LineCommandStep::Joining);
     if (document.textStart > 0) write(document.View().substr(0, document.textStart));
-    WriteInOrder(document, order, tuning, write,
-                 !anyKey && document.encoding == TextEncoding::CodePage932
-                     ? GatheredLines::InEncodedForm
-                     : GatheredLines::AsTheyLie);
+    WriteInOrder(document, order, tuning, write);
 }
 
 // The lines that a filter keeps: each part of the lines asks a predicate of its own,
 // makeKeeps(), whether line i is kept, and gathers its kept lines; the parts go out in order,
-// after the byte-order mark. Code page 932 lines go out in their encoded form.
+// after the byte-order mark. Each line goes out with the bytes it was read with.
 template <typename MakeKeeps>
 void WriteKeptLines(const Document& document, const MakeKeeps& makeKeeps,
                     const BytesCommandTuning& tuning,
@@ -288,9 +365,6 @@ void WriteKeptLines(const Document& document, const MakeKeeps& makeKeeps,
             kept[part] += document.Line(i);
             if (document.EndsWithBreak(i)) kept[part] += document.lineBreak;
             if (i + 1 == count) lastLineKept = true;
-        }
-        if (document.encoding == TextEncoding::CodePage932) {
-            WriteInEncodedForm(kept[part].data(), kept[part].size(), kept[part].size());
         }
     });
     // The join ends every kept line with the break and then takes off the one that the split
@@ -308,19 +382,13 @@ void WriteKeptLines(const Document& document, const MakeKeeps& makeKeeps,
     }
 }
 
-// A UTF-8 document's filter: every key is decoded and matched.
-void WriteFilteredUtf8(const Document& document, std::u16string_view searchText,
-                       MatchMode matchMode, bool keepMatching, const BytesCommandTuning& tuning,
-                       const std::function<void(std::string_view)>& write) {
+// The filter of a document that is not code page 932: every key is decoded and matched.
+void WriteFilteredDecoded(const Document& document, std::u16string_view searchText,
+                          MatchMode matchMode, bool keepMatching, const BytesCommandTuning& tuning,
+                          const std::function<void(std::string_view)>& write) {
     const auto makeKeeps = [&] {
-        return [&, key = std::vector<char16_t>()](std::size_t i) mutable {
-            const std::string_view line = document.Line(i);
-            key.resize(std::max(key.size(), line.size()));
-            const char16_t* const end =
-                DecodeUtf8Into(Utf8KeyBytesOf(line, document.column), key.data());
-            return FilterKeepsKey(
-                std::u16string_view(key.data(), static_cast<std::size_t>(end - key.data())),
-                searchText, matchMode, keepMatching);
+        return [&, decoder = std::make_shared<KeyDecoder>(document)](std::size_t i) {
+            return FilterKeepsKey(decoder->KeyOf(i), searchText, matchMode, keepMatching);
         };
     };
     WriteKeptLines(document, makeKeeps, tuning, write);
@@ -328,18 +396,26 @@ void WriteFilteredUtf8(const Document& document, std::u16string_view searchText,
 
 // The document's lines, split at its break after its byte-order mark.
 DocumentLines SplitDocument(std::span<char> document, const DocumentForm& form) {
-    return SplitDocumentLines({document.data(), document.size()}, form.lineBreak,
-                              PreambleSize({document.data(), document.size()}, form));
+    const std::string_view bytes(document.data(), document.size());
+    if (IsUtf16(form.encoding)) {
+        return SplitUtf16Lines(bytes, form.lineBreak, PreambleSize(bytes, form),
+                               form.encoding == TextEncoding::Utf16Be);
+    }
+    return SplitDocumentLines(bytes, form.lineBreak, PreambleSize(bytes, form));
 }
 
 Document DocumentOf(std::span<char> document, const DocumentLines& split, std::int32_t column,
                     const DocumentForm& form) {
+    const std::string_view bytes(document.data(), document.size());
+    const std::size_t textStart = PreambleSize(bytes, form);
+    const bool odd = IsUtf16(form.encoding) && (bytes.size() - textStart) % 2 != 0;
     return {document,
             split,
             column,
             form.encoding,
-            LineBreakBytes(form.lineBreak),
-            PreambleSize({document.data(), document.size()}, form)};
+            LineBreakBytesOf(form),
+            textStart,
+            odd ? static_cast<unsigned char>(bytes.back()) : -1};
 }
 
 // A sort's result, handed to `write`.
@@ -364,12 +440,12 @@ void WriteFilteredLines(std::span<char> document, std::int32_t column, LineComma
                         const std::function<void(LineCommandStep)>& step,
                         const BytesCommandTuning& tuning, const DocumentForm& form) {
     const bool keepMatching = command == LineCommand::ExtractMatches;
-    if (form.encoding == TextEncoding::Utf8) {
+    if (form.encoding != TextEncoding::CodePage932) {
         step(LineCommandStep::Splitting);
         const DocumentLines split = SplitDocument(document, form);
         step(LineCommandStep::Filtering);
-        WriteFilteredUtf8(DocumentOf(document, split, column, form), searchText, matchMode,
-                          keepMatching, tuning, write);
+        WriteFilteredDecoded(DocumentOf(document, split, column, form), searchText, matchMode,
+                             keepMatching, tuning, write);
         return;
     }
     step(LineCommandStep::Filtering);
@@ -403,7 +479,9 @@ std::vector<std::uint32_t> KeyRanks(const Document& document, const KeySelection
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
     if (numbers != nullptr) numbers->resize(count);
     if (document.encoding == TextEncoding::Utf8) {
-        const DecodedKeys keys = DecodeKeys(document, parts, keyOf);
+        const DecodedKeys keys = DecodeKeys(document, parts, [&] {
+            return CutKeys<decltype(keyOf)>{keyOf, document.encoding};
+        });
         if (numbers != nullptr) {
             RunParts(parts.size(), [&](std::size_t part) {
                 for (std::size_t i = parts[part].first; i < parts[part].last; ++i)
@@ -494,7 +572,7 @@ void WriteSortedWithOptions(std::span<char> bytes, const LineOptions& options, S
     const DocumentLines split = SplitWithOptions(bytes, form, options);
     RequireSortableLineCount(split.Count());
     const Document document = DocumentWithOptions(bytes, split, form, options);
-    EncodeLines(document, PartsOfLines(split.Count(), tuning));
+    const RewrittenPairs rewritten = EncodeLines(document, PartsOfLines(split.Count(), tuning));
     step(LineCommandStep::Sorting);
     std::vector<std::uint32_t> ranks = RanksWithOptions(document, options, tuning);
     std::vector<std::uint32_t> order;
@@ -505,6 +583,7 @@ void WriteSortedWithOptions(std::span<char> bytes, const LineOptions& options, S
     } else {
         order = PartitionOrder(std::move(ranks), direction);
     }
+    PutBack(document, rewritten);
     step(LineCommandStep::Joining);
     if (document.textStart > 0) write(document.View().substr(0, document.textStart));
     WriteInOrder(document, order, tuning, write);
@@ -523,9 +602,8 @@ void WriteFilteredWithOptions(std::span<char> bytes, const LineOptions& options,
     const Document document = DocumentWithOptions(bytes, split, form, options);
     step(LineCommandStep::Filtering);
     const auto makeKeeps = [&] {
-        return [&, part = std::make_shared<OptionFilter::Part>(filter)](std::size_t i) {
-            return part->Keeps(document.Line(i));
-        };
+        return [&, part = std::make_shared<OptionFilter::Part>(filter, document.View())](
+                   std::size_t i) { return part->Keeps(document.Line(i)); };
     };
     WriteKeptLines(document, makeKeeps, tuning, write);
 }

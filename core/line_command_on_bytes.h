@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // One line command on a document file's bytes, bytes in and bytes out, as the command-line tool
-// runs it. The result is what decoding the bytes in the document's form, RunLineCommand at its
-// layout and encoding give, worked out on the bytes: only the keys are decoded, and the lines
-// are moved as bytes, in the form that decoding and encoding would give them (code page 932
-// duplicate codes in their preferred pair; UTF-8 bytes as they are). A byte-order mark stays
-// in front of the result.
+// runs it. The lines are those that decoding the bytes in the document's form and
+// RunLineCommand at its layout give, in the same order, but each with the very bytes it was
+// read with: a sort moves whole lines and a filter keeps or drops them, and no byte is written
+// anew (no duplicate code of code page 932 takes its preferred pair, as a save from the window
+// would give it). Only the keys are decoded. A byte-order mark stays in front of the result. The
+// one byte that cannot keep its place is the odd last byte of a UTF-16 file, which a sort may
+// move off the end: it is written as the unit of its escape there, as the window writes it.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,7 +38,8 @@ void WriteLineCommandOnBytes(std::string document, std::u16string_view columnCap
                              const BytesCommandTuning& tuning = {}, const DocumentForm& form = {});
 
 // The same on bytes the caller holds, such as a file mapped copy-on-write: a sort works on
-// them in place (it rewrites only the few lines with duplicate codes); a filter only reads them.
+// them in place (it rewrites the few pairs of duplicate codes while it ranks the keys, and puts
+// them back before the lines go out); a filter only reads them.
 void WriteLineCommandOnBytes(std::span<char> document, std::u16string_view columnCaption,
                              LineCommand command, std::u16string_view searchText,
                              MatchMode matchMode,

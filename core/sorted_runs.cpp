@@ -322,8 +322,11 @@ std::uint64_t CodePrefix(std::string_view code) {
 SortedRun AppendSortedRun(std::span<char> block, const SortedRunSettings& settings,
                           std::string& run, SortedRunScratch& scratch) {
     if (block.empty()) return {0, settings.tableCodes};
+    // The keys are cut from the lines' encoded form, as the window cuts them; the lines go into
+    // the run with the very bytes they were read with.
+    std::vector<RewrittenPair> rewritten;
     if (settings.form.encoding == TextEncoding::CodePage932) {
-        WriteInEncodedForm(block.data(), block.size(), block.size());
+        WriteInEncodedForm(block.data(), block.size(), block.size(), &rewritten);
     }
     const std::string_view bytes(block.data(), block.size());
     // One part: runs are made side by side already.
@@ -351,6 +354,7 @@ SortedRun AppendSortedRun(std::span<char> block, const SortedRunSettings& settin
     const bool byTable = settings.tableCodes && codeAll(true);
     if (!byTable) codeAll(false);
     codeStarts[count] = codes.size();
+    for (const RewrittenPair& pair : rewritten) std::copy_n(pair.bytes.data(), 2, &block[pair.at]);
     const auto code = [&](std::uint32_t i) {
         return std::string_view(codes).substr(codeStarts[i], codeStarts[i + 1] - codeStarts[i]);
     };

@@ -6,6 +6,7 @@
 
 #include "core/document_lines.h"
 #include "core/line_command_on_bytes.h"
+#include "core/look_alikes.h"
 #include "core/worker_threads.h"
 
 namespace tavisk {
@@ -117,7 +118,13 @@ void StreamedFilter::EndWith(std::string_view lineWithoutBreak) {
 
 void StreamedFilter::TellForm(std::string_view firstBytes, bool wholeInput) {
     form_ = DetectFirstBlockForm(firstBytes, wholeInput, settings_.encoding, settings_.lineBreak);
-    lineBreak_ = settings_.line.zeroTerminated ? RecordEnd : LineBreakBytes(form_->lineBreak);
+    lineBreak_ = settings_.line.zeroTerminated ? RecordEnd : LineBreakBytesOf(*form_);
+    // The text of a code page 932 or EUC-JP file holds the code page's look-alikes: 〜 typed
+    // finds the file's ～.
+    if (IsJapaneseCodePage(form_->encoding)) {
+        searchText_ = WithCodePageLookAlikes(searchText_);
+        settings_.searchText = searchText_;
+    }
     if (onForm_) onForm_(*form_);
     start_ = PreambleSize(firstBytes, *form_);
     if (start_ > 0) write_(firstBytes.substr(0, start_));
@@ -143,8 +150,13 @@ void StreamedFilter::WorkOffEndedLines() {
 // Filters the lines up to the last break in `bytes` at or after `searchFrom`, and returns
 // where they end (0: no line has ended there).
 std::size_t StreamedFilter::WorkOffLinesIn(std::string_view bytes, std::size_t searchFrom) {
-    const std::size_t at = bytes.substr(searchFrom).rfind(lineBreak_);
-    if (at == bytes.npos) return 0;
+    const std::string_view searched = bytes.substr(searchFrom);
+    std::size_t at = searched.rfind(lineBreak_);
+    // A UTF-16 break is whole units, which begin at even places of the text.
+    while (IsUtf16(form_->encoding) && at != searched.npos && (searchFrom + at) % 2 != 0) {
+        at = at == 0 ? searched.npos : searched.rfind(lineBreak_, at - 1);
+    }
+    if (at == searched.npos) return 0;
     const std::size_t end = searchFrom + at + lineBreak_.size();
     RunOn(bytes.substr(0, end));
     return end;

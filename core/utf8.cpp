@@ -156,22 +156,44 @@ std::u16string DecodeUtf8(std::string_view bytes) {
     return text;
 }
 
-std::string EncodeUtf8(std::u16string_view text) {
+std::string EncodeUtf8(std::u16string_view text, std::size_t* inexact) {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 2);
+    std::size_t notExact = 0;
+    // Where the escape of a lead byte was written: only the escapes of continuation bytes, which
+    // no character's bytes begin with, can complete it.
+    std::size_t loneLead = std::string::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
             AppendUtf8(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[++i] - 0xDC00), bytes);
         } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
-            bytes += static_cast<char>(unit - 0xDC00);  // an escape: the byte it stands for
+            const auto byte = static_cast<unsigned char>(unit - 0xDC00);
+            if (IsContinuation(byte) && loneLead != std::string::npos) {
+                // The lead byte with the bytes after it: whether they now read as a character.
+                bytes += static_cast<char>(byte);
+                char32_t c;
+                const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + loneLead;
+                if (SequenceAt(p, bytes.size() - loneLead, c) != 0) {
+                    bytes[loneLead] = '?';
+                    ++notExact;
+                    loneLead = std::string::npos;
+                }
+                continue;
+            }
+            loneLead = byte >= 0xC2 && byte <= 0xF4 ? bytes.size() : std::string::npos;
+            bytes += static_cast<char>(byte);  // an escape: the byte it stands for
+            continue;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
             AppendUtf8(0xFFFD, bytes);
+            ++notExact;
         } else {
             AppendUtf8(unit, bytes);
         }
+        loneLead = std::string::npos;
     }
+    if (inexact != nullptr) *inexact = notExact;
     return bytes;
 }
 

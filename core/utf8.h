@@ -27,9 +27,11 @@ char16_t* DecodeUtf8Into(std::string_view bytes, char16_t* out);
 // follow them: all but a last sequence that more bytes could complete. At most 3 are left.
 std::size_t Utf8CompleteLength(std::string_view bytes);
 
-// Escapes go back to their bytes; any other lone surrogate, which no decoding gives, is
-// written as U+FFFD.
-std::string EncodeUtf8(std::u16string_view text);
+// Escapes go back to their bytes, but a lead byte's escape that the bytes after it would
+// complete (an edit put it before escapes of continuation bytes) is written as "?"; any other
+// lone surrogate, which no decoding gives, is written as U+FFFD. `inexact`, when given,
+// receives the number of characters so written, which reading the bytes back does not give.
+std::string EncodeUtf8(std::u16string_view text, std::size_t* inexact = nullptr);
 
 // The bytes of a UTF-8 line from cell column `column` (1-based) on, the cells counted by
 // CellsOf(c, CellRule::Utf8): the key that BuildLineTable cuts from the decoded line. A column

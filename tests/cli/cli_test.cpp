@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <future>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -225,8 +227,136 @@ INSTANTIATE_TEST_SUITE_P(
                    {"extract", "zz"},
                    "\xEF\xBB\xBF"
                    "b\na",
-                   "\xEF\xBB\xBF"}),
+                   "\xEF\xBB\xBF"},
+        // The seven look-alikes as a Linux input method types them find the code page's.
+        OutputCase{"the JIS wave dash finds the code page 932 wave dash",
+                   {"extract", "〜"},
+                   "a\x81\x60\r\nb\r\n",
+                   "a\x81\x60\r\n"},
+        OutputCase{"the minus sign finds the full-width hyphen-minus",
+                   {"extract", "−"},
+                   "\x81\x7C\r\n-\r\n",
+                   "\x81\x7C\r\n"},
+        OutputCase{"the pound sign finds the full-width pound sign",
+                   {"delete", "£"},
+                   "\x81\x92\r\n\x81\x91\r\n",
+                   "\x81\x91\r\n"},
+        OutputCase{"the JIS wave dash finds the EUC-JP wave dash",
+                   {"extract", "〜"},
+                   "\xA4\xA2\xA1\xC1\n\xA4\xA4\n",
+                   "\xA4\xA2\xA1\xC1\n"},
+        OutputCase{"a UTF-8 file holds the JIS wave dash itself",
+                   {"extract", "〜"},
+                   "a\xE3\x80\x9C\nb\xEF\xBD\x9E\n",
+                   "a\xE3\x80\x9C\n"},
+        OutputCase{"the minus sign takes two columns in UTF-8, as in code page 932",
+                   {"sort", "-c", "3"},
+                   "\xE2\x88\x92"
+                   "b\n\xE2\x88\x92"
+                   "a\n",
+                   "\xE2\x88\x92"
+                   "a\n\xE2\x88\x92"
+                   "b\n"},
+        OutputCase{"encoding given as EUC-JP",
+                   {"sort", "--encoding=euc-jp"},
+                   "\xC5\xEC\n\xA4\xA2\n",
+                   "\xA4\xA2\n\xC5\xEC\n"},
+        OutputCase{"encoding given as UTF-16LE, without a mark",
+                   {"sort", "--encoding", "utf-16le"},
+                   std::string("b\0\n\0a\0\n\0", 8),
+                   std::string("a\0\n\0b\0\n\0", 8)},
+        OutputCase{"encoding given as UTF-16BE splits at its own LF units",
+                   {"sort", "--encoding=utf-16be"},
+                   std::string("\x0A\x62\0\n\0a", 6),
+                   std::string("\0a\0\n\x0A\x62", 6)},
+        OutputCase{"UTF-16 of an odd number of bytes keeps the last one",
+                   {"delete", "zz"},
+                   std::string("\xFF\xFE"
+                               "b\0\n\0a",
+                               7),
+                   std::string("\xFF\xFE"
+                               "b\0\n\0a",
+                               7)},
+        OutputCase{"UTF-16's odd last byte moved by a sort becomes its escape's unit",
+                   {"sort"},
+                   std::string("\xFF\xFE"
+                               "b\0\n\0a\0\x07",
+                               9),
+                   std::string("\xFF\xFE"
+                               "a\0\x07\xDC\n\0b\0",
+                               10)},
+        OutputCase{"a lone UTF-16 surrogate is kept",
+                   {"sort"},
+                   std::string("\xFF\xFE"
+                               "b\0\n\0a\0\x00\xD8\n\0",
+                               12),
+                   std::string("\xFF\xFE"
+                               "a\0\x00\xD8\n\0b\0\n\0",
+                               12)}),
     RowName<OutputCase>);
+
+// The options that cut keys on the bytes know code page 932 and UTF-8 only: on an EUC-JP or
+// UTF-16 file they are refused, and the window's own commands run.
+TEST_F(CliTest, KeyOptionsAndBoundedSortAreRefusedForEucJpAndUtf16) {
+    WriteBytes(InWork("in.txt"), std::string("\xFF\xFE"
+                                             "b\0\n\0a\0\n\0",
+                                             10));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"sort", "-n"},
+                                                 {"extract", "-m", "regex", "a"},
+                                                 {"sort", "-c", "1-2"}}) {
+        std::vector<std::string> withFile = args;
+        withFile.push_back(InWork("in.txt"));
+        const CliRun run = Run(withFile);
+        EXPECT_EQ(run.exitCode, 2) << args[1];
+        EXPECT_NE(run.err.find("not on this UTF-16 file"), std::string::npos) << run.err;
+    }
+    const CliRun bounded = Run({"sort", "-S", "1M", InWork("in.txt")});
+    EXPECT_EQ(bounded.exitCode, 2);
+    EXPECT_NE(bounded.err.find("-S works on code page 932 and UTF-8 files only"), std::string::npos)
+        << bounded.err;
+    EXPECT_EQ(Run({"sort", InWork("in.txt")}).out, std::string("\xFF\xFE"
+                                                               "a\0\n\0b\0\n\0",
+                                                               10));
+}
+
+// A filter that keeps every line gives every byte back, whatever the bytes: text in no
+// encoding of ours, the duplicate codes of code page 932, random bytes.
+TEST_F(CliTest, AKeepAllFilterGivesEveryByteBack) {
+    std::mt19937 random(932);
+    std::string randomBytes;
+    for (int k = 0; k < 20000; ++k) randomBytes += static_cast<char>(random() % 256);
+    randomBytes += "\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"Latin-1 of a changelog", "Rodr\xEDguez <r@example.org>\n M\xFCller, Fran\xE7ois\n"},
+        {"duplicate codes", "\xED\x40\xEE\xEF\x87\x90\r\n\xFA\x5C\xEE\xEF\r\n"},
+        {"random bytes", randomBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(InWork("in.txt"), c.bytes);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"delete", "zzzqqq"},
+              {"delete", "-m", "exact", "zzzqqq"},
+              {"delete", "-c", "3", "-m", "prefix", "zzzqqq"}}) {
+            std::vector<std::string> withFile = args;
+            withFile.push_back(InWork("in.txt"));
+            const CliRun run = Run(withFile);
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_TRUE(run.out == c.bytes) << args[1];
+        }
+        // A sort moves whole lines: the same bytes, in another order (each text ends with its
+        // break, so no line gets one).
+        const CliRun sorted = Run({"sort", InWork("in.txt")});
+        std::string expected = c.bytes;
+        std::string got = sorted.out;
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_TRUE(got == expected);
+    }
+}
 
 // --- Every form: the result in the document's own encoding and break -----------------------
 
@@ -273,9 +403,9 @@ TEST_F(CliTest, OutputReplacesTheInputFileItselfKeepingItsPermissions) {
     EXPECT_EQ(WorkFiles(), std::set<std::string>{"in.txt"});  // no temporary file left
 }
 
-// The input file is worked on in memory of the process's own: rewriting a duplicate code
-// (ED 40 is written FA 5C) or moving kept lines up never reaches the file, and the result is
-// what the same bytes give through a pipe.
+// The input file is worked on in memory of the process's own: rewriting a duplicate code while
+// the keys are ranked (ED 40 is read as FA 5C) or moving kept lines up never reaches the file,
+// the result is what the same bytes give through a pipe, and its lines keep their own bytes.
 TEST_F(CliTest, InputFileIsNeverWrittenAndGivesWhatAPipeGives) {
     const std::string input = "b\xED\x40\r\na\r\nc\xED\x40\r\n";
     for (const std::vector<std::string>& args :
@@ -290,7 +420,8 @@ TEST_F(CliTest, InputFileIsNeverWrittenAndGivesWhatAPipeGives) {
 
         EXPECT_EQ(mapped.exitCode, 0);
         EXPECT_EQ(mapped.out, streamed.out) << args[0];
-        EXPECT_NE(mapped.out.find("\xFA\x5C"), std::string::npos) << args[0];
+        EXPECT_EQ(mapped.out.find("\xFA\x5C"), std::string::npos) << args[0];
+        EXPECT_NE(mapped.out.find("c\xED\x40\r\n"), std::string::npos) << args[0];
         EXPECT_EQ(ReadBytes(InWork("in.txt")), input) << args[0];
     }
 }
@@ -459,10 +590,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"extract", "--encoding", "cp932", "😀", "{in}"},
                   2,
                   "code page 932 cannot hold"},
-        ErrorCase{"TEXT with a look-alike in code page 932 names it",
-                  {"extract", "〜", "{in}"},
+        ErrorCase{"TEXT with a best fit in code page 932 names it",
+                  {"extract", "¥", "{in}"},
                   2,
-                  "cannot hold: \"〜\" (U+301C, saved as \"～\" U+FF5E)"},
+                  "cannot hold: \"¥\" (U+00A5, saved as \"\\\" U+005C)"},
         ErrorCase{"TEXT not valid in the locale's encoding",
                   {"extract", "\xFF", "{in}"},
                   2,
@@ -540,6 +671,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"sort"},
                    "\xEF\xBB\xBF"
                    "a\nb\n"},
+        JoinedCase{"each file without a final break gets one, in its place",
+                   {"x\r\ny", "z", "w\r\n", "v"},
+                   {"extract", ""},
+                   "x\r\ny\r\nz\r\nw\r\nv"},
+        JoinedCase{"the break of a later file ends the earlier ones",
+                   {"c", "b", "a\n"},
+                   {"sort"},
+                   "a\nb\nc\n"},
         JoinedCase{"an empty file adds no line", {"b\n", "", "a\n"}, {"sort"}, "a\nb\n"},
         JoinedCase{"a filter keeps lines of every file",
                    {"\x82\xa0x\r\n", "y\r\n\x82\xa0z"},
@@ -1289,7 +1428,11 @@ TEST_F(CliTest, HelpDocumentsEveryCommandAndOption) {
                                  "--encoding ENC",
                                  "auto",
                                  "cp932",
+                                 "euc-jp",
                                  "utf-8",
+                                 "utf-16le",
+                                 "utf-16be",
+                                 "is the byte that was read",
                                  "--line-break BRK",
                                  "crlf",
                                  "lf"}) {

@@ -14,6 +14,7 @@
 #include "core/line_command_on_bytes.h"
 #include "core/line_table.h"
 #include "core/search_bytes.h"
+#include "tests/core/lines_as_read.h"
 #include "tests/core/stress_pieces.h"
 
 namespace tavisk {
@@ -36,12 +37,15 @@ void ExpectSameAsKeyByKey(const std::string& bytes, std::u16string_view caption,
     for (const LineCommand command : {LineCommand::ExtractMatches, LineCommand::DeleteMatches}) {
         SCOPED_TRACE(command == LineCommand::ExtractMatches ? "extract" : "delete");
         const std::string expected = FilteredKeyByKey(bytes, caption, command, search, mode);
-        // One part, and parts of a few lines each where there are cores for them.
+        // One part, and parts of a few lines each where there are cores for them. The lines
+        // keep their own bytes: read and written again, they are what the window writes.
         for (const BytesCommandTuning tuning : {BytesCommandTuning{}, BytesCommandTuning{1, 3}}) {
-            ASSERT_EQ(RunLineCommandOnBytes(bytes, caption, command, search, mode, {}, tuning),
-                      expected)
+            const std::string kept =
+                RunLineCommandOnBytes(bytes, caption, command, search, mode, {}, tuning);
+            ASSERT_EQ(EncodeAnsi(DecodeAnsi(kept)), expected)
                 << "mode " << static_cast<int>(mode) << ", " << tuning.linesPerPart
                 << " lines a part";
+            ExpectLinesAsRead(bytes, kept, DocumentForm{});
         }
     }
 }
@@ -144,8 +148,8 @@ TEST(AnsiKeyFilter, ReadsRunsOfLeadBytesBeforeADuplicateCodeFromTheirStart) {
 }
 
 // Parts of many lines, whose long runs of kept lines go out from where they stand in the
-// document and whose rewritten lines from copies, in order, the break after the last one taken
-// off where the document has none.
+// document and whose lines decided on their decoded keys from copies, in order, the break after
+// the last one taken off where the document has none.
 TEST(AnsiKeyFilter, KeepsLongRunsOfLinesInEveryPart) {
     std::string bytes;
     for (int line = 0; line < 30000; ++line) {
@@ -158,17 +162,18 @@ TEST(AnsiKeyFilter, KeepsLongRunsOfLinesInEveryPart) {
     for (const LineCommand command : {LineCommand::ExtractMatches, LineCommand::DeleteMatches}) {
         const std::string expected =
             FilteredKeyByKey(bytes, u"1", command, u"あ", MatchMode::Contains);
-        EXPECT_EQ(RunLineCommandOnBytes(bytes, u"1", command, u"あ", MatchMode::Contains, {},
-                                        BytesCommandTuning{2000, 3}),
-                  expected);
+        const std::string kept = RunLineCommandOnBytes(
+            bytes, u"1", command, u"あ", MatchMode::Contains, {}, BytesCommandTuning{2000, 3});
+        EXPECT_EQ(EncodeAnsi(DecodeAnsi(kept)), expected);
+        ExpectLinesAsRead(bytes, kept, DocumentForm{});
     }
 }
 
 TEST(AnsiKeyFilter, FindsEveryFormOfADuplicateCode) {
-    // 纊 is ED 40 and FA 5C; the result holds each line in the form that encoding writes.
+    // 纊 is ED 40 and FA 5C; the result holds each line with the bytes it was read with.
     const std::string bytes = "\xed\x40\r\nx\r\n\xfa\x5c\r\n";
-    const std::string both = EncodeAnsi(u"纊\r\n纊\r\n");
-    EXPECT_EQ(RunLineCommandOnBytes(bytes, u"1", LineCommand::ExtractMatches, u"纊"), both);
+    EXPECT_EQ(RunLineCommandOnBytes(bytes, u"1", LineCommand::ExtractMatches, u"纊"),
+              "\xed\x40\r\n\xfa\x5c\r\n");
     EXPECT_EQ(RunLineCommandOnBytes(bytes, u"1", LineCommand::DeleteMatches, u"纊"), "x\r\n");
 }
 

@@ -129,12 +129,13 @@ TEST(AnsiCodec, EncodingUsesBestFitsAndQuestionMarksAndCountsThem) {
         {"ASCII letter that would complete it is counted",
          u"\xDC81"
          u"A",
-         Bytes({0x81, 'A'}), 1},
-        {"escape that would complete it is counted", u"\xDC81\xDC81", Bytes({0x81, 0x81}), 1},
+         "?A", 1},
+        {"escape that would complete it is counted", u"\xDC81\xDC81", "?" + Bytes({0x81}), 1},
         {"full-width character whose first byte would complete it is counted", u"\xDC82漢",
-         Bytes({0x82, 0x8A, 0xBF}), 1},
-        {"best fit that would complete it is counted once", u"\xDC81\u00A5", Bytes({0x81, 0x5C}),
-         1},
+         "?" + Bytes({0x8A, 0xBF}), 1},
+        {"best fit that would complete it is counted once", u"\xDC81\u00A5", "?\\", 1},
+        {"lead byte at the end of the codec's slice, completed in the next one",
+         std::u16string(8191, u'a') + u"\xDC82Q", std::string(8191, 'a') + "?Q", 1},
         {"byte that completes no lead byte", u"\xDC81 ", Bytes({0x81, ' '}), 0},
         {"escape of a byte that begins nothing",
          u"\xDC80"
@@ -240,7 +241,8 @@ TEST(AnsiCodec, DecodingInsideABufferStopsAtTheEndOfTheText) {
 
 // Every character of a long text is written as it is on its own, with surrogates, paired or
 // alone, best fits and characters without a form at every place among ASCII or full-width
-// characters. A character after the escape of a lead byte that it completes is not kept.
+// characters. A character after the escape of a lead byte that it completes is not kept, and
+// the lead byte, which cannot stay alone, is written as "?".
 TEST(AnsiCodec, LongTextsEncodeAsOneCharacterAtATime) {
     const std::u16string odd[] = {u"\U0001F600", u"\xD800", u"\xDC00", u"\xDC82", u"\u301C",
                                   u"\uFEFF",     u"ｱ",      u"a",      u"\u00A5", u"\u00E9"};
@@ -259,6 +261,7 @@ TEST(AnsiCodec, LongTextsEncodeAsOneCharacterAtATime) {
                 if (afterEscape && DecodeAnsi(expected.substr(expected.size() - 1) + form) !=
                                        text.substr(i - 1, length + 1)) {
                     inexact = 1;
+                    expected.back() = '?';  // the lead byte cannot stay alone
                 }
                 expected += form;
                 expectedInexact += inexact;

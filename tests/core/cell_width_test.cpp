@@ -31,7 +31,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CellCase{"HangulIsWide", U'한', 1, 2}, CellCase{"EmojiIsWide", U'😀', 1, 2},
                     CellCase{"AccentedLatinIsNarrow", U'é', 1, 1},
                     // Best fit: written as another character, so UTF-8 takes its width.
-                    CellCase{"YenSignBestFitIsNarrow", U'¥', 1, 1}),
+                    CellCase{"YenSignBestFitIsNarrow", U'¥', 1, 1},
+                    // The seven look-alikes take their code page counterpart's two cells in
+                    // every encoding, so that a file cuts the same in UTF-8 and code page 932.
+                    CellCase{"JisWaveDash", U'〜', 2, 2}, CellCase{"MinusSign", U'−', 2, 2},
+                    CellCase{"DoubleVerticalLine", U'‖', 2, 2}, CellCase{"CentSign", U'¢', 2, 2},
+                    CellCase{"PoundSign", U'£', 2, 2}, CellCase{"NotSign", U'¬', 2, 2},
+                    CellCase{"EmDash", U'—', 2, 2}, CellCase{"FullWidthTilde", U'～', 2, 2}),
     [](const testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

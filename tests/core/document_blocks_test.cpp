@@ -94,6 +94,17 @@ TEST(DocumentBlocks, GiveTheFormAndTextOfAllTheBytesWhereverTheBlocksEnd) {
         {"the start of a byte-order mark", "\xEF\xBB"},
         {"byte-order mark before invalid bytes", "\xEF\xBB\xBF\xFF\x80\xF0\x9F"},
         {"byte-order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF"},
+        {"EUC-JP", "\xA4\xB3\xA4\xF3\xA4\xCB\xA4\xC1\xA4\xCF\x8E\xB1\x8F\xB0\xA1\n"},
+        {"UTF-16LE", std::string("\xFF\xFE"
+                                 "a\0\n\0\x3D\xD8\x00\xDE\r\0\n\0",
+                                 14)},
+        {"UTF-16BE of an odd number of bytes", std::string("\xFE\xFF\0a\0\n\xD8\x3D\xDE", 9)},
+        {"UTF-16 ending in lone surrogates", std::string("\xFF\xFE"
+                                                         "a\0\x00\xD8\x41\xDC",
+                                                         8)},
+        {"UTF-16 ending in lone surrogates and an odd byte", std::string("\xFF\xFE"
+                                                                         "a\0\x00\xDE\x41\xDC\x7F",
+                                                                         9)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +141,49 @@ TEST(DocumentBlocks, RandomBytesInRandomBlocks) {
         const DocumentForm form = DetectDocumentForm(bytes);
         ASSERT_EQ(FormInBlocks(blocks), form) << "round " << round;
         ASSERT_EQ(TextInBlocks(blocks, form), DecodeDocument(bytes, form)) << "round " << round;
+    }
+}
+
+// What a save would not give back is counted where it stands: escapes, lone surrogates and
+// duplicate codes, wherever the blocks end.
+TEST(DocumentBlocks, CountTheInexactPlacesAndTellTheFirst) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t count;
+        std::size_t first;
+    } cases[] = {
+        {"nothing", "\x82\xA0\r\n", 0, std::u16string_view::npos},
+        {"a duplicate code", "ab\r\n\xED\x40", 1, 4},
+        {"Latin-1 read as code page 932", "Rodr\xEDguez M\xFCller", 2, 4},
+        {"escapes in UTF-8", "\xEF\xBB\xBF\xE6\x9D\xB1\xE6\x9D\n\xFF", 3, 1},
+        {"an odd UTF-16 byte",
+         std::string("\xFF\xFE"
+                     "a\0b",
+                     5),
+         1, 1},
+        {"a lone UTF-16 surrogate",
+         std::string("\xFF\xFE"
+                     "a\0\x00\xD8"
+                     "b\0",
+                     8),
+         1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DocumentForm form = DetectDocumentForm(c.bytes);
+        for (std::size_t size = 1; size <= c.bytes.size() + 1; ++size) {
+            std::vector<std::size_t> cuts;
+            for (std::size_t cut = size; cut < c.bytes.size(); cut += size) cuts.push_back(cut);
+            std::u16string text(c.bytes.size(), u'\0');
+            DocumentDecoder decoder(form);
+            char16_t* out = text.data();
+            for (const std::string_view block : Blocks(c.bytes, cuts))
+                out = decoder.Decode(block, out);
+            decoder.Finish(out);
+            EXPECT_EQ(decoder.Inexact().count, c.count) << "blocks of " << size;
+            EXPECT_EQ(decoder.Inexact().first, c.first) << "blocks of " << size;
+        }
     }
 }
 

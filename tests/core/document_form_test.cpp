@@ -42,6 +42,36 @@ TEST(DocumentForm, DetectsTheFormAndKeepsEveryByte) {
          "a\n",
          {TextEncoding::Utf8, true, LineBreak::Lf}},
         {"a CR anywhere keeps CR LF", "a\nb\rc\n", CodePage932CrLf},
+        {"EUC-JP hiragana and kanji",
+         "\xA4\xB3\xA4\xF3\xA4\xCB\xA4\xC1\xA4\xCF\xC0\xA4\xB3\xA6\n",
+         {TextEncoding::EucJp, false, LineBreak::Lf}},
+        // ｱｲｳﾟ in code page 932 reads as two kanji in EUC-JP: the detector sees no more in
+        // either reading, and the tie goes to code page 932.
+        {"code page 932 half-width kana, also valid EUC-JP", "\xB1\xB2\xB3\xDF\r\n",
+         CodePage932CrLf},
+        {"EUC-JP with an invalid byte is code page 932", "\xA4\xB3\xA4\xF3\xA4\xCB\x80\n",
+         CodePage932Lf},
+        {"UTF-16LE without a final break",
+         std::string("\xFF\xFE"
+                     "a\0\n\0b\0",
+                     8),
+         {TextEncoding::Utf16Le, true, LineBreak::Lf}},
+        {"UTF-16BE with CR LF",
+         std::string("\xFE\xFF\0a\0\r\0\n", 8),
+         {TextEncoding::Utf16Be, true, LineBreak::CrLf}},
+        {"UTF-16 of an odd number of bytes",
+         std::string("\xFF\xFE"
+                     "a\0\n\0b",
+                     7),
+         {TextEncoding::Utf16Le, true, LineBreak::Lf}},
+        {"UTF-16 whose 0A byte is half of another unit",
+         "\xFF\xFE\x0A\x4E",
+         {TextEncoding::Utf16Le, true, LineBreak::CrLf}},
+        {"UTF-16 with a lone surrogate",
+         std::string("\xFF\xFE\x00\xD8"
+                     "a\0",
+                     6),
+         {TextEncoding::Utf16Le, true, LineBreak::CrLf}},
     };
     for (const DetectionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,7 +122,35 @@ TEST(DocumentForm, OnlyCodePage932LosesCharacters) {
     EXPECT_EQ(inexact, 1u);
 }
 
+// The seven look-alikes are written as their counterparts' bytes in code page 932, which read
+// back as the counterparts: not kept exactly, so the save asks.
+TEST(DocumentForm, LookAlikesAreSavedAsTheirCounterpartsAndCounted) {
+    std::size_t inexact = 0;
+    EXPECT_EQ(EncodeDocument(u"〜‖−¢£¬—", CodePage932CrLf, &inexact),
+              "\x81\x60\x81\x61\x81\x7C\x81\x91\x81\x92\x81\xCA\x81\x5C");
+    EXPECT_EQ(inexact, 7u);
+    EXPECT_EQ(EncodeDocument(u"～∥－￠￡￢―", CodePage932CrLf, &inexact),
+              "\x81\x60\x81\x61\x81\x7C\x81\x91\x81\x92\x81\xCA\x81\x5C");
+    EXPECT_EQ(inexact, 0u);
+    const DocumentForm eucJp{TextEncoding::EucJp, false, LineBreak::Lf};
+    EXPECT_EQ(EncodeDocument(u"〜", eucJp, &inexact), "\xA1\xC1");
+    EXPECT_EQ(inexact, 1u);
+}
+
+TEST(DocumentForm, EveryEncodingKeepsItsMarkWhenGiven) {
+    EXPECT_EQ(DetectDocumentForm("\xFF\xFEz\0", TextEncoding::Utf16Le),
+              (DocumentForm{TextEncoding::Utf16Le, true, LineBreak::CrLf}));
+    EXPECT_EQ(DetectDocumentForm("z\0", TextEncoding::Utf16Le),
+              (DocumentForm{TextEncoding::Utf16Le, false, LineBreak::CrLf}));
+    EXPECT_EQ(DetectDocumentForm("\xFF\xFE", TextEncoding::EucJp),
+              (DocumentForm{TextEncoding::EucJp, false, LineBreak::CrLf}));
+    EXPECT_EQ(DecodeDocument(std::string("\xFE\xFF\0z", 4), {TextEncoding::Utf16Be, true}), u"z");
+    EXPECT_EQ(EncodeDocument(u"z", {TextEncoding::Utf16Be, true}), std::string("\xFE\xFF\0z", 4));
+}
+
 TEST(DocumentForm, LayoutCountsUtf8InItsCells) {
+    EXPECT_EQ(LayoutOf({TextEncoding::EucJp}).cells, CellRule::Utf8);
+    EXPECT_EQ(LayoutOf({TextEncoding::Utf16Be}).cells, CellRule::Utf8);
     EXPECT_EQ(LayoutOf(Utf8Lf).cells, CellRule::Utf8);
     EXPECT_EQ(LayoutOf(Utf8Lf).lineBreak, LineBreak::Lf);
     EXPECT_EQ(LayoutOf(CodePage932CrLf).cells, CellRule::CodePage932);

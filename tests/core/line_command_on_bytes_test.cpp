@@ -12,6 +12,7 @@
 
 #include "core/ansi.h"
 #include "core/document_form.h"
+#include "tests/core/lines_as_read.h"
 #include "tests/core/stress_pieces.h"
 
 namespace tavisk {
@@ -57,9 +58,12 @@ void ExpectSameAsOnTheText(const std::string& bytes, std::u16string_view caption
         ASSERT_EQ(DecodeDocument(expected, form),
                   RunLineCommand(DecodeDocument(bytes, form), caption, c.command, c.search, c.mode,
                                  {}, LayoutOf(form)));
-        ASSERT_EQ(
-            RunLineCommandOnBytes(bytes, caption, c.command, c.search, c.mode, {}, tuning, form),
-            expected);
+        // The same lines, each with the bytes it was read with: read and written again, they
+        // are what the window writes.
+        const std::string onTheBytes =
+            RunLineCommandOnBytes(bytes, caption, c.command, c.search, c.mode, {}, tuning, form);
+        ASSERT_EQ(EncodeDocument(DecodeDocument(onTheBytes, form), form), expected);
+        ExpectLinesAsRead(bytes, onTheBytes, form);
         std::string written;
         WriteLineCommandOnBytes(
             bytes, caption, c.command, c.search, c.mode,
@@ -68,7 +72,7 @@ void ExpectSameAsOnTheText(const std::string& bytes, std::u16string_view caption
                 written += piece;
             },
             {}, tuning, form);
-        ASSERT_EQ(written, expected);
+        ASSERT_EQ(written, onTheBytes);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "core/key_collator.h"
 #include "core/key_filter.h"
 #include "core/line_command_on_bytes.h"
+#include "tests/core/lines_as_read.h"
 #include "tests/core/stress_pieces.h"
 
 namespace tavisk {
@@ -261,7 +262,11 @@ void ExpectSameAsTheReference(const std::string& bytes, const DocumentForm& form
                      << static_cast<int>(mode));
         const std::string expected =
             Reference(bytes, options, command, search, mode, form, compare);
-        const std::string actual = Engine(bytes, options, command, search, mode, form);
+        // The engine keeps every line's own bytes: read and written again, they are what the
+        // reference writes.
+        const std::string kept = Engine(bytes, options, command, search, mode, form);
+        if (!options.zeroTerminated) ExpectLinesAsRead(bytes, kept, form);
+        const std::string actual = EncodeDocument(DecodeDocument(kept, form), form);
         if (IsFilter(command) || options.stable || options.unique) {
             ASSERT_EQ(actual, expected);
             continue;

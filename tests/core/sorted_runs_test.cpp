@@ -12,6 +12,7 @@
 
 #include "core/document_form.h"
 #include "core/document_lines.h"
+#include "tests/core/lines_as_read.h"
 #include "tests/core/stress_pieces.h"
 #include "tests/shared/stable_sort_reference.h"
 
@@ -116,9 +117,11 @@ void ExpectStableSort(const std::string& bytes, std::int32_t column, const Docum
             SCOPED_TRACE(testing::Message()
                          << shape.name
                          << (direction == SortOrder::Ascending ? " ascending" : " descending"));
-            ASSERT_EQ(StableSortInRuns(bytes, column, direction, form, shape.blockSize, shape.fanIn,
-                                       shape.readSize),
-                      expected);
+            // The lines keep their own bytes: read and written again, they are the text's.
+            const std::string kept = StableSortInRuns(bytes, column, direction, form,
+                                                      shape.blockSize, shape.fanIn, shape.readSize);
+            ASSERT_EQ(EncodeDocument(DecodeDocument(kept, form), form), expected);
+            ExpectLinesAsRead(bytes, kept, form);
         }
     }
 }

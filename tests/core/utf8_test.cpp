@@ -56,6 +56,46 @@ TEST(Utf8, LoneSurrogateThatIsNoEscapeIsWrittenAsReplacementCharacter) {
     EXPECT_EQ(EncodeUtf8(u"\xDC41"), "\xEF\xBF\xBD");
 }
 
+TEST(Utf8, LoneSurrogateIsCountedAsNotKept) {
+    std::size_t inexact = 0;
+    EXPECT_EQ(EncodeUtf8(u"a\xD800z\xDE00", &inexact), "a\xEF\xBF\xBDz\xEF\xBF\xBD");
+    EXPECT_EQ(inexact, 2u);
+}
+
+// Escapes that an edit put together, or beside a character, are written back as the bytes they
+// stand for only where those read back as the same escapes; a lead byte that they would join
+// into a character is written as "?" and counted.
+TEST(Utf8, EscapesNeverJoinIntoACharacterUnasked) {
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::string bytes;
+        std::size_t inexact;
+    } cases[] = {
+        {"a lead byte before a continuation byte", u"\xDCC3\xDCA9", "?\xA9", 1},
+        {"a three-byte lead before two continuation bytes", u"\xDCE6\xDC9D\xDCB1", "?\x9D\xB1", 1},
+        {"a three-byte lead before one", u"\xDCE6\xDC9D", "\xE6\x9D", 0},
+        {"a lead byte before a character",
+         u"\xDCC3"
+         u"a\u6771",
+         "\xC3"
+         "a\xE6\x9D\xB1",
+         0},
+        {"a continuation byte after a character", u"\u00E9\xDCA9", "\xC3\xA9\xA9", 0},
+        {"an overlong pair stays bytes", u"\xDCC0\xDCAF", "\xC0\xAF", 0},
+        {"an encoded surrogate stays bytes", u"\xDCED\xDCA0\xDC80", "\xED\xA0\x80", 0},
+        {"the second lead is joined, not the first", u"\xDCE6\xDCC3\xDCA9", "\xE6?\xA9", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t inexact = 99;
+        const std::string bytes = EncodeUtf8(c.text, &inexact);
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_EQ(inexact, c.inexact);
+        EXPECT_EQ(DecodeUtf8(bytes) == c.text, c.inexact == 0);
+    }
+}
+
 TEST(Utf8, CheckTellsValidityAndNonAsciiBytes) {
     EXPECT_TRUE(CheckUtf8("").valid);
     EXPECT_FALSE(CheckUtf8("plain ASCII text, longer than eight bytes").anyNonAscii);

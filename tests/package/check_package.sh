@@ -230,7 +230,7 @@ sort --|--column --field --separator --zero-terminated --output --quiet --encodi
 extract --v|--version
 extract --i|--ignore-case
 delete -m |contains prefix suffix exact regex
-sort --encoding |auto cp932 utf-8
+sort --encoding |auto cp932 euc-jp utf-8 utf-16le utf-16be
 CASES
 
 [ $failed -eq 0 ] && echo "package $(basename "$deb") holds what it should"
