@@ -2,10 +2,12 @@
 // The line commands: the engine gets Text1's text and Label2's column, and its result is
 // written back into Text1 at once.
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/column_caption.h"
 #include "core/fresh_memory.h"
+#include "core/look_alikes.h"
 #include "core/text_line_command.h"
 #include "io/document_text.h"
 #include "ui/frm_main.h"
@@ -21,9 +23,15 @@ void FrmMain::RunLineCommand(LineCommand command) {
     // Before a sort's table and keys, what the last steps freed.
     if (!IsFilter(command)) ReturnFreedMemory();
     TableText = std::make_shared<const QString>(Text1->Text());
-    Table = RunLineCommandOnTable(
-        Utf16View(*TableText), TableText, ColumnOfCaption(Label2->Caption().toStdU16String()),
-        command, SearchText().toStdU16String(), SelectedMatchMode(), LayoutOf(CurrentDocumentForm));
+    // The text of a code page 932 or EUC-JP document holds the code page's look-alikes: 〜 typed
+    // finds the file's ～.
+    std::u16string searchText = SearchText().toStdU16String();
+    if (IsJapaneseCodePage(CurrentDocumentForm.encoding)) {
+        searchText = WithCodePageLookAlikes(searchText);
+    }
+    Table = RunLineCommandOnTable(Utf16View(*TableText), TableText,
+                                  ColumnOfCaption(Label2->Caption().toStdU16String()), command,
+                                  searchText, SelectedMatchMode(), LayoutOf(CurrentDocumentForm));
 }
 
 // Text1 takes the result as the lines of the text before the command, where they lie: no
