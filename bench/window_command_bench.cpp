@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window's side of a command on a document of a million lines: setting and reading the
 // text box's text, a whole sort through the toolbar's dispatch (snapshot, build, sort, join
-// and the one write into the text box), going back and forth one step after it, and the
+// and the one write into the text box), a second command on its result, going back and forth
+// one step after it, and the
 // first keystroke into its result, each until the window has painted the result.
 #include <benchmark/benchmark.h>
 
@@ -61,6 +62,23 @@ void BM_SortCommandMillionLines(benchmark::State& state) {
     }
 }
 
+// A second command on a sort's result, which Text1 holds as pieces of the text before it: a
+// sort the other way, or the extraction of the lines that hold あ.
+void BM_CommandAfterSortMillionLines(benchmark::State& state) {
+    Window().Label2()->SetCaption(QString::number(bench::KeyColumn));
+    Window().Combo1()->SetText(QStringLiteral("あ"));
+    const ToolbarButton button = state.range(0) != 0 ? ExtractButton : SortDescendingButton;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Window().Text1()->SetText(MillionLineDocument());
+        Window().RunCommand(SortAscendingButton);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        Window().RunCommand(button);
+        QApplication::processEvents();
+    }
+}
+
 // 前 after a sort, then 次: each sets the whole text once.
 void BM_PreviousAndNextMillionLines(benchmark::State& state) {
     Window().Label2()->SetCaption(QString::number(bench::KeyColumn));
@@ -98,6 +116,13 @@ void BM_KeystrokeAfterSortMillionLines(benchmark::State& state) {
 BENCHMARK(BM_SetTextMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_TextMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_SortCommandMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_CommandAfterSortMillionLines)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("extract")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 BENCHMARK(BM_PreviousAndNextMillionLines)
     ->Arg(0)
     ->Arg(1)

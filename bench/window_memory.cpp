@@ -1,22 +1,26 @@
 // SPDX-License-Identifier: MIT
 // The window's peak memory with a document: the window, on the offscreen platform unless another
 // is asked for, opens FILE through its open command (the dialog answered with FILE), moves the
-// column marker to COLUMN with its keys, sorts ascending once and paints the result, all by
-// key events as a user would give them. Then it prints the whole process's peak resident memory
-// against the file's size.
+// column marker to COLUMN with its keys, sorts ascending once, extracts the lines that hold
+// SEARCH (あ unless given) and goes back one step with 前, painting each result, all by key
+// events as a user would give them. After each step it takes the whole process's peak resident
+// memory, and prints them against the file's size.
 //
-//   window_memory FILE COLUMN
+//   window_memory FILE COLUMN [SEARCH]
 //
 // bench/window_memory.sh runs it on a generated document and prints the medians.
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
 
 #include "io/dialog_seam.h"
+#include "testing/combo_field.h"
+#include "testing/frm_main_probe.h"
 #include "ui/frm_main.h"
 
 namespace {
@@ -36,8 +40,8 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: window_memory FILE COLUMN\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: window_memory FILE COLUMN [SEARCH]\n", stderr);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const long column = std::strtol(argv[2], nullptr, 10);
     const qint64 size = QFileInfo(path).size();
+    const QString search = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("あ");
 
     tavisk::DialogAnswers answers;
     answers.openFile = [&](QWidget*, const QString&, const QString&) { return path; };
@@ -70,11 +75,24 @@ int main(int argc, char** argv) {
     Press(Qt::Key_F5);  // "昇順ソート"
     const long sortedKilobytes = PeakKilobytes();
 
+    // The search text committed into the search box by an input method, as Japanese is typed;
+    // the box then has the focus for the command's key.
+    QLineEdit* field = tavisk::Field(*tavisk::FrmMainProbe(*window).Combo1());
+    field->setFocus();
+    QInputMethodEvent commit;
+    commit.setCommitString(search);
+    QApplication::sendEvent(field, &commit);
+    Press(Qt::Key_F7);  // "対象抽出"
+    const long extractedKilobytes = PeakKilobytes();
+    Press(Qt::Key_Left, Qt::AltModifier);  // "前"
+    const long previousKilobytes = PeakKilobytes();
+
     const auto ratio = [&](long kilobytes) { return kilobytes * 1024.0 / double(size); };
     std::printf(
         "file %lld bytes; peak memory: empty window %ld KB, opened %ld KB (%.2f x), "
-        "sorted %ld KB (%.2f x the file)\n",
+        "sorted %ld KB (%.2f x), extracted %ld KB (%.2f x), previous %ld KB (%.2f x the file)\n",
         static_cast<long long>(size), emptyKilobytes, openedKilobytes, ratio(openedKilobytes),
-        sortedKilobytes, ratio(sortedKilobytes));
+        sortedKilobytes, ratio(sortedKilobytes), extractedKilobytes, ratio(extractedKilobytes),
+        previousKilobytes, ratio(previousKilobytes));
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "cli/joined_input.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "cli/cli_errors.h"
 #include "cli/input_file.h"
@@ -57,42 +58,65 @@ JoinedInput ReadJoinedInput(const std::vector<std::string>& paths,
                             std::optional<TextEncoding> encoding,
                             std::optional<LineBreak> lineBreak, bool zeroTerminated,
                             const std::function<void(std::int64_t)>& onProgress) {
-    std::vector<std::string> files;
+    JoinedInput joined;
     Told<TextEncoding> toldEncoding;
     Told<LineBreak> toldBreak;
-    std::int64_t readBefore = 0;
-    for (const std::string& path : paths) {
-        InputFile input(path);
-        files.push_back(input.ReadAll([&](std::int64_t read) { onProgress(readBefore + read); }));
-        readBefore += static_cast<std::int64_t>(files.back().size());
-        const std::string& bytes = files.back();
+    // Where each file but the last ends in the joined text, and its last two bytes: whether a
+    // break must follow is known once the break is.
+    struct FileEnd {
+        std::size_t at;
+        std::string last;
+    };
+    std::vector<FileEnd> ends;
+    bool firstHasMark = false;
+    for (std::size_t f = 0; f < paths.size(); ++f) {
+        InputFile input(paths[f]);
+        const std::int64_t readBefore = static_cast<std::int64_t>(joined.bytes.size());
+        const std::string bytes =
+            input.ReadAll([&](std::int64_t read) { onProgress(readBefore + read); });
         const DocumentForm form = DetectDocumentForm(bytes, encoding, lineBreak);
         if (!encoding) {
-            toldEncoding.Check(TellsEncoding(bytes), form.encoding, path, "encoding", EncodingName);
+            toldEncoding.Check(TellsEncoding(bytes), form.encoding, paths[f], "encoding",
+                               EncodingName);
         }
         if (!lineBreak && !zeroTerminated) {
-            toldBreak.Check(TellsLineBreak(bytes), form.lineBreak, path, "line break",
+            toldBreak.Check(TellsLineBreak(bytes), form.lineBreak, paths[f], "line break",
                             LineBreakName);
         }
+        // The mark stays in front of the first file only.
+        std::string_view text = bytes;
+        const std::size_t mark = PreambleSize(text, form);
+        if (f == 0) {
+            firstHasMark = mark > 0;
+        } else {
+            text.remove_prefix(mark);
+        }
+        joined.bytes += text;
+        if (f + 1 < paths.size() && !text.empty()) {
+            ends.push_back(
+                {joined.bytes.size(),
+                 std::string(text.substr(text.size() - std::min<std::size_t>(text.size(), 2)))});
+        }
     }
-    JoinedInput joined;
     joined.form.encoding =
         encoding.value_or(toldEncoding.value.value_or(TextEncoding::CodePage932));
     joined.form.lineBreak = lineBreak.value_or(toldBreak.value.value_or(LineBreak::CrLf));
-    joined.form.byteOrderMark = joined.form.encoding == TextEncoding::Utf8 &&
-                                std::string_view(files.front()).starts_with(Utf8ByteOrderMark);
+    joined.form.byteOrderMark = joined.form.encoding == TextEncoding::Utf8 && firstHasMark;
+    // The break after each file whose last line has none, put in from the back, so that every
+    // byte moves once.
     const std::string_view end = zeroTerminated ? RecordEnd : LineBreakBytes(joined.form.lineBreak);
-    std::size_t total = 0;
-    for (const std::string& bytes : files) total += bytes.size() + end.size();
-    joined.bytes.reserve(total);
-    for (std::size_t f = 0; f < files.size(); ++f) {
-        std::string_view bytes = files[f];
-        if (f > 0 && joined.form.encoding == TextEncoding::Utf8 &&
-            bytes.starts_with(Utf8ByteOrderMark))
-            bytes.remove_prefix(Utf8ByteOrderMark.size());
-        joined.bytes += bytes;
-        if (f + 1 < files.size() && !bytes.empty() && !bytes.ends_with(end)) joined.bytes += end;
-        std::string().swap(files[f]);  // each file is held once
+    std::erase_if(ends, [&](const FileEnd& e) { return std::string_view(e.last).ends_with(end); });
+    std::size_t to = joined.bytes.size() + ends.size() * end.size();
+    std::size_t from = joined.bytes.size();
+    joined.bytes.resize(to);
+    char* const data = joined.bytes.data();
+    for (auto e = ends.rbegin(); e != ends.rend(); ++e) {
+        const std::size_t length = from - e->at;
+        std::memmove(data + to - length, data + e->at, length);
+        to -= length;
+        std::copy(end.begin(), end.end(), data + to - end.size());
+        to -= end.size();
+        from = e->at;
     }
     return joined;
 }

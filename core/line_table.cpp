@@ -164,12 +164,11 @@ KeyCut CutKey(const CodePage932& codePage, const char16_t* const lineStart,
     return {KeyPlace::Other, nullptr, start};
 }
 
-// Adds the line lineStart..lineEnd to the table with its key.
-void SplitLine(const CodePage932& codePage, const char16_t* const lineStart,
-               const char16_t* const lineEnd, std::int32_t column, const LineLayout& layout,
-               LineTable& table, std::u16string& other, std::vector<PendingView>& pending,
-               std::string& bytes) {
-    FieldsOf(table).Lines.emplace_back(lineStart, lineEnd);
+// Adds the key of the line lineStart..lineEnd to the table.
+void AddKey(const CodePage932& codePage, const char16_t* const lineStart,
+            const char16_t* const lineEnd, std::int32_t column, const LineLayout& layout,
+            LineTable& table, std::u16string& other, std::vector<PendingView>& pending,
+            std::string& bytes) {
     const KeyCut cut = CutKey(codePage, lineStart, lineEnd, column, layout, other, bytes);
     switch (cut.place) {
         case KeyPlace::None:
@@ -204,6 +203,39 @@ void ForEachLine(std::u16string_view document, LineBreak lineBreak, OnLine&& onL
     }
 }
 
+// Cuts the keys of the table's lines, which `lines(onLine)` gives one after the other as
+// onLine(lineStart, lineEnd), where `addLine` adds each to the table first; then the
+// remainder, and the text the table's lines point into.
+template <typename ForEachLineOf>
+void AddKeysOfLines(LineTable& table, std::size_t lineCount, ForEachLineOf&& lines, bool addLine,
+                    std::shared_ptr<const void> owner, std::int32_t column,
+                    const LineLayout& layout) {
+    const CodePage932& codePage = CodePage932Table();
+    FieldsOf(table).Break = layout.lineBreak;
+    if (addLine) FieldsOf(table).Lines.reserve(lineCount);
+    FieldsOf(table).Keys.reserve(lineCount);
+    AdviseLargePagesForReserve(FieldsOf(table).Lines);
+    AdviseLargePagesForReserve(FieldsOf(table).Keys);
+    // Only keys whose characters do not all read back as themselves are copied: few lines
+    // have them, so their text grows as they come.
+    auto other = std::make_shared<std::u16string>();
+    std::vector<PendingView> pending;
+    std::string bytes;
+    lines([&](const char16_t* lineStart, const char16_t* lineEnd) {
+        if (addLine) FieldsOf(table).Lines.emplace_back(lineStart, lineEnd);
+        AddKey(codePage, lineStart, lineEnd, column, layout, table, *other, pending, bytes);
+    });
+    PointViews(*other, pending);
+    if (!FieldsOf(table).KeyShifted.empty())
+        FieldsOf(table).KeyShifted.resize(FieldsOf(table).Keys.size());
+    // The remainder behind the final break (appended or not) is the empty string; it has no
+    // key.
+    FieldsOf(table).Lines.emplace_back();
+    FieldsOf(table).LastLineIndex = static_cast<std::int32_t>(FieldsOf(table).Keys.size()) - 1;
+    FieldsOf(table).LineText = std::move(owner);
+    FieldsOf(table).KeyText = std::move(other);
+}
+
 }  // namespace
 
 LineTable BuildLineTable(std::u16string text, std::int32_t column, const LineLayout& layout) {
@@ -214,37 +246,34 @@ LineTable BuildLineTable(std::u16string text, std::int32_t column, const LineLay
 
 LineTable BuildLineTable(std::u16string_view document, std::shared_ptr<const void> owner,
                          std::int32_t column, const LineLayout& layout) {
-    const CodePage932& codePage = CodePage932Table();
-    const std::u16string_view lineBreak = LineBreakText(layout.lineBreak);
     LineTable table;
-    FieldsOf(table).Break = layout.lineBreak;
     // No break is appended to the text: its last line simply ends where the text ends.
-    FieldsOf(table).BreakAdded = !document.ends_with(lineBreak);
-
+    FieldsOf(table).BreakAdded = !document.ends_with(LineBreakText(layout.lineBreak));
     // Every break has an LF, so this bounds the number of lines; then the remainder.
     const std::size_t pieces = CountLineFeeds(document) + (FieldsOf(table).BreakAdded ? 2 : 1);
-    FieldsOf(table).Lines.reserve(pieces);
-    FieldsOf(table).Keys.reserve(pieces);
-    AdviseLargePagesForReserve(FieldsOf(table).Lines);
-    AdviseLargePagesForReserve(FieldsOf(table).Keys);
-    // Only keys whose characters do not all read back as themselves are copied: few lines
-    // have them, so their text grows as they come.
-    auto other = std::make_shared<std::u16string>();
-    std::vector<PendingView> pending;
-    std::string bytes;
-    ForEachLine(
-        document, layout.lineBreak, [&](const char16_t* lineStart, const char16_t* lineEnd) {
-            SplitLine(codePage, lineStart, lineEnd, column, layout, table, *other, pending, bytes);
-        });
-    PointViews(*other, pending);
-    if (!FieldsOf(table).KeyShifted.empty())
-        FieldsOf(table).KeyShifted.resize(FieldsOf(table).Keys.size());
-    // The remainder behind the final break (appended or not) is the empty string; it has no
-    // key.
-    FieldsOf(table).Lines.emplace_back();
-    FieldsOf(table).LastLineIndex = static_cast<std::int32_t>(FieldsOf(table).Keys.size()) - 1;
-    FieldsOf(table).LineText = std::move(owner);
-    FieldsOf(table).KeyText = std::move(other);
+    AddKeysOfLines(
+        table, pieces, [&](const auto& onLine) { ForEachLine(document, layout.lineBreak, onLine); },
+        true, std::move(owner), column, layout);
+    return table;
+}
+
+LineTable BuildLineTable(TextLines&& lines, std::shared_ptr<const void> owner, std::int32_t column,
+                         const LineLayout& layout) {
+    LineTable table;
+    FieldsOf(table).BreakAdded = !lines.endsWithBreak;
+    FieldsOf(table).Lines = std::move(lines.lines);
+    lines = {};
+    FieldsOf(table).Lines.reserve(FieldsOf(table).Lines.size() + 1);  // and the remainder
+    const std::size_t count = FieldsOf(table).Lines.size();
+    AddKeysOfLines(
+        table, count,
+        [&](const auto& onLine) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::u16string_view line = FieldsOf(table).Lines[i];
+                onLine(line.data(), line.data() + line.size());
+            }
+        },
+        false, std::move(owner), column, layout);
     return table;
 }
 
@@ -258,43 +287,98 @@ LineTable BuildLineTable(std::u16string_view document, std::shared_ptr<const voi
     return BuildLineTable(document, std::move(owner), ColumnOfCaption(columnCaption), layout);
 }
 
+namespace {
+
+// Whether a filter keeps the line lineStart..lineEnd: its key is cut, tested and let go. A mode
+// that is none of the four keeps every line, whatever its key.
+class LineFilter {
+public:
+    LineFilter(std::int32_t column, std::u16string_view searchText, MatchMode matchMode,
+               bool keepMatching, const LineLayout& layout)
+        : codePage_(CodePage932Table()),
+          column_(column),
+          searchText_(searchText),
+          matchMode_(matchMode),
+          keepMatching_(keepMatching),
+          everyLine_(!IsKnownMatchMode(matchMode)),
+          layout_(layout) {}
+
+    bool Keeps(const char16_t* lineStart, const char16_t* lineEnd) {
+        if (everyLine_) return true;
+        other_.clear();
+        const KeyCut cut = CutKey(codePage_, lineStart, lineEnd, column_, layout_, other_, bytes_);
+        if (cut.place == KeyPlace::Shifted)
+            AppendShiftedKey(std::u16string_view(cut.start, lineEnd), other_);
+        const std::u16string_view key = cut.place == KeyPlace::Line
+                                            ? std::u16string_view(cut.start, lineEnd)
+                                        : cut.place == KeyPlace::None ? std::u16string_view()
+                                                                      : std::u16string_view(other_);
+        return FilterKeepsKey(key, searchText_, matchMode_, keepMatching_);
+    }
+
+private:
+    const CodePage932& codePage_;
+    std::int32_t column_;
+    std::u16string_view searchText_;
+    MatchMode matchMode_;
+    bool keepMatching_;
+    bool everyLine_;
+    const LineLayout& layout_;
+    std::u16string other_;  // the key of one line at a time, when it is not part of the line
+    std::string bytes_;
+};
+
+// The lines kept end with the remainder; the table points into what `owner` keeps alive.
+void EndFilteredTable(LineTable& table, std::shared_ptr<const void> owner) {
+    FieldsOf(table).Lines.emplace_back();
+    FieldsOf(table).LastLineIndex = static_cast<std::int32_t>(FieldsOf(table).Lines.size()) - 2;
+    FieldsOf(table).LineText = std::move(owner);
+}
+
+}  // namespace
+
 LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<const void> owner,
                                  std::int32_t column, std::u16string_view searchText,
                                  MatchMode matchMode, bool keepMatching, const LineLayout& layout) {
-    const CodePage932& codePage = CodePage932Table();
     LineTable table;
     FieldsOf(table).Break = layout.lineBreak;
     FieldsOf(table).BreakAdded = !document.ends_with(LineBreakText(layout.lineBreak));
     FieldsOf(table).Lines.reserve(CountLineFeeds(document) + (FieldsOf(table).BreakAdded ? 2 : 1));
     FieldsOf(table).LineNumbers.reserve(FieldsOf(table).Lines.capacity());
     AdviseLargePagesForReserve(FieldsOf(table).Lines);
-    // A mode that is none of the four keeps every line, whatever its key.
-    const bool everyLine = !IsKnownMatchMode(matchMode);
-    // The key of one line at a time, when it is not part of the line.
-    std::u16string other;
-    std::string bytes;
+    LineFilter filter(column, searchText, matchMode, keepMatching, layout);
     std::uint32_t next = 0;  // the number of the line at hand
     ForEachLine(document, layout.lineBreak,
                 [&](const char16_t* lineStart, const char16_t* lineEnd) {
                     const auto lineNumber = next++;
-                    if (!everyLine) {
-                        other.clear();
-                        const KeyCut cut =
-                            CutKey(codePage, lineStart, lineEnd, column, layout, other, bytes);
-                        if (cut.place == KeyPlace::Shifted)
-                            AppendShiftedKey(std::u16string_view(cut.start, lineEnd), other);
-                        const std::u16string_view key =
-                            cut.place == KeyPlace::Line   ? std::u16string_view(cut.start, lineEnd)
-                            : cut.place == KeyPlace::None ? std::u16string_view()
-                                                          : std::u16string_view(other);
-                        if (!FilterKeepsKey(key, searchText, matchMode, keepMatching)) return;
-                    }
+                    if (!filter.Keeps(lineStart, lineEnd)) return;
                     FieldsOf(table).Lines.emplace_back(lineStart, lineEnd);
                     FieldsOf(table).LineNumbers.push_back(lineNumber);
                 });
-    FieldsOf(table).Lines.emplace_back();
-    FieldsOf(table).LastLineIndex = static_cast<std::int32_t>(FieldsOf(table).Lines.size()) - 2;
-    FieldsOf(table).LineText = std::move(owner);
+    EndFilteredTable(table, std::move(owner));
+    return table;
+}
+
+// The lines kept are moved to the front of the lines given, which the table takes over.
+LineTable BuildFilteredLineTable(TextLines&& lines, std::shared_ptr<const void> owner,
+                                 std::int32_t column, std::u16string_view searchText,
+                                 MatchMode matchMode, bool keepMatching, const LineLayout& layout) {
+    LineTable table;
+    FieldsOf(table).Break = layout.lineBreak;
+    FieldsOf(table).BreakAdded = !lines.endsWithBreak;
+    std::vector<std::u16string_view>& kept = FieldsOf(table).Lines;
+    kept = std::move(lines.lines);
+    lines = {};
+    LineFilter filter(column, searchText, matchMode, keepMatching, layout);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const std::u16string_view line = kept[i];
+        if (!filter.Keeps(line.data(), line.data() + line.size())) continue;
+        kept[count++] = line;
+        FieldsOf(table).LineNumbers.push_back(static_cast<std::uint32_t>(i));
+    }
+    kept.resize(count);
+    EndFilteredTable(table, std::move(owner));
     return table;
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/joined_lines.h"
 #include "core/line_layout.h"
+#include "core/text_lines.h"
 
 namespace tavisk {
 
@@ -74,6 +75,11 @@ LineTable BuildLineTable(std::u16string_view text, std::shared_ptr<const void> o
 LineTable BuildLineTable(std::u16string_view text, std::shared_ptr<const void> owner,
                          std::u16string_view columnCaption, const LineLayout& layout = {});
 
+// The same over the lines of a text where they lie, which `owner` keeps alive: the table that
+// splitting the text at the layout's break gives, its lines taken over from `lines`.
+LineTable BuildLineTable(TextLines&& lines, std::shared_ptr<const void> owner, std::int32_t column,
+                         const LineLayout& layout = {});
+
 enum class MatchMode : int;  // key_filter.h
 
 // The table that BuildLineTable(document, owner, column, layout) followed by
@@ -81,6 +87,10 @@ enum class MatchMode : int;  // key_filter.h
 // cut, tested and let go, so that the keys of a large document are never held all at once.
 // The view of a key that is part of its line is tested where it stands.
 LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<const void> owner,
+                                 std::int32_t column, std::u16string_view searchText,
+                                 MatchMode matchMode, bool keepMatching,
+                                 const LineLayout& layout = {});
+LineTable BuildFilteredLineTable(TextLines&& lines, std::shared_ptr<const void> owner,
                                  std::int32_t column, std::u16string_view searchText,
                                  MatchMode matchMode, bool keepMatching,
                                  const LineLayout& layout = {});

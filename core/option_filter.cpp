@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "core/option_filter.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "core/ansi.h"
 #include "core/code_page_932.h"
+#include "core/fold_producers.h"
 #include "core/folded_text.h"
 #include "core/utf8.h"
 
@@ -43,18 +46,63 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
     if (options.regularExpression) regex_.emplace(searchText, options.ignoreCase);
     // A case-insensitive expression finds other characters than it holds.
     if (options.regularExpression && !options.ignoreCase) {
-        requiredBytes_ = OnlyFormOf(RequiredLiteral(searchText), encoding);
+        if (std::string only = OnlyFormOf(RequiredLiteral(searchText), encoding); !only.empty())
+            requiredForms_.push_back(std::move(only));
     }
+    // A folded key holds the folded search text (in any of the four modes) only where its
+    // line holds a character that folds to the text's first letter.
+    constexpr std::size_t MostForms = 16;  // beyond them, looking costs more than folding
+    if (ignoreCase_ && IsKnownMatchMode(matchMode)) {
+        requiredForms_ = FoldProducerForms(searchText_, encoding, MostForms);
+    }
+    for (const std::string& form : requiredForms_)
+        beginsForm_[static_cast<unsigned char>(form[0])] = true;
 }
 
-OptionFilter::Part::Part(const OptionFilter& filter) : filter_(filter) {
+bool OptionFilter::Part::HoldsRequiredForm(std::string_view line) {
+    // Where most lines hold a form, looking for the forms costs more than it spares: after a
+    // while, lines that hold one in more than one of 8 stop the looking.
+    constexpr std::size_t TriedLines = 1024;
+    if (++linesLooked_ == TriedLines && linesHolding_ * 8 > TriedLines) looking_ = false;
+    const bool holds = LineHoldsRequiredForm(line);
+    linesHolding_ += holds ? 1 : 0;
+    return holds;
+}
+
+bool OptionFilter::Part::LineHoldsRequiredForm(std::string_view line) {
+    const std::vector<std::string>& forms = filter_.requiredForms_;
+    if (forms.size() == 1) {
+        // One search runs on from a line to the next place the form stands, past the lines
+        // that lack it; it looks again only once the lines have passed that place.
+        const std::string& form = forms.front();
+        if (!searched_ || (nextPlace_ != nullptr && nextPlace_ < line.data())) {
+            const char* const end = text_.data() + text_.size();
+            nextPlace_ = static_cast<const char*>(
+                memmem(line.data(), static_cast<std::size_t>(end - line.data()), form.data(),
+                       form.size()));
+            searched_ = true;
+        }
+        return nextPlace_ != nullptr && nextPlace_ + form.size() <= line.data() + line.size();
+    }
+    // Several forms: the line is read once, each byte that begins a form tried there.
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(line.data());
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (!filter_.beginsForm_[bytes[at]]) continue;
+        const std::string_view rest = line.substr(at);
+        for (const std::string& form : forms) {
+            if (rest.starts_with(form)) return true;
+        }
+    }
+    return false;
+}
+
+OptionFilter::Part::Part(const OptionFilter& filter, std::string_view text)
+    : filter_(filter), text_(text), looking_(!filter.requiredForms_.empty()) {
     if (filter.regex_) matcher_ = std::make_unique<KeyRegex::Matcher>(*filter.regex_);
 }
 
 bool OptionFilter::Part::Keeps(std::string_view line) {
-    if (!filter_.requiredBytes_.empty() && line.find(filter_.requiredBytes_) == line.npos) {
-        return !filter_.keepMatching_;
-    }
+    if (looking_ && !HoldsRequiredForm(line)) return !filter_.keepMatching_;
     const std::string_view bytes = filter_.selection_.KeyOf(line);
     key_.resize(std::max(key_.size(), bytes.size()));
     const char16_t* const end = DecodeKeyInto(bytes, filter_.encoding_, key_.data());

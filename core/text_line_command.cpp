@@ -8,11 +8,14 @@
 
 namespace tavisk {
 
-LineTable RunLineCommandOnTable(std::u16string_view text, std::shared_ptr<const void> owner,
-                                std::int32_t column, LineCommand command,
-                                std::u16string_view searchText, MatchMode matchMode,
-                                const LineLayout& layout,
-                                const std::function<void(LineCommandStep)>& onStep) {
+namespace {
+
+// The command on a table built from `source`: one string (std::u16string_view) or the lines
+// of a text where they lie (TextLines).
+template <typename Source>
+LineTable RunOnTable(Source&& source, std::shared_ptr<const void> owner, std::int32_t column,
+                     LineCommand command, std::u16string_view searchText, MatchMode matchMode,
+                     const LineLayout& layout, const std::function<void(LineCommandStep)>& onStep) {
     const auto step = [&](LineCommandStep s) {
         if (onStep) onStep(s);
     };
@@ -20,7 +23,8 @@ LineTable RunLineCommandOnTable(std::u16string_view text, std::shared_ptr<const 
     switch (command) {
         case LineCommand::SortAscending:
         case LineCommand::SortDescending: {
-            LineTable table = BuildLineTable(text, std::move(owner), column, layout);
+            LineTable table =
+                BuildLineTable(std::forward<Source>(source), std::move(owner), column, layout);
             step(LineCommandStep::Sorting);
             if (command == LineCommand::SortAscending) {
                 SortAscending(table);
@@ -33,10 +37,31 @@ LineTable RunLineCommandOnTable(std::u16string_view text, std::shared_ptr<const 
         case LineCommand::DeleteMatches:
             // The filters test each key as it is cut, in the same pass as the split.
             step(LineCommandStep::Filtering);
-            return BuildFilteredLineTable(text, std::move(owner), column, searchText, matchMode,
+            return BuildFilteredLineTable(std::forward<Source>(source), std::move(owner), column,
+                                          searchText, matchMode,
                                           command == LineCommand::ExtractMatches, layout);
     }
     return {};
+}
+
+}  // namespace
+
+LineTable RunLineCommandOnTable(std::u16string_view text, std::shared_ptr<const void> owner,
+                                std::int32_t column, LineCommand command,
+                                std::u16string_view searchText, MatchMode matchMode,
+                                const LineLayout& layout,
+                                const std::function<void(LineCommandStep)>& onStep) {
+    return RunOnTable(text, std::move(owner), column, command, searchText, matchMode, layout,
+                      onStep);
+}
+
+LineTable RunLineCommandOnTable(TextLines&& lines, std::shared_ptr<const void> owner,
+                                std::int32_t column, LineCommand command,
+                                std::u16string_view searchText, MatchMode matchMode,
+                                const LineLayout& layout,
+                                const std::function<void(LineCommandStep)>& onStep) {
+    return RunOnTable(std::move(lines), std::move(owner), column, command, searchText, matchMode,
+                      layout, onStep);
 }
 
 std::u16string RunLineCommand(std::u16string text, std::int32_t column, LineCommand command,

@@ -35,6 +35,13 @@ LineTable RunLineCommandOnTable(std::u16string_view text, std::shared_ptr<const 
                                 std::u16string_view searchText, MatchMode matchMode,
                                 const LineLayout& layout,
                                 const std::function<void(LineCommandStep)>& onStep = {});
+// The same on the lines of a text where they lie (text_lines.h), which `owner` keeps alive:
+// the table that the text split at the layout's break gives.
+LineTable RunLineCommandOnTable(TextLines&& lines, std::shared_ptr<const void> owner,
+                                std::int32_t column, LineCommand command,
+                                std::u16string_view searchText, MatchMode matchMode,
+                                const LineLayout& layout,
+                                const std::function<void(LineCommandStep)>& onStep = {});
 
 // `text` is moved into the line table; the result is the joined text. The keys begin at the
 // column (1 or more). The search text and the match mode are used by the two filters only. The

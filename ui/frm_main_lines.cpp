@@ -2,6 +2,7 @@
 // The line commands: the engine gets Text1's text and Label2's column, and its result is
 // written back into Text1 at once.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,19 +20,33 @@ namespace tavisk {
 // as if it had one; Text1 is written only once, with the text as it ends up. Lines are split
 // at the document's break and their columns counted in its encoding's cells; the filters test
 // each key as the lines are split, and keep only the lines they keep.
+//
+// A filter reads Text1's lines where they lie, from its line index, when they lie whole in the
+// text it was given: the result of an earlier command, which is lines of the text before that
+// one, is then not gathered into a copy, which the history's text would stand beside. A filter
+// reads each line once, so lines all over that text cost it little. A sort reads every key
+// several times over, which on lines all over the text takes 2.5 times as long as gathering
+// them first, so a sort, and a filter of a text edited inside its lines, gathers the text.
 void FrmMain::RunLineCommand(LineCommand command) {
     // Before a sort's table and keys, what the last steps freed.
     if (!IsFilter(command)) ReturnFreedMemory();
-    TableText = std::make_shared<const QString>(Text1->Text());
+    const LineLayout layout = LayoutOf(CurrentDocumentForm);
+    const std::int32_t column = ColumnOfCaption(Label2->Caption().toStdU16String());
     // The text of a code page 932 or EUC-JP document holds the code page's look-alikes: 〜 typed
     // finds the file's ～.
-    std::u16string searchText = SearchText().toStdU16String();
-    if (IsJapaneseCodePage(CurrentDocumentForm.encoding)) {
-        searchText = WithCodePageLookAlikes(searchText);
+    std::u16string search = SearchText().toStdU16String();
+    if (IsJapaneseCodePage(CurrentDocumentForm.encoding)) search = WithCodePageLookAlikes(search);
+    std::optional<forms::LinesInText> lines;
+    if (IsFilter(command)) lines = Text1->LinesWhereTheyLie(layout.lineBreak);
+    if (lines) {
+        TableText = std::make_shared<const QString>(std::move(lines->text));
+        Table = RunLineCommandOnTable(std::move(lines->lines), TableText, column, command, search,
+                                      SelectedMatchMode(), layout);
+        return;
     }
-    Table = RunLineCommandOnTable(Utf16View(*TableText), TableText,
-                                  ColumnOfCaption(Label2->Caption().toStdU16String()), command,
-                                  searchText, SelectedMatchMode(), LayoutOf(CurrentDocumentForm));
+    TableText = std::make_shared<const QString>(Text1->Text());
+    Table = RunLineCommandOnTable(Utf16View(*TableText), TableText, column, command, search,
+                                  SelectedMatchMode(), layout);
 }
 
 // Text1 takes the result as the lines of the text before the command, where they lie: no

@@ -4,12 +4,14 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cctype>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/ansi.h"
+#include "core/fold_producers.h"
 #include "core/folded_text.h"
 #include "core/key_regex.h"
 #include "core/key_selection.h"
@@ -364,6 +366,87 @@ TEST(FoldedText, EveryCodePage932CharacterAndMarkAfterItFoldsAsIcuFolds) {
     }
 }
 
+// The forms a line must hold are every form that brings the letter in: any key of code page
+// 932 characters and marks whose fold holds the letter has one of them.
+TEST(FoldProducers, EveryCodePage932TextThatFoldsToTheLetterHoldsOneOfItsForms) {
+    const std::u16string letters[] = {u"a",  u"1",  u"あ", u"か", u"が",
+                                      u"ぱ", u"ー", u"東", u"ゔ", u" "};
+    const std::u16string marks[] = {u"", u"ﾞ", u"ﾟ", u"\u3099", u"x"};
+    for (const std::u16string& letter : letters) {
+        const std::vector<std::string> forms =
+            FoldProducerForms(letter, TextEncoding::CodePage932, 1000);
+        ASSERT_FALSE(forms.empty());
+        for (unsigned lead = 0; lead < 0x100; ++lead) {
+            for (unsigned trail = 0x40; trail < 0x100; ++trail) {
+                std::string bytes(1, static_cast<char>(lead));
+                const std::u16string alone = DecodeAnsi(bytes);
+                const bool single = alone.size() == 1 && (alone[0] < 0xDC80 || alone[0] > 0xDCFF);
+                if (!single) bytes += static_cast<char>(trail);
+                for (const std::u16string& mark : marks) {
+                    const std::string text = bytes + EncodeAnsi(mark);
+                    if (FoldedText(DecodeAnsi(text)).find(letter) == std::u16string::npos) continue;
+                    const bool held = std::any_of(forms.begin(), forms.end(), [&](const auto& f) {
+                        return text.find(f) != std::string::npos;
+                    });
+                    ASSERT_TRUE(held) << std::hex << lead << " " << trail;
+                }
+                if (single) break;
+            }
+        }
+    }
+}
+
+struct ProducerCase {
+    const char* name;
+    std::u16string folded;
+    TextEncoding encoding;
+    std::vector<std::string> someForms;  // among those given
+    std::size_t most;
+    bool none;  // more than `most`: no forms
+};
+
+class FoldProducerTest : public testing::TestWithParam<ProducerCase> {};
+
+TEST_P(FoldProducerTest, GivesTheFormsOfTheFirstLetter) {
+    const ProducerCase& row = GetParam();
+    const std::vector<std::string> forms = FoldProducerForms(row.folded, row.encoding, row.most);
+    EXPECT_EQ(forms.empty(), row.none);
+    for (const std::string& form : row.someForms) {
+        EXPECT_NE(std::find(forms.begin(), forms.end(), form), forms.end()) << form;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FoldProducerTest,
+    testing::Values(
+        ProducerCase{"a letter in code page 932",
+                     u"apple",
+                     TextEncoding::CodePage932,
+                     {"a", "A", EncodeAnsi(u"ａ"), EncodeAnsi(u"Ａ")},
+                     16,
+                     false},
+        ProducerCase{"kana in code page 932",
+                     u"かな",
+                     TextEncoding::CodePage932,
+                     {EncodeAnsi(u"か"), EncodeAnsi(u"カ"), EncodeAnsi(u"ｶ"), EncodeAnsi(u"が")},
+                     16,
+                     false},
+        ProducerCase{"kana in UTF-8, circled forms too",
+                     u"あ",
+                     TextEncoding::Utf8,
+                     {"あ", "ア", "ｱ", "㋐"},
+                     16,
+                     false},
+        ProducerCase{"a voiced kana brings in its plain kana",
+                     u"が",
+                     TextEncoding::Utf8,
+                     {"か", "カ", "ｶ", "が", "ガ"},
+                     16,
+                     false},
+        ProducerCase{"too many forms give none", u"a", TextEncoding::Utf8, {}, 16, true},
+        ProducerCase{"the empty text gives none", u"", TextEncoding::Utf8, {}, 16, true}),
+    RowName<ProducerCase>);
+
 struct FilterCase {
     const char* name;
     LineOptions options;
@@ -388,6 +471,11 @@ LineOptions IgnoreCase(LineOptions options = {}) {
     options.ignoreCase = true;
     return options;
 }
+LineOptions Zero(LineOptions options = {}) {
+    options.zeroTerminated = true;
+    return options;
+}
+
 LineOptions Regex(LineOptions options = {}) {
     options.regularExpression = true;
     return options;
@@ -433,6 +521,12 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"a literal found only across a key's start", Regex(Columns(2, ToLineEnd)),
                    LineCommand::ExtractMatches, u"^A", MatchMode::Contains,
                    EncodeAnsi(u"アx\nxA\nAx\n"), EncodeAnsi(u"アx\nxA\n"), CodePage932Lf},
+        FilterCase{"a literal across a line break is in no line", Regex(),
+                   LineCommand::ExtractMatches, u"a\nb", MatchMode::Contains, "xa\nby\nab\nb\n",
+                   ""},
+        FilterCase{"a literal with a line break inside a NUL record", Regex(Zero()),
+                   LineCommand::ExtractMatches, u"a\nb", MatchMode::Contains,
+                   std::string("xa\nb\0ab\0", 8), std::string("xa\nb\0", 5)},
         FilterCase{"code page 932 keys", Regex(), LineCommand::ExtractMatches, u"^東京",
                    MatchMode::Contains, EncodeAnsi(u"東京都\n京都\n東京\n"),
                    EncodeAnsi(u"東京都\n東京\n"), CodePage932Lf}),
@@ -493,11 +587,6 @@ INSTANTIATE_TEST_SUITE_P(
     RowName<LiteralCase>);
 
 // --- NUL records -----------------------------------------------------------------------------
-
-LineOptions Zero(LineOptions options = {}) {
-    options.zeroTerminated = true;
-    return options;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     ZeroTerminated, SortTest,

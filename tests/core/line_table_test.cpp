@@ -10,21 +10,13 @@
 
 #include "core/ansi.h"
 #include "core/line_table_fields.h"
+#include "tests/core/key_texts.h"
 
 namespace tavisk {
 namespace {
 
 using Views = std::vector<std::u16string_view>;
 using Texts = std::vector<std::u16string>;
-
-// The texts of the table's keys, shifted keys made whole.
-Texts KeyTexts(const LineTable& table) {
-    Texts keys;
-    std::u16string scratch;
-    for (std::size_t i = 0; i < table.Keys().size(); ++i)
-        keys.emplace_back(KeyOf(table, i, scratch));
-    return keys;
-}
 
 Texts TextsOf(const Views& views) { return Texts(views.begin(), views.end()); }
 

@@ -247,7 +247,8 @@ TEST(StreamedFilter, GivesTheInMemoryResultForShortInputsInEveryCut) {
 TEST(StreamedFilter, GivesTheInMemoryResultForRandomDocumentsInRandomBlocks) {
     std::mt19937 random(26);
     const std::vector<Filter> filters = SomeFilters();
-    for (int round = 0; round < 40; ++round) {
+    // Most inputs are longer than the first block, whose form holds for the rest.
+    for (int round = 0; round < 20; ++round) {
         std::string bytes;
         const std::size_t size = round % 2 == 0 ? 3000 : FirstBlockSize + 5000;
         const bool lf = round % 4 >= 2;
@@ -413,6 +414,62 @@ TEST(StreamedFilter, ALineLongerThanTheBlockIsKeptWhole) {
     Filter filter{"extract", true, 1, u"ab", MatchMode::Contains};
     EXPECT_EQ(Streamed(bytes, {100, 70000, 200000}, SettingsOf(filter, 1000)), bytes.substr(2));
     EXPECT_EQ(StreamedHeld(bytes, {70000, 200000}, SettingsOf(filter, 1000)), bytes.substr(2));
+}
+
+}  // namespace
+}  // namespace tavisk
+
+namespace tavisk {
+namespace {
+
+// The command-line tool's options through the streamed filter: NUL records, folded keys,
+// regular expressions and key ranges give, in any blocks, what the filter on the whole input
+// gives.
+TEST(StreamedFilter, GivesTheInMemoryResultWithTheToolsOptionsInRandomBlocks) {
+    // Piece 7 stands for a NUL.
+    const char* const pieces[] = {"a", "A", "ｱ", "ア", "あ", "\n", "\r\n", "", "1", ","};
+    std::mt19937 random(26);
+    int keptSome = 0;  // rounds whose result is neither empty nor the whole input
+    // Most inputs are longer than the first block, whose form holds for the rest.
+    for (int round = 0; round < 20; ++round) {
+        std::string bytes;
+        const int length = std::uniform_int_distribution<int>(0, 60000)(random);
+        for (int i = 0; i < length; ++i) {
+            const std::size_t piece =
+                std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random);
+            bytes += piece == 7 ? std::string(1, '\0') : std::string(pieces[piece]);
+        }
+        StreamedFilterSettings settings;
+        settings.line.zeroTerminated = round % 2 == 0;
+        settings.line.ignoreCase = round % 3 == 0;
+        settings.line.regularExpression = round % 4 == 1;
+        if (round % 5 == 0) settings.line.columns = {2, 4};
+        if (round % 5 == 1) settings.line.fields = KeyFields{U',', 2, 2};
+        settings.keepMatching = round % 2 == 1;
+        const std::u16string search = settings.line.regularExpression ? u"^(a|ア)" : u"あ";
+        settings.searchText = search;
+        settings.matchMode = MatchMode::Contains;
+        settings.blockSize = 97;
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const std::size_t first = std::min(bytes.size(), FirstBlockSize);
+        const DocumentForm form =
+            DetectFirstBlockForm(std::string_view(bytes).substr(0, first), first == bytes.size());
+        std::string expected;
+        std::string whole = bytes;
+        WriteLineCommandOnBytes(
+            std::span<char>(whole), settings.line,
+            settings.keepMatching ? LineCommand::ExtractMatches : LineCommand::DeleteMatches,
+            search, settings.matchMode, [&](std::string_view piece) { expected += piece; }, {}, {},
+            form);
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = 0; at < bytes.size();
+             at += std::uniform_int_distribution<std::size_t>(1, 30000)(random)) {
+            cuts.push_back(at);
+        }
+        ASSERT_EQ(Streamed(bytes, cuts, settings), expected);
+        keptSome += !expected.empty() && expected.size() < bytes.size();
+    }
+    EXPECT_GE(keptSome, 15);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The one step of history behind "前" and "次".
+#include <string>
+
+#include "core/text_line_command.h"
 #include "tests/ui/frm_main_fixture.h"
 
 namespace tavisk {
@@ -77,6 +80,47 @@ TEST_F(HistoryTest, ASnapshotHoldsTheTextAsTheUserLeftIt) {
     Click(SortAscendingButton);
     EXPECT_EQ(Probe().HistoryText()[0], QStringLiteral("b\r\na"));
     EXPECT_EQ(Probe().Text1()->Text(), QStringLiteral("a\r\nb"));
+}
+
+}  // namespace
+}  // namespace tavisk
+
+namespace tavisk {
+namespace {
+
+// Commands one after the other, each on the last one's result as Text1 holds it (lines of the
+// text before it, read where they lie), give what the commands give one after the other on
+// whole strings; 前 and 次 then bring back exactly the text before and after the last one.
+TEST_F(HistoryTest, CommandsOnResultsGiveTheCommandsOnTheJoinedTexts) {
+    const QString document = QStringLiteral(
+        "k-b\tx\r\nk-a\u6F22\r\n\r\nk-ab\r\nza\r\nk-\u3042a\r\nq\r\r\n\nk-c\r\nk-aa");
+    struct Step {
+        ToolbarButton button;
+        LineCommand command;
+    };
+    const Step steps[] = {
+        {SortAscendingButton, LineCommand::SortAscending},
+        {ExtractButton, LineCommand::ExtractMatches},
+        {SortDescendingButton, LineCommand::SortDescending},
+        {DeleteButton, LineCommand::DeleteMatches},
+        {SortAscendingButton, LineCommand::SortAscending},
+    };
+    Probe().Text1()->SetText(document);
+    Probe().Label2()->SetCaption(QStringLiteral("3"));
+    TypeSearch(QStringLiteral("a"));
+    ASSERT_TRUE(IsKnownMatchMode(Probe().SelectedMatchMode()));
+    std::u16string expected = document.toStdU16String();
+    std::u16string before;
+    for (const Step& s : steps) {
+        Click(s.button);
+        before = expected;
+        expected = RunLineCommand(expected, 3, s.command, u"a", Probe().SelectedMatchMode());
+    }
+    EXPECT_EQ(Probe().Text1()->Text(), QString::fromStdU16String(expected));
+    Click(PreviousButton);
+    EXPECT_EQ(Probe().Text1()->Text(), QString::fromStdU16String(before));
+    Click(NextButton);
+    EXPECT_EQ(Probe().Text1()->Text(), QString::fromStdU16String(expected));
 }
 
 }  // namespace

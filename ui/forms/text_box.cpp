@@ -20,6 +20,10 @@ void TextBox::SetFocus() { view_->setFocus(); }
 
 QString TextBox::Text() const { return view_->Model().Text(); }
 
+std::optional<LinesInText> TextBox::LinesWhereTheyLie(LineBreak lineBreak) const {
+    return view_->Model().LinesWhereTheyLie(lineBreak);
+}
+
 bool TextBox::IsEmpty() const { return view_->Model().Length() == 0; }
 
 void TextBox::SetText(const QString& text) { view_->Editor().SetText(text); }

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <optional>
 #include <string_view>
 
 #include "core/cell_width.h"
@@ -37,6 +38,8 @@ public:
     void SetFocus();
 
     QString Text() const;
+    // The lines of the text where they lie (TextModel::LinesWhereTheyLie), or nothing.
+    std::optional<LinesInText> LinesWhereTheyLie(LineBreak lineBreak) const;
     bool IsEmpty() const;               // without reading the text
     void SetText(const QString& text);  // caret to the start; raises Change once
     // The same for the text of `lines`, each followed by the document's line break except the

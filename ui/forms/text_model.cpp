@@ -52,6 +52,13 @@ void GatherPieces(TextPieces& text) {
     text.ends = std::vector<qsizetype>{length};
 }
 
+// Whether the units of `text` from `at` on begin with `lineBreak`.
+bool BreakAt(const QString& text, qsizetype at, std::u16string_view lineBreak) {
+    const auto length = static_cast<qsizetype>(lineBreak.size());
+    return at + length <= text.size() &&
+           std::u16string_view(UnitsOf(text) + at, lineBreak.size()) == lineBreak;
+}
+
 }  // namespace
 
 TextModel::TextModel() : cells_(&CellTable::For(CellRule::CodePage932)) {}
@@ -80,17 +87,26 @@ void TextModel::SetLines(const QString& base, JoinedLines&& joined) {
         else
             pieces.push_back(piece);
     };
-    // Whether the lines are the very lines of the model's index that their numbers name.
-    bool numbered = joined.lineNumbers.size() == lines.size() && IsWholeOriginal(*text_) &&
+    // Whether the lines are the very lines of the model's index that their numbers name: where
+    // each of its lines starts in `base` is where it stands in a text that is `base` whole, and
+    // else where its piece puts it.
+    bool numbered = joined.lineNumbers.size() == lines.size() &&
                     text_->original.constData() == base.constData() &&
                     index_->lineBreak == lineBreak_ && index_->cells == cells_;
+    std::vector<qsizetype> startsInBase;
+    if (numbered && !IsWholeOriginal(*text_)) {
+        startsInBase.assign(static_cast<std::size_t>(LineCount()), -1);
+        numbered = ForEachLineInOriginal(
+            [&](qsizetype line, qsizetype start) { startsInBase[line] = start; });
+    }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const qsizetype start = lines[i].data() - units;
         const auto length = static_cast<qsizetype>(lines[i].size());
         if (numbered) {
             const std::uint32_t n = joined.lineNumbers[i];
-            numbered = n < static_cast<std::uint32_t>(LineCount()) && LineStart(n) == start &&
-                       LineEnd(n) - start == length;
+            numbered = n < static_cast<std::uint32_t>(LineCount()) &&
+                       (startsInBase.empty() ? LineStart(n) : startsInBase[n]) == start &&
+                       LineEnd(n) - LineStart(n) == length;
         }
         if (i + 1 == lines.size() && !joined.lastHasBreak) {
             add({false, start, length});
@@ -103,6 +119,7 @@ void TextModel::SetLines(const QString& base, JoinedLines&& joined) {
             add({true, 0, breakLength});
         }
     }
+    startsInBase = {};
     const std::size_t lineCount = lines.size() + 1;
     const bool lastHasBreak = joined.lastHasBreak;
     std::vector<std::uint32_t> numbers = std::move(joined.lineNumbers);
@@ -173,6 +190,50 @@ QString TextModel::Text() const {
     if (length_ == 0) return QString();
     Gather();
     return text_->original;
+}
+
+template <typename F>
+bool TextModel::ForEachLineInOriginal(F f) const {
+    if (length_ == 0 || index_->lineBreak != lineBreak_) return false;
+    const TextPieces& text = *text_;
+    const std::u16string_view lineBreak = LineBreakText(lineBreak_);
+    const qsizetype lineCount = LineCount();
+    const bool endsWithBreak = lineCount > 1 && index_->starts.back() == length_;
+    const qsizetype lines = endsWithBreak ? lineCount - 1 : lineCount;
+    std::size_t i = 0;  // the piece that holds the line's first unit (or its break's)
+    for (qsizetype line = 0; line < lines; ++line) {
+        const qsizetype start = index_->starts[line];
+        const qsizetype end = LineEnd(line);
+        while (text.ends[i] <= start) ++i;
+        const Piece& piece = text.pieces[i];
+        if (piece.added || end > text.ends[i]) return false;
+        const qsizetype at = piece.start + (start - (i == 0 ? 0 : text.ends[i - 1]));
+        const qsizetype after = at + (end - start);
+        const bool last = line + 1 == lines && !endsWithBreak;
+        // A break in the same piece right after the line is a break after it in `original`;
+        // a line at a piece's end needs a look there.
+        const bool followed = after == text.original.size() ||
+                              (!last && end + BreakLength() <= text.ends[i]) ||
+                              BreakAt(text.original, after, lineBreak);
+        if (!followed) return false;
+        f(line, at);
+    }
+    return true;
+}
+
+std::optional<LinesInText> TextModel::LinesWhereTheyLie(LineBreak lineBreak) const {
+    if (lineBreak != lineBreak_ || IsWholeOriginal(*text_)) return std::nullopt;
+    LinesInText result{text_->original, {}};
+    std::vector<std::u16string_view>& lines = result.lines.lines;
+    lines.reserve(static_cast<std::size_t>(LineCount()) + 1);  // and the line table's remainder
+    const char16_t* const units = UnitsOf(text_->original);
+    const bool found = ForEachLineInOriginal([&](qsizetype line, qsizetype start) {
+        lines.emplace_back(units + start,
+                           static_cast<std::size_t>(LineEnd(line) - LineStart(line)));
+    });
+    if (!found) return std::nullopt;
+    result.lines.endsWithBreak = LineCount() > 1 && index_->starts.back() == length_;
+    return result;
 }
 
 QString TextSnapshot::Text() const {

@@ -17,12 +17,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/cell_width.h"
 #include "core/joined_lines.h"
 #include "core/line_break.h"
+#include "core/text_lines.h"
 #include "ui/forms/text_cells.h"
 
 namespace tavisk::forms {
@@ -88,6 +90,12 @@ private:
     std::shared_ptr<LineIndex> index_;
 };
 
+// The lines of a model's text where they lie in `text`, which keeps them alive.
+struct LinesInText {
+    QString text;
+    TextLines lines;
+};
+
 class TextModel {
 public:
     TextModel();
@@ -100,6 +108,12 @@ public:
     // piece, and lines that follow each other in `base` one piece.
     void SetLines(const QString& base, JoinedLines&& lines);
     QString Text() const;
+    // The lines of the text as split at `lineBreak`, for a line command to read where they lie
+    // without gathering the pieces: when the text is split at that break and every line lies in
+    // one piece of the text the model was given, followed there by its break or that text's
+    // end. Nothing otherwise, and for a text that is the text the model was given whole, which
+    // Text() gives without a copy (a line table splits it faster than the index is read).
+    std::optional<LinesInText> LinesWhereTheyLie(LineBreak lineBreak) const;
     // The text as it stands, and that text again, as SetText would set it (the caret and the
     // columns are the caller's). Taking a snapshot costs no copy: the pieces are shared until
     // either side edits, and gathering them for one gathers them for both.
@@ -149,6 +163,10 @@ private:
 
     // `lineCount`, where known, is the number of lines, which the index then has room for.
     void SetPieces(std::shared_ptr<TextPieces> text, std::size_t lineCount = 0);
+    // Calls f(line, start) with the start in `original` of each line that LinesWhereTheyLie
+    // gives, in order; false, at once, when a line does not lie there as it requires.
+    template <typename F>
+    bool ForEachLineInOriginal(F f) const;
     void Gather() const;  // the pieces into one
     void Own();           // a text and an index of its own before an edit
     std::shared_ptr<LineIndex> IndexByNumbers(const std::vector<std::uint32_t>& numbers,

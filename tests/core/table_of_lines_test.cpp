@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+// A line table built from the lines of a text where they lie, as the window reads a text that
+// is lines of another, against the table split from the text as one string.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/key_filter.h"
+#include "core/key_sort.h"
+#include "core/line_table.h"
+#include "core/line_table_fields.h"
+#include "core/text_line_command.h"
+#include "tests/core/key_texts.h"
+
+namespace tavisk {
+namespace {
+
+using Texts = std::vector<std::u16string>;
+
+// Each line of the text, split at the break literally, stands in a string of its own,
+// followed by its break: the lines of the table lie anywhere but together.
+struct ScatteredLines {
+    std::vector<std::shared_ptr<std::u16string>> strings;
+    TextLines lines;
+};
+
+ScatteredLines Scatter(const std::u16string& text, LineBreak lineBreak) {
+    const std::u16string_view breakText = LineBreakText(lineBreak);
+    ScatteredLines scattered;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = text.find(breakText, from);
+        const std::u16string line = text.substr(from, at == std::u16string::npos ? at : at - from);
+        auto& stored = scattered.strings.emplace_back(std::make_shared<std::u16string>(line));
+        if (at != std::u16string::npos) *stored += breakText;
+        scattered.lines.lines.emplace_back(stored->data(), line.size());
+        if (at == std::u16string::npos) break;
+        from = at + breakText.size();
+        if (from == text.size()) {
+            scattered.lines.endsWithBreak = true;
+            break;
+        }
+    }
+    return scattered;
+}
+
+Texts LineTexts(const LineTable& table) {
+    return Texts(table.Lines().begin(), table.Lines().end());
+}
+
+void ExpectSameTable(const LineTable& fromLines, const LineTable& fromText) {
+    EXPECT_EQ(LineTexts(fromLines), LineTexts(fromText));
+    EXPECT_EQ(KeyTexts(fromLines), KeyTexts(fromText));
+    EXPECT_EQ(fromLines.KeyShifted(), fromText.KeyShifted());
+    EXPECT_EQ(fromLines.LineNumbers(), fromText.LineNumbers());
+    EXPECT_EQ(fromLines.LastLineIndex(), fromText.LastLineIndex());
+    EXPECT_EQ(fromLines.BreakAdded(), fromText.BreakAdded());
+    EXPECT_EQ(fromLines.Break(), fromText.Break());
+}
+
+struct Document {
+    const char* name;
+    std::u16string text;
+    LineBreak lineBreak = LineBreak::CrLf;
+    CellRule cells = CellRule::CodePage932;
+};
+
+const Document Documents[] = {
+    {"CR LF with a final break", u"b-1\r\nc-2\r\na-3\r\n"},
+    {"CR LF without a final break", u"b-1\r\nc-2\r\na-3"},
+    {"lone CRs and LFs inside lines", u"b\r-1\r\r\n\nc-2\r\n\ra-3\r"},
+    {"LF lines with CRs in them", u"b-1\nc\r-2\na-3\n", LineBreak::Lf},
+    {"empty lines", u"\r\na\r\n\r\nb"},
+    {"breaks alone", u"\r\n\r\n"},
+    {"the empty text", u""},
+    {"one line shorter than the column", u"x"},
+    // Column 2 falls on the trail byte of a two-byte character: shifted keys.
+    {"keys from the second byte of a character", u"\u6F22\u5B57\r\n\u5B57\u6F22\r\na\u6F22\r\n"},
+    // A lone escape before the column makes the key go through its bytes: a key of its own.
+    {"keys that are not part of their line",
+     u"\xDC81"
+     u"ab\r\n\xDC82"
+     u"ba\r\nzz\r\n"},
+    {"UTF-8 cells", u"\u6F22b\r\na\u6F22\r\n\u3042a", LineBreak::CrLf, CellRule::Utf8},
+};
+
+TEST(TableOfLines, IsTheTableSplitFromTheText) {
+    for (const Document& d : Documents) {
+        for (const std::int32_t column : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(d.name) + ", column " + std::to_string(column));
+            const LineLayout layout{d.lineBreak, d.cells};
+            ScatteredLines scattered = Scatter(d.text, d.lineBreak);
+            const LineTable fromLines =
+                BuildLineTable(std::move(scattered.lines), nullptr, column, layout);
+            const LineTable fromText = BuildLineTable(d.text, column, layout);
+            ExpectSameTable(fromLines, fromText);
+        }
+    }
+}
+
+TEST(TableOfLines, EveryCommandGivesWhatItGivesOnTheText) {
+    const LineCommand commands[] = {LineCommand::SortAscending, LineCommand::SortDescending,
+                                    LineCommand::ExtractMatches, LineCommand::DeleteMatches};
+    const MatchMode modes[] = {MatchMode::Contains, MatchMode::Prefix, MatchMode::Exact,
+                               static_cast<MatchMode>(-1)};
+    for (const Document& d : Documents) {
+        for (const LineCommand command : commands) {
+            for (const MatchMode mode : modes) {
+                SCOPED_TRACE(std::string(d.name) + ", command " +
+                             std::to_string(static_cast<int>(command)) + ", mode " +
+                             std::to_string(static_cast<int>(mode)));
+                const LineLayout layout{d.lineBreak, d.cells};
+                ScatteredLines scattered = Scatter(d.text, d.lineBreak);
+                LineTable fromLines = RunLineCommandOnTable(std::move(scattered.lines), nullptr, 2,
+                                                            command, u"a", mode, layout);
+                auto owned = std::make_shared<const std::u16string>(d.text);
+                LineTable fromText =
+                    RunLineCommandOnTable(*owned, owned, 2, command, u"a", mode, layout);
+                ExpectSameTable(fromLines, fromText);
+                EXPECT_EQ(JoinLineTable(fromLines), JoinLineTable(fromText));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavisk
