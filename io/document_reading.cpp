@@ -46,7 +46,7 @@ std::optional<QString> DecodeFile(const OpenedFile& file, std::size_t blockSize,
 
 DocumentRead ReadDocument(const QString& path, std::size_t blockSize) {
     const OpenedFile file(path);
-    if (file.Failure()) return {{}, file.Failure()};
+    if (file.Failure()) return {{}, file.Failure(), {}};
     DocumentRead result;
     try {
         DocumentFormDetector detector;
