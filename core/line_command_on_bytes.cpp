@@ -247,14 +247,21 @@ DecodedKeys DecodeKeys(const Document& document, const std::vector<LineRange>& p
 
 // Keys that keyOf(i) cuts from the lines' bytes, decoded (a key has no more code units than
 // bytes).
+// Each key is cut once: DecodeKeys asks a part's lines for their most units, then decodes them
+// in the same order.
 template <typename KeyOf>
 struct CutKeys {
     const KeyOf& keyOf;
     TextEncoding encoding;
+    std::vector<std::string_view> cut = {};
+    std::size_t next = 0;
 
-    std::size_t MostUnits(std::size_t i) const { return keyOf(i).size(); }
-    char16_t* DecodeInto(std::size_t i, char16_t* out) const {
-        return DecodeKeyInto(keyOf(i), encoding, out);
+    std::size_t MostUnits(std::size_t i) {
+        cut.push_back(keyOf(i));
+        return cut.back().size();
+    }
+    char16_t* DecodeInto(std::size_t, char16_t* out) {
+        return DecodeKeyInto(cut[next++], encoding, out);
     }
 };
 
