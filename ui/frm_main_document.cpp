@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/fresh_memory.h"
+#include "core/text_place.h"
 #include "io/document_file.h"
 #include "io/document_reading.h"
 #include "io/document_text.h"
@@ -31,6 +32,19 @@ QString CannotReadMessage(const QString& path, const QString& reason) {
 QString CannotWriteMessage(const QString& path, const QString& reason) {
     return QStringLiteral("ファイルを保存できませんでした。\n%1\n\n%2")
         .arg(ShownFileName(path), reason);
+}
+
+// What an opened file holds that a save would not give back byte for byte, said once, at the
+// open, so that a save never surprises.
+QString InexactOpenNotice(std::size_t places, const TextPlace& first) {
+    return QStringLiteral(
+               "このファイルには、文字として読めないバイトや、保存すると別のバイトで書き込まれる"
+               "文字が %1 か所あります（最初は %2 行目、%3 桁目）。\n"
+               "保存したファイルは、読み込んだファイルとバイト単位では同じにならないことがあります"
+               "。")
+        .arg(places)
+        .arg(first.line)
+        .arg(first.column);
 }
 
 // The encoding's name as the question names it.
@@ -138,6 +152,7 @@ void FrmMain::ReadDocumentFile(const QString& path) {
     // that runs out while it is read ends the command before the text box is touched.
     DocumentText document;
     std::optional<QString> failure;
+    InexactPlaces inexact;
     {
         forms::WaitCursor wait;
         // The new text is decoded beside the one before: what the open dialog and the text
@@ -146,6 +161,7 @@ void FrmMain::ReadDocumentFile(const QString& path) {
         DocumentRead read = ReadDocument(path);
         failure = read.failure;
         document = std::move(read.document);
+        inexact = read.inexact;
     }
     if (failure) {
         // The text stays as it was, and so does the current file: "上書き保存" must not write
@@ -157,6 +173,11 @@ void FrmMain::ReadDocumentFile(const QString& path) {
     SetDocumentForm(document.form);
     WriteText1(document.text);
     CurrentFileName = path;
+    if (inexact.count > 0) {
+        const TextPlace first =
+            PlaceOf(Utf16View(document.text), inexact.first, LayoutOf(document.form));
+        ShowNotice(this, InexactOpenNotice(inexact.count, first));
+    }
 }
 
 void FrmMain::SaveDocumentAs() {
