@@ -265,6 +265,23 @@ struct CutKeys {
     }
 };
 
+// Keys cut from the decoded lines of an EUC-JP or UTF-16 document (KeySelection::KeyOfText).
+struct TextCutKeys {
+    const Document& document;
+    const KeySelection& selection;
+    std::vector<char16_t> line = {};
+
+    std::size_t MostUnits(std::size_t i) const { return document.split.Length(i); }
+    char16_t* DecodeInto(std::size_t i, char16_t* out) {
+        const std::string_view bytes = document.Line(i);
+        line.resize(std::max(line.size(), bytes.size()));
+        const char16_t* const end = DecodeKeyInto(bytes, document.encoding, line.data());
+        const std::u16string_view key =
+            selection.KeyOfText({line.data(), static_cast<std::size_t>(end - line.data())});
+        return std::copy(key.begin(), key.end(), out);
+    }
+};
+
 // The keys of a document that is not code page 932, as BuildLineTable cuts them. A UTF-8 key
 // is cut from the line's bytes and decoded; a line in another encoding is decoded and its key
 // cut from the text.
@@ -485,10 +502,15 @@ std::vector<std::uint32_t> KeyRanks(const Document& document, const KeySelection
     const auto keyOf = [&](std::size_t i) { return selection.KeyOf(document.Line(i)); };
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
     if (numbers != nullptr) numbers->resize(count);
-    if (document.encoding == TextEncoding::Utf8) {
-        const DecodedKeys keys = DecodeKeys(document, parts, [&] {
-            return CutKeys<decltype(keyOf)>{keyOf, document.encoding};
-        });
+    if (document.encoding != TextEncoding::CodePage932) {
+        const DecodedKeys keys =
+            selection.CutsText() ? DecodeKeys(document, parts,
+                                              [&] {
+                                                  return TextCutKeys{document, selection};
+                                              })
+                                 : DecodeKeys(document, parts, [&] {
+                                       return CutKeys<decltype(keyOf)>{keyOf, document.encoding};
+                                   });
         if (numbers != nullptr) {
             RunParts(parts.size(), [&](std::size_t part) {
                 for (std::size_t i = parts[part].first; i < parts[part].last; ++i)
@@ -547,7 +569,8 @@ std::vector<std::uint32_t> NumericRanks(const Document& document, const KeySelec
     const std::size_t count = document.split.Count();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
     std::vector<NumberCode> codes(count);
-    std::vector<char> packed(parts.size(), 1);
+    // Numbers are read from the bytes of code page 932 and UTF-8 keys only.
+    std::vector<char> packed(parts.size(), selection.CutsText() ? 0 : 1);
     RunParts(parts.size(), [&](std::size_t part) {
         for (std::size_t i = parts[part].first; i < parts[part].last && packed[part]; ++i) {
             packed[part] =

@@ -9,6 +9,9 @@ namespace tavisk {
 
 void ShowFailureMessage(QWidget* owner, const QString& text);
 
+// A notice that asks nothing, such as what of an opened file a save would not give back.
+void ShowNotice(QWidget* owner, const QString& text);
+
 // What to do with a document whose encoding cannot hold all of its characters.
 enum class LossySaveChoice {
     SaveAsItIs,  // in its encoding, those characters written as "?" or look-alikes
@@ -16,8 +19,8 @@ enum class LossySaveChoice {
     Cancel,
 };
 
-// Asks that question: "このまま保存" (the default), "UTF-8 で保存" or "キャンセル" (also Esc
-// and the close box).
-LossySaveChoice AskLossySave(QWidget* owner, const QString& question);
+// Asks that question: "このまま保存" (the default), "UTF-8 で保存" where `utf8Offered`, or
+// "キャンセル" (also Esc and the close box).
+LossySaveChoice AskLossySave(QWidget* owner, const QString& question, bool utf8Offered);
 
 }  // namespace tavisk
