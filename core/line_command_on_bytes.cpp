@@ -405,12 +405,33 @@ void WriteKeptLines(const Document& document, const MakeKeeps& makeKeeps,
     }
 }
 
-// The filter of a document that is not code page 932: every key is decoded and matched.
+// The bytes that every line whose key holds the search text holds, in the document's
+// encoding, or none when there are no such bytes to look for: an empty search text, a mode that
+// keeps every line, a character without a form of its own (a byte's escape, a surrogate, one of
+// EUC-JP's few duplicate codes).
+std::string RequiredBytes(std::u16string_view searchText, MatchMode matchMode,
+                          TextEncoding encoding) {
+    if (searchText.empty() || !IsKnownMatchMode(matchMode)) return {};
+    for (const char16_t c : searchText) {
+        if ((c & 0xF800) == 0xD800) return {};
+        if (encoding == TextEncoding::EucJp && !EucJpHasOneForm(c)) return {};
+    }
+    std::size_t inexact = 0;
+    std::string bytes = EncodeDocument(searchText, {encoding, false, LineBreak::CrLf}, &inexact);
+    return inexact == 0 ? bytes : std::string();
+}
+
+// The filter of a document that is not code page 932: every key is decoded and matched, but
+// that of a line without the bytes of the search text, which cannot hold it.
 void WriteFilteredDecoded(const Document& document, std::u16string_view searchText,
                           MatchMode matchMode, bool keepMatching, const BytesCommandTuning& tuning,
                           const std::function<void(std::string_view)>& write) {
+    const std::string required = RequiredBytes(searchText, matchMode, document.encoding);
     const auto makeKeeps = [&] {
         return [&, decoder = std::make_shared<KeyDecoder>(document)](std::size_t i) {
+            if (!required.empty() && document.Line(i).find(required) == std::string_view::npos) {
+                return !keepMatching;
+            }
             return FilterKeepsKey(decoder->KeyOf(i), searchText, matchMode, keepMatching);
         };
     };
