@@ -88,7 +88,7 @@ Options:
                     "かな" finds "ｶﾅ" and "カナ"); with -m regex, ICU's
                     case-insensitive matching (extract and delete only)
   -z, --zero-terminated  records end at NUL, in and out, instead of at line
-                    breaks; --line-break does not apply
+                    breaks; --line-break does not apply (not for UTF-16)
       --encoding ENC  how FILE is read:
                       auto   by a byte-order mark (UTF-8, UTF-16LE, UTF-16BE);
                              else UTF-8 when all of FILE is valid UTF-8 and

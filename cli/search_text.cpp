@@ -124,13 +124,10 @@ void CheckSearchTextForCodePage932(std::u16string_view searchText) {
 
 void CheckTextsForForm(const CliOptions& options, std::u16string_view searchText,
                        const DocumentForm& form) {
-    // The key ranges, fields, numbers, folding, expressions and records of the options cut and
-    // read keys on the bytes of code page 932 and UTF-8 only.
-    if ((form.encoding == TextEncoding::EucJp || IsUtf16(form.encoding)) &&
-        !options.line.AsTheWindow()) {
-        throw UsageError(std::string("-c N-M, -f, -t, -n, -s, -u, -i, -m regex and -z work on "
-                                     "code page 932 and UTF-8 files only, not on this ") +
-                         (form.encoding == TextEncoding::EucJp ? "EUC-JP" : "UTF-16") + " file");
+    // A UTF-16 NUL is two bytes, which a record's end is not found by.
+    if (IsUtf16(form.encoding) && options.line.zeroTerminated) {
+        throw UsageError(
+            "-z works on code page 932, EUC-JP and UTF-8 files, not on this UTF-16 file");
     }
     if (form.encoding != TextEncoding::CodePage932) return;
     // A folded search text or a regular expression may find what code page 932 holds in

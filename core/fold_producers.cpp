@@ -83,8 +83,10 @@ std::vector<std::string> FindForms(std::u16string_view folded, TextEncoding enco
     std::vector<std::string> forms;
     if (encoding == TextEncoding::CodePage932) {
         AddCodePage932Forms(base, forms);
-    } else {
+    } else if (encoding == TextEncoding::Utf8) {
         AddUtf8Forms(base, forms);
+    } else {
+        return {};  // the lines of other encodings are not looked through as bytes
     }
     if (forms.size() > most) return {};
     return forms;

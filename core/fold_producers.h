@@ -15,7 +15,8 @@ namespace tavisk {
 // decomposition of FoldedText(c) holds the base letter of `folded`'s first character (a key
 // folds a character at a time, and composes a letter only with the marks after it, so that a
 // folded key holding `folded` holds that letter from one such c). Empty when `folded` is empty
-// or when the forms are more than `most`: then every line has to be folded.
+// or when the forms are more than `most`, and in an encoding other than code page 932 and
+// UTF-8: then every line has to be folded.
 std::vector<std::string> FoldProducerForms(std::u16string_view folded, TextEncoding encoding,
                                            std::size_t most);
 

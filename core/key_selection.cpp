@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "core/ansi.h"
+#include "core/cell_width.h"
 #include "core/code_page_932.h"
+#include "core/euc_jp.h"
+#include "core/utf16.h"
 #include "core/utf8.h"
 
 namespace tavisk {
@@ -36,11 +39,51 @@ std::u16string Utf16Of(char32_t c) {
 }
 
 KeySelection::KeySelection(const LineOptions& options, TextEncoding encoding)
-    : columns_(options.columns), byFields_(options.fields.has_value()), encoding_(encoding) {
+    : columns_(options.columns),
+      byFields_(options.fields.has_value()),
+      encoding_(encoding),
+      cutsText_(encoding == TextEncoding::EucJp || IsUtf16(encoding)) {
     if (byFields_) {
         fields_ = *options.fields;
-        separator_ = SeparatorBytes(fields_.separator, encoding);
+        textSeparator_ = Utf16Of(fields_.separator);
+        if (!cutsText_) separator_ = SeparatorBytes(fields_.separator, encoding);
     }
+}
+
+std::u16string_view KeySelection::KeyOfText(std::u16string_view line) const {
+    if (byFields_) {
+        const auto next = [&](std::size_t from) {
+            return std::min(line.find(textSeparator_, from), line.size());
+        };
+        std::size_t start = 0;
+        for (std::int32_t field = 1; field < fields_.first; ++field) {
+            const std::size_t at = next(start);
+            if (at == line.size()) return line.substr(at);
+            start = at + textSeparator_.size();
+        }
+        if (fields_.last == ToLineEnd) return line.substr(start);
+        std::size_t end = start;
+        for (std::int32_t field = fields_.first;; ++field) {
+            end = next(end);
+            if (field == fields_.last || end == line.size()) break;
+            end += textSeparator_.size();
+        }
+        return line.substr(start, end - start);
+    }
+    // The characters that lie wholly within the columns' cells.
+    std::int64_t column = 1;
+    std::size_t from = line.size();
+    std::size_t at = 0;
+    while (at < line.size()) {
+        int units = 1;
+        const char32_t c = CodePointAt(line.data() + at, line.data() + line.size(), units);
+        const int cells = CellsOf(c, CellRule::Utf8);
+        if (column >= columns_.first && from == line.size()) from = at;
+        if (column + cells - 1 > columns_.last) break;
+        column += cells;
+        at += static_cast<std::size_t>(units);
+    }
+    return from < at ? line.substr(from, at - from) : line.substr(line.size());
 }
 
 std::string_view KeySelection::KeyOf(std::string_view line) const {
@@ -94,7 +137,19 @@ std::string_view KeySelection::FieldsOf(std::string_view line) const {
 }
 
 char16_t* DecodeKeyInto(std::string_view bytes, TextEncoding encoding, char16_t* out) {
-    return encoding == TextEncoding::Utf8 ? DecodeUtf8Into(bytes, out) : DecodeAnsiInto(bytes, out);
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            return DecodeUtf8Into(bytes, out);
+        case TextEncoding::EucJp:
+            return DecodeEucJpInto(bytes, out);
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be:
+            // A line's bytes are whole units but for a file's odd last byte.
+            return DecodeUtf16Into(bytes, encoding == TextEncoding::Utf16Be, true, out);
+        case TextEncoding::CodePage932:
+            break;
+    }
+    return DecodeAnsiInto(bytes, out);
 }
 
 }  // namespace tavisk

@@ -23,6 +23,12 @@ public:
     // key, one of fewer than `last` runs to its end. An empty key stands in the line too.
     std::string_view KeyOf(std::string_view line) const;
 
+    // EUC-JP and UTF-16 keys are cut from the decoded line (KeyOfText), not from its bytes.
+    bool CutsText() const { return cutsText_; }
+    // The key of a decoded line: the characters wholly within the columns' cells, or the
+    // fields, as KeyOf cuts a UTF-8 line.
+    std::u16string_view KeyOfText(std::u16string_view line) const;
+
 private:
     std::string_view FieldsOf(std::string_view line) const;
     // Where the separator next stands at or after `from`, at the start of a character;
@@ -33,14 +39,16 @@ private:
     bool byFields_ = false;
     KeyFields fields_;
     std::string separator_;  // in the document's encoding; empty: none can stand in a line
+    std::u16string textSeparator_;
     TextEncoding encoding_;
+    bool cutsText_;
 };
 
 // The UTF-16 units of one code point.
 std::u16string Utf16Of(char32_t c);
 
-// Decodes a key's bytes in the encoding into `out`, which has room for bytes.size() code
-// units; returns the end of what was written.
+// Decodes a key's bytes (or a line's) in the encoding into `out`, which has room for
+// bytes.size() code units; returns the end of what was written.
 char16_t* DecodeKeyInto(std::string_view bytes, TextEncoding encoding, char16_t* out);
 
 }  // namespace tavisk

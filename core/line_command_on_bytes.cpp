@@ -247,14 +247,38 @@ DecodedKeys DecodeKeys(const Document& document, const std::vector<LineRange>& p
 
 // Keys that keyOf(i) cuts from the lines' bytes, decoded (a key has no more code units than
 // bytes).
+// Each key is cut once: DecodeKeys asks a part's lines for their most units, then decodes them
+// in the same order.
 template <typename KeyOf>
 struct CutKeys {
     const KeyOf& keyOf;
     TextEncoding encoding;
+    std::vector<std::string_view> cut = {};
+    std::size_t next = 0;
 
-    std::size_t MostUnits(std::size_t i) const { return keyOf(i).size(); }
-    char16_t* DecodeInto(std::size_t i, char16_t* out) const {
-        return DecodeKeyInto(keyOf(i), encoding, out);
+    std::size_t MostUnits(std::size_t i) {
+        cut.push_back(keyOf(i));
+        return cut.back().size();
+    }
+    char16_t* DecodeInto(std::size_t, char16_t* out) {
+        return DecodeKeyInto(cut[next++], encoding, out);
+    }
+};
+
+// Keys cut from the decoded lines of an EUC-JP or UTF-16 document (KeySelection::KeyOfText).
+struct TextCutKeys {
+    const Document& document;
+    const KeySelection& selection;
+    std::vector<char16_t> line = {};
+
+    std::size_t MostUnits(std::size_t i) const { return document.split.Length(i); }
+    char16_t* DecodeInto(std::size_t i, char16_t* out) {
+        const std::string_view bytes = document.Line(i);
+        line.resize(std::max(line.size(), bytes.size()));
+        const char16_t* const end = DecodeKeyInto(bytes, document.encoding, line.data());
+        const std::u16string_view key =
+            selection.KeyOfText({line.data(), static_cast<std::size_t>(end - line.data())});
+        return std::copy(key.begin(), key.end(), out);
     }
 };
 
@@ -478,10 +502,15 @@ std::vector<std::uint32_t> KeyRanks(const Document& document, const KeySelection
     const auto keyOf = [&](std::size_t i) { return selection.KeyOf(document.Line(i)); };
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
     if (numbers != nullptr) numbers->resize(count);
-    if (document.encoding == TextEncoding::Utf8) {
-        const DecodedKeys keys = DecodeKeys(document, parts, [&] {
-            return CutKeys<decltype(keyOf)>{keyOf, document.encoding};
-        });
+    if (document.encoding != TextEncoding::CodePage932) {
+        const DecodedKeys keys =
+            selection.CutsText() ? DecodeKeys(document, parts,
+                                              [&] {
+                                                  return TextCutKeys{document, selection};
+                                              })
+                                 : DecodeKeys(document, parts, [&] {
+                                       return CutKeys<decltype(keyOf)>{keyOf, document.encoding};
+                                   });
         if (numbers != nullptr) {
             RunParts(parts.size(), [&](std::size_t part) {
                 for (std::size_t i = parts[part].first; i < parts[part].last; ++i)
@@ -540,7 +569,8 @@ std::vector<std::uint32_t> NumericRanks(const Document& document, const KeySelec
     const std::size_t count = document.split.Count();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
     std::vector<NumberCode> codes(count);
-    std::vector<char> packed(parts.size(), 1);
+    // Numbers are read from the bytes of code page 932 and UTF-8 keys only.
+    std::vector<char> packed(parts.size(), selection.CutsText() ? 0 : 1);
     RunParts(parts.size(), [&](std::size_t part) {
         for (std::size_t i = parts[part].first; i < parts[part].last && packed[part]; ++i) {
             packed[part] =

@@ -20,7 +20,9 @@ std::string OnlyFormOf(std::u16string_view text, TextEncoding encoding) {
     const bool escapes = std::any_of(text.begin(), text.end(), [](char16_t c) {
         return c >= 0xDC80 && c <= 0xDCFF;  // a byte that begins no character
     });
-    if (text.empty() || escapes) return {};
+    // Only code page 932 and UTF-8 lines are looked through as bytes.
+    const bool bytesTell = encoding == TextEncoding::CodePage932 || encoding == TextEncoding::Utf8;
+    if (text.empty() || escapes || !bytesTell) return {};
     if (encoding == TextEncoding::Utf8) return EncodeUtf8(text);
     std::size_t inexact = 0;
     std::string bytes = EncodeAnsi(text, &inexact);
@@ -103,10 +105,13 @@ OptionFilter::Part::Part(const OptionFilter& filter, std::string_view text)
 
 bool OptionFilter::Part::Keeps(std::string_view line) {
     if (looking_ && !HoldsRequiredForm(line)) return !filter_.keepMatching_;
-    const std::string_view bytes = filter_.selection_.KeyOf(line);
+    // An EUC-JP or UTF-16 line is decoded whole and its key cut from the text.
+    const KeySelection& selection = filter_.selection_;
+    const std::string_view bytes = selection.CutsText() ? line : selection.KeyOf(line);
     key_.resize(std::max(key_.size(), bytes.size()));
     const char16_t* const end = DecodeKeyInto(bytes, filter_.encoding_, key_.data());
-    const std::u16string_view key(key_.data(), static_cast<std::size_t>(end - key_.data()));
+    const std::u16string_view decoded(key_.data(), static_cast<std::size_t>(end - key_.data()));
+    const std::u16string_view key = selection.CutsText() ? selection.KeyOfText(decoded) : decoded;
     if (matcher_) return matcher_->Finds(key) == filter_.keepMatching_;
     if (!filter_.ignoreCase_) {
         return FilterKeepsKey(key, filter_.searchText_, filter_.matchMode_, filter_.keepMatching_);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <ranges>
 #include <span>
 #include <utility>
 
@@ -236,8 +235,7 @@ std::vector<std::uint32_t> EqualRanksOrder(std::size_t size) {
     std::vector<std::uint32_t> order;
     order.reserve(size);
     AdviseLargePagesForReserve(order);
-    const auto places = std::views::iota(std::uint32_t{0}, static_cast<std::uint32_t>(size));
-    order.assign(places.begin(), places.end());
+    for (std::size_t i = 0; i < size; ++i) order.push_back(static_cast<std::uint32_t>(i));
     const std::size_t ep = size - 1;
     for (std::size_t sp = 0; sp + 1 < size; ++sp) std::swap(order[sp], order[sp + (ep - sp) / 2]);
     return order;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "core/code_page_932.h"
 #include "core/collation_elements.h"
@@ -72,6 +71,7 @@ namespace {
 struct SecondaryNumbers {
     std::vector<std::uint16_t> number = std::vector<std::uint16_t>(0x10000, 0);
     bool wide = false;
+    std::uint16_t common = 0;  // the number of the secondary weight of most characters ('a')
 };
 
 const SecondaryNumbers& SecondaryNumbersOf(const CollationTable& table) {
@@ -87,17 +87,55 @@ const SecondaryNumbers& SecondaryNumbersOf(const CollationTable& table) {
             made.number[seen[k]] = static_cast<std::uint16_t>(k + 1);
         }
         made.wide = seen.size() > 0xFF;
+        const std::uint32_t a = table.SingleElement(u'a');
+        if (a != CollationTable::NotSingle) made.common = made.number[a & 0xFFFF];
         return made;
     }();
     return numbers;
 }
 
-// The table's number of each primary weight of the collator that some code unit has as its one
-// element, read from the collator once, when a key first needs it.
-const std::unordered_map<std::uint32_t, std::uint16_t>& PrimaryNumbersOf(
-    const CollationTable& table) {
-    static const std::unordered_map<std::uint32_t, std::uint16_t> numbers = [&] {
-        std::unordered_map<std::uint32_t, std::uint16_t> made;
+// Appends the sequence of secondary numbers in bytes that compare as the sequences do, most
+// of a key's secondaries being the common one: the sequence is told as runs of k common
+// secondaries, each followed by another secondary x or by the end. A run that ends lower
+// (x below the common one, or the end) sorts before one that ends higher, whatever their
+// lengths; among the lower ones the shorter run first, among the higher ones the longer, and
+// at equal lengths by x. So a run is a region byte (1 lower, 2 higher), its length in four
+// bytes (turned round for a higher one), and x unless the sequence ends there.
+void AppendSecondaries(std::span<const std::uint16_t> numbers, const SecondaryNumbers& table,
+                       std::string& code) {
+    const auto appendLength = [&](std::uint32_t length) {
+        for (int shift = 24; shift >= 0; shift -= 8) code += static_cast<char>(length >> shift);
+    };
+    std::size_t i = 0;
+    for (;;) {
+        std::size_t k = 0;
+        while (i + k < numbers.size() && numbers[i + k] == table.common) ++k;
+        const auto run = static_cast<std::uint32_t>(k);
+        if (i + k == numbers.size()) {
+            code += '\x01';
+            appendLength(run);
+            return;
+        }
+        const std::uint16_t x = numbers[i + k];
+        code += x < table.common ? '\x01' : '\x02';
+        appendLength(x < table.common ? run : 0xFFFFFFFFu - run);
+        if (table.wide) code += static_cast<char>(x >> 8);
+        code += static_cast<char>(x & 0xFF);
+        i += k + 1;
+    }
+}
+
+// The collator's primary weights that some code unit has as its one element, with the
+// table's number of each, read from the collator once, when a key first needs them; ordered by
+// weight.
+struct PrimaryNumber {
+    std::uint32_t weight;
+    std::uint16_t number;
+};
+
+const std::vector<PrimaryNumber>& PrimaryNumbersOf(const CollationTable& table) {
+    static const std::vector<PrimaryNumber> numbers = [&] {
+        std::vector<PrimaryNumber> made;
         const KeyCollator collator;
         CollationElementReader reader(collator);
         std::vector<CollationElement> elements;
@@ -107,16 +145,60 @@ const std::unordered_map<std::uint32_t, std::uint16_t>& PrimaryNumbersOf(
             const char16_t unit = static_cast<char16_t>(c);
             reader.Read({&unit, 1}, elements);
             if (elements.size() == 1) {
-                made.emplace(elements[0].primary, static_cast<std::uint16_t>(single >> 16));
+                made.push_back({elements[0].primary, static_cast<std::uint16_t>(single >> 16)});
             }
         }
+        std::sort(made.begin(), made.end(), [](const PrimaryNumber& a, const PrimaryNumber& b) {
+            return a.weight < b.weight;
+        });
+        made.erase(std::unique(made.begin(), made.end(),
+                               [](const PrimaryNumber& a, const PrimaryNumber& b) {
+                                   return a.weight == b.weight;
+                               }),
+                   made.end());
         return made;
     }();
     return numbers;
 }
 
-// The codes of keys. By the collation table: the key's non-zero primaries (two bytes each, high
-// byte first, never both zero), two zero bytes, its non-zero secondaries (each its number):
+constexpr std::uint32_t LeadOf(std::uint32_t weight) { return weight >> 24; }
+
+// Appends a primary weight of the collator in the table's terms: a weight that the table has,
+// its number times two; one that it has not, the table's weight before it in the same lead
+// byte, its number times two plus one, and then the weight itself. The collator keeps the
+// weights of one lead byte together and in their order (reordering moves whole lead bytes),
+// so such a weight sorts after its neighbour and before the next number. False where that
+// cannot be told: no weight of the table before it in its lead byte, or the numbers of that
+// lead byte not in the order of its weights.
+bool AppendPrimary(const std::vector<PrimaryNumber>& numbers, std::uint32_t weight,
+                   std::string& code) {
+    const auto after =
+        std::upper_bound(numbers.begin(), numbers.end(), weight,
+                         [](std::uint32_t w, const PrimaryNumber& n) { return w < n.weight; });
+    if (after == numbers.begin()) return false;
+    const PrimaryNumber& before = *(after - 1);
+    if (before.number >= 0x8000) return false;  // cannot be doubled in two bytes
+    if (before.weight == weight) {
+        const auto twice = static_cast<std::uint16_t>(2 * before.number);
+        code += static_cast<char>(twice >> 8);
+        code += static_cast<char>(twice & 0xFF);
+        return true;
+    }
+    if (LeadOf(before.weight) != LeadOf(weight)) return false;
+    if (after != numbers.end() && LeadOf(after->weight) == LeadOf(weight) &&
+        after->number != before.number + 1) {
+        return false;
+    }
+    const auto odd = static_cast<std::uint16_t>(2 * before.number + 1);
+    code += static_cast<char>(odd >> 8);
+    code += static_cast<char>(odd & 0xFF);
+    for (int shift = 24; shift >= 0; shift -= 8) code += static_cast<char>(weight >> shift);
+    return true;
+}
+
+// The codes of keys. By the collation table: the key's non-zero primaries (each its number
+// times two, in two bytes, high byte first, never both zero), two zero bytes, its non-zero
+// secondaries (each its number, in runs of the common one: AppendSecondaries):
 // compared bytewise, the primaries first and then the secondaries, a sequence before every
 // longer one it begins, as the collator compares at secondary strength. Or the collator's own
 // sort key, for a key that the table cannot weigh; the two kinds never meet in one merge.
@@ -127,25 +209,26 @@ public:
     // False, with `code` as it was, when the table cannot weigh the key.
     bool AppendTableCode(std::u16string_view key, std::string& code) {
         const std::size_t start = code.size();
-        secondaryBytes_.clear();
+        secondaryNumbers_.clear();
+        bool tooLarge = false;
         const bool weighed = table_.Visit(key, [&](const TableElement& e) {
+            // Numbers from 0x8000 on cannot be doubled in two bytes: left to the collator.
+            tooLarge = tooLarge || e.primary >= 0x8000;
+            if (tooLarge) return false;
             if (e.primary != 0) {
-                code += static_cast<char>(e.primary >> 8);
-                code += static_cast<char>(e.primary & 0xFF);
+                const auto twice = static_cast<std::uint16_t>(2 * e.primary);
+                code += static_cast<char>(twice >> 8);
+                code += static_cast<char>(twice & 0xFF);
             }
-            if (e.secondary != 0) {
-                const std::uint16_t number = secondaries_.number[e.secondary];
-                if (secondaries_.wide) secondaryBytes_ += static_cast<char>(number >> 8);
-                secondaryBytes_ += static_cast<char>(number & 0xFF);
-            }
+            if (e.secondary != 0) secondaryNumbers_.push_back(secondaries_.number[e.secondary]);
             return true;
         });
-        if (!weighed) {
+        if (!weighed || tooLarge) {
             code.resize(start);
             return false;
         }
         code.append(2, '\0');
-        code += secondaryBytes_;
+        AppendSecondaries(secondaryNumbers_, secondaries_, code);
         return true;
     }
 
@@ -158,16 +241,11 @@ public:
         if (!reader_) reader_.emplace(collator_);
         reader_->Read(key, elements_);
         const std::size_t start = code.size();
-        secondaryBytes_.clear();
+        secondaryNumbers_.clear();
         for (const CollationElement& e : elements_) {
-            if (e.primary != 0) {
-                const auto found = primaries.find(e.primary);
-                if (found == primaries.end()) {
-                    code.resize(start);
-                    return false;
-                }
-                code += static_cast<char>(found->second >> 8);
-                code += static_cast<char>(found->second & 0xFF);
+            if (e.primary != 0 && !AppendPrimary(primaries, e.primary, code)) {
+                code.resize(start);
+                return false;
             }
             if (e.secondary != 0) {
                 const std::uint16_t number = secondaries_.number[e.secondary];
@@ -175,12 +253,11 @@ public:
                     code.resize(start);
                     return false;
                 }
-                if (secondaries_.wide) secondaryBytes_ += static_cast<char>(number >> 8);
-                secondaryBytes_ += static_cast<char>(number & 0xFF);
+                secondaryNumbers_.push_back(number);
             }
         }
         code.append(2, '\0');
-        code += secondaryBytes_;
+        AppendSecondaries(secondaryNumbers_, secondaries_, code);
         return true;
     }
 
@@ -194,7 +271,7 @@ private:
     KeyCollator collator_;
     std::optional<CollationElementReader> reader_;
     std::vector<CollationElement> elements_;
-    std::string secondaryBytes_;
+    std::vector<std::uint16_t> secondaryNumbers_;
 };
 
 // The code of a line's key under the settings: with -n its number's first. False when it had

@@ -215,7 +215,12 @@ std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t column) {
 }
 
 std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t first, std::int32_t last) {
-    if (last == std::numeric_limits<std::int32_t>::max()) return Utf8KeyBytesOf(line, first);
+    // No character takes more cells than bytes: a line of no more bytes than `last` ends
+    // within it.
+    if (last == std::numeric_limits<std::int32_t>::max() ||
+        line.size() <= static_cast<std::size_t>(last)) {
+        return Utf8KeyBytesOf(line, first);
+    }
     const auto* const p = reinterpret_cast<const unsigned char*>(line.data());
     // One walk: the key begins at the first character that begins at `first` or later, and
     // ends before the first that ends after `last`.

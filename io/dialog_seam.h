@@ -18,6 +18,7 @@ struct DialogAnswers {
                           const QString& initialFileName)>
         saveFile;
     std::function<void(QWidget* owner, const QString& text)> failure;
+    std::function<void(QWidget* owner, const QString& text)> notice;
     std::function<LossySaveChoice(QWidget* owner, const QString& question)> lossySave;
 };
 

@@ -16,7 +16,7 @@ namespace {
 // the room that is left over is never touched, so of a large text it takes no memory.
 std::optional<QString> DecodeFile(const OpenedFile& file, std::size_t blockSize,
                                   std::size_t expectedBytes, const DocumentForm& form,
-                                  QString& text) {
+                                  QString& text, InexactPlaces& inexact) {
     std::size_t room = expectedBytes;
     text = QString(static_cast<qsizetype>(room), Qt::Uninitialized);
     AdviseLargePages(text.data(), room * sizeof(char16_t));
@@ -38,6 +38,7 @@ std::optional<QString> DecodeFile(const OpenedFile& file, std::size_t blockSize,
     if (failure) return failure;
     written = static_cast<std::size_t>(decoder.Finish(units() + written) - units());
     text.resize(static_cast<qsizetype>(written));  // the room is kept: no copy
+    inexact = decoder.Inexact();
     return std::nullopt;
 }
 
@@ -45,7 +46,7 @@ std::optional<QString> DecodeFile(const OpenedFile& file, std::size_t blockSize,
 
 DocumentRead ReadDocument(const QString& path, std::size_t blockSize) {
     const OpenedFile file(path);
-    if (file.Failure()) return {{}, file.Failure()};
+    if (file.Failure()) return {{}, file.Failure(), {}};
     DocumentRead result;
     try {
         DocumentFormDetector detector;
@@ -56,8 +57,8 @@ DocumentRead ReadDocument(const QString& path, std::size_t blockSize) {
         });
         if (!result.failure) {
             result.document.form = detector.Finish();
-            result.failure =
-                DecodeFile(file, blockSize, bytes, result.document.form, result.document.text);
+            result.failure = DecodeFile(file, blockSize, bytes, result.document.form,
+                                        result.document.text, result.inexact);
         }
     } catch (const std::bad_alloc&) {
         result.failure = NotEnoughMemoryReason();

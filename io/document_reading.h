@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "core/document_blocks.h"
 #include "io/document_text.h"
 
 namespace tavisk {
@@ -15,6 +16,8 @@ inline constexpr std::size_t DocumentBlockSize = 1 << 20;
 struct [[nodiscard]] DocumentRead {
     DocumentText document;           // empty when the file could not be read
     std::optional<QString> failure;  // the reason it could not be read; none when it was
+    // What of the file a save would not give back byte for byte (see InexactPlaces).
+    InexactPlaces inexact;
 };
 
 // The text of the file at `path`, in the form its bytes tell, exactly as FromDocumentBytes

@@ -20,6 +20,12 @@ void ShowFailureMessage(QWidget* owner, const QString& text) {
     QMessageBox::warning(owner, kTitle, text);
 }
 
+void ShowNotice(QWidget* owner, const QString& text) {
+    const KeyboardBack back(owner);
+    if (const auto& answer = ReplacedDialogAnswers().notice) return answer(owner, text);
+    QMessageBox::information(owner, kTitle, text);
+}
+
 LossySaveChoice AskLossySave(QWidget* owner, const QString& question) {
     const KeyboardBack back(owner);
     if (const auto& answer = ReplacedDialogAnswers().lossySave) return answer(owner, question);

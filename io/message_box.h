@@ -9,6 +9,9 @@ namespace tavisk {
 
 void ShowFailureMessage(QWidget* owner, const QString& text);
 
+// A notice that asks nothing, such as what of an opened file a save would not give back.
+void ShowNotice(QWidget* owner, const QString& text);
+
 // What to do with a document whose encoding cannot hold all of its characters.
 enum class LossySaveChoice {
     SaveAsItIs,  // in its encoding, those characters written as "?" or look-alikes

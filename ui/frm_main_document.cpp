@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/fresh_memory.h"
+#include "core/text_place.h"
 #include "io/document_file.h"
 #include "io/document_reading.h"
 #include "io/document_text.h"
@@ -32,13 +33,42 @@ QString CannotWriteMessage(const QString& path, const QString& reason) {
         .arg(ShownFileName(path), reason);
 }
 
-QString LossyQuestion(std::size_t characters) {
+// What an opened file holds that a save would not give back byte for byte, said once, at the
+// open, so that a save never surprises.
+QString InexactOpenNotice(std::size_t places, const TextPlace& first) {
     return QStringLiteral(
-               "%1 文字はシフトJISで表せないため、「?」または近い文字として書き込まれます。\n"
+               "このファイルには、文字として読めないバイトや、保存すると別のバイトで書き込まれる"
+               "文字が %1 か所あります（最初は %2 行目、%3 桁目）。\n"
+               "保存したファイルは、読み込んだファイルとバイト単位では同じにならないことがあります"
+               "。")
+        .arg(places)
+        .arg(first.line)
+        .arg(first.column);
+}
+
+QString EncodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::CodePage932:
+            return QStringLiteral("シフトJIS");
+        case TextEncoding::EucJp:
+            return QStringLiteral("EUC-JP");
+        case TextEncoding::Utf8:
+            return QStringLiteral("UTF-8");
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be:
+            return QStringLiteral("UTF-16");
+    }
+    return {};
+}
+
+QString LossyQuestion(std::size_t characters, TextEncoding encoding) {
+    return QStringLiteral(
+               "%1 文字は%2でそのまま表せないため、「?」または近い文字として書き込まれます。\n"
                "UTF-8 で保存すれば、すべての文字がそのまま書き込まれ、この文書はこれから UTF-8 "
                "になります。\n"
                "保存しますか？")
-        .arg(characters);
+        .arg(characters)
+        .arg(EncodingName(encoding));
 }
 
 // The document's form written as UTF-8, which holds every character: no byte-order mark, the
@@ -61,7 +91,7 @@ std::optional<DocumentForm> WriteDocument(QWidget* owner, const QString& text,
         bytes = ToDocumentBytes(text, form, &inexact);
     }
     if (inexact > 0) {
-        switch (AskLossySave(owner, LossyQuestion(inexact))) {
+        switch (AskLossySave(owner, LossyQuestion(inexact, form.encoding))) {
             case LossySaveChoice::SaveAsItIs:
                 break;
             case LossySaveChoice::SaveAsUtf8: {
@@ -96,6 +126,7 @@ void FrmMain::ReadDocumentFile(const QString& path) {
     // that runs out while it is read ends the command before the text box is touched.
     DocumentText document;
     std::optional<QString> failure;
+    InexactPlaces inexact;
     {
         forms::WaitCursor wait;
         // The new text is decoded beside the one before: what the open dialog and the text
@@ -104,6 +135,7 @@ void FrmMain::ReadDocumentFile(const QString& path) {
         DocumentRead read = ReadDocument(path);
         failure = read.failure;
         document = std::move(read.document);
+        inexact = read.inexact;
     }
     if (failure) {
         // The text stays as it was, and so does the current file: "上書き保存" must not write
@@ -115,6 +147,11 @@ void FrmMain::ReadDocumentFile(const QString& path) {
     SetDocumentForm(document.form);
     WriteText1(document.text);
     CurrentFileName = path;
+    if (inexact.count > 0) {
+        const TextPlace first =
+            PlaceOf(Utf16View(document.text), inexact.first, LayoutOf(document.form));
+        ShowNotice(this, InexactOpenNotice(inexact.count, first));
+    }
 }
 
 void FrmMain::SaveDocumentAs() {

@@ -8,6 +8,7 @@
 
 #include "core/column_caption.h"
 #include "core/fresh_memory.h"
+#include "core/look_alikes.h"
 #include "core/text_line_command.h"
 #include "io/document_text.h"
 #include "ui/frm_main.h"
@@ -31,7 +32,10 @@ void FrmMain::RunLineCommand(LineCommand command) {
     if (!IsFilter(command)) ReturnFreedMemory();
     const LineLayout layout = LayoutOf(CurrentDocumentForm);
     const std::int32_t column = ColumnOfCaption(Label2->Caption().toStdU16String());
-    const std::u16string search = SearchText().toStdU16String();
+    // The text of a code page 932 or EUC-JP document holds the code page's look-alikes: 〜 typed
+    // finds the file's ～.
+    std::u16string search = SearchText().toStdU16String();
+    if (IsJapaneseCodePage(CurrentDocumentForm.encoding)) search = WithCodePageLookAlikes(search);
     std::optional<forms::LinesInText> lines;
     if (IsFilter(command)) lines = Text1->LinesWhereTheyLie(layout.lineBreak);
     if (lines) {

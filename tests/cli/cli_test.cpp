@@ -295,28 +295,40 @@ INSTANTIATE_TEST_SUITE_P(
                                12)}),
     RowName<OutputCase>);
 
-// The options that cut keys on the bytes know code page 932 and UTF-8 only: on an EUC-JP or
-// UTF-16 file they are refused, and the window's own commands run.
-TEST_F(CliTest, KeyOptionsAndBoundedSortAreRefusedForEucJpAndUtf16) {
-    WriteBytes(InWork("in.txt"), std::string("\xFF\xFE"
-                                             "b\0\n\0a\0\n\0",
-                                             10));
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"sort", "-n"},
-                                                 {"extract", "-m", "regex", "a"},
-                                                 {"sort", "-c", "1-2"}}) {
-        std::vector<std::string> withFile = args;
-        withFile.push_back(InWork("in.txt"));
-        const CliRun run = Run(withFile);
-        EXPECT_EQ(run.exitCode, 2) << args[1];
-        EXPECT_NE(run.err.find("not on this UTF-16 file"), std::string::npos) << run.err;
+// The options cut EUC-JP and UTF-16 keys from the decoded lines; only -z (a UTF-16 NUL is two
+// bytes) and the bounded sort are refused for UTF-16, and the window's own commands run.
+TEST_F(CliTest, KeyOptionsWorkOnEucJpAndUtf16) {
+    const auto utf16 = [](std::string_view ascii) {
+        std::string bytes("\xFF\xFE");
+        for (const char c : ascii) bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    WriteBytes(InWork("in.txt"), utf16("10\n9\n"));
+    // 東 in EUC-JP: C5 EC; 京: B5 FE.
+    WriteBytes(InWork("euc.txt"), "b\xC5\xEC,2\n\xB5\xFE,10\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string expected;
+    } rows[] = {
+        {{"sort", "-n", InWork("in.txt")}, utf16("9\n10\n")},
+        {{"extract", "-m", "regex", "^1", InWork("in.txt")}, utf16("10\n")},
+        {{"sort", "-c", "1-1", "--desc", InWork("in.txt")}, utf16("9\n10\n")},
+        {{"sort", "-t,", "-f2", "-n", InWork("euc.txt")}, "b\xC5\xEC,2\n\xB5\xFE,10\n"},
+        {{"extract", "-c", "2-3", "東", InWork("euc.txt")}, "b\xC5\xEC,2\n"},
+    };
+    for (const auto& row : rows) {
+        const CliRun run = Run(row.args);
+        EXPECT_EQ(run.exitCode, 0) << row.args[1] << run.err;
+        EXPECT_EQ(run.out, row.expected) << row.args[1];
     }
+    const CliRun zero = Run({"sort", "-z", InWork("in.txt")});
+    EXPECT_EQ(zero.exitCode, 2);
+    EXPECT_NE(zero.err.find("not on this UTF-16 file"), std::string::npos) << zero.err;
     const CliRun bounded = Run({"sort", "-S", "1M", InWork("in.txt")});
     EXPECT_EQ(bounded.exitCode, 2);
     EXPECT_NE(bounded.err.find("-S works on code page 932 and UTF-8 files only"), std::string::npos)
         << bounded.err;
-    EXPECT_EQ(Run({"sort", InWork("in.txt")}).out, std::string("\xFF\xFE"
-                                                               "a\0\n\0b\0\n\0",
-                                                               10));
+    EXPECT_EQ(Run({"sort", InWork("in.txt")}).out, utf16("10\n9\n"));
 }
 
 // A filter that keeps every line gives every byte back, whatever the bytes: text in no

@@ -189,13 +189,13 @@ std::string Engine(std::string bytes, const LineOptions& options, LineCommand co
     return result;
 }
 
-// The results' lines, split at the record end.
-std::vector<std::string> LinesOf(const std::string& bytes, std::string_view end) {
-    std::vector<std::string> lines;
-    for (std::size_t from = 0; from <= bytes.size();) {
-        std::size_t at = bytes.find(end, from);
-        if (at == std::string::npos) at = bytes.size();
-        lines.push_back(bytes.substr(from, at - from));
+// The lines of a result's text, split at the record end.
+std::vector<std::u16string> LinesOf(const std::u16string& text, std::u16string_view end) {
+    std::vector<std::u16string> lines;
+    for (std::size_t from = 0; from <= text.size();) {
+        std::size_t at = text.find(end, from);
+        if (at == std::u16string::npos) at = text.size();
+        lines.push_back(text.substr(from, at - from));
         from = at + end.size();
     }
     return lines;
@@ -226,8 +226,8 @@ LineOptions RandomOptions(std::mt19937& random, bool sort, TextEncoding encoding
         options.ignoreCase = chance(50);
         options.regularExpression = chance(40);
     }
-    options.zeroTerminated = chance(25);
-    (void)encoding;
+    // A UTF-16 record cannot end at a NUL byte.
+    options.zeroTerminated = !IsUtf16(encoding) && chance(25);
     return options;
 }
 
@@ -272,15 +272,15 @@ void ExpectSameAsTheReference(const std::string& bytes, const DocumentForm& form
             continue;
         }
         // Equal keys in an order of the engine's own: the same lines, key for key in order.
-        const std::string_view end = options.zeroTerminated            ? std::string_view("\0", 1)
-                                     : form.lineBreak == LineBreak::Lf ? "\n"
-                                                                       : "\r\n";
-        std::vector<std::string> actualLines = LinesOf(actual, end);
-        std::vector<std::string> expectedLines = LinesOf(expected, end);
+        const std::u16string_view end = options.zeroTerminated ? std::u16string_view(u"\0", 1)
+                                        : form.lineBreak == LineBreak::Lf ? u"\n"
+                                                                          : u"\r\n";
+        std::vector<std::u16string> actualLines = LinesOf(DecodeDocument(actual, form), end);
+        std::vector<std::u16string> expectedLines = LinesOf(DecodeDocument(expected, form), end);
         ASSERT_EQ(actualLines.size(), expectedLines.size());
         for (std::size_t k = 0; k < actualLines.size(); ++k) {
-            const std::u16string a = DecodeDocument(actualLines[k], form);
-            const std::u16string b = DecodeDocument(expectedLines[k], form);
+            const std::u16string& a = actualLines[k];
+            const std::u16string& b = expectedLines[k];
             ASSERT_EQ(compare({a, ReferenceKey(a, options, form.encoding)},
                               {b, ReferenceKey(b, options, form.encoding)}),
                       0)
@@ -341,6 +341,28 @@ TEST(LineOptionsReference, Utf8DocumentsGiveTheReferenceBytes) {
                                 round % 2 == 0 ? LineBreak::Lf : LineBreak::CrLf};
         SCOPED_TRACE(testing::Message() << "round " << round);
         ExpectSameAsTheReference(bytes, form, random, SearchTexts, Patterns);
+    }
+}
+
+// EUC-JP and UTF-16 documents: their keys are cut from the decoded lines.
+TEST(LineOptionsReference, EucJpAndUtf16DocumentsGiveTheReferenceBytes) {
+    std::mt19937 random(27);
+    const TextEncoding encodings[] = {TextEncoding::EucJp, TextEncoding::Utf16Le,
+                                      TextEncoding::Utf16Be};
+    for (int round = 0; round < 90; ++round) {
+        const TextEncoding encoding = encodings[round % 3];
+        const DocumentForm form{encoding, IsUtf16(encoding) && round % 2 == 0,
+                                round % 4 < 2 ? LineBreak::Lf : LineBreak::CrLf};
+        std::u16string text;
+        const int length = std::uniform_int_distribution<int>(0, 160)(random);
+        for (int i = 0; i < length; ++i) {
+            text += OptionPieces[std::uniform_int_distribution<std::size_t>(
+                0, std::size(OptionPieces) - 1)(random)];
+            if (i % 6 == 0) text += form.lineBreak == LineBreak::Lf ? u"\n" : u"\r\n";
+            if (encoding == TextEncoding::EucJp && round % 5 == 0 && i % 7 == 0) text += u'\0';
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ExpectSameAsTheReference(EncodeDocument(text, form), form, random, SearchTexts, Patterns);
     }
 }
 

@@ -157,6 +157,11 @@ TEST(SortedRuns, GiveTheStableSortOfNamedDocuments) {
         {"byte-order mark alone", "\xef\xbb\xbf", 1, markedUtf8},
         {"a key the table cannot weigh after runs that it coded",
          "b\na\xc3\xa9\nc\na\n\xf0\x9f\x98\x80\nB\n\xd0\x96\nA\n", 1, utf8Lf},
+        {"parenthesized ideographs, weighed by the collator's elements",
+         "\xe3\x88\xb1"
+         "a\n(\xe6\xa0\xaa)\n\xe6\xa0\xaa\n\xe3\x88\xb2\n(\n\xe3\x88\xb1\n"
+         "\xe3\x8a\xa4\n\xef\xbc\x88\xe6\xa0\xaa\xef\xbc\x89\n",
+         1, utf8Lf},
         {"bytes of no character", "\x80z\r\n\xfd\r\n\x81\r\na\r\n", 1, cp932},
     };
     for (const auto& row : rows) {
@@ -205,6 +210,61 @@ TEST(SortedRuns, GiveTheStableSortOfRandomDocuments) {
         const auto column = static_cast<std::int32_t>(1 + random() % 4);
         SCOPED_TRACE(testing::Message() << "round " << round << " column " << column);
         ExpectStableSort(bytes, column, form);
+    }
+}
+
+// Keys of equal primaries that differ in their secondaries, before, among and after common
+// ones, and in how many they have: voiced and semi-voiced kana, marks, widths.
+TEST(SortedRuns, GiveTheStableSortOfKeysThatDifferOnlyInSecondaries) {
+    std::mt19937 random(2626);
+    // Characters of code page 932, which the table weighs.
+    const char* const pieces[] = {"\xe3\x81\xaf",
+                                  "\xe3\x81\xb0",
+                                  "\xe3\x81\xb1",
+                                  "\xe3\x83\x8f",
+                                  "\xe3\x83\x90",
+                                  "\xef\xbe\x8a",
+                                  "\xef\xbe\x8a\xef\xbe\x9e",
+                                  "\xe3\x83\xbc",
+                                  "\xe3\x82\x9d",
+                                  "a",
+                                  "A",
+                                  "\xef\xbd\x81",
+                                  "\xe3\x81\x8b",
+                                  "\xe3\x81\x8c"};
+    const DocumentForm form{TextEncoding::Utf8, false, LineBreak::Lf};
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes;
+        for (int line = 0; line < 40; ++line) {
+            const std::size_t length = random() % 7;
+            for (std::size_t k = 0; k < length; ++k) bytes += pieces[random() % std::size(pieces)];
+            bytes += "\n";
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ExpectStableSort(bytes, 1, form);
+    }
+}
+
+// Keys that the table does not weigh on its own but whose elements it has numbers for (㈱, ㈲)
+// are coded in the table's terms, so that one such key does not make a whole sort ask the
+// collator for sort keys; a script outside code page 932 does.
+TEST(SortedRuns, KeysOfElementsTheTableNumbersKeepTheTablesCodes) {
+    const DocumentForm form{TextEncoding::Utf8, false, LineBreak::Lf};
+    const struct {
+        const char* name;
+        std::string block;
+        bool tableCoded;
+    } rows[] = {
+        {"parenthesized ideographs", "\xe3\x88\xb1\xe6\xa0\xaa\n\xe3\x88\xb2\nb\n", true},
+        {"hangul", "\xed\x95\x9c\nb\n", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string block = row.block;
+        std::string run;
+        SortedRunScratch scratch;
+        EXPECT_EQ(AppendSortedRun(block, {{}, SortOrder::Ascending, form}, run, scratch).tableCoded,
+                  row.tableCoded);
     }
 }
 

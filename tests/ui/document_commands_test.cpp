@@ -46,6 +46,7 @@ protected:
             return saveAnswer;
         };
         answers.failure = [this](QWidget*, const QString& text) { failures << text; };
+        answers.notice = [this](QWidget*, const QString& text) { notices << text; };
         answers.lossySave = [this](QWidget*, const QString& question) {
             questions << question;
             return lossyAnswer;
@@ -77,7 +78,7 @@ protected:
     QString openAnswer, saveAnswer;
     LossySaveChoice lossyAnswer = LossySaveChoice::SaveAsItIs;
     int openDialogs = 0;
-    QStringList saveDialogs, failures, questions;
+    QStringList saveDialogs, failures, questions, notices;
 
     QTemporaryDir dir_;
 
@@ -462,6 +463,116 @@ TEST_F(DocumentCommandsTest, OverwriteWithoutACurrentFileDoesNothing) {
     EXPECT_EQ(saveDialogs, QStringList());
     EXPECT_EQ(failures, QStringList());
     EXPECT_EQ(QDir(PathOf("")).entryList(QDir::Files), QStringList());
+}
+
+// --- Files as users have them: what a save would not give back, look-alikes, kept bytes -----
+
+// A file whose bytes a save would not give back (bytes that are no text in its encoding,
+// duplicate codes) is said to be so once, at the open, with the count and the first place; the
+// text is what the file holds.
+TEST_F(DocumentCommandsTest, OpenTellsOnceWhatASaveWouldNotGiveBack) {
+    const std::string utf16 = std::string("\xff\xfe", 2) + std::string("a\0\n\0b", 5);
+    const struct {
+        const char* name;
+        std::string bytes;
+        QString notice;     // the count and the first place, or "" for no notice
+        std::string saved;  // what a save without a change writes
+    } cases[] = {
+        {"code page 932 text", "\x82\xa0\r\n\x93\x8c\r\n", "", "\x82\xa0\r\n\x93\x8c\r\n"},
+        // ED 67 reads as 刕, which a save writes FA 84; FC before l begins no character.
+        {"Latin-1 of a changelog: a duplicate code and an escape",
+         "Debian\r\nRodr\xedguez M\xfcller\r\n", "2 か所あります（最初は 2 行目、5 桁目）",
+         "Debian\r\nRodr\xfa\x84uez M\xfcller\r\n"},
+        {"an escape in UTF-8, counted in cells", "\xef\xbb\xbf東京\n東\xff\n",
+         "1 か所あります（最初は 2 行目、3 桁目）", "\xef\xbb\xbf東京\n東\xff\n"},
+        {"an odd UTF-16 byte", utf16, "1 か所あります（最初は 2 行目、1 桁目）", utf16},
+    };
+    const QString path = PathOf("user.txt");
+    const QString copy = PathOf("copy.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        Put(path, c.bytes);
+        Open(path);
+        ASSERT_EQ(notices.size(), c.notice.isEmpty() ? 0 : 1) << notices.join("|").toStdString();
+        if (!c.notice.isEmpty()) {
+            EXPECT_TRUE(notices[0].contains(c.notice)) << notices[0].toStdString();
+        }
+        SaveAs(copy);
+        EXPECT_EQ(Bytes(copy), c.saved);
+    }
+    EXPECT_EQ(failures, QStringList());
+}
+
+// 〜 as a Linux input method types it finds the code page 932 file's wave dash 81 60 (～),
+// and − its 81 7C; in a UTF-8 file, which holds either character as it is, 〜 finds only 〜.
+TEST_F(DocumentCommandsTest, LookAlikesFindTheCodePagesCounterparts) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        QString search;
+        std::string kept;
+    } cases[] = {
+        {"the wave dash in code page 932", "a\x81\x60\r\nb~\r\n", QStringLiteral("〜"),
+         "a\x81\x60\r\n"},
+        {"the minus sign in code page 932",
+         "\x81\x7c"
+         "1\r\n-1\r\n",
+         QStringLiteral("−"),
+         "\x81\x7c"
+         "1\r\n"},
+        {"the wave dash in UTF-8", "a〜\nb～\n", QStringLiteral("〜"), "a〜\n"},
+    };
+    const QString path = PathOf("dash.txt");
+    const QString result = PathOf("result.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(path, c.bytes);
+        Open(path);
+        Field(*Probe().Combo1())->clear();
+        TypeSearch(c.search);
+        Probe().Combo2()->SetListIndex(0);
+        Click(ExtractButton);
+        SaveAs(result);
+        EXPECT_EQ(Bytes(result), c.kept);
+    }
+    EXPECT_EQ(questions, QStringList());
+}
+
+// What a save cannot keep exactly is asked about, and after a yes written as the question says:
+// a look-alike as its counterpart's bytes, a kept byte that an edit put where it would join its
+// neighbour as "?".
+TEST_F(DocumentCommandsTest, ASaveAsksBeforeItWritesWhatItCannotKeep) {
+    const QString path = PathOf("kept.txt");
+    const QString result = PathOf("result.txt");
+
+    Put(path, "price\r\n");
+    Open(path);
+    Type(QStringLiteral("£"));
+    SaveAs(result);
+    EXPECT_EQ(Bytes(result), "price\r\n\x81\x92") << "written as ￡, and asked about";
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("1 文字はシフトJIS")));
+
+    questions.clear();
+    Put(path, "a\x82");  // a lone lead byte at the end, kept as its escape
+    Open(path);
+    Type(QStringLiteral("Q"));
+    SaveAs(result);
+    EXPECT_EQ(Bytes(result), "a?Q") << "never 82 51, which reads as ２";
+    EXPECT_EQ(questions.size(), 1);
+
+    // The escapes of C3 and A9, one a line, joined by deleting the break between them.
+    questions.clear();
+    Put(path, "\xef\xbb\xbf\xc3\n\xa9\n");
+    Open(path);
+    Probe().Text1()->SetSelStart(1);
+    QTest::keyClick(Probe().Text1()->Widget(), Qt::Key_Delete);
+    SaveAs(result);
+    EXPECT_EQ(Bytes(result), "\xef\xbb\xbf?\xa9\n") << "never é";
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("1 文字はUTF-8")));
+    EXPECT_EQ(failures, QStringList());
 }
 
 // --- Documents in every form: written back in their own encoding and line break ------------
