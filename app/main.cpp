@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/window_system_start.h"
+#include "io/native_path.h"
 #include "ui/frm_main.h"
 
 namespace {
@@ -22,9 +23,13 @@ void NameTheProgram() {
 // The command line is read before any window system is needed: help, version and a refusal
 // end the program here, also without a display.
 tavisk::WindowCommandLine ReadCommandLine(int argc, char** argv) {
-    const QCoreApplication arguments(argc, argv);
+    const QCoreApplication application(argc, argv);
     NameTheProgram();
-    tavisk::WindowCommandLine line = tavisk::ReadWindowCommandLine(QCoreApplication::arguments());
+    // A file name is bytes: each argument is taken as the bytes it is (Qt's own list would turn
+    // a name that is not valid UTF-8 into U+FFFD). Qt's options are taken out of argv by now.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << tavisk::PathFromNative(argv[i]);
+    tavisk::WindowCommandLine line = tavisk::ReadWindowCommandLine(arguments);
     switch (line.ask) {
         case tavisk::WindowCommandLine::ShowHelp:
         case tavisk::WindowCommandLine::ShowVersion:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "core/worker_threads.h"
 
@@ -121,21 +122,16 @@ bool NumberCodeOf(std::string_view keyBytes, TextEncoding encoding, NumberCode& 
 
 namespace {
 
-// RanksByNumberCodes on codes of type Code, which order as the numbers do.
 template <typename Code>
-std::vector<std::uint32_t> RanksByCodes(
-    std::vector<Code> codes,
-    const std::function<std::vector<std::uint32_t>(std::span<const std::uint32_t>)>& rankKeys) {
-    const std::size_t n = codes.size();
-    struct Entry {
-        Code code;
-        std::uint32_t line;
-    };
-    std::vector<Entry> sorted(n);
-    for (std::size_t i = 0; i < n; ++i) sorted[i] = {codes[i], static_cast<std::uint32_t>(i)};
-    std::vector<Code>().swap(codes);
-    // Sorted a part a thread, and the parts merged.
-    const auto less = [](const Entry& a, const Entry& b) { return a.code < b.code; };
+struct CodedLine {
+    Code code;
+    std::uint32_t line;
+};
+
+// Sorted a part a thread, and the parts merged.
+void SortByCode(std::vector<CodedLine<NumberCode>>& sorted) {
+    const std::size_t n = sorted.size();
+    const auto less = [](const auto& a, const auto& b) { return a.code < b.code; };
     const std::size_t parts = PartsFor(n, 200000);
     std::vector<std::size_t> bounds(parts + 1);
     for (std::size_t p = 0; p <= parts; ++p) bounds[p] = n * p / parts;
@@ -148,6 +144,44 @@ std::vector<std::uint32_t> RanksByCodes(
             std::inplace_merge(at(p), at(p + width), at(p + 2 * width), less);
         }
     }
+}
+
+// 64-bit codes by their digits of 11 bits, the lowest first, skipping the digits that no two
+// codes differ in: the numbers of a file seldom reach more than a few of them.
+void SortByCode(std::vector<CodedLine<std::uint64_t>>& sorted) {
+    constexpr int DigitBits = 11;
+    constexpr std::uint64_t DigitMask = (std::uint64_t{1} << DigitBits) - 1;
+    std::uint64_t any = 0;
+    std::uint64_t all = ~std::uint64_t{0};
+    for (const auto& entry : sorted) {
+        any |= entry.code;
+        all &= entry.code;
+    }
+    const std::uint64_t differing = any ^ all;
+    std::vector<CodedLine<std::uint64_t>> other(sorted.size());
+    std::vector<std::size_t> place(std::size_t{1} << DigitBits);
+    for (int shift = 0; shift < 64; shift += DigitBits) {
+        if (((differing >> shift) & DigitMask) == 0) continue;
+        std::fill(place.begin(), place.end(), 0);
+        for (const auto& entry : sorted) ++place[(entry.code >> shift) & DigitMask];
+        std::size_t sum = 0;
+        for (std::size_t& count : place) sum += std::exchange(count, sum);
+        for (const auto& entry : sorted) other[place[(entry.code >> shift) & DigitMask]++] = entry;
+        sorted.swap(other);
+    }
+}
+
+// RanksByNumberCodes on codes of type Code, which order as the numbers do.
+template <typename Code>
+std::vector<std::uint32_t> RanksByCodes(
+    std::vector<Code> codes,
+    const std::function<std::vector<std::uint32_t>(std::span<const std::uint32_t>)>& rankKeys) {
+    const std::size_t n = codes.size();
+    using Entry = CodedLine<Code>;
+    std::vector<Entry> sorted(n);
+    for (std::size_t i = 0; i < n; ++i) sorted[i] = {codes[i], static_cast<std::uint32_t>(i)};
+    std::vector<Code>().swap(codes);
+    SortByCode(sorted);
     // The lines whose number another line has too are ranked by their keys.
     std::vector<std::uint32_t> tied;
     for (std::size_t k = 0; k < n; ++k) {

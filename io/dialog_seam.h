@@ -19,7 +19,8 @@ struct DialogAnswers {
         saveFile;
     std::function<void(QWidget* owner, const QString& text)> failure;
     std::function<void(QWidget* owner, const QString& text)> notice;
-    std::function<LossySaveChoice(QWidget* owner, const QString& question)> lossySave;
+    std::function<LossySaveChoice(QWidget* owner, const QString& question, bool utf8Offered)>
+        lossySave;
 };
 
 // While an object of this class lives, the answers it was given stand in for the real dialogs;

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QLocale>
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <new>
 
 #include "core/file_replacement.h"
+#include "io/native_path.h"
 
 namespace tavisk {
 namespace {
@@ -55,7 +55,7 @@ FileBytes ReadWholeFile(const QString& path) {
 }
 
 OpenedFile::OpenedFile(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativePathOf(path);
     // Looked at before it is opened: opening a FIFO waits for a writer, and opening a device
     // may already do something.
     struct stat info {};
@@ -108,7 +108,7 @@ std::optional<QString> OpenedFile::ReadInBlocks(
 }
 
 WriteResult WriteFileAtomically(const QString& path, const std::string& bytes, AtALink atALink) {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativePathOf(path);
     if (IsSomethingElse(native)) return {NotARegularFileReason()};
     FollowedPath target{native.toStdString(), 0};
     if (atALink == AtALink::FollowIt) target = FollowLinks(target.path);

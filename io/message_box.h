@@ -19,8 +19,8 @@ enum class LossySaveChoice {
     Cancel,
 };
 
-// Asks that question: "このまま保存" (the default), "UTF-8 で保存" or "キャンセル" (also Esc
-// and the close box).
-LossySaveChoice AskLossySave(QWidget* owner, const QString& question);
+// Asks that question: "このまま保存" (the default), "UTF-8 で保存" where `utf8Offered`, or
+// "キャンセル" (also Esc and the close box).
+LossySaveChoice AskLossySave(QWidget* owner, const QString& question, bool utf8Offered);
 
 }  // namespace tavisk

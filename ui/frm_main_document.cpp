@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The document commands: open, save as, save over the current file. The file holds Text1's text
 // in the document's encoding (code page 932, or UTF-8 with its byte-order mark where the file
-// had one), line breaks as they are, with nothing else added; a code page 932 document that
-// holds characters code page 932 cannot may be saved as UTF-8 instead, and is UTF-8 from then.
+// had one), line breaks as they are, with nothing else added; a document whose encoding cannot
+// keep all of its characters may be saved as UTF-8 instead, and is UTF-8 from then on.
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "core/fresh_memory.h"
@@ -46,6 +47,7 @@ QString InexactOpenNotice(std::size_t places, const TextPlace& first) {
         .arg(first.column);
 }
 
+// The encoding's name as the question names it.
 QString EncodingName(TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::CodePage932:
@@ -56,31 +58,51 @@ QString EncodingName(TextEncoding encoding) {
             return QStringLiteral("UTF-8");
         case TextEncoding::Utf16Le:
         case TextEncoding::Utf16Be:
-            return QStringLiteral("UTF-16");
+            break;
     }
-    return {};
+    return QStringLiteral("UTF-16");
 }
 
-QString LossyQuestion(std::size_t characters, TextEncoding encoding) {
-    return QStringLiteral(
-               "%1 文字は%2でそのまま表せないため、「?」または近い文字として書き込まれます。\n"
-               "UTF-8 で保存すれば、すべての文字がそのまま書き込まれ、この文書はこれから UTF-8 "
-               "になります。\n"
-               "保存しますか？")
-        .arg(characters)
-        .arg(EncodingName(encoding));
+QString LossyQuestion(std::size_t characters, TextEncoding encoding, bool utf8Offered) {
+    // A Japanese code page lacks characters; a Unicode form holds them all, and loses only
+    // bytes of no character that an edit put side by side and lone surrogates.
+    QString question =
+        (IsJapaneseCodePage(encoding)
+             ? QStringLiteral(
+                   "%1 文字は%2で表せないため、「?」または近い文字として書き込まれます。\n")
+             : QStringLiteral(
+                   "%1 文字は%2でそのまま書き込めないため、「?」などとして書き込まれます。\n"))
+            .arg(characters)
+            .arg(EncodingName(encoding));
+    if (utf8Offered)
+        question += QStringLiteral(
+            "UTF-8 で保存すれば、すべての文字がそのまま書き込まれ、この文書はこれから UTF-8 "
+            "になります。\n");
+    return question + QStringLiteral("保存しますか？");
 }
 
-// The document's form written as UTF-8, which holds every character: no byte-order mark, the
-// same line break.
-DocumentForm Utf8FormOf(const DocumentForm& form) {
-    return {TextEncoding::Utf8, false, form.lineBreak};
+// The file's bytes and form for the text as UTF-8, when UTF-8 keeps every character and the
+// file reads back as UTF-8: without a byte-order mark where its bytes are told as UTF-8
+// without one, else with it (a text that holds bytes of no character, kept as they are, is no
+// valid UTF-8). None when UTF-8 too would change a character, or the document is UTF-8.
+std::optional<std::pair<DocumentForm, std::string>> WholeUtf8(const QString& text,
+                                                              const DocumentForm& form) {
+    if (form.encoding == TextEncoding::Utf8) return std::nullopt;
+    DocumentForm utf8{TextEncoding::Utf8, false, form.lineBreak};
+    std::size_t inexact = 0;
+    std::string bytes = ToDocumentBytes(text, utf8, &inexact);
+    if (inexact > 0) return std::nullopt;
+    if (DetectDocumentForm(bytes).encoding != TextEncoding::Utf8) {
+        utf8.byteOrderMark = true;
+        bytes.insert(0, Utf8ByteOrderMark);
+    }
+    return std::pair{utf8, std::move(bytes)};
 }
 
 // Writes the text in the document's form to the file at `path` in one atomic replace, after
-// asking when some of its characters would not be kept (only code page 932 can lose any):
-// then the user may write it as it is, write it as UTF-8 instead, or write nothing. The form
-// the file now holds the text in, or none when nothing was written.
+// asking when some of its characters would not be kept: then the user may write it as it is,
+// write it as UTF-8 instead where that keeps every character, or write nothing. The form the
+// file now holds the text in, or none when nothing was written.
 std::optional<DocumentForm> WriteDocument(QWidget* owner, const QString& text,
                                           const DocumentForm& form, const QString& path) {
     DocumentForm written = form;
@@ -91,15 +113,19 @@ std::optional<DocumentForm> WriteDocument(QWidget* owner, const QString& text,
         bytes = ToDocumentBytes(text, form, &inexact);
     }
     if (inexact > 0) {
-        switch (AskLossySave(owner, LossyQuestion(inexact, form.encoding))) {
+        std::optional<std::pair<DocumentForm, std::string>> utf8;
+        {
+            forms::WaitCursor wait;
+            utf8 = WholeUtf8(text, form);
+        }
+        const bool offered = utf8.has_value();
+        switch (AskLossySave(owner, LossyQuestion(inexact, form.encoding, offered), offered)) {
             case LossySaveChoice::SaveAsItIs:
                 break;
-            case LossySaveChoice::SaveAsUtf8: {
-                forms::WaitCursor wait;
-                written = Utf8FormOf(form);
-                bytes = ToDocumentBytes(text, written);
+            case LossySaveChoice::SaveAsUtf8:
+                if (!utf8) return std::nullopt;  // not offered
+                std::tie(written, bytes) = std::move(*utf8);
                 break;
-            }
             case LossySaveChoice::Cancel:
                 return std::nullopt;
         }

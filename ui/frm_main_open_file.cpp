@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "io/native_path.h"
 #include "ui/frm_main.h"
 
 namespace tavisk {
@@ -18,7 +19,13 @@ namespace {
 QString FirstLocalFile(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) return url.toLocalFile();
+        // The address carries the name's bytes percent-encoded: they are taken as they are,
+        // where toLocalFile would read them as UTF-8.
+        if (url.isLocalFile()) {
+            const QByteArray bytes =
+                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+            return PathFromNative({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+        }
     }
     return {};
 }

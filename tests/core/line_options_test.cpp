@@ -257,6 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
                      return options;
                  }(),
                  LineCommand::SortAscending, "a,10\nb,9\nc,\n", "c,\nb,9\na,10\n"},
+        SortCase{"whole numbers that differ in every digit of their code", Numeric(),
+                 LineCommand::SortAscending,
+                 "-4000000000000000000\n3\n-5\n4000000000000000000\n0\n2048\n2047\n",
+                 "-4000000000000000000\n-5\n0\n3\n2047\n2048\n4000000000000000000\n"},
         SortCase{"numbers too long for a code compare as decimal texts", Numeric(),
                  LineCommand::SortAscending,
                  "100000000000000000000\n99999999999999999999.5\n-100000000000000000000\n7\n",

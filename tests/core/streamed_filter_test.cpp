@@ -210,6 +210,64 @@ INSTANTIATE_TEST_SUITE_P(Rows, StreamedFilterEdgeTest, testing::ValuesIn(kEdgeCa
                              return name;
                          });
 
+// UTF-16 lines with a break across the first block's edge and across a later block's, and
+// units whose bytes hold a break's bytes out of step (U+0D41 U+0A00 U+4100 in UTF-16LE is
+// 41 0D 00 0A 00 41), and EUC-JP lines with a character across the edges: cut at every place
+// near them, the in-memory result.
+TEST(StreamedFilter, GivesTheInMemoryResultForUtf16AndEucJpAcrossTheEdges) {
+    const auto utf16 = [](std::u16string_view text, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
+        for (const char16_t unit : text) {
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        return bytes;
+    };
+    constexpr std::size_t LaterBlock = 1000;
+    const std::size_t edges[] = {FirstBlockSize, FirstBlockSize + 3 * LaterBlock};
+    std::u16string units;
+    while (units.size() * 2 < FirstBlockSize + 4 * LaterBlock) {
+        const std::size_t n = units.size();
+        units += n % 3 == 0 ? u"a\u0d41\u0a00\u4100" : n % 3 == 1 ? u"\u3042b" : u"xa";
+        units += n % 5 == 0 ? u"\n" : u"\r\n";
+    }
+    std::string eucJp;
+    for (std::size_t i = 0; eucJp.size() < FirstBlockSize + 4 * LaterBlock; ++i) {
+        eucJp += i % 2 ? "\xa4\xa2"
+                         "a\n"
+                       : "b\xb4\xc1\xa4\xa2\n";
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::u16string search;
+    } rows[] = {
+        {"utf-16le", utf16(units, false), u"a"},
+        {"utf-16be", utf16(units, true), u"\u3042"},
+        {"euc-jp", eucJp, u"\u3042"},
+    };
+    for (const auto& row : rows) {
+        for (const bool keep : {true, false}) {
+            const Filter filter{keep ? "extract" : "delete", keep, 1, row.search,
+                                MatchMode::Contains};
+            const std::string expected = InMemory(row.bytes, filter);
+            for (const std::size_t edge : edges) {
+                for (std::size_t cut = edge - 5; cut <= edge + 5; ++cut) {
+                    SCOPED_TRACE(testing::Message()
+                                 << row.name << " " << filter.name << " cut " << cut);
+                    ASSERT_EQ(Streamed(row.bytes, {cut}, SettingsOf(filter, LaterBlock)), expected);
+                    ASSERT_EQ(Streamed(row.bytes, {cut - 1, cut}, SettingsOf(filter, cut)),
+                              expected);
+                    ASSERT_EQ(
+                        StreamedHeld(row.bytes, {cut, cut + LaterBlock}, SettingsOf(filter, cut)),
+                        expected);
+                }
+            }
+        }
+    }
+}
+
 // Short inputs, whole in the first block, in every way of cutting them into reads.
 TEST(StreamedFilter, GivesTheInMemoryResultForShortInputsInEveryCut) {
     const struct {

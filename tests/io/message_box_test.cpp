@@ -64,10 +64,22 @@ TEST(LossySaveQuestion, OffersToSaveAsItIsAsUtf8OrNot) {
             EXPECT_EQ(box.defaultButton(), ButtonNamed(box, "このまま保存"));
             c.answer(box);
         });
-        EXPECT_EQ(AskLossySave(nullptr, QStringLiteral("2 文字は…")), c.choice);
+        EXPECT_EQ(AskLossySave(nullptr, QStringLiteral("2 文字は…"), true), c.choice);
         EXPECT_EQ(text, "2 文字は…");
         EXPECT_EQ(buttons, 3);
     }
+}
+
+TEST(LossySaveQuestion, OffersNoUtf8WhereUtf8WouldNotKeepEverything) {
+    QStringList buttons;
+    WhenTheQuestionShows([&](QMessageBox& box) {
+        for (QAbstractButton* button : box.buttons()) buttons << button->text();
+        box.button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_EQ(AskLossySave(nullptr, QStringLiteral("3 文字は…"), false), LossySaveChoice::Cancel);
+    EXPECT_EQ(buttons.size(), 2);
+    EXPECT_TRUE(buttons.contains("このまま保存"));
+    EXPECT_FALSE(buttons.contains("UTF-8 で保存"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "io/dialog_seam.h"
 #include "io/document_file.h"
@@ -47,8 +48,9 @@ protected:
         };
         answers.failure = [this](QWidget*, const QString& text) { failures << text; };
         answers.notice = [this](QWidget*, const QString& text) { notices << text; };
-        answers.lossySave = [this](QWidget*, const QString& question) {
+        answers.lossySave = [this](QWidget*, const QString& question, bool utf8Offered) {
             questions << question;
+            utf8Offers.push_back(utf8Offered);
             return lossyAnswer;
         };
         replaced_ = std::make_unique<ReplacedDialogs>(answers);
@@ -77,6 +79,7 @@ protected:
 
     QString openAnswer, saveAnswer;
     LossySaveChoice lossyAnswer = LossySaveChoice::SaveAsItIs;
+    std::vector<bool> utf8Offers;
     int openDialogs = 0;
     QStringList saveDialogs, failures, questions, notices;
 
@@ -445,6 +448,76 @@ TEST_F(DocumentCommandsTest, ALossyDocumentSavedAsUtf8IsUtf8FromThenOn) {
     Probe().Text1()->SetSelStart(Probe().Text1()->Text().indexOf(u'€'));
     Probe().Timer1Timer();
     EXPECT_EQ(Probe().Label3()->Caption(), "   4:2");
+}
+
+// The question names the document's encoding, and offers UTF-8 only where UTF-8 keeps every
+// character and the file reads back as UTF-8: with the byte-order mark where the text holds
+// bytes of no character, which make the bytes no valid UTF-8.
+TEST_F(DocumentCommandsTest, TheLossyQuestionNamesTheEncodingAndOffersUtf8WhereItKeepsAll) {
+    const QString escape80(QChar(0xDC80));  // the byte 0x80, which is no character
+    // Three bytes of no character that an edit put side by side: in UTF-8 they read as 日.
+    const QString joined = QString(QChar(0xDCE6)) + QChar(0xDC97) + QChar(0xDCA5);
+    struct {
+        const char* name;
+        DocumentForm form;
+        QString text;
+        const char* named;
+        bool offered;
+        std::string utf8Bytes;  // written by "UTF-8 で保存", where offered
+        DocumentForm utf8Form;
+    } cases[] = {
+        {"code page 932",
+         {},
+         QStringLiteral("a☃"),
+         "シフトJISで表せない",
+         true,
+         "a☃",
+         {TextEncoding::Utf8, false, LineBreak::CrLf}},
+        {"EUC-JP",
+         {TextEncoding::EucJp, false, LineBreak::Lf},
+         QStringLiteral("東\n☃"),
+         "EUC-JPで表せない",
+         true,
+         "東\n☃",
+         {TextEncoding::Utf8, false, LineBreak::Lf}},
+        {"code page 932 with a byte of no character: UTF-8 with its mark",
+         {},
+         escape80 + QStringLiteral("☃"),
+         "シフトJISで表せない",
+         true,
+         "\xEF\xBB\xBF\x80☃",
+         {TextEncoding::Utf8, true, LineBreak::CrLf}},
+        {"UTF-8 whose bytes an edit joined: no UTF-8 to offer",
+         {TextEncoding::Utf8, true, LineBreak::CrLf},
+         joined,
+         "UTF-8でそのまま書き込めない",
+         false,
+         "",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        questions.clear();
+        utf8Offers.clear();
+        const QString file = PathOf("lossy.txt");
+        Probe().SetDocumentForm(c.form);
+        Probe().Text1()->SetText(c.text);
+        lossyAnswer = LossySaveChoice::Cancel;
+        SaveAs(file);
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions[0].contains(QString::fromUtf8(c.named)))
+            << questions[0].toStdString();
+        EXPECT_EQ(questions[0].contains("UTF-8 で保存すれば"), c.offered);
+        EXPECT_EQ(utf8Offers, std::vector<bool>{c.offered});
+        if (!c.offered) continue;
+        lossyAnswer = LossySaveChoice::SaveAsUtf8;
+        SaveAs(file);
+        EXPECT_EQ(Bytes(file), c.utf8Bytes);
+        EXPECT_EQ(Probe().CurrentDocumentForm(), c.utf8Form);
+        Open(file);
+        EXPECT_EQ(Probe().Text1()->Text(), c.text) << "read back as it was";
+        EXPECT_EQ(Probe().CurrentDocumentForm(), c.utf8Form);
+    }
 }
 
 TEST_F(DocumentCommandsTest, ALossySaveAsUtf8ThatFailsChangesNothing) {

@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: MIT
 // A file reaching the window from outside: named on the command line, or dropped on it.
+#include <dirent.h>
+
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "io/dialog_seam.h"
 #include "io/document_file.h"
 #include "io/document_text.h"
+#include "io/native_path.h"
 #include "tests/ui/frm_main_fixture.h"
 
 namespace tavisk {
@@ -73,8 +80,9 @@ protected:
     int openDialogs = 0;
     QStringList failures;
 
-private:
     QTemporaryDir dir_;
+
+private:
     std::unique_ptr<ReplacedDialogs> replaced_;
 };
 
@@ -134,6 +142,47 @@ TEST_F(OpenFileTest, AMessageQuotesANameWithControlBytes) {
         EXPECT_EQ(failures.front(),
                   "ファイルを開けませんでした。\n" + c.shown + "\n\nNo such file or directory");
     }
+}
+
+// A file name is bytes: one in code page 932 (82 A0 is あ), which is not valid UTF-8, opens
+// from the command line and from a drop, and is saved over under exactly its own name.
+TEST_F(OpenFileTest, ANameThatIsNotUtf8OpensAndSavesUnderItsOwnBytes) {
+    const QString folder = QDir::toNativeSeparators(dir_.path());
+    const std::string name = NativePathOf(folder).toStdString() + "/\x82\xa0.txt";
+    {
+        std::ofstream file(name, std::ios::binary);
+        file << "b\r\n";
+    }
+    const QString path = PathFromNative(name);
+    EXPECT_EQ(NativePathOf(path).toStdString(), name);
+    window->OpenFileArgument(path);
+    EXPECT_EQ(failures, QStringList());
+    EXPECT_EQ(Probe().Text1()->Text(), "b\r\n");
+    Type(QStringLiteral("a"));
+    Click(SaveButton);
+    EXPECT_EQ(failures, QStringList());
+    EXPECT_EQ(ReadWholeFile(path).bytes, "b\r\na");
+    std::ifstream written(name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "b\r\na");
+    // Qt lists no name that is not valid UTF-8: the folder is read by the system's calls.
+    std::vector<std::string> names;
+    if (DIR* listing = opendir(NativePathOf(folder).constData())) {
+        while (const dirent* entry = readdir(listing)) {
+            if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+        }
+        closedir(listing);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"\x82\xa0.txt"}) << "no file of another name";
+    EXPECT_EQ(failures, QStringList());
+
+    // A file manager's address carries the bytes percent-encoded.
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(
+        {QUrl::fromEncoded("file://" + QByteArray::fromStdString(name).toPercentEncoding("/"))});
+    window->OpenFileArgument(Put("other.txt", "z"));
+    EXPECT_TRUE(Drop(*Probe().Text1()->Widget(), QPoint(20, 20), *data));
+    EXPECT_EQ(Probe().Text1()->Text(), "b\r\na");
+    EXPECT_EQ(NativePathOf(Probe().CurrentFileName()).toStdString(), name);
 }
 
 TEST_F(OpenFileTest, AFileDroppedAnywhereOpensAsTheOpenCommandDoes) {
