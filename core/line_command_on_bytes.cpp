@@ -301,11 +301,11 @@ public:
         if (document_.encoding == TextEncoding::Utf8) {
             return DecodeUtf8Into(Utf8KeyBytesOf(line, document_.column), out);
         }
-        line_.resize(std::max(line_.size(), line.size()));
-        char16_t* const end = DecodeLineInto(i, line, line_.data());
-        const char16_t* const key =
-            KeyStartInCells(line_.data(), end, std::int64_t{document_.column} - 1);
-        return key == nullptr ? out : std::copy(key, static_cast<const char16_t*>(end), out);
+        // Decoded where the key goes, and the part before the column taken off.
+        char16_t* const end = DecodeLineInto(i, line, out);
+        const char16_t* const key = KeyStartInCells(out, end, std::int64_t{document_.column} - 1);
+        if (key == nullptr) return out;
+        return std::copy(key, static_cast<const char16_t*>(end), out);
     }
 
     // Line i's key, held until the next call.
@@ -324,7 +324,6 @@ private:
     }
 
     const Document& document_;
-    std::vector<char16_t> line_;
     std::vector<char16_t> key_;
 };
 
