@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "core/ansi.h"
 #include "core/code_page_932.h"
@@ -16,8 +18,15 @@ constexpr std::array<TextEncoding, 3> MarkedEncodings = {TextEncoding::Utf8, Tex
                                                          TextEncoding::Utf16Be};
 constexpr std::size_t LongestMark = 3;
 
+// Eight bytes at a time: most of a text that is mostly ASCII is passed over in words.
 bool HasNonAscii(std::string_view bytes) {
-    return std::any_of(bytes.begin(), bytes.end(),
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        if ((word & 0x8080808080808080u) != 0) return true;
+    }
+    return std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(),
                        [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
 }
 
@@ -66,12 +75,13 @@ bool DocumentFormDetector::MayBeUtf16() const {
 }
 
 void DocumentFormDetector::Look(std::string_view block) {
+    // The head first: without a UTF-16 mark there, no UTF-16 break is looked for.
+    if (head_.size() < LongestMark) {
+        head_.append(block.substr(0, LongestMark - head_.size()));
+    }
     if (MayBeUtf16() && !lineBreak_) {
         littleEndian_.Look(block);
         bigEndian_.Look(block);
-    }
-    if (head_.size() < LongestMark) {
-        head_.append(block.substr(0, LongestMark - head_.size()));
     }
     // CR and LF are never part of a character in the byte encodings: they are found in any
     // block. Once a CR is found, the break is CR LF whatever follows.
@@ -84,7 +94,7 @@ void DocumentFormDetector::Look(std::string_view block) {
     }
     if (!encoding_ && eucJp_.valid) {
         eucJpPieces_.Add(block, [this](std::string_view piece) { CheckEucJp(piece); });
-        Sample(block);
+        if (eucJp_.valid) Sample(block);
     }
 }
 

@@ -53,7 +53,7 @@ private:
     bool MayBeUtf16() const;
 
     // Of the bytes of a text that are not all ASCII, this much is given to ICU's detector.
-    static constexpr std::size_t SampleSize = 256 << 10;
+    static constexpr std::size_t SampleSize = 64 << 10;
     static constexpr std::size_t SampleChunk = 4096;
 
     std::optional<TextEncoding> encoding_;

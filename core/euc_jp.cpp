@@ -168,6 +168,24 @@ const EncodeTables& Encoding() {
 
 }  // namespace
 
+bool EucJpHasOneForm(char16_t c) {
+    // How many sequences read as each code unit.
+    static const std::unique_ptr<const std::array<std::uint8_t, 0x10000>> forms = [] {
+        auto counted = std::make_unique<std::array<std::uint8_t, 0x10000>>();
+        counted->fill(0);
+        for (char16_t unit = 0; unit < 0x80; ++unit) (*counted)[unit] = 1;
+        const DecodeTables& tables = Decoding();
+        const auto count = [&](char16_t unit) {
+            if (unit != 0 && (*counted)[unit] < 2) ++(*counted)[unit];
+        };
+        for (const char16_t unit : tables.twoByte) count(unit);
+        for (const char16_t unit : tables.threeByte) count(unit);
+        for (const char16_t unit : tables.kana) count(unit);
+        return counted;
+    }();
+    return (*forms)[c] == 1;
+}
+
 EucJpCheck CheckEucJp(std::string_view bytes) {
     const DecodeTables& tables = Decoding();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -33,4 +33,8 @@ std::size_t EucJpCompleteLength(std::string_view bytes);
 // characters so written, which reading the bytes back does not give.
 std::string EncodeEucJp(std::u16string_view text, std::size_t* inexact = nullptr);
 
+// True when exactly one sequence of bytes reads as `c` (no duplicate code holds it), so that a
+// text that holds it holds its bytes.
+bool EucJpHasOneForm(char16_t c);
+
 }  // namespace tavisk

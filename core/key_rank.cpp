@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <string>
 
@@ -876,9 +877,12 @@ BucketCounts CountBuckets(const KeySet& keys, const CollationTable& table, const
 }
 
 // The items bucket by bucket, and within a bucket part by part: those of bucket b are
-// items[bucketStart[b] .. bucketStart[b + 1]).
+// items[bucketStart[b] .. bucketStart[b + 1]). They are not set before they are placed: each is
+// written once, by the part that places it, so the pages of a buffer of 12 bytes a line are
+// faulted in by the parts side by side, not all by one thread beforehand.
 struct BucketedItems {
-    std::vector<Item> items;
+    std::unique_ptr<Item[]> storage;
+    std::span<Item> items;
     std::vector<std::size_t> bucketStart;
 };
 
@@ -888,7 +892,7 @@ struct BucketedItems {
 template <typename KeySet>
 BucketedItems PlaceItems(const KeySet& keys, const CollationTable& table, const KeyParts& parts,
                          const BucketCounts& counts) {
-    BucketedItems placed{{}, std::vector<std::size_t>(Buckets + 1, 0)};
+    BucketedItems placed{{}, {}, std::vector<std::size_t>(Buckets + 1, 0)};
     std::vector<std::vector<std::size_t>> cursor(parts.count, std::vector<std::size_t>(Buckets));
     for (std::size_t b = 0, at = 0; b < Buckets; ++b) {
         placed.bucketStart[b] = at;
@@ -898,7 +902,10 @@ BucketedItems PlaceItems(const KeySet& keys, const CollationTable& table, const 
         }
         placed.bucketStart[b + 1] = at;
     }
-    ResizeOnLargePages(placed.items, placed.bucketStart[Buckets]);
+    const std::size_t count = placed.bucketStart[Buckets];
+    placed.storage = std::make_unique_for_overwrite<Item[]>(count);
+    AdviseLargePages(placed.storage.get(), count * sizeof(Item));
+    placed.items = std::span<Item>(placed.storage.get(), count);
     RunParts(parts.count, [&](std::size_t part) {
         std::vector<std::size_t>& next = cursor[part];
         for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
@@ -927,7 +934,7 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
                                        const KeyCollator& collator, const KeyParts& parts,
                                        BucketedItems placed,
                                        std::vector<std::vector<std::uint32_t>>& collatorKeys) {
-    std::vector<Item>& items = placed.items;
+    const std::span<Item> items = placed.items;
     const std::vector<std::size_t>& bucketStart = placed.bucketStart;
     std::vector<std::size_t> firstBucket(parts.count + 1, Buckets);
     for (std::size_t part = 0, b = 0; part < parts.count; ++part) {

@@ -301,11 +301,11 @@ public:
         if (document_.encoding == TextEncoding::Utf8) {
             return DecodeUtf8Into(Utf8KeyBytesOf(line, document_.column), out);
         }
-        line_.resize(std::max(line_.size(), line.size()));
-        char16_t* const end = DecodeLineInto(i, line, line_.data());
-        const char16_t* const key =
-            KeyStartInCells(line_.data(), end, std::int64_t{document_.column} - 1);
-        return key == nullptr ? out : std::copy(key, static_cast<const char16_t*>(end), out);
+        // Decoded where the key goes, and the part before the column taken off.
+        char16_t* const end = DecodeLineInto(i, line, out);
+        const char16_t* const key = KeyStartInCells(out, end, std::int64_t{document_.column} - 1);
+        if (key == nullptr) return out;
+        return std::copy(key, static_cast<const char16_t*>(end), out);
     }
 
     // Line i's key, held until the next call.
@@ -324,7 +324,6 @@ private:
     }
 
     const Document& document_;
-    std::vector<char16_t> line_;
     std::vector<char16_t> key_;
 };
 
@@ -406,12 +405,33 @@ void WriteKeptLines(const Document& document, const MakeKeeps& makeKeeps,
     }
 }
 
-// The filter of a document that is not code page 932: every key is decoded and matched.
+// The bytes that every line whose key holds the search text holds, in the document's
+// encoding, or none when there are no such bytes to look for: an empty search text, a mode that
+// keeps every line, a character without a form of its own (a byte's escape, a surrogate, one of
+// EUC-JP's few duplicate codes).
+std::string RequiredBytes(std::u16string_view searchText, MatchMode matchMode,
+                          TextEncoding encoding) {
+    if (searchText.empty() || !IsKnownMatchMode(matchMode)) return {};
+    for (const char16_t c : searchText) {
+        if ((c & 0xF800) == 0xD800) return {};
+        if (encoding == TextEncoding::EucJp && !EucJpHasOneForm(c)) return {};
+    }
+    std::size_t inexact = 0;
+    std::string bytes = EncodeDocument(searchText, {encoding, false, LineBreak::CrLf}, &inexact);
+    return inexact == 0 ? bytes : std::string();
+}
+
+// The filter of a document that is not code page 932: every key is decoded and matched, but
+// that of a line without the bytes of the search text, which cannot hold it.
 void WriteFilteredDecoded(const Document& document, std::u16string_view searchText,
                           MatchMode matchMode, bool keepMatching, const BytesCommandTuning& tuning,
                           const std::function<void(std::string_view)>& write) {
+    const std::string required = RequiredBytes(searchText, matchMode, document.encoding);
     const auto makeKeeps = [&] {
         return [&, decoder = std::make_shared<KeyDecoder>(document)](std::size_t i) {
+            if (!required.empty() && document.Line(i).find(required) == std::string_view::npos) {
+                return !keepMatching;
+            }
             return FilterKeepsKey(decoder->KeyOf(i), searchText, matchMode, keepMatching);
         };
     };

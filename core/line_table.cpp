@@ -2,6 +2,7 @@
 #include "core/line_table.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/code_page_932.h"
 #include "core/column_caption.h"
@@ -9,6 +10,7 @@
 #include "core/fresh_memory.h"
 #include "core/key_filter.h"
 #include "core/line_table_fields.h"
+#include "core/prefetch.h"
 #include "core/shifted_key.h"
 #include "core/worker_threads.h"
 
@@ -359,7 +361,42 @@ LineTable BuildFilteredLineTable(std::u16string_view document, std::shared_ptr<c
     return table;
 }
 
-// The lines kept are moved to the front of the lines given, which the table takes over.
+namespace {
+
+// The numbers of the lines in the order of where they lie, block of memory by block: lines
+// handed in lie anywhere (after a sort all over their text), and read in this order they are
+// read almost front to back, not at random.
+std::vector<std::uint32_t> OrderOfPlaces(const std::vector<std::u16string_view>& lines) {
+    if (lines.empty()) return {};
+    const auto address = [](std::u16string_view line) {
+        return reinterpret_cast<std::uintptr_t>(line.data());
+    };
+    std::uintptr_t lowest = UINTPTR_MAX;
+    std::uintptr_t highest = 0;
+    for (const std::u16string_view line : lines) {
+        lowest = std::min(lowest, address(line));
+        highest = std::max(highest, address(line));
+    }
+    // Blocks of 16 KiB, or larger ones where the lines lie so far apart that there would be
+    // more blocks than lines.
+    int shift = 14;
+    while (((highest - lowest) >> shift) > lines.size()) ++shift;
+    const auto block = [&](std::u16string_view line) {
+        return static_cast<std::size_t>((address(line) - lowest) >> shift);
+    };
+    std::vector<std::uint32_t> next(((highest - lowest) >> shift) + 2, 0);
+    for (const std::u16string_view line : lines) ++next[block(line) + 1];
+    for (std::size_t b = 1; b < next.size(); ++b) next[b] += next[b - 1];
+    std::vector<std::uint32_t> order(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        order[next[block(lines[i])]++] = static_cast<std::uint32_t>(i);
+    return order;
+}
+
+}  // namespace
+
+// Each line is tested in the order of where it lies (OrderOfPlaces); then the lines kept are
+// moved to the front of the lines given, in their order, and the table takes them over.
 LineTable BuildFilteredLineTable(TextLines&& lines, std::shared_ptr<const void> owner,
                                  std::int32_t column, std::u16string_view searchText,
                                  MatchMode matchMode, bool keepMatching, const LineLayout& layout) {
@@ -370,11 +407,19 @@ LineTable BuildFilteredLineTable(TextLines&& lines, std::shared_ptr<const void> 
     kept = std::move(lines.lines);
     lines = {};
     LineFilter filter(column, searchText, matchMode, keepMatching, layout);
+    std::vector<bool> keeps(kept.size());
+    const std::vector<std::uint32_t> order = OrderOfPlaces(kept);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        // The views are now read at random: each is fetched some lines ahead of its turn.
+        constexpr std::size_t Ahead = 16;
+        if (k + Ahead < order.size()) Prefetch(&kept[order[k + Ahead]]);
+        const std::u16string_view line = kept[order[k]];
+        keeps[order[k]] = filter.Keeps(line.data(), line.data() + line.size());
+    }
     std::size_t count = 0;
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        const std::u16string_view line = kept[i];
-        if (!filter.Keeps(line.data(), line.data() + line.size())) continue;
-        kept[count++] = line;
+        if (!keeps[i]) continue;
+        kept[count++] = kept[i];
         FieldsOf(table).LineNumbers.push_back(static_cast<std::uint32_t>(i));
     }
     kept.resize(count);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "io/native_path.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
 #include "core/utf8.h"
@@ -16,6 +19,18 @@ QByteArray NativePathOf(const QString& path) {
 QString PathFromNative(std::string_view bytes) {
     const std::u16string text = DecodeUtf8(bytes);
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString AbsolutePathOf(const QString& path) {
+    if (path.startsWith(QLatin1Char('/'))) return path;
+    std::string folder(256, '\0');
+    while (getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) return path;
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(std::char_traits<char>::length(folder.c_str()));
+    if (!folder.ends_with('/')) folder += '/';
+    return PathFromNative(folder) + path;
 }
 
 }  // namespace tavisk

@@ -16,4 +16,8 @@ QByteArray NativePathOf(const QString& path);
 // The name that the system gave as bytes (a command-line argument, a dropped file's address).
 QString PathFromNative(std::string_view bytes);
 
+// The path from the root: a relative one after the current folder, both kept as bytes (where
+// QFileInfo would read them as UTF-8).
+QString AbsolutePathOf(const QString& path);
+
 }  // namespace tavisk

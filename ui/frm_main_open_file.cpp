@@ -4,7 +4,6 @@
 // Text dragged from another program is left to the control under the pointer, as before.
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
@@ -38,14 +37,14 @@ bool IsDragEvent(QEvent::Type type) {
 
 void FrmMain::OpenFileArgument(const QString& path) {
     // There is no earlier text to go back to, so the history stays empty.
-    ReadDocumentFile(QFileInfo(path).absoluteFilePath());
+    ReadDocumentFile(AbsolutePathOf(path));
     EnableOverwriteWhenNamed();
 }
 
 void FrmMain::OpenDroppedFile(const QString& path) {
     EndCommandWhenMemoryRunsOut([&] {
         TakeSnapshot();
-        ReadDocumentFile(QFileInfo(path).absoluteFilePath());
+        ReadDocumentFile(AbsolutePathOf(path));
         EnableOverwriteWhenNamed();
     });
     Text1->SetFocus();

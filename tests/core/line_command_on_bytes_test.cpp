@@ -211,6 +211,50 @@ TEST(LineCommandOnBytes, GivesWhatTheCommandOnTheDecodedTextGivesForRandomUtf8Do
     }
 }
 
+// EUC-JP and UTF-16 documents of random characters, bytes that are none, and breaks: every
+// command gives the lines that the text's command gives, each with its own bytes, and a filter
+// that looks for the search text's bytes first decides as one that decodes every key.
+TEST(LineCommandOnBytes, GivesWhatTheCommandOnTheDecodedTextGivesForRandomEucJpAndUtf16) {
+    const std::u16string pieces[] = {u"a",
+                                     u"b",
+                                     u"A",
+                                     u" ",
+                                     u"\n",
+                                     u"\n",
+                                     u"\r",
+                                     u"\r\n",
+                                     u"あ",
+                                     u"い",
+                                     u"東",
+                                     u"ｱ",
+                                     u"≒",
+                                     u"纊",
+                                     u"〜",
+                                     u"−",
+                                     u"aaaaaaaaaaaaaaaaaaaaaaaa"};
+    const char16_t* const captions[] = {u"1", u"2", u"3", u"6"};
+    std::mt19937 random(21);
+    for (int round = 0; round < 45; ++round) {
+        std::u16string text;
+        const int length = std::uniform_int_distribution<int>(0, 120)(random);
+        for (int i = 0; i < length; ++i) {
+            text += pieces[std::uniform_int_distribution<std::size_t>(
+                0, std::size(pieces) - 1)(random)];
+        }
+        const TextEncoding encodings[] = {TextEncoding::EucJp, TextEncoding::Utf16Le,
+                                          TextEncoding::Utf16Be};
+        const DocumentForm form{encodings[round % 3], round % 3 != 0,
+                                round % 2 == 0 ? LineBreak::Lf : LineBreak::CrLf};
+        std::string bytes = EncodeDocument(text, form);
+        // A byte that is no character in the encoding, at the end or inside.
+        if (round % 4 == 1) bytes += '\xA4';
+        if (round % 4 == 2) bytes.insert(bytes.size() / 2, 1, '\x80');
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ExpectSameAsOnTheText(bytes, captions[round % std::size(captions)],
+                              BytesCommandTuning{7, 3}, form);
+    }
+}
+
 // The column as a number, as the command-line tool hands it over, cuts the keys where the
 // caption that holds it does, on both paths.
 TEST(LineCommandOnBytes, ColumnNumberCutsWhereItsCaptionCuts) {

@@ -125,5 +125,49 @@ TEST(TableOfLines, EveryCommandGivesWhatItGivesOnTheText) {
     }
 }
 
+// A filter reads the lines in the order of their places: lines that lie backwards in one
+// string, thousands of them over many blocks of memory, and empty lines that lie nowhere (an
+// empty view), are kept in their own order all the same.
+TEST(TableOfLines, AFilterKeepsTheLinesInTheirOrderWhereverTheyLie) {
+    std::u16string text;
+    std::u16string storage;
+    std::vector<std::size_t> starts;
+    for (int i = 0; i < 20000; ++i) {
+        const std::u16string line =
+            i % 7 == 0 ? std::u16string()
+                       : u"line-" + std::u16string(static_cast<std::size_t>(i % 40),
+                                                   static_cast<char16_t>(u'a' + i % 5));
+        text += line + u"\r\n";
+        starts.push_back(storage.size());
+        storage += line;
+    }
+    TextLines lines;
+    lines.endsWithBreak = true;
+    // The storage holds the lines first to last; the views are taken from its end backwards.
+    std::u16string backwards;
+    std::vector<std::pair<std::size_t, std::size_t>> places;
+    for (std::size_t i = starts.size(); i-- > 0;) {
+        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : storage.size();
+        places.emplace_back(backwards.size(), end - starts[i]);
+        backwards += storage.substr(starts[i], end - starts[i]);
+    }
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const auto [at, length] = places[starts.size() - 1 - i];
+        lines.lines.push_back(length == 0 ? std::u16string_view()
+                                          : std::u16string_view(backwards).substr(at, length));
+    }
+    for (const bool keepMatching : {true, false}) {
+        SCOPED_TRACE(keepMatching ? "extract" : "delete");
+        TextLines given = lines;
+        LineTable fromLines = BuildFilteredLineTable(std::move(given), nullptr, 6, u"c",
+                                                     MatchMode::Contains, keepMatching);
+        auto owned = std::make_shared<const std::u16string>(text);
+        LineTable fromText =
+            BuildFilteredLineTable(*owned, owned, 6, u"c", MatchMode::Contains, keepMatching);
+        ExpectSameTable(fromLines, fromText);
+        EXPECT_EQ(JoinLineTable(fromLines), JoinLineTable(fromText));
+    }
+}
+
 }  // namespace
 }  // namespace tavisk

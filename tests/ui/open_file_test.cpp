@@ -175,6 +175,15 @@ TEST_F(OpenFileTest, ANameThatIsNotUtf8OpensAndSavesUnderItsOwnBytes) {
     EXPECT_EQ(names, std::vector<std::string>{"\x82\xa0.txt"}) << "no file of another name";
     EXPECT_EQ(failures, QStringList());
 
+    // Named relative to the current folder, as a shell gives it.
+    window->OpenFileArgument(Put("other.txt", "z"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder);
+    window->OpenFileArgument(PathFromNative("\x82\xa0.txt"));
+    QDir::setCurrent(before);
+    EXPECT_EQ(Probe().Text1()->Text(), "b\r\na");
+    EXPECT_EQ(NativePathOf(Probe().CurrentFileName()).toStdString(), name);
+
     // A file manager's address carries the bytes percent-encoded.
     auto data = std::make_unique<QMimeData>();
     data->setUrls(
