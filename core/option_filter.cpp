@@ -74,6 +74,9 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
       keepMatching_(keepMatching) {
     if (options.regularExpression) regex_.emplace(searchText, options.ignoreCase);
     // A case-insensitive expression finds other characters than it holds.
+    const bool bytesTell = encoding == TextEncoding::CodePage932 || encoding == TextEncoding::Utf8;
+    if (options.regularExpression && !options.ignoreCase && bytesTell && !selection_.CutsText())
+        lastCharacters_ = RequiredLastCharacters(searchText);
     if (options.regularExpression && !options.ignoreCase) {
         if (std::string only = OnlyFormOf(RequiredLiteral(searchText), encoding); !only.empty())
             requiredForms_.push_back(std::move(only));
@@ -123,10 +126,34 @@ OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view k
     return held ? Bytes::Hold : Bytes::Lack;
 }
 
+bool OptionFilter::Part::EndsAsAMatchMay(std::string_view key) const {
+    if (key.empty()) return true;  // which no expression matches
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(key[i]); };
+    const std::size_t last = key.size() - 1;
+    char16_t c = 0;
+    if (filter_.encoding_ == TextEncoding::Utf8) {
+        c = byte(last) < 0x80               ? byte(last)
+            : key.ends_with("\xC2\x85")     ? u'\u0085'
+            : key.ends_with("\xE2\x80\xA8") ? u'\u2028'
+            : key.ends_with("\xE2\x80\xA9") ? u'\u2029'
+                                            : u'\uFFFF';
+    } else {
+        const CodePage932& table = CodePage932Table();
+        const bool pair = last > 0 && !BeginsCharacter(key, last);
+        const unsigned bytes = pair ? byte(last - 1) << 8 | byte(last) : byte(last) << 8;
+        c = DecodedUnit(table.decoded[bytes]);
+    }
+    // ICU's '$' stands before a line terminator that ends the key, too.
+    const bool terminator =
+        (c >= u'\n' && c <= u'\r') || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+    return terminator || (c < 128 && filter_.lastCharacters_[c]);
+}
+
 bool OptionFilter::Part::Keeps(std::string_view line) {
     // An EUC-JP or UTF-16 line is decoded whole and its key cut from the text.
     const KeySelection& selection = filter_.selection_;
     const std::string_view bytes = selection.CutsText() ? line : selection.KeyOf(line);
+    if (filter_.lastCharacters_.any() && !EndsAsAMatchMay(bytes)) return !filter_.keepMatching_;
     if (places_) {
         const Bytes told = RequiredFormsIn(bytes);
         if (told == Bytes::Lack) return !filter_.keepMatching_;

@@ -2,6 +2,7 @@
 #pragma once
 // Which lines a filter keeps under the command-line tool's options: the key cut by columns
 // or fields, matched folded (-i) or as a regular expression (-m regex).
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@ public:
         // What the key's bytes tell before it is decoded.
         enum class Bytes { Lack, Hold, SurelyMatch };
         Bytes RequiredFormsIn(std::string_view key);
+        // Whether the key ends as a match of the regular expression must end.
+        bool EndsAsAMatchMay(std::string_view key) const;
 
         const OptionFilter& filter_;
         std::optional<FormPlaces> places_;  // of the required forms, when there are any
@@ -56,6 +59,9 @@ private:
     // Which required forms are those of a character that folds to the whole search text by
     // itself: where one begins a character of a key, before the key's end or a character that
     // folds on its own, a contains filter's folded key holds the text.
+    // A regular expression's match ends at the key's end, after one of these characters, or
+    // before a line terminator there: a key that ends in neither is not matched. None: unknown.
+    std::bitset<128> lastCharacters_;
     std::vector<bool> foldsWhole_;  // for each required form
     bool anyFoldsWhole_ = false;
 };

@@ -49,7 +49,8 @@ const std::vector<std::string> CodePage932Pieces = {
     "\xb0",      // ｰ
     "\x8c\x9a",  // a common ideograph
     "\xed\x40",  // an NEC-selected IBM extension, a code of two forms
-    "\xfa\x5c",
+    "\xfa\x5c", "1", "7",
+    "\r",  // a line terminator, before which a regular expression's '$' stands too
 };
 
 const std::vector<std::string> Utf8Pieces = {
@@ -58,7 +59,10 @@ const std::vector<std::string> Utf8Pieces = {
     "が",           "a",  "A",    "ａ",   "Ａ", "\xc3\xa0",  // à
     "a\xcc\x80",                                             // a and a combining grave accent
     "\xe3\x8c\x83",                                          // ㌃
-    "ー",           " ",  "\xe3", "\x80", "漢",
+    "ー",           " ",  "\xe3", "\x80", "漢", "1",        "7", "\r",
+    "\xc2\x85",      // a line terminator, as is
+    "\xe2\x80\xa8",  // this one
+    "１",
 };
 
 struct Document {
@@ -157,7 +161,9 @@ TEST(FoldedFilterTest, KeepsWhatFoldingEveryKeyKeeps) {
 }
 
 TEST(FoldedFilterTest, RegularExpressionKeepsWhatMatchingEveryKeyKeeps) {
-    const std::u16string patterns[] = {u"^あ", u"ア+", u"aA", u"^かな$", u"が.", u"ｱ"};
+    const std::u16string patterns[] = {u"^あ",      u"ア+",    u"aA",        u"^かな$",
+                                       u"が.",      u"ｱ",      u"[0-9]{2}$", u"a$",
+                                       u"[1-7a]+$", u"A{1,}$", u"[0-9]{0}$"};
     std::mt19937 random(27);
     for (const Corpus& corpus : Corpora) {
         for (int round = 0; round < 300; ++round) {
