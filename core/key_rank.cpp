@@ -415,9 +415,8 @@ public:
                     continue;
                 }
             }
-            const char16_t units[2] = {
-                static_cast<char16_t>(c < 0x10000 ? c : 0xD7C0 + (c >> 10)),
-                static_cast<char16_t>(0xDC00 | (c & 0x3FF))};
+            const char16_t units[2] = {static_cast<char16_t>(c < 0x10000 ? c : 0xD7C0 + (c >> 10)),
+                                       static_cast<char16_t>(0xDC00 | (c & 0x3FF))};
             const std::size_t unitCount = c < 0x10000 ? 1 : 2;
             for (std::size_t u = 0; u < unitCount; ++u) {
                 const CollationTable::Visited visited =

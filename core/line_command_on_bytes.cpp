@@ -354,8 +354,8 @@ void WriteSorted(Document document, SortOrder direction, const BytesCommandTunin
     if (!anyKey) {
         order = EqualRanksOrder(count);  // every key is empty
     } else if (count >= 2 && document.encoding == TextEncoding::Utf8) {
-        order = PartitionOrder(
-            RankKeys(Utf8Keys{document.View(), document.split, document.column}), direction);
+        order = PartitionOrder(RankKeys(Utf8Keys{document.View(), document.split, document.column}),
+                               direction);
     } else if (count >= 2 && document.encoding != TextEncoding::CodePage932) {
         const DecodedKeys keys =
             DecodeKeys(document, PartsOfLines(count, tuning), [&] { return KeyDecoder(document); });
