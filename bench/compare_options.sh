@@ -4,7 +4,7 @@
 # same cores, and prints the medians and each ratio:
 #   sort -n            against LC_ALL=C sort -s -n, keys that begin with numbers of 1-12 digits
 #   sort -s, sort -u   against the plain sort
-#   sort -c N-M, -f    against sort -c N
+#   sort -c N-M, -f    against sort -c N, and on a file where -f2 cuts the key that -c 10 does
 #   extract -m regex   against grep -E with the same pattern, on UTF-8 bytes with LF ends
 #   extract -i         against the plain extract, in code page 932 and in UTF-8
 # and, with BEFORE_CLI (the tavisk-lines of an earlier commit), the window's commands without
@@ -65,6 +65,15 @@ row "sort -t' ' -f1" "$(ms_of "$cli" sort -q "-t " -f1 "$cp932")" "sort -c 1" \
     "$(ms_of "$cli" sort -q -c 1 "$cp932")"
 row "sort -t' ' -f2" "$(ms_of "$cli" sort -q "-t " -f2 "$cp932")" "sort -c $column" "$plain"
 row "sort -t' ' -f2-3" "$(ms_of "$cli" sort -q "-t " -f2-3 "$cp932")" "sort -c $column" "$plain"
+# Like with like: the second of two tab-separated fields, whose first is eight digits, is the
+# key that -c 10 cuts from the same line, so the rows show what cutting a field costs.
+fields="$work/fields.txt"
+LC_ALL=C awk '{ printf "%08d\t%s\n", NR, $0 }' "$cp932" >"$fields"
+plain=$(ms_of "$cli" sort -q -c 10 "$fields")
+row "sort -f2 (the -c 10 key)" "$(ms_of "$cli" sort -q -f2 "$fields")" "sort -c 10" "$plain"
+row "sort -f2-3 (the -c 10 key)" "$(ms_of "$cli" sort -q -f2-3 "$fields")" "sort -c 10" "$plain"
+row "sort -c 10-1000 (the -c 10 key)" "$(ms_of "$cli" sort -q -c 10-1000 "$fields")" \
+    "sort -c 10" "$plain"
 plain=$(ms_of "$cli" sort -q -c "$column" "$utf8")
 row "UTF-8 sort -c $column-$((column + 20))" \
     "$(ms_of "$cli" sort -q -c "$column-$((column + 20))" "$utf8")" "UTF-8 sort -c $column" "$plain"

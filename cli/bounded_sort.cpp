@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_errors.h"
 #include "cli/search_text.h"
 #include "cli/temporary_file.h"
 #include "core/document_blocks.h"
@@ -55,8 +54,12 @@ class LineBlocks {
 public:
     // `head`: the input's first bytes, read before.
     LineBlocks(InputFile& input, std::string head, std::size_t blockSize,
-               std::string_view lineBreak)
-        : input_(input), head_(std::move(head)), blockSize_(blockSize), lineBreak_(lineBreak) {}
+               const SortedRunSettings& settings)
+        : input_(input),
+          head_(std::move(head)),
+          blockSize_(blockSize),
+          lineBreak_(LineEndOf(settings)),
+          form_(settings.form) {}
 
     // The next block: whole lines, the last perhaps without a break when the input ends so.
     // False at the end.
@@ -70,9 +73,8 @@ public:
             const std::string_view bytes(block.data(), block.size());
             const std::size_t from =
                 searched >= lineBreak_.size() ? searched - lineBreak_.size() : 0;
-            const std::size_t at = bytes.substr(from).rfind(lineBreak_);
-            if (at != bytes.npos) {
-                const std::size_t end = from + at + lineBreak_.size();
+            const std::size_t end = EndOfLastLine(bytes, lineBreak_, form_, from);
+            if (end > 0) {
                 carry_.assign(bytes.substr(end));
                 block.resize(end);
                 return true;
@@ -82,7 +84,10 @@ public:
             ReadInto(block, block.size() * 2);
         }
         if (block.empty()) return false;
-        endsWithBreak_ = std::string_view(block.data(), block.size()).ends_with(lineBreak_);
+        const std::string_view bytes(block.data(), block.size());
+        endsWithBreak_ = bytes.size() >= lineBreak_.size() &&
+                         EndOfLastLine(bytes, lineBreak_, form_,
+                                       bytes.size() - lineBreak_.size()) == bytes.size();
         return true;
     }
 
@@ -117,6 +122,7 @@ private:
     std::string carry_;
     std::size_t blockSize_;
     std::string_view lineBreak_;
+    DocumentForm form_;
     bool ended_ = false;
     bool endsWithBreak_ = true;
     std::int64_t read_ = 0;
@@ -216,30 +222,18 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
     std::string head = std::move(alreadyRead);
     const DocumentForm form = FormOfInput(options, input, head);
     CheckTextsForForm(options, {}, form);
-    // Its runs cut and compare keys on the bytes of code page 932 and UTF-8 only.
-    if (form.encoding == TextEncoding::EucJp || IsUtf16(form.encoding)) {
-        const std::string encoding = form.encoding == TextEncoding::EucJp ? "EUC-JP" : "UTF-16";
-        if (options.bufferSize) {
-            throw UsageError("-S works on code page 932 and UTF-8 files only, not on this " +
-                             encoding + " file");
-        }
-        throw FileError("not enough memory to sort this " + encoding +
-                        " file in memory, and a sort in a bounded buffer works on code page 932 "
-                        "and UTF-8 files only");
-    }
     const std::string folder = TemporaryFolder(options.temporaryDirectory);
     SortedRunSettings settings{options.line,
                                options.command == LineCommand::SortDescending
                                    ? SortOrder::Descending
                                    : SortOrder::Ascending,
                                {form.encoding, false, form.lineBreak}};
-    const std::string_view lineBreak = LineEndOf(settings);
 
     // The runs, side by side on the usable cores, each of a block of the input.
     const std::size_t threads = std::clamp<std::size_t>(UsableCores(), 1, kMostThreads);
     const std::size_t blockSize =
         std::max<std::size_t>(bufferBytes / (threads * kRunBytesPerBlockByte), 1);
-    LineBlocks blocks(input, std::move(head), blockSize, lineBreak);
+    LineBlocks blocks(input, std::move(head), blockSize, settings);
     std::string preamble;
     bool firstBlock = true;
     auto runsFile = std::make_unique<TemporaryFile>(folder);
@@ -314,9 +308,8 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
         progress.Show("merging", -1, static_cast<std::int64_t>(runs.size()), "runs");
     }
 
-    // The last merge writes the lines, each but the first after a break, and the last break
-    // where the input ended with one; with -u only the first of the lines of equal codes,
-    // which came first in the input.
+    // The last merge writes the lines, joined as the sort in memory joins them; with -u only
+    // the first of the lines of equal codes, which came first in the input.
     const bool onTerminal = output.IsTerminal();
     const auto write = [&](std::string_view bytes) {
         if (bytes.empty()) return;
@@ -327,12 +320,13 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
     std::string piece;
     std::string lastCode;
     std::int64_t written = 0;
+    SortedLinesJoin join(settings);
     MergeSpans(runs, readSize, settings.direction,
                [&](std::string_view code, std::string_view line) {
                    if (options.line.unique && written > 0 && code == lastCode) return;
                    if (options.line.unique) lastCode.assign(code);
-                   if (written++ > 0) piece += lineBreak;
-                   piece += line;
+                   ++written;
+                   join.Add(line, piece);
                    if (piece.size() >= kPieceSize) {
                        write(piece);
                        piece.clear();
@@ -340,7 +334,7 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
                                      static_cast<std::int64_t>(runs.size()), "runs");
                    }
                });
-    if (written > 0 && blocks.EndsWithBreak()) piece += lineBreak;
+    join.Finish(blocks.EndsWithBreak(), piece);
     write(piece);
 }
 

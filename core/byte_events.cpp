@@ -188,16 +188,24 @@ template <class Lanes>
 [[gnu::target("avx512bw")]] ByteEvents::Next ByteEvents::FirstWithEventsWidest(
     const unsigned char* p, std::size_t blocks) const {
     using Loop = Next (ByteEvents::*)(const unsigned char*, std::size_t) const;
-    static constexpr Loop Loops[][2] = {
-        {&ByteEvents::FirstWithEventsOf<0, 1>, &ByteEvents::FirstWithEventsOf<0, 2>},
-        {&ByteEvents::FirstWithEventsOf<1, 1>, &ByteEvents::FirstWithEventsOf<1, 2>},
-        {&ByteEvents::FirstWithEventsOf<2, 1>, &ByteEvents::FirstWithEventsOf<2, 2>},
-        {&ByteEvents::FirstWithEventsOf<3, 1>, &ByteEvents::FirstWithEventsOf<3, 2>},
-        {&ByteEvents::FirstWithEventsOf<4, 1>, &ByteEvents::FirstWithEventsOf<4, 2>},
-        {&ByteEvents::FirstWithEventsOf<5, 1>, &ByteEvents::FirstWithEventsOf<5, 2>},
-        {&ByteEvents::FirstWithEventsOf<6, 1>, &ByteEvents::FirstWithEventsOf<6, 2>},
+    // Up to four patterns: the forms of a letter that a folding filter looks for.
+    static constexpr Loop Loops[][4] = {
+        {&ByteEvents::FirstWithEventsOf<0, 1>, &ByteEvents::FirstWithEventsOf<0, 2>,
+         &ByteEvents::FirstWithEventsOf<0, 3>, &ByteEvents::FirstWithEventsOf<0, 4>},
+        {&ByteEvents::FirstWithEventsOf<1, 1>, &ByteEvents::FirstWithEventsOf<1, 2>,
+         &ByteEvents::FirstWithEventsOf<1, 3>, &ByteEvents::FirstWithEventsOf<1, 4>},
+        {&ByteEvents::FirstWithEventsOf<2, 1>, &ByteEvents::FirstWithEventsOf<2, 2>,
+         &ByteEvents::FirstWithEventsOf<2, 3>, &ByteEvents::FirstWithEventsOf<2, 4>},
+        {&ByteEvents::FirstWithEventsOf<3, 1>, &ByteEvents::FirstWithEventsOf<3, 2>,
+         &ByteEvents::FirstWithEventsOf<3, 3>, &ByteEvents::FirstWithEventsOf<3, 4>},
+        {&ByteEvents::FirstWithEventsOf<4, 1>, &ByteEvents::FirstWithEventsOf<4, 2>,
+         &ByteEvents::FirstWithEventsOf<4, 3>, &ByteEvents::FirstWithEventsOf<4, 4>},
+        {&ByteEvents::FirstWithEventsOf<5, 1>, &ByteEvents::FirstWithEventsOf<5, 2>,
+         &ByteEvents::FirstWithEventsOf<5, 3>, &ByteEvents::FirstWithEventsOf<5, 4>},
+        {&ByteEvents::FirstWithEventsOf<6, 1>, &ByteEvents::FirstWithEventsOf<6, 2>,
+         &ByteEvents::FirstWithEventsOf<6, 3>, &ByteEvents::FirstWithEventsOf<6, 4>},
     };
-    if (leads_.size() < std::size(Loops) && (ends_.size() == 1 || ends_.size() == 2)) {
+    if (leads_.size() < std::size(Loops) && !ends_.empty() && ends_.size() <= std::size(Loops[0])) {
         return (this->*Loops[leads_.size()][ends_.size() - 1])(p, blocks);
     }
     for (std::size_t block = 0; block < blocks; ++block, p += 64) {

@@ -136,6 +136,8 @@ void FoldTextInto(std::u16string_view text, std::u16string& out) {
     out.resize(written);
 }
 
+bool FoldsOnItsOwn(char16_t c) { return c == 0 || Quick().of[c] != 0; }
+
 std::u16string FoldedText(std::u16string_view text) {
     std::u16string out;
     FoldTextInto(text, out);

@@ -4,6 +4,7 @@
 // key's start and end. An empty key matches nothing, as in the other match modes.
 #include <unicode/uversion.h>
 
+#include <bitset>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -49,5 +50,13 @@ private:
 // them when a quantifier follows. Empty when it has no such start, or an alternative ('|')
 // anywhere, which could match without it. Found in no line, they rule a match out at once.
 std::u16string RequiredLiteral(std::u16string_view pattern);
+
+// The ASCII characters one of which ends every key that the pattern, matched as it is written,
+// matches before a line terminator or none: the pattern ends in '$' right after a letter or
+// digit, or a class of letters, digits and their ranges, taken once or more. None for any
+// other pattern, and for one with an alternative ('|'), a group ("(?") or a backslash, which
+// could match elsewhere or read the class otherwise. ICU's '$' also stands before a line
+// terminator at the end of the key, which a key that ends in one is matched to find.
+std::bitset<128> RequiredLastCharacters(std::u16string_view pattern);
 
 }  // namespace tavisk

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/option_filter.h"
 
-#include <string.h>
-
 #include <algorithm>
+#include <cstring>
 
 #include "core/ansi.h"
 #include "core/code_page_932.h"
@@ -34,6 +33,34 @@ std::string OnlyFormOf(std::u16string_view text, TextEncoding encoding) {
     return inexact == 0 && !duplicates ? bytes : std::string();
 }
 
+// Whether a character of the code page 932 key begins at `at`. Read from the byte after the
+// last one before `at` that begins no pair (which ends a character, alone or as a trail byte),
+// or from the key's start.
+bool BeginsCharacter(std::string_view key, std::size_t at) {
+    const CodePage932& table = CodePage932Table();
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(key[i]); };
+    std::size_t start = at;
+    while (start > 0 && table.leadLength[byte(start - 1)] == 2) --start;
+    std::size_t i = start;
+    while (i < at) i += DecodedBytes(table.decoded[byte(i) << 8 | byte(i + 1)]);
+    return i == at;
+}
+
+// Whether nothing before `c` changes its fold, and `c` changes nothing before it: a character
+// that folds on its own, or a half-width kana (but the two marks, which join the kana before
+// them).
+bool StartsFoldApart(char16_t c) { return FoldsOnItsOwn(c) || (c >= u'\uFF61' && c <= u'\uFF9D'); }
+
+// Whether the key ends at `at`, or the character there starts a fold apart: the fold of the key
+// before it is then that of the characters before it, whatever follows.
+bool FoldsApartFrom(std::string_view key, std::size_t at, bool codePage932) {
+    if (at == key.size()) return true;
+    const auto lead = static_cast<unsigned char>(key[at]);
+    if (!codePage932) return lead < 0x80;
+    const unsigned trail = at + 1 < key.size() ? static_cast<unsigned char>(key[at + 1]) : 0;
+    return StartsFoldApart(DecodedUnit(CodePage932Table().decoded[lead << 8 | trail]));
+}
+
 }  // namespace
 
 OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
@@ -47,6 +74,9 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
       keepMatching_(keepMatching) {
     if (options.regularExpression) regex_.emplace(searchText, options.ignoreCase);
     // A case-insensitive expression finds other characters than it holds.
+    const bool bytesTell = encoding == TextEncoding::CodePage932 || encoding == TextEncoding::Utf8;
+    if (options.regularExpression && !options.ignoreCase && bytesTell && !selection_.CutsText())
+        lastCharacters_ = RequiredLastCharacters(searchText);
     if (options.regularExpression && !options.ignoreCase) {
         if (std::string only = OnlyFormOf(RequiredLiteral(searchText), encoding); !only.empty())
             requiredForms_.push_back(std::move(only));
@@ -57,57 +87,78 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
     if (ignoreCase_ && IsKnownMatchMode(matchMode)) {
         requiredForms_ = FoldProducerForms(searchText_, encoding, MostForms);
     }
-    for (const std::string& form : requiredForms_)
-        beginsForm_[static_cast<unsigned char>(form[0])] = true;
-}
-
-bool OptionFilter::Part::HoldsRequiredForm(std::string_view line) {
-    // Where most lines hold a form, looking for the forms costs more than it spares: after a
-    // while, lines that hold one in more than one of 8 stop the looking.
-    constexpr std::size_t TriedLines = 1024;
-    if (++linesLooked_ == TriedLines && linesHolding_ * 8 > TriedLines) looking_ = false;
-    const bool holds = LineHoldsRequiredForm(line);
-    linesHolding_ += holds ? 1 : 0;
-    return holds;
-}
-
-bool OptionFilter::Part::LineHoldsRequiredForm(std::string_view line) {
-    const std::vector<std::string>& forms = filter_.requiredForms_;
-    if (forms.size() == 1) {
-        // One search runs on from a line to the next place the form stands, past the lines
-        // that lack it; it looks again only once the lines have passed that place.
-        const std::string& form = forms.front();
-        if (!searched_ || (nextPlace_ != nullptr && nextPlace_ < line.data())) {
-            const char* const end = text_.data() + text_.size();
-            nextPlace_ = static_cast<const char*>(
-                memmem(line.data(), static_cast<std::size_t>(end - line.data()), form.data(),
-                       form.size()));
-            searched_ = true;
-        }
-        return nextPlace_ != nullptr && nextPlace_ + form.size() <= line.data() + line.size();
+    for (const std::string& form : requiredForms_) {
+        std::vector<char16_t> units(form.size());
+        const char16_t* const end = DecodeKeyInto(form, encoding, units.data());
+        const std::u16string_view c(units.data(), static_cast<std::size_t>(end - units.data()));
+        const bool whole = ignoreCase_ && matchMode == MatchMode::Contains && c.size() == 1 &&
+                           StartsFoldApart(c[0]) && FoldedText(c) == searchText_;
+        foldsWhole_.push_back(whole);
+        anyFoldsWhole_ = anyFoldsWhole_ || whole;
     }
-    // Several forms: the line is read once, each byte that begins a form tried there.
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(line.data());
-    for (std::size_t at = 0; at < line.size(); ++at) {
-        if (!filter_.beginsForm_[bytes[at]]) continue;
-        const std::string_view rest = line.substr(at);
-        for (const std::string& form : forms) {
-            if (rest.starts_with(form)) return true;
-        }
-    }
-    return false;
 }
 
-OptionFilter::Part::Part(const OptionFilter& filter, std::string_view text)
-    : filter_(filter), text_(text), looking_(!filter.requiredForms_.empty()) {
+OptionFilter::Part::Part(const OptionFilter& filter, std::string_view text) : filter_(filter) {
+    if (!filter.requiredForms_.empty()) places_.emplace(text, filter.requiredForms_);
     if (filter.regex_) matcher_ = std::make_unique<KeyRegex::Matcher>(*filter.regex_);
 }
 
+OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view key) {
+    const std::vector<std::string>& forms = filter_.requiredForms_;
+    const bool codePage932 = filter_.encoding_ == TextEncoding::CodePage932;
+    const char* const end = key.data() + key.size();
+    bool held = false;
+    for (const char* place = key.data(); (place = places_->Next(place, end)) != nullptr; ++place) {
+        const auto at = static_cast<std::size_t>(place - key.data());
+        if (codePage932 && !BeginsCharacter(key, at)) continue;
+        for (std::size_t f = 0; f < forms.size(); ++f) {
+            const std::string& form = forms[f];
+            if (form.size() > key.size() - at || form[0] != key[at] ||
+                std::memcmp(key.data() + at, form.data(), form.size()) != 0) {
+                continue;
+            }
+            held = true;
+            if (filter_.foldsWhole_[f] && FoldsApartFrom(key, at + form.size(), codePage932))
+                return Bytes::SurelyMatch;
+        }
+        if (held && !filter_.anyFoldsWhole_) return Bytes::Hold;
+    }
+    return held ? Bytes::Hold : Bytes::Lack;
+}
+
+bool OptionFilter::Part::EndsAsAMatchMay(std::string_view key) const {
+    if (key.empty()) return true;  // which no expression matches
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(key[i]); };
+    const std::size_t last = key.size() - 1;
+    char16_t c = 0;
+    if (filter_.encoding_ == TextEncoding::Utf8) {
+        c = byte(last) < 0x80               ? byte(last)
+            : key.ends_with("\xC2\x85")     ? u'\u0085'
+            : key.ends_with("\xE2\x80\xA8") ? u'\u2028'
+            : key.ends_with("\xE2\x80\xA9") ? u'\u2029'
+                                            : u'\uFFFF';
+    } else {
+        const CodePage932& table = CodePage932Table();
+        const bool pair = last > 0 && !BeginsCharacter(key, last);
+        const unsigned bytes = pair ? byte(last - 1) << 8 | byte(last) : byte(last) << 8;
+        c = DecodedUnit(table.decoded[bytes]);
+    }
+    // ICU's '$' stands before a line terminator that ends the key, too.
+    const bool terminator =
+        (c >= u'\n' && c <= u'\r') || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+    return terminator || (c < 128 && filter_.lastCharacters_[c]);
+}
+
 bool OptionFilter::Part::Keeps(std::string_view line) {
-    if (looking_ && !HoldsRequiredForm(line)) return !filter_.keepMatching_;
     // An EUC-JP or UTF-16 line is decoded whole and its key cut from the text.
     const KeySelection& selection = filter_.selection_;
     const std::string_view bytes = selection.CutsText() ? line : selection.KeyOf(line);
+    if (filter_.lastCharacters_.any() && !EndsAsAMatchMay(bytes)) return !filter_.keepMatching_;
+    if (places_) {
+        const Bytes told = RequiredFormsIn(bytes);
+        if (told == Bytes::Lack) return !filter_.keepMatching_;
+        if (told == Bytes::SurelyMatch) return filter_.keepMatching_;
+    }
     key_.resize(std::max(key_.size(), bytes.size()));
     const char16_t* const end = DecodeKeyInto(bytes, filter_.encoding_, key_.data());
     const std::u16string_view decoded(key_.data(), static_cast<std::size_t>(end - key_.data()));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/document_form.h"
+#include "core/form_places.h"
 #include "core/key_filter.h"
 #include "core/key_regex.h"
 #include "core/key_selection.h"
@@ -31,18 +32,14 @@ public:
         bool Keeps(std::string_view line);
 
     private:
-        bool HoldsRequiredForm(std::string_view line);
-        bool LineHoldsRequiredForm(std::string_view line);
+        // What the key's bytes tell before it is decoded.
+        enum class Bytes { Lack, Hold, SurelyMatch };
+        Bytes RequiredFormsIn(std::string_view key);
+        // Whether the key ends as a match of the regular expression must end.
+        bool EndsAsAMatchMay(std::string_view key) const;
 
         const OptionFilter& filter_;
-        std::string_view text_;
-        bool searched_ = false;
-        // Where the one required form next stands from the last line asked of on (null:
-        // nowhere).
-        const char* nextPlace_ = nullptr;
-        bool looking_;  // for the required forms before a key is matched
-        std::size_t linesLooked_ = 0;
-        std::size_t linesHolding_ = 0;
+        std::optional<FormPlaces> places_;  // of the required forms, when there are any
         std::vector<char16_t> key_;
         std::u16string folded_;
         std::unique_ptr<KeyRegex::Matcher> matcher_;
@@ -59,7 +56,14 @@ private:
     // A line whose key matches holds one of these byte strings at least; none when no such
     // bytes are known, and every line is matched.
     std::vector<std::string> requiredForms_;
-    std::bitset<256> beginsForm_;  // the first bytes of the required forms
+    // Which required forms are those of a character that folds to the whole search text by
+    // itself: where one begins a character of a key, before the key's end or a character that
+    // folds on its own, a contains filter's folded key holds the text.
+    // A regular expression's match ends at the key's end, after one of these characters, or
+    // before a line terminator there: a key that ends in neither is not matched. None: unknown.
+    std::bitset<128> lastCharacters_;
+    std::vector<bool> foldsWhole_;  // for each required form
+    bool anyFoldsWhole_ = false;
 };
 
 }  // namespace tavisk

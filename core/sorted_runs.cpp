@@ -14,6 +14,7 @@
 #include "core/key_collator.h"
 #include "core/key_selection.h"
 #include "core/numeric_key.h"
+#include "core/utf16.h"
 
 namespace tavisk {
 namespace {
@@ -61,7 +62,7 @@ void AppendNumberCode(const LeadingNumber& number, std::string& code) {
 }  // namespace
 
 std::string_view LineEndOf(const SortedRunSettings& settings) {
-    return settings.line.zeroTerminated ? RecordEnd : LineBreakBytes(settings.form.lineBreak);
+    return settings.line.zeroTerminated ? RecordEnd : LineBreakBytesOf(settings.form);
 }
 
 namespace {
@@ -282,12 +283,15 @@ public:
         : settings_(settings), selection_(settings.line, settings.form.encoding) {}
 
     bool Append(std::string_view line, bool byTable, std::string& code) {
-        const std::string_view keyBytes = selection_.KeyOf(line);
-        scratch_.resize(std::max(scratch_.size(), keyBytes.size()));
-        const std::u16string_view key(
+        // EUC-JP and UTF-16 keys are cut from the decoded line, code page 932 and UTF-8 keys
+        // from the line's bytes.
+        const std::string_view decoded = selection_.CutsText() ? line : selection_.KeyOf(line);
+        scratch_.resize(std::max(scratch_.size(), decoded.size()));
+        const std::u16string_view text(
             scratch_.data(), static_cast<std::size_t>(
-                                 DecodeKeyInto(keyBytes, settings_.form.encoding, scratch_.data()) -
+                                 DecodeKeyInto(decoded, settings_.form.encoding, scratch_.data()) -
                                  scratch_.data()));
+        const std::u16string_view key = selection_.CutsText() ? selection_.KeyOfText(text) : text;
         const std::size_t start = code.size();
         if (settings_.line.numeric) AppendNumberCode(LeadingNumberOf(key), code);
         // The empty key has the empty code, before every other.
@@ -330,9 +334,12 @@ SortedRun AppendSortedRun(std::span<char> block, const SortedRunSettings& settin
     }
     const std::string_view bytes(block.data(), block.size());
     // One part: runs are made side by side already.
-    const DocumentLines lines = settings.line.zeroTerminated
-                                    ? SplitRecords(bytes)
-                                    : SplitDocumentLines(bytes, settings.form.lineBreak, 0, 1);
+    const DocumentLines lines =
+        settings.line.zeroTerminated ? SplitRecords(bytes)
+        : IsUtf16(settings.form.encoding)
+            ? SplitUtf16Lines(bytes, settings.form.lineBreak, 0,
+                              settings.form.encoding == TextEncoding::Utf16Be)
+            : SplitDocumentLines(bytes, settings.form.lineBreak, 0, 1);
     const std::size_t count = lines.Count();
     const auto lineAt = [&](std::size_t i) {
         return bytes.substr(lines.Start(i), lines.Length(i));
@@ -385,6 +392,45 @@ void AppendCollatorCodedRun(RunReader& run, const SortedRunSettings& settings, s
         coder.Append(run.Line(), false, code);
         AppendRecord(code, run.Line(), out);
     }
+}
+
+std::size_t EndOfLastLine(std::string_view bytes, std::string_view lineEnd,
+                          const DocumentForm& form, std::size_t from) {
+    std::size_t at = bytes.substr(from).rfind(lineEnd);
+    // A UTF-16 break is whole units, which begin at even places.
+    while (IsUtf16(form.encoding) && at != bytes.npos && (from + at) % 2 != 0) {
+        at = at == 0 ? bytes.npos : bytes.substr(from).rfind(lineEnd, at - 1);
+    }
+    return at == bytes.npos ? 0 : from + at + lineEnd.size();
+}
+
+SortedLinesJoin::SortedLinesJoin(const SortedRunSettings& settings)
+    : lineEnd_(LineEndOf(settings)),
+      utf16_(IsUtf16(settings.form.encoding)),
+      bigEndian_(settings.form.encoding == TextEncoding::Utf16Be) {}
+
+void SortedLinesJoin::Add(std::string_view line, std::string& out) {
+    if (heldOddByte_ >= 0) {
+        // The odd last byte of a UTF-16 file can stand only at its end: before a break it is
+        // the unit of its escape, as the window writes it.
+        const auto escape = static_cast<char16_t>(0xDC00 + heldOddByte_);
+        out += static_cast<char>(bigEndian_ ? escape >> 8 : escape & 0xFF);
+        out += static_cast<char>(bigEndian_ ? escape & 0xFF : escape >> 8);
+        heldOddByte_ = -1;
+    }
+    if (any_) out += lineEnd_;
+    any_ = true;
+    if (utf16_ && line.size() % 2 != 0) {
+        heldOddByte_ = static_cast<unsigned char>(line.back());
+        line.remove_suffix(1);
+    }
+    out += line;
+}
+
+void SortedLinesJoin::Finish(bool inputEndedWithBreak, std::string& out) {
+    if (heldOddByte_ >= 0) out += static_cast<char>(heldOddByte_);
+    heldOddByte_ = -1;
+    if (any_ && inputEndedWithBreak) out += lineEnd_;
 }
 
 void AppendRecord(std::string_view code, std::string_view line, std::string& run) {

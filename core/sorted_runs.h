@@ -37,6 +37,31 @@ struct SortedRun {
 // What ends a line (a record with -z) of the settings' input.
 std::string_view LineEndOf(const SortedRunSettings& settings);
 
+// Where the last line of `bytes` that has ended ends: after the last line end at or after
+// `from` (of UTF-16, at an even place); 0 when no line has ended there.
+std::size_t EndOfLastLine(std::string_view bytes, std::string_view lineEnd,
+                          const DocumentForm& form, std::size_t from = 0);
+
+// The merge's lines joined as the sort in memory joins them: each but the first after the
+// line end, and one after the last where the input ended with one. The odd last byte of a
+// UTF-16 file (in the input's last line) stays a byte only at the end; before a line end it
+// is written as the unit of its escape.
+class SortedLinesJoin {
+public:
+    explicit SortedLinesJoin(const SortedRunSettings& settings);
+    // Appends the next line to `out`.
+    void Add(std::string_view line, std::string& out);
+    // Appends what ends the result.
+    void Finish(bool inputEndedWithBreak, std::string& out);
+
+private:
+    std::string_view lineEnd_;
+    bool utf16_;
+    bool bigEndian_;
+    bool any_ = false;
+    int heldOddByte_ = -1;
+};
+
 // Where a run is made, kept from one run to the next, so that its memory is not asked of the
 // system again (and its pages cleared again) for every block.
 struct SortedRunScratch {

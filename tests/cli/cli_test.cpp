@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
     RowName<OutputCase>);
 
 // The options cut EUC-JP and UTF-16 keys from the decoded lines; only -z (a UTF-16 NUL is two
-// bytes) and the bounded sort are refused for UTF-16, and the window's own commands run.
+// bytes) is refused for UTF-16, and the window's own commands run.
 TEST_F(CliTest, KeyOptionsWorkOnEucJpAndUtf16) {
     const auto utf16 = [](std::string_view ascii) {
         std::string bytes("\xFF\xFE");
@@ -324,10 +324,9 @@ TEST_F(CliTest, KeyOptionsWorkOnEucJpAndUtf16) {
     const CliRun zero = Run({"sort", "-z", InWork("in.txt")});
     EXPECT_EQ(zero.exitCode, 2);
     EXPECT_NE(zero.err.find("not on this UTF-16 file"), std::string::npos) << zero.err;
-    const CliRun bounded = Run({"sort", "-S", "1M", InWork("in.txt")});
-    EXPECT_EQ(bounded.exitCode, 2);
-    EXPECT_NE(bounded.err.find("-S works on code page 932 and UTF-8 files only"), std::string::npos)
-        << bounded.err;
+    const CliRun bounded = Run({"sort", "-S", "1M", "-n", InWork("in.txt")});
+    EXPECT_EQ(bounded.exitCode, 0) << bounded.err;
+    EXPECT_EQ(bounded.out, utf16("9\n10\n"));
     EXPECT_EQ(Run({"sort", InWork("in.txt")}).out, utf16("10\n9\n"));
 }
 
@@ -1302,6 +1301,65 @@ TEST_F(CliBoundedSortTest, GivesTheBytesOfTheStableSortInMemoryWithEveryOption) 
         const CliRun run = Run(SortArgs(bounded));
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, expected.out);
+        EXPECT_TRUE(TemporaryFolderIsEmpty());
+    }
+}
+
+// EUC-JP and UTF-16 of either byte order, with and without the mark, CR LF and LF, ended or
+// not, a UTF-16 file's odd last byte: sort -S in many runs gives the bytes of sort -s, from a
+// file and from a pipe, with the options that cut and compare keys.
+TEST_F(CliBoundedSortTest, GivesTheBytesOfTheStableSortOfEucJpAndUtf16Documents) {
+    std::mt19937 random(2612);
+    const std::u16string_view pieces[] = {u"a",      u"B",      u"1",      u"-2",        u"10",
+                                          u",",      u"\u3042", u"\u30A2", u"\uFF71",    u"\u6F22",
+                                          u"\u0A41", u"\u4E00", u"\u0D15", u"\U0001F600"};
+    const struct {
+        const char* name;
+        TextEncoding encoding;
+        const char* option;
+    } encodings[] = {{"euc-jp", TextEncoding::EucJp, "euc-jp"},
+                     {"utf-16le", TextEncoding::Utf16Le, "utf-16le"},
+                     {"utf-16be", TextEncoding::Utf16Be, "utf-16be"}};
+    const std::vector<std::string> optionRows[] = {
+        {"-c", "2"}, {"-n"}, {"-u", "-c", "1-2"}, {"-t,", "-f", "2", "--descending"}, {"-nu"}};
+    for (int round = 0; round < 36; ++round) {
+        const auto& encoding = encodings[round % 3];
+        const bool utf16 = encoding.encoding != TextEncoding::EucJp;
+        const DocumentForm form{encoding.encoding, utf16 && round % 6 >= 3,
+                                round % 12 >= 6 ? LineBreak::Lf : LineBreak::CrLf};
+        std::u16string text;
+        const std::size_t lines = 1 + random() % 120;
+        for (std::size_t i = 0; i < lines; ++i) {
+            const std::size_t length = random() % 5;
+            for (std::size_t k = 0; k < length; ++k) text += pieces[random() % std::size(pieces)];
+            if (i + 1 < lines || random() % 2 == 0) text += LineBreakText(form.lineBreak);
+        }
+        std::string bytes = EncodeDocument(text, form);
+        // An odd last byte, which a sort that moves its line writes as its escape's unit.
+        if (utf16 && round % 4 == 1) bytes += 'q';
+        const std::vector<std::string>& options = optionRows[round % std::size(optionRows)];
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << " " << encoding.name
+                     << (form.byteOrderMark ? " marked" : "") << " options " << options[0]);
+        WriteBytes(InWork("in.txt"), bytes);
+        std::vector<std::string> inMemory = {"sort", "-s", "--encoding", encoding.option};
+        inMemory.insert(inMemory.end(), options.begin(), options.end());
+        inMemory.push_back(InWork("in.txt"));
+        const CliRun expected = Run(inMemory);
+        ASSERT_EQ(expected.exitCode, 0) << expected.err;
+        for (const char* size : {"1b", "2K"}) {
+            std::vector<std::string> bounded = {"-S", size, "--encoding", encoding.option};
+            bounded.insert(bounded.end(), options.begin(), options.end());
+            CliRunSetup pipe;
+            pipe.standardInput = bytes;
+            const CliRun piped = Run(SortArgs(bounded), pipe);
+            EXPECT_EQ(piped.exitCode, 0) << piped.err;
+            EXPECT_EQ(piped.out, expected.out) << "a pipe, -S " << size;
+            bounded.push_back(InWork("in.txt"));
+            const CliRun file = Run(SortArgs(bounded));
+            EXPECT_EQ(file.exitCode, 0) << file.err;
+            EXPECT_EQ(file.out, expected.out) << "a file, -S " << size;
+        }
         EXPECT_TRUE(TemporaryFolderIsEmpty());
     }
 }

@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <span>
 #include <string>
@@ -589,6 +590,41 @@ INSTANTIATE_TEST_SUITE_P(
                     LiteralCase{"up to a group", u"ab(c)?", u"ab"},
                     LiteralCase{"up to a dollar", u"円$", u"円"}),
     RowName<LiteralCase>);
+
+struct LastCharactersCase {
+    const char* name;
+    std::u16string pattern;
+    std::string last;  // the characters, or none when the pattern is not read
+};
+
+class RequiredLastCharactersTest : public testing::TestWithParam<LastCharactersCase> {};
+
+TEST_P(RequiredLastCharactersTest, AreWhatEveryMatchEndsWith) {
+    std::bitset<128> expected;
+    for (const char c : GetParam().last) expected[static_cast<unsigned char>(c)] = true;
+    EXPECT_EQ(RequiredLastCharacters(GetParam().pattern), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RequiredLastCharactersTest,
+    testing::Values(
+        LastCharactersCase{"a counted class", u"[0-9]{3}$", "0123456789"},
+        LastCharactersCase{"a class of ranges and letters", u"x[a-cZ]+$", "abcZ"},
+        LastCharactersCase{"a letter", u"東京k$", "k"},
+        LastCharactersCase{"a count from one on", u"[ab]{1,}$", "ab"},
+        LastCharactersCase{"none without a dollar", u"[0-9]{3}", ""},
+        LastCharactersCase{"none where the class may be taken no times", u"a[0-9]{0,3}$", ""},
+        LastCharactersCase{"none for a class taken maybe", u"[0-9]?$", ""},
+        LastCharactersCase{"none for a negated class", u"[^0-9]$", ""},
+        LastCharactersCase{"none for a class of other characters", u"[0-9.]$", ""},
+        LastCharactersCase{"none for a non-ASCII letter", u"円$", ""},
+        LastCharactersCase{"none with an escape, which could be a letter", u"\\x41$", ""},
+        LastCharactersCase{"none with a control escape before a bracket", u"\\c[0-9]$", ""},
+        LastCharactersCase{"none with an alternative", u"[0-9]$|x", ""},
+        LastCharactersCase{"none with flags", u"(?i)[a-z]$", ""},
+        LastCharactersCase{"none after a group", u"(ab)+$", ""},
+        LastCharactersCase{"none for a lazy count", u"[0-9]+?$", ""}),
+    RowName<LastCharactersCase>);
 
 // --- NUL records -----------------------------------------------------------------------------
 

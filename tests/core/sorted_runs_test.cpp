@@ -24,10 +24,18 @@ namespace {
 std::string StableSortInRuns(const std::string& bytes, std::int32_t column, SortOrder direction,
                              const DocumentForm& form, std::size_t blockSize, std::size_t fanIn,
                              std::size_t readSize) {
-    const std::string_view lineBreak = LineBreakBytes(form.lineBreak);
     const std::size_t mark = PreambleSize(bytes, form);
     SortedRunSettings settings{{}, direction, {form.encoding, false, form.lineBreak}};
     settings.line.columns.first = column;
+    const std::string_view lineBreak = LineEndOf(settings);
+    // Where the line that holds `at` ends, with its break (a UTF-16 break at an even place).
+    const auto lineEndAfter = [&](std::size_t at) {
+        for (std::size_t k = bytes.find(lineBreak, at); k != bytes.npos;
+             k = bytes.find(lineBreak, k + 1)) {
+            if (!IsUtf16(form.encoding) || (k - mark) % 2 == 0) return k + lineBreak.size();
+        }
+        return bytes.size();
+    };
     std::vector<std::string> runs;
     std::vector<bool> tableCoded;
     SortedRunScratch scratch;  // kept from run to run, as each thread of the tool keeps its own
@@ -35,8 +43,7 @@ std::string StableSortInRuns(const std::string& bytes, std::int32_t column, Sort
         // Whole lines, until the block holds blockSize bytes or more.
         std::size_t end = from;
         do {
-            const std::size_t at = bytes.find(lineBreak, end);
-            end = at == bytes.npos ? bytes.size() : at + lineBreak.size();
+            end = lineEndAfter(end);
         } while (end - from < blockSize && end < bytes.size());
         std::string block = bytes.substr(from, end - from);
         runs.emplace_back();
@@ -85,13 +92,13 @@ std::string StableSortInRuns(const std::string& bytes, std::int32_t column, Sort
         runs = std::move(merged);
     }
     std::string result = bytes.substr(0, mark);
-    bool first = true;
-    merge(runs, [&](std::string_view, std::string_view line) {
-        if (!first) result += lineBreak;
-        first = false;
-        result += line;
-    });
-    if (!first && std::string_view(bytes).substr(mark).ends_with(lineBreak)) result += lineBreak;
+    SortedLinesJoin join(settings);
+    merge(runs, [&](std::string_view, std::string_view line) { join.Add(line, result); });
+    const std::string_view text = std::string_view(bytes).substr(mark);
+    join.Finish(
+        text.size() >= lineBreak.size() &&
+            EndOfLastLine(text, lineBreak, form, text.size() - lineBreak.size()) == text.size(),
+        result);
     return result;
 }
 
@@ -130,6 +137,10 @@ TEST(SortedRuns, GiveTheStableSortOfNamedDocuments) {
     const DocumentForm cp932{TextEncoding::CodePage932, false, LineBreak::CrLf};
     const DocumentForm utf8Lf{TextEncoding::Utf8, false, LineBreak::Lf};
     const DocumentForm markedUtf8{TextEncoding::Utf8, true, LineBreak::CrLf};
+    const DocumentForm eucJp{TextEncoding::EucJp, false, LineBreak::CrLf};
+    const DocumentForm utf16LeMarked{TextEncoding::Utf16Le, true, LineBreak::CrLf};
+    const DocumentForm utf16LeLf{TextEncoding::Utf16Le, false, LineBreak::Lf};
+    const DocumentForm utf16BeLf{TextEncoding::Utf16Be, false, LineBreak::Lf};
     const struct {
         const char* name;
         std::string bytes;
@@ -163,6 +174,18 @@ TEST(SortedRuns, GiveTheStableSortOfNamedDocuments) {
          "\xe3\x8a\xa4\n\xef\xbc\x88\xe6\xa0\xaa\xef\xbc\x89\n",
          1, utf8Lf},
         {"bytes of no character", "\x80z\r\n\xfd\r\n\x81\r\na\r\n", 1, cp932},
+        {"euc-jp kana and kanji, no final break", "\xa4\xa2\r\nb\r\n\xb4\xc1\r\na", 1, eucJp},
+        {"euc-jp half-width kana and bytes of no character", "\x8e\xb1\r\n\xff\r\n\xa5\xa2\r\n", 1,
+         eucJp},
+        {"utf-16le with its mark",
+         std::string("\xff\xfe"
+                     "b\0\r\0\n\0a\0\r\0\n\0",
+                     14),
+         1, utf16LeMarked},
+        {"utf-16be lf, no final break", std::string("\0b\0\n\0a\0\n\0c", 10), 1, utf16BeLf},
+        {"utf-16le lf bytes inside units split nothing",
+         std::string("\x41\x0a\x00\x4e\n\0a\0\n\0", 10), 1, utf16LeLf},
+        {"utf-16 mark alone", "\xff\xfe", 1, utf16LeMarked},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -207,6 +230,37 @@ TEST(SortedRuns, GiveTheStableSortOfRandomDocuments) {
             }
             if (i + 1 < lines || random() % 2 == 0) bytes += lineBreak;
         }
+        const auto column = static_cast<std::int32_t>(1 + random() % 4);
+        SCOPED_TRACE(testing::Message() << "round " << round << " column " << column);
+        ExpectStableSort(bytes, column, form);
+    }
+}
+
+// Random EUC-JP and UTF-16 documents of either byte order, with and without the mark, in
+// either break, ended or not: their keys are cut from the decoded lines. The UTF-16 pieces put
+// a break's bytes out of step inside units (U+0A41 U+4E00 holds 0A 00 at an odd place, U+4E00
+// U+0A41 holds 00 0A; U+0D15 the same for CR), so that only a break at a unit's place splits.
+TEST(SortedRuns, GiveTheStableSortOfRandomEucJpAndUtf16Documents) {
+    std::mt19937 random(2621);
+    const std::u16string_view pieces[] = {
+        u"a",      u"A",      u"b",      u"\u3042", u"\u30A2", u"\uFF71", u"\u6F22",    u"\u00E9",
+        u"\u0A41", u"\u4E00", u"\u0D15", u"\uFF5E", u"z",      u" ",      u"\U0001F600"};
+    const TextEncoding encodings[] = {TextEncoding::EucJp, TextEncoding::Utf16Le,
+                                      TextEncoding::Utf16Be};
+    for (int round = 0; round < 96; ++round) {
+        const TextEncoding encoding = encodings[round % 3];
+        const DocumentForm form{encoding, encoding != TextEncoding::EucJp && round % 6 >= 3,
+                                round % 12 >= 6 ? LineBreak::Lf : LineBreak::CrLf};
+        const std::u16string lineBreak(LineBreakText(form.lineBreak));
+        std::u16string text;
+        const std::size_t lines = 1 + random() % 50;
+        for (std::size_t i = 0; i < lines; ++i) {
+            const std::size_t length = random() % 6;
+            for (std::size_t k = 0; k < length; ++k) text += pieces[random() % std::size(pieces)];
+            if (i + 1 < lines || random() % 2 == 0) text += lineBreak;
+        }
+        // EUC-JP has no form for some pieces: they are "?" there.
+        const std::string bytes = EncodeDocument(text, form);
         const auto column = static_cast<std::int32_t>(1 + random() % 4);
         SCOPED_TRACE(testing::Message() << "round " << round << " column " << column);
         ExpectStableSort(bytes, column, form);

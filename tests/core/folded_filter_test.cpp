@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+// The filter that folds (-i) and the filter on a regular expression look for bytes before they
+// decode a key: held to the same filter deciding every line on its decoded key, on random
+// documents full of the characters that make the looking hard (kana in three widths, a half-
+// width kana before its voiced mark, trail bytes equal to a form, lone lead bytes).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/folded_text.h"
+#include "core/form_places.h"
+#include "core/key_filter.h"
+#include "core/key_regex.h"
+#include "core/key_selection.h"
+#include "core/option_filter.h"
+
+namespace tavisk {
+namespace {
+
+// Pieces of code page 932 lines, each a character or a byte that begins or ends one.
+const std::vector<std::string> CodePage932Pieces = {
+    "\x82\xa0",  // あ
+    "\x83\x41",  // ア
+    "\xb1",      // ｱ, and the trail byte of many pairs
+    "\x88\xb1",  // a pair ending in ｱ's byte
+    "\xb6",      // ｶ
+    "\xde",      // ﾞ, which joins the kana before it
+    "\xdf",      // ﾟ
+    "\x82\xa9",  // か
+    "\x82\xaa",  // が
+    "\x83\x4a",  // カ
+    "\x81\x4a",  // ゛
+    "a",        "A",
+    "\x89\x41",  // a pair ending in A's byte
+    "\x89\x61",  // a pair ending in a's byte
+    "\x82\x81",  // ａ
+    "\x82\x60",  // Ａ
+    "\x87\x65",  // a unit sign among the NEC characters
+    "\x87\x5f",
+    "\x81\x40",  // the ideographic space
+    " ",
+    "\x81",  // a lead byte, alone before what does not complete it
+    "\x82",
+    "\x85\x40",  // a pair that is no character
+    "\xfd",      // a byte that is no character
+    "\x81\x5b",  // ー
+    "\xb0",      // ｰ
+    "\x8c\x9a",  // a common ideograph
+    "\xed\x40",  // an NEC-selected IBM extension, a code of two forms
+    "\xfa\x5c", "1", "7",
+    "\r",  // a line terminator, before which a regular expression's '$' stands too
+};
+
+const std::vector<std::string> Utf8Pieces = {
+    "あ",           "ア", "ｱ",    "ｶ",    "ﾞ",  "か",
+    "\xe3\x82\x99",                                          // a combining voiced mark
+    "が",           "a",  "A",    "ａ",   "Ａ", "\xc3\xa0",  // à
+    "a\xcc\x80",                                             // a and a combining grave accent
+    "\xe3\x8c\x83",                                          // ㌃
+    "ー",           " ",  "\xe3", "\x80", "漢", "1",        "7", "\r",
+    "\xc2\x85",      // a line terminator, as is
+    "\xe2\x80\xa8",  // this one
+    "１",
+};
+
+struct Document {
+    std::string text;
+    std::vector<std::string_view> lines;
+};
+
+Document RandomDocument(std::mt19937& random, const std::vector<std::string>& pieces) {
+    std::vector<std::size_t> sizes;
+    Document document;
+    const std::size_t lines = random() % 40;
+    for (std::size_t line = 0; line < lines; ++line) {
+        const std::size_t start = document.text.size();
+        for (std::size_t n = random() % 10; n-- > 0;)
+            document.text += pieces[random() % pieces.size()];
+        sizes.push_back(document.text.size() - start);
+        document.text += '\n';
+    }
+    std::size_t at = 0;
+    for (const std::size_t size : sizes) {
+        document.lines.push_back(std::string_view(document.text).substr(at, size));
+        at += size + 1;
+    }
+    return document;
+}
+
+// The filter's decision without any looking at bytes: cut, decode, fold, match.
+bool KeepsLiterally(const LineOptions& options, TextEncoding encoding, std::u16string_view search,
+                    MatchMode mode, bool keepMatching, std::string_view line) {
+    const KeySelection selection(options, encoding);
+    const std::string_view bytes = selection.KeyOf(line);
+    std::vector<char16_t> units(bytes.size());
+    const char16_t* const end = DecodeKeyInto(bytes, encoding, units.data());
+    const std::u16string_view key(units.data(), static_cast<std::size_t>(end - units.data()));
+    if (options.regularExpression) {
+        const KeyRegex regex(search, options.ignoreCase);
+        KeyRegex::Matcher matcher(regex);
+        return matcher.Finds(key) == keepMatching;
+    }
+    return FilterKeepsKey(FoldedText(key), FoldedText(search), mode, keepMatching);
+}
+
+LineOptions RandomOptions(std::mt19937& random) {
+    LineOptions options;
+    options.ignoreCase = true;
+    switch (random() % 4) {
+        case 0:
+            break;
+        case 1:
+            options.columns.first = static_cast<std::int32_t>(1 + random() % 4);
+            break;
+        case 2:
+            options.columns.first = static_cast<std::int32_t>(1 + random() % 4);
+            options.columns.last = options.columns.first + static_cast<std::int32_t>(random() % 6);
+            break;
+        default:
+            options.fields = KeyFields{U' ', static_cast<std::int32_t>(1 + random() % 2)};
+            break;
+    }
+    return options;
+}
+
+struct Corpus {
+    const char* name;
+    TextEncoding encoding;
+    const std::vector<std::string>* pieces;
+};
+
+const Corpus Corpora[] = {
+    {"code page 932", TextEncoding::CodePage932, &CodePage932Pieces},
+    {"UTF-8", TextEncoding::Utf8, &Utf8Pieces},
+};
+
+TEST(FoldedFilterTest, KeepsWhatFoldingEveryKeyKeeps) {
+    const std::u16string searches[] = {u"あ", u"ア", u"ｱ",  u"a",    u"Ａ",   u"か",    u"かな",
+                                       u"が", u"ｶﾞ", u"ー", u"ああ", u"あー", u"あある"};
+    const MatchMode modes[] = {MatchMode::Contains, MatchMode::Prefix, MatchMode::Suffix,
+                               MatchMode::Exact};
+    std::mt19937 random(25);
+    for (const Corpus& corpus : Corpora) {
+        for (int round = 0; round < 600; ++round) {
+            const Document document = RandomDocument(random, *corpus.pieces);
+            const LineOptions options = RandomOptions(random);
+            const std::u16string& search = searches[random() % std::size(searches)];
+            const MatchMode mode = modes[random() % std::size(modes)];
+            const bool keepMatching = random() % 2 == 0;
+            const OptionFilter filter(options, corpus.encoding, search, mode, keepMatching);
+            OptionFilter::Part part(filter, document.text);
+            for (const std::string_view line : document.lines) {
+                ASSERT_EQ(part.Keeps(line), KeepsLiterally(options, corpus.encoding, search, mode,
+                                                           keepMatching, line))
+                    << corpus.name << " round " << round << " line '" << line << "'";
+            }
+        }
+    }
+}
+
+TEST(FoldedFilterTest, RegularExpressionKeepsWhatMatchingEveryKeyKeeps) {
+    const std::u16string patterns[] = {u"^あ",      u"ア+",    u"aA",        u"^かな$",
+                                       u"が.",      u"ｱ",      u"[0-9]{2}$", u"a$",
+                                       u"[1-7a]+$", u"A{1,}$", u"[0-9]{0}$"};
+    std::mt19937 random(27);
+    for (const Corpus& corpus : Corpora) {
+        for (int round = 0; round < 300; ++round) {
+            const Document document = RandomDocument(random, *corpus.pieces);
+            LineOptions options = RandomOptions(random);
+            options.ignoreCase = false;
+            options.regularExpression = true;
+            const std::u16string& pattern = patterns[random() % std::size(patterns)];
+            const OptionFilter filter(options, corpus.encoding, pattern, MatchMode::Contains, true);
+            OptionFilter::Part part(filter, document.text);
+            for (const std::string_view line : document.lines) {
+                ASSERT_EQ(part.Keeps(line), KeepsLiterally(options, corpus.encoding, pattern,
+                                                           MatchMode::Contains, true, line))
+                    << corpus.name << " round " << round << " line '" << line << "'";
+            }
+        }
+    }
+}
+
+// Every place where one of the forms stands, found one by one as a filter asks: from a place
+// that never moves back, up to a limit.
+TEST(FormPlacesTest, FindsEveryPlaceThatASearchFindsInOrder) {
+    std::mt19937 random(26);
+    const std::string alphabet = "ab\xb1\x82\xa0";
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        for (std::size_t n = random() % 300; n-- > 0;) text += alphabet[random() % alphabet.size()];
+        std::vector<std::string> forms;
+        for (std::size_t n = 1 + random() % 3; n-- > 0;) {
+            std::string form;
+            for (std::size_t k = 1 + random() % 3; k-- > 0;)
+                form += alphabet[random() % alphabet.size()];
+            forms.push_back(form);
+        }
+        FormPlaces places(text, forms);
+        const char* const begin = text.data();
+        for (std::size_t from = 0; from < text.size();) {
+            const std::size_t limit = std::min(text.size(), from + 1 + random() % 90);
+            std::size_t expected = limit;
+            for (std::size_t at = from; at < limit && expected == limit; ++at) {
+                for (const std::string& form : forms)
+                    if (std::string_view(text).substr(at).starts_with(form)) expected = at;
+            }
+            const char* found = places.Next(begin + from, begin + limit);
+            ASSERT_EQ(found == nullptr ? limit : static_cast<std::size_t>(found - begin), expected)
+                << "round " << round << " from " << from << " limit " << limit;
+            from = found == nullptr ? limit : expected + 1;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavisk
