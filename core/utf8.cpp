@@ -65,14 +65,28 @@ WordCheck WordSequences(const unsigned char* p, std::uint64_t pending) {
     return {true, asked == continuation, true, (lead2 | lead3) >> 56 | lead3 >> 48};
 }
 
-std::size_t PendingBytes(std::uint64_t pending) {
-    return pending == 0 ? 0 : (pending >> 15 & 1) != 0 ? 2 : 1;
-}
-
-bool PendingAreContinuations(const unsigned char* p, std::uint64_t pending) {
-    const std::size_t count = PendingBytes(pending);
+// Passes over the continuation bytes that the word before asked of this one; false when they
+// are not there.
+bool SkipPending(const unsigned char*& p, const unsigned char* end, std::uint64_t pending) {
+    const std::size_t count = pending == 0 ? 0 : (pending >> 15 & 1) != 0 ? 2 : 1;
+    if (static_cast<std::size_t>(end - p) < count) return false;
     for (std::size_t k = 0; k < count; ++k) {
         if (!IsUtf8Continuation(p[k])) return false;
+    }
+    p += count;
+    return true;
+}
+
+// Reads characters one at a time from p until it has passed `until`, as far as `end` lets a
+// sequence run on; false at a byte that begins no well-formed sequence.
+bool ReadCharacters(const unsigned char*& p, const unsigned char* until, const unsigned char* end,
+                    Utf8Check& check) {
+    while (p < until) {
+        char32_t c;
+        const int length = Utf8SequenceAt(p, static_cast<std::size_t>(end - p), c);
+        if (length == 0) return false;
+        check.anyNonAscii = check.anyNonAscii || length > 1;
+        p += length;
     }
     return true;
 }
@@ -145,28 +159,13 @@ Utf8Check CheckUtf8(std::string_view bytes) {
         }
         // A rarer character in the word: read from the first character that begins in it,
         // one at a time, past its end.
-        if (!PendingAreContinuations(p, pending)) return {false, true};
         const unsigned char* const wordEnd = p + 8;
-        p += PendingBytes(pending);
-        pending = 0;
-        while (p < wordEnd) {
-            char32_t c;
-            const int length = Utf8SequenceAt(p, static_cast<std::size_t>(end - p), c);
-            if (length == 0) return {false, true};
-            check.anyNonAscii = check.anyNonAscii || length > 1;
-            p += length;
+        if (!SkipPending(p, end, pending) || !ReadCharacters(p, wordEnd, end, check)) {
+            return {false, true};
         }
+        pending = 0;
     }
-    if (static_cast<std::size_t>(end - p) < PendingBytes(pending)) return {false, true};
-    if (pending != 0 && !PendingAreContinuations(p, pending)) return {false, true};
-    p += PendingBytes(pending);
-    while (p < end) {
-        char32_t c;
-        const int length = Utf8SequenceAt(p, static_cast<std::size_t>(end - p), c);
-        if (length == 0) return {false, true};
-        check.anyNonAscii = check.anyNonAscii || length > 1;
-        p += length;
-    }
+    if (!SkipPending(p, end, pending) || !ReadCharacters(p, end, end, check)) return {false, true};
     return check;
 }
 
