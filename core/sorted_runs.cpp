@@ -221,6 +221,36 @@ bool AppendPrimary(const std::vector<PrimaryNumber>& numbers, std::uint32_t weig
     return true;
 }
 
+// For each pair of code page 932 bytes as decoding looks them up (a byte and the one after it,
+// or a key's last byte with 0): the one element of its character, as the primary's number << 17,
+// whether the character takes both bytes << 16, and the secondary's number (0: none); or
+// NoPairElement for a character without one element wherever it stands, or of other than one
+// or two bytes, or with a primary of 0x7FFF or more. The ranks read code page 932 keys so too.
+constexpr std::uint32_t NoPairElement = 0xFFFFFFFFu;
+
+const std::vector<std::uint32_t>& PairElementsOf(const CollationTable& table,
+                                                 const SecondaryNumbers& secondaries) {
+    static const std::vector<std::uint32_t> entries = [&] {
+        const CodePage932& codePage = CodePage932Table();
+        std::vector<std::uint32_t> made(0x10000, NoPairElement);
+        for (std::size_t pair = 0; pair < made.size(); ++pair) {
+            const std::uint32_t decoded = codePage.decoded[pair];
+            const std::uint32_t single = table.SingleElement(DecodedUnit(decoded));
+            const std::uint32_t bytes = DecodedBytes(decoded);
+            if (single == CollationTable::NotSingle || (single >> 16) >= 0x7FFF ||
+                (bytes != 1 && bytes != 2)) {
+                continue;
+            }
+            const std::uint16_t secondary = single & 0xFFFF;
+            const std::uint32_t number = secondary == 0 ? 0 : secondaries.number[secondary];
+            if (secondary != 0 && number == 0) continue;
+            made[pair] = (single >> 16) << 17 | (bytes == 2 ? 1u << 16 : 0u) | number;
+        }
+        return made;
+    }();
+    return entries;
+}
+
 // The codes of keys. By the collation table: the key's non-zero primaries (each its number
 // times two, in two bytes, high byte first, never both zero), two zero bytes, its non-zero
 // secondaries (each its number, in runs of the common one: AppendSecondaries):
@@ -229,7 +259,43 @@ bool AppendPrimary(const std::vector<PrimaryNumber>& numbers, std::uint32_t weig
 // sort key, for a key that the table cannot weigh; the two kinds never meet in one merge.
 class KeyCoder {
 public:
-    KeyCoder() : table_(KeyCollationTable()), secondaries_(SecondaryNumbersOf(table_)) {}
+    KeyCoder()
+        : table_(KeyCollationTable()),
+          secondaries_(SecondaryNumbersOf(table_)),
+          pairs_(PairElementsOf(table_, secondaries_)) {}
+
+    // The table's code of a code page 932 key in its encoded form, read from its bytes a
+    // character at a time (PairElementsOf). False, with `code` as it was, at the first
+    // character that is not one element wherever it stands: the key is then decoded.
+    bool AppendCodePage932Code(std::string_view key, std::string& code) {
+        const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
+        const std::size_t start = code.size();
+        // Every character takes a byte or more and gives a primary at most.
+        code.resize(start + 2 * key.size() + 2);
+        std::size_t at = start;
+        secondaryNumbers_.clear();
+        for (std::size_t i = 0; i < key.size();) {
+            const std::size_t pair = std::size_t{in[i]} << 8 | (i + 1 < key.size() ? in[i + 1] : 0);
+            const std::uint32_t entry = pairs_[pair];
+            if (entry == NoPairElement) {
+                code.resize(start);
+                return false;
+            }
+            const auto twice = static_cast<std::uint16_t>(2 * (entry >> 17));
+            if (twice != 0) {
+                code[at] = static_cast<char>(twice >> 8);
+                code[at + 1] = static_cast<char>(twice & 0xFF);
+                at += 2;
+            }
+            if ((entry & 0xFFFF) != 0) secondaryNumbers_.push_back(entry & 0xFFFF);
+            i += (entry >> 16 & 1) != 0 ? 2 : 1;
+        }
+        code[at] = '\0';
+        code[at + 1] = '\0';
+        code.resize(at + 2);
+        AppendSecondaries(secondaryNumbers_, secondaries_, code);
+        return true;
+    }
 
     // False, with `code` as it was, when the table cannot weigh the key.
     bool AppendTableCode(std::u16string_view key, std::string& code) {
@@ -323,6 +389,7 @@ public:
 private:
     const CollationTable& table_;
     const SecondaryNumbers& secondaries_;
+    const std::vector<std::uint32_t>& pairs_;
     KeyCollator collator_;
     std::optional<CollationElementReader> reader_;
     std::vector<CollationElement> elements_;
@@ -340,6 +407,13 @@ public:
         // EUC-JP and UTF-16 keys are cut from the decoded line, code page 932 and UTF-8 keys
         // from the line's bytes.
         const std::string_view decoded = selection_.CutsText() ? line : selection_.KeyOf(line);
+        // Most code page 932 keys are coded from their bytes, without decoding them (an empty
+        // key has the empty code).
+        if (byTable && !settings_.line.numeric &&
+            settings_.form.encoding == TextEncoding::CodePage932 &&
+            (decoded.empty() || coder_.AppendCodePage932Code(decoded, code))) {
+            return true;
+        }
         scratch_.resize(std::max(scratch_.size(), decoded.size()));
         const std::u16string_view text(
             scratch_.data(), static_cast<std::size_t>(

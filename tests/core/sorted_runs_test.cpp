@@ -268,7 +268,8 @@ TEST(SortedRuns, GiveTheStableSortOfRandomEucJpAndUtf16Documents) {
 }
 
 // Keys of equal primaries that differ in their secondaries, before, among and after common
-// ones, and in how many they have: voiced and semi-voiced kana, marks, widths.
+// ones, and in how many they have: voiced and semi-voiced kana, marks, widths; in UTF-8 and in
+// code page 932.
 TEST(SortedRuns, GiveTheStableSortOfKeysThatDifferOnlyInSecondaries) {
     std::mt19937 random(2626);
     // Characters of code page 932, which the table weighs.
@@ -286,7 +287,9 @@ TEST(SortedRuns, GiveTheStableSortOfKeysThatDifferOnlyInSecondaries) {
                                   "\xef\xbd\x81",
                                   "\xe3\x81\x8b",
                                   "\xe3\x81\x8c"};
-    const DocumentForm form{TextEncoding::Utf8, false, LineBreak::Lf};
+    const DocumentForm utf8{TextEncoding::Utf8, false, LineBreak::Lf};
+    // The same keys in code page 932, which are coded from their bytes.
+    const DocumentForm codePage932{TextEncoding::CodePage932, false, LineBreak::Lf};
     for (int round = 0; round < 40; ++round) {
         std::string bytes;
         for (int line = 0; line < 40; ++line) {
@@ -295,7 +298,8 @@ TEST(SortedRuns, GiveTheStableSortOfKeysThatDifferOnlyInSecondaries) {
             bytes += "\n";
         }
         SCOPED_TRACE(testing::Message() << "round " << round);
-        ExpectStableSort(bytes, 1, form);
+        ExpectStableSort(bytes, 1, utf8);
+        ExpectStableSort(EncodeDocument(DecodeDocument(bytes, utf8), codePage932), 1, codePage932);
     }
 }
 
