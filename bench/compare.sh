@@ -5,7 +5,8 @@
 # cores, and prints the medians and the ratio engine / GNU for each key distribution, both
 # directions, at the generator's column and at a column beyond every line; then the peak
 # memory of tavisk-lines sort against GNU sort's on the same files, with the file's size; then
-# tavisk-lines sort on the same text in UTF-8 with LF line ends.
+# tavisk-lines sort on the same text in UTF-8 with LF line ends, against GNU sort and against
+# its own sort of the code page 932 text, with both peaks of memory.
 #
 #   bench/compare.sh [BUILD_DIR]
 #   environment: LINES (1000000), RUNS (5), CORES ("0 0,1"), SHORT_LINES (20000000; 0 skips
@@ -157,18 +158,30 @@ growth() {
 }
 
 # The same text in UTF-8 with LF line ends, where the tool's columns are cells and GNU's
-# -k1.COLUMN counts bytes: the yardstick is GNU's byte sort of the same file.
+# -k1.COLUMN counts bytes: the yardstick is GNU's byte sort of the same file, and beside it the
+# tool's sort of the text in code page 932 with CR LF, run in turn with it on the same cores.
 utf8_lf() {
-    local file="$work/distinct-utf8-lf.txt" column cores ms gnu
+    local file="$work/distinct-utf8-lf.txt" ansi="$work/distinct-cp932.txt" column cores ms gnu cp932
     column=$("$build/bench/make_document" distinct "$lines" 1 "$file" utf8-lf)
-    printf '%-28s %-5s %10s %10s %7s\n' "command (UTF-8, LF)" cores "ms" "GNU ms" ratio
+    "$build/bench/make_document" distinct "$lines" 1 "$ansi" >/dev/null
+    printf '%-28s %-5s %10s %10s %7s %10s %9s\n' "command (UTF-8, LF)" cores "ms" "GNU ms" ratio \
+        "932 ms" "÷ 932"
     for cores in $cores_list; do
         ms=$(median_ms taskset -c "$cores" "$cli" sort -c "$column" "$file")
         gnu=$(median_ms taskset -c "$cores" env LC_ALL=C sort -s -t $'\x01' -k1."$column" "$file")
-        printf '%-28s %-5s %10d %10d %7s\n' "tavisk-lines sort -c $column" "$cores" "$ms" "$gnu" \
-            "$(ratio "$ms" "$gnu")"
+        cp932=$(median_ms taskset -c "$cores" "$cli" sort -c "$column" "$ansi")
+        printf '%-28s %-5s %10d %10d %7s %10d %9s\n' "tavisk-lines sort -c $column" "$cores" "$ms" \
+            "$gnu" "$(ratio "$ms" "$gnu")" "$cp932" "$(ratio "$ms" "$cp932")"
     done
-    rm -f "$file"
+    printf '%-28s %10s %12s %12s %7s\n' "peak memory (UTF-8, LF)" "file kB" "UTF-8 kB" "932 kB" \
+        "÷ file"
+    local peak peak932
+    peak=$(median_peak_kb "$cli" sort -c "$column" "$file")
+    peak932=$(median_peak_kb "$cli" sort -c "$column" "$ansi")
+    printf '%-28s %10d %12d %12d %7s\n' "tavisk-lines sort -c $column" \
+        "$(($(stat -c %s "$file") / 1024))" "$peak" "$peak932" \
+        "$(ratio "$peak" "$(($(stat -c %s "$file") / 1024))")"
+    rm -f "$file" "$ansi"
 }
 
 for section in $sections; do

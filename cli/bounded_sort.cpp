@@ -5,9 +5,12 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/background_writer.h"
 #include "cli/search_text.h"
 #include "cli/temporary_file.h"
 #include "core/document_blocks.h"
@@ -243,6 +246,7 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
     std::vector<std::string> made(threads);
     std::vector<SortedRun> counted(threads);
     std::vector<SortedRunScratch> scratch(threads);
+    std::vector<RunSpan> spans(threads);
     for (bool more = true; more;) {
         std::size_t ready = 0;
         while (ready < threads && (more = blocks.Next(block[ready]))) {
@@ -254,15 +258,21 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
             }
             ++ready;
         }
+        // Each run is written once it is made, while the other threads still sort theirs; the
+        // runs keep the input's order in `runs`, wherever they lie in the file.
+        std::mutex fileInUse;
         RunParts(ready, [&](std::size_t p) {
             made[p].clear();
             counted[p] = AppendSortedRun(block[p], settings, made[p], scratch[p]);
+            if (made[p].empty()) return;
+            const std::lock_guard lock(fileInUse);
+            spans[p] = {runsFile.get(), runsFile->Size(), static_cast<std::int64_t>(made[p].size()),
+                        counted[p].tableCoded};
+            runsFile->Append(made[p]);
         });
         for (std::size_t p = 0; p < ready; ++p) {
             if (made[p].empty()) continue;
-            runs.push_back({runsFile.get(), runsFile->Size(),
-                            static_cast<std::int64_t>(made[p].size()), counted[p].tableCoded});
-            runsFile->Append(made[p]);
+            runs.push_back(spans[p]);
             lines += static_cast<std::int64_t>(counted[p].lines);
             settings.tableCodes = settings.tableCodes && counted[p].tableCoded;
         }
@@ -309,12 +319,21 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
     }
 
     // The last merge writes the lines, joined as the sort in memory joins them; with -u only
-    // the first of the lines of equal codes, which came first in the input.
+    // the first of the lines of equal codes, which came first in the input. Into a file or a
+    // pipe they go out on a thread of their own, beside the merge; on a terminal the progress
+    // line is ended first.
     const bool onTerminal = output.IsTerminal();
-    const auto write = [&](std::string_view bytes) {
+    std::optional<BackgroundWriter> writer;
+    if (!onTerminal) writer.emplace([&](std::string_view bytes) { output.Write(bytes); });
+    const auto write = [&](std::string& bytes) {
         if (bytes.empty()) return;
-        if (onTerminal) progress.Finish();
+        if (writer) {
+            writer->Hand(bytes);
+            return;
+        }
+        progress.Finish();
         output.Write(bytes);
+        bytes.clear();
     };
     write(preamble);
     std::string piece;
@@ -329,13 +348,13 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
                    join.Add(line, piece);
                    if (piece.size() >= kPieceSize) {
                        write(piece);
-                       piece.clear();
                        progress.Show("merging", static_cast<int>(written * 100 / lines),
                                      static_cast<std::int64_t>(runs.size()), "runs");
                    }
                });
     join.Finish(blocks.EndsWithBreak(), piece);
     write(piece);
+    if (writer) writer->Finish();
 }
 
 }  // namespace tavisk

@@ -16,6 +16,8 @@
 #include "core/key_collator.h"
 #include "core/prefetch.h"
 #include "core/shifted_key.h"
+#include "core/utf8.h"
+#include "core/utf8_character.h"
 #include "core/worker_threads.h"
 
 namespace tavisk {
@@ -337,6 +339,122 @@ private:
     const EncodedKeys& keys_;
     const CodePage932& codePage_ = CodePage932Table();
     const std::uint16_t* pairs_ = PairPrimaries().data();
+};
+
+// The keys split into the parts of the work, one for each thread.
+struct KeyParts {
+    std::size_t keys;
+    std::size_t count;
+    std::size_t Begin(std::size_t part) const { return keys * part / count; }
+};
+
+// Keys of UTF-8 lines, read from their bytes as BytesOfKeys reads code page 932 keys: one
+// character at a time, as far as the code needs, never decoded into storage of their own. Where
+// each key begins in its line is found once: the cells before the column take reading every
+// character before it.
+class Utf8BytesOfKeys {
+public:
+    explicit Utf8BytesOfKeys(const Utf8Keys& keys) : keys_(keys) {
+        if (keys_.column == 1) return;  // every key begins its line
+        const std::size_t count = Count();
+        keyStart_ = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+        const KeyParts parts{count, PartsFor(count, KeysPerPart)};
+        RunParts(parts.count, [&](std::size_t part) {
+            for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
+                const std::string_view line = Line(i);
+                const std::string_view key = Utf8KeyBytesOf(line, keys_.column);
+                const auto start = static_cast<std::size_t>(key.data() - line.data());
+                keyStart_[i] = key.empty() ? NoKey : start < FarKey ? start : FarKey;
+            }
+        });
+    }
+    std::size_t Count() const { return keys_.lines.Count(); }
+    bool Empty(std::size_t i) const { return Bytes(i).empty(); }
+    std::string_view Bytes(std::size_t i) const {
+        const std::string_view line = Line(i);
+        if (!keyStart_) return line;
+        const std::uint32_t start = keyStart_[i];
+        if (start == NoKey) return {};
+        if (start == FarKey) return Utf8KeyBytesOf(line, keys_.column);
+        return line.substr(start);
+    }
+    std::u16string_view Text(std::size_t i, std::u16string& scratch) const {
+        const std::string_view bytes = Bytes(i);
+        if (scratch.size() < bytes.size()) scratch.resize(bytes.size());
+        const char16_t* const end = DecodeUtf8Into(bytes, scratch.data());
+        return {scratch.data(), static_cast<std::size_t>(end - scratch.data())};
+    }
+    // PrimaryCode's code of the decoded key, NoCode included; `resume` as PrimaryCode's, in
+    // bytes. A character of one element is weighed by its unit's element; any other, by the
+    // table's visit of its units (two for a character beyond U+FFFF), as Visit weighs them in
+    // the decoded text.
+    std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
+                             int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr,
+                             std::uint32_t* resume = nullptr) const {
+        const std::string_view key = Bytes(i);
+        const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
+        const bool resuming = resume != nullptr && *resume != FromTheStart;
+        CodeBuilder code(resuming ? 1 : skip, wanted, lead);
+        const auto add = [&](const TableElement& e) { return code.Add(e.primary); };
+        // Reading on from a character of one element, which is weighed alike after anything.
+        std::size_t at = resuming ? *resume - 1 : 0;
+        char16_t previous = u'\0';  // the last code unit read
+        while (at < key.size()) {
+            const std::size_t from = at;
+            char32_t c;
+            at += static_cast<std::size_t>(Utf8CharacterAt(in + at, key.size() - at, c));
+            if (c < 0x10000) {
+                const auto unit = static_cast<char16_t>(c);
+                const std::uint32_t single = table.SingleElement(unit);
+                if (single != CollationTable::NotSingle) {
+                    if (!code.Add(static_cast<std::uint16_t>(single >> 16))) {
+                        if (resume != nullptr) *resume = ResumeAfter(from);
+                        return code.Code();
+                    }
+                    previous = unit;
+                    continue;
+                }
+            }
+            const char16_t units[2] = {static_cast<char16_t>(c < 0x10000 ? c : 0xD7C0 + (c >> 10)),
+                                       static_cast<char16_t>(0xDC00 | (c & 0x3FF))};
+            const std::size_t unitCount = c < 0x10000 ? 1 : 2;
+            for (std::size_t u = 0; u < unitCount; ++u) {
+                const CollationTable::Visited visited =
+                    table.VisitUnit(previous, from == 0 && u == 0, units[u], add);
+                if (visited == CollationTable::Enough) {
+                    if (resume != nullptr) *resume = FromTheStart;
+                    return code.Code();
+                }
+                if (visited == CollationTable::Unweighed) return NoCode;
+                previous = units[u];
+            }
+        }
+        return code.Code();  // the whole key, with fewer primaries than the code holds
+    }
+
+    void PrefetchEntry(std::size_t i) const { Prefetch(keys_.lines.EntryOf(i)); }
+    void PrefetchBytes(std::size_t i) const { Prefetch(KeyStart(i)); }
+    unsigned char FirstByte(std::size_t i) const {
+        return static_cast<unsigned char>(*KeyStart(i));
+    }
+
+private:
+    // A key's start in its line, or these: no key, or one too far into the line to be held.
+    static constexpr std::uint32_t NoKey = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::uint32_t FarKey = NoKey - 1;
+
+    std::string_view Line(std::size_t i) const {
+        return keys_.document.substr(keys_.lines.Start(i), keys_.lines.Length(i));
+    }
+    // Where a key that is not empty begins, or its line when that is not held.
+    const char* KeyStart(std::size_t i) const {
+        const char* const line = keys_.document.data() + keys_.lines.Start(i);
+        if (!keyStart_ || keyStart_[i] >= FarKey) return line;
+        return line + keyStart_[i];
+    }
+
+    const Utf8Keys& keys_;
+    std::unique_ptr<std::uint32_t[]> keyStart_;
 };
 
 // What a comparison of the key looks at: its primaries, a zero, its secondaries; false when
@@ -840,13 +958,6 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
     }
 }
 
-// The keys split into the parts of the work, one for each thread.
-struct KeyParts {
-    std::size_t keys;
-    std::size_t count;
-    std::size_t Begin(std::size_t part) const { return keys * part / count; }
-};
-
 // The counting pass of a counting sort of the keys by their first primary: how many keys of
 // each part fall in each bucket, and which keys only the collator can weigh from their start.
 // Only the first primary is worked out here, for most keys one character; a key that the table
@@ -1035,6 +1146,10 @@ std::vector<std::uint32_t> RankKeys(const HeldShiftedKeys& keys, std::size_t thr
 
 std::vector<std::uint32_t> RankKeys(const EncodedKeys& keys, std::size_t threads) {
     return RankKeySet(BytesOfKeys(keys), threads);
+}
+
+std::vector<std::uint32_t> RankKeys(const Utf8Keys& keys, std::size_t threads) {
+    return RankKeySet(Utf8BytesOfKeys(keys), threads);
 }
 
 }  // namespace tavisk

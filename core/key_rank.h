@@ -42,4 +42,15 @@ struct EncodedKeys {
 // The same ranks as for the keys decoded.
 std::vector<std::uint32_t> RankKeys(const EncodedKeys& keys, std::size_t threads = 0);
 
+// Keys of UTF-8 lines: the bytes of each line from cell column `column` on, as Utf8KeyBytesOf
+// cuts them. Like EncodedKeys, they are decoded only as far as ranking them needs.
+struct Utf8Keys {
+    std::string_view document;
+    const DocumentLines& lines;
+    std::int32_t column;
+};
+
+// The same ranks as for the keys decoded (DecodeUtf8).
+std::vector<std::uint32_t> RankKeys(const Utf8Keys& keys, std::size_t threads = 0);
+
 }  // namespace tavisk

@@ -348,11 +348,14 @@ void WriteSorted(Document document, SortOrder direction, const BytesCommandTunin
         anyKey ? EncodeLines(document, PartsOfLines(count, tuning)) : RewrittenPairs();
     if (collationTable.valid()) collationTable.get();
     step(LineCommandStep::Sorting);
-    // The keys of code page 932 lines are read from the lines themselves, and decoded only as
-    // far as ranking needs; the keys of other encodings are decoded whole.
+    // The keys of code page 932 and UTF-8 lines are read from the lines themselves, and decoded
+    // only as far as ranking needs; the keys of other encodings are decoded whole.
     std::vector<std::uint32_t> order;
     if (!anyKey) {
         order = EqualRanksOrder(count);  // every key is empty
+    } else if (count >= 2 && document.encoding == TextEncoding::Utf8) {
+        order = PartitionOrder(RankKeys(Utf8Keys{document.View(), document.split, document.column}),
+                               direction);
     } else if (count >= 2 && document.encoding != TextEncoding::CodePage932) {
         const DecodedKeys keys =
             DecodeKeys(document, PartsOfLines(count, tuning), [&] { return KeyDecoder(document); });

@@ -19,20 +19,21 @@
 namespace tavisk {
 namespace {
 
-// A record: the code's length, the code, the line's length, the line (without its break),
-// lengths as 32-bit numbers in the machine's order (a run never leaves the process).
-constexpr std::size_t LengthSize = sizeof(std::uint32_t);
+// A record: the code's length, the code, the line's length, the line (without its break).
+// A length is told in groups of seven bits, the lowest first, each but the last with its high
+// bit set: most lines and codes take one byte for it.
+constexpr std::size_t MostLengthBytes = 5;
 
 void AppendLength(std::size_t length, std::string& run) {
     if (length > 0xFFFFFFFFu) throw std::length_error("a line of more than 4 GiB cannot be sorted");
-    const auto value = static_cast<std::uint32_t>(length);
-    run.append(reinterpret_cast<const char*>(&value), LengthSize);
-}
-
-std::size_t LengthAt(const char* at) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, at, LengthSize);
-    return value;
+    char bytes[MostLengthBytes];
+    std::size_t count = 0;
+    do {
+        bytes[count] = static_cast<char>((length & 0x7F) | (length > 0x7F ? 0x80 : 0));
+        length >>= 7;
+        ++count;
+    } while (length > 0);
+    run.append(bytes, count);
 }
 
 // Bytewise, a code before every longer one that it begins: the order of the keys.
@@ -95,35 +96,58 @@ const SecondaryNumbers& SecondaryNumbersOf(const CollationTable& table) {
     return numbers;
 }
 
+// A count in bytes that compare as the counts do, and that no other count's bytes begin: below
+// 0xF0 the count itself, else 0xF0 + the number of bytes that follow, then those bytes, high
+// first. Turned round (every byte's complement), they compare the other way. Returns the end.
+char* WriteCount(std::uint32_t count, bool turnedRound, char* out) {
+    const auto put = [&](std::uint32_t byte) {
+        *out++ = static_cast<char>(turnedRound ? ~byte : byte);
+    };
+    if (count < 0xF0) {
+        put(count);
+        return out;
+    }
+    int bytes = 1;
+    while (bytes < 4 && count >> (8 * bytes) != 0) ++bytes;
+    put(0xF0u + static_cast<std::uint32_t>(bytes));
+    for (int k = bytes - 1; k >= 0; --k) put((count >> (8 * k)) & 0xFF);
+    return out;
+}
+
 // Appends the sequence of secondary numbers in bytes that compare as the sequences do, most
 // of a key's secondaries being the common one: the sequence is told as runs of k common
 // secondaries, each followed by another secondary x or by the end. A run that ends lower
 // (x below the common one, or the end) sorts before one that ends higher, whatever their
 // lengths; among the lower ones the shorter run first, among the higher ones the longer, and
-// at equal lengths by x. So a run is a region byte (1 lower, 2 higher), its length in four
-// bytes (turned round for a higher one), and x unless the sequence ends there.
+// at equal lengths by x. So a run is a region byte (1 lower, 2 higher), its length
+// (WriteCount, turned round for a higher one), and x unless the sequence ends there. A key all
+// of common secondaries takes two bytes.
 void AppendSecondaries(std::span<const std::uint16_t> numbers, const SecondaryNumbers& table,
                        std::string& code) {
-    const auto appendLength = [&](std::uint32_t length) {
-        for (int shift = 24; shift >= 0; shift -= 8) code += static_cast<char>(length >> shift);
-    };
+    // Each run takes at most a region byte, five of its length and two of x.
+    std::size_t at = code.size();
+    code.resize(at + 8 * (numbers.size() + 1));
+    char* out = code.data() + at;
     std::size_t i = 0;
     for (;;) {
         std::size_t k = 0;
         while (i + k < numbers.size() && numbers[i + k] == table.common) ++k;
         const auto run = static_cast<std::uint32_t>(k);
         if (i + k == numbers.size()) {
-            code += '\x01';
-            appendLength(run);
-            return;
+            *out++ = '\x01';
+            out = WriteCount(run, false, out);
+            break;
         }
         const std::uint16_t x = numbers[i + k];
-        code += x < table.common ? '\x01' : '\x02';
-        appendLength(x < table.common ? run : 0xFFFFFFFFu - run);
-        if (table.wide) code += static_cast<char>(x >> 8);
-        code += static_cast<char>(x & 0xFF);
+        const bool lower = x < table.common;
+        *out++ = lower ? '\x01' : '\x02';
+        out = WriteCount(run, !lower, out);
+        if (table.wide) *out++ = static_cast<char>(x >> 8);
+        *out++ = static_cast<char>(x & 0xFF);
         i += k + 1;
     }
+    at = static_cast<std::size_t>(out - code.data());
+    code.resize(at);
 }
 
 // The collator's primary weights that some code unit has as its one element, with the
@@ -212,14 +236,20 @@ public:
         const std::size_t start = code.size();
         secondaryNumbers_.clear();
         bool tooLarge = false;
+        // Room for a primary of every unit and the two zero bytes; a unit of more elements
+        // makes more.
+        code.resize(start + 2 * key.size() + 2);
+        std::size_t at = start;
         const bool weighed = table_.Visit(key, [&](const TableElement& e) {
             // Numbers from 0x8000 on cannot be doubled in two bytes: left to the collator.
             tooLarge = tooLarge || e.primary >= 0x8000;
             if (tooLarge) return false;
             if (e.primary != 0) {
+                if (at + 4 > code.size()) code.resize(code.size() + 2 * key.size() + 4);
                 const auto twice = static_cast<std::uint16_t>(2 * e.primary);
-                code += static_cast<char>(twice >> 8);
-                code += static_cast<char>(twice & 0xFF);
+                code[at] = static_cast<char>(twice >> 8);
+                code[at + 1] = static_cast<char>(twice & 0xFF);
+                at += 2;
             }
             if (e.secondary != 0) secondaryNumbers_.push_back(secondaries_.number[e.secondary]);
             return true;
@@ -228,7 +258,9 @@ public:
             code.resize(start);
             return false;
         }
-        code.append(2, '\0');
+        code[at] = '\0';
+        code[at + 1] = '\0';
+        code.resize(at + 2);
         AppendSecondaries(secondaryNumbers_, secondaries_, code);
         return true;
     }
@@ -379,7 +411,7 @@ SortedRun AppendSortedRun(std::span<char> block, const SortedRunSettings& settin
         return a.index < b.index;
     });
 
-    run.reserve(run.size() + bytes.size() + codes.size() + 2 * LengthSize * count);
+    run.reserve(run.size() + bytes.size() + codes.size() + 2 * MostLengthBytes * count);
     for (const Item& item : items) AppendRecord(code(item.index), lineAt(item.index), run);
     return {count, byTable};
 }
@@ -441,7 +473,7 @@ void AppendRecord(std::string_view code, std::string_view line, std::string& run
 }
 
 RunReader::RunReader(RunBytes read, std::size_t bufferSize)
-    : read_(std::move(read)), buffer_(std::max<std::size_t>(bufferSize, 2 * LengthSize)) {}
+    : read_(std::move(read)), buffer_(std::max<std::size_t>(bufferSize, 2 * MostLengthBytes)) {}
 
 bool RunReader::Fill(std::size_t needed) {
     while (end_ - begin_ < needed) {
@@ -460,17 +492,30 @@ bool RunReader::Fill(std::size_t needed) {
     return true;
 }
 
+std::size_t RunReader::ReadLength(std::size_t& used) {
+    std::size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        if (shift >= 7 * static_cast<int>(MostLengthBytes) || !Fill(used + 1)) {
+            throw std::runtime_error("a sorted run ends early");
+        }
+        const auto byte = static_cast<unsigned char>(buffer_[begin_ + used++]);
+        length |= std::size_t{byte & 0x7Fu} << shift;
+        if (byte < 0x80) return length;
+    }
+}
+
 bool RunReader::Next() {
-    if (!Fill(LengthSize)) return false;
-    const std::size_t codeLength = LengthAt(buffer_.data() + begin_);
-    if (!Fill(2 * LengthSize + codeLength)) throw std::runtime_error("a sorted run ends early");
-    const std::size_t lineLength = LengthAt(buffer_.data() + begin_ + LengthSize + codeLength);
-    const std::size_t recordLength = 2 * LengthSize + codeLength + lineLength;
-    if (!Fill(recordLength)) throw std::runtime_error("a sorted run ends early");
+    if (!Fill(1)) return false;
+    std::size_t used = 0;  // bytes of the record read so far
+    const std::size_t codeLength = ReadLength(used);
+    const std::size_t codeAt = used;
+    used += codeLength;
+    const std::size_t lineLength = ReadLength(used);
+    if (!Fill(used + lineLength)) throw std::runtime_error("a sorted run ends early");
     const char* const record = buffer_.data() + begin_;
-    code_ = {record + LengthSize, codeLength};
-    line_ = {record + 2 * LengthSize + codeLength, lineLength};
-    begin_ += recordLength;
+    code_ = {record + codeAt, codeLength};
+    line_ = {record + used, lineLength};
+    begin_ += used + lineLength;
     return true;
 }
 

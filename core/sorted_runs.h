@@ -100,6 +100,8 @@ public:
 
 private:
     bool Fill(std::size_t needed);
+    // The length at `used` bytes into the record being read; moves `used` past it.
+    std::size_t ReadLength(std::size_t& used);
 
     RunBytes read_;
     std::vector<char> buffer_;

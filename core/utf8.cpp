@@ -6,77 +6,17 @@
 #include <limits>
 
 #include "core/cell_width.h"
+#include "core/utf8_character.h"
 
 namespace tavisk {
 namespace {
 
 constexpr std::uint64_t HighBits = 0x8080808080808080u;
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length (2 to 4) of the well-formed sequence at p, as SequenceAt: every lead byte. The
-// ranges of the second byte leave out overlong forms, surrogates and code points beyond
-// U+10FFFF.
-int LongSequenceAt(const unsigned char* p, std::size_t available, char32_t& c) {
-    const unsigned char lead = p[0];
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (available < static_cast<std::size_t>(length) || p[1] < low || p[1] > high) return 0;
-    char32_t code = lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-        if (!IsContinuation(p[k])) return 0;
-        code = code << 6 | (p[k] & 0x3F);
-    }
-    c = code;
-    return length;
-}
-
-// The length (1 to 4) of the well-formed sequence at p, of which `available` bytes may be
-// read, with its code point in `c`; 0 when none begins there. ASCII and the three-byte
-// characters of Japanese text (U+0800 to U+FFFF but the surrogates) are read inline.
-inline int SequenceAt(const unsigned char* p, std::size_t available, char32_t& c) {
-    const unsigned lead = p[0];
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
-    }
-    if ((lead & 0xF0) == 0xE0 && available >= 3 && IsContinuation(p[1]) && IsContinuation(p[2])) {
-        const char32_t code = (lead & 0x0F) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-        if (code >= 0x800 && (code & 0xF800) != 0xD800) {
-            c = code;
-            return 3;
-        }
-        return 0;
-    }
-    return LongSequenceAt(p, available, c);
-}
-
 bool EightAscii(const unsigned char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
     return (word & HighBits) == 0;
-}
-
-// The character at p, or the escape of its first byte; returns the bytes it takes.
-inline int CharacterAt(const unsigned char* p, std::size_t available, char32_t& c) {
-    const int length = SequenceAt(p, available, c);
-    if (length != 0) return length;
-    c = 0xDC00 + p[0];
-    return 1;
 }
 
 void AppendUtf8(char32_t c, std::string& out) {
@@ -99,6 +39,36 @@ void AppendUtf8(char32_t c, std::string& out) {
 
 }  // namespace
 
+// The ranges of the second byte leave out overlong forms, surrogates and code points beyond
+// U+10FFFF.
+int LongUtf8SequenceAt(const unsigned char* p, std::size_t available, char32_t& c) {
+    const unsigned char lead = p[0];
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (available < static_cast<std::size_t>(length) || p[1] < low || p[1] > high) return 0;
+    char32_t code = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        if (!IsUtf8Continuation(p[k])) return 0;
+        code = code << 6 | (p[k] & 0x3F);
+    }
+    c = code;
+    return length;
+}
+
 Utf8Check CheckUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* const end = p + bytes.size();
@@ -109,7 +79,7 @@ Utf8Check CheckUtf8(std::string_view bytes) {
             continue;
         }
         char32_t c;
-        const int length = SequenceAt(p, static_cast<std::size_t>(end - p), c);
+        const int length = Utf8SequenceAt(p, static_cast<std::size_t>(end - p), c);
         if (length == 0) return {false, true};
         check.anyNonAscii |= length > 1;
         p += length;
@@ -127,7 +97,7 @@ char16_t* DecodeUtf8Into(std::string_view bytes, char16_t* out) {
             continue;
         }
         char32_t c;
-        p += CharacterAt(p, static_cast<std::size_t>(end - p), c);
+        p += Utf8CharacterAt(p, static_cast<std::size_t>(end - p), c);
         if (c >= 0x10000) {
             *out++ = static_cast<char16_t>(0xD7C0 + (c >> 10));
             *out++ = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
@@ -170,12 +140,12 @@ std::string EncodeUtf8(std::u16string_view text, std::size_t* inexact) {
             AppendUtf8(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[++i] - 0xDC00), bytes);
         } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
             const auto byte = static_cast<unsigned char>(unit - 0xDC00);
-            if (IsContinuation(byte) && loneLead != std::string::npos) {
+            if (IsUtf8Continuation(byte) && loneLead != std::string::npos) {
                 // The lead byte with the bytes after it: whether they now read as a character.
                 bytes += static_cast<char>(byte);
                 char32_t c;
                 const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + loneLead;
-                if (SequenceAt(p, bytes.size() - loneLead, c) != 0) {
+                if (Utf8SequenceAt(p, bytes.size() - loneLead, c) != 0) {
                     bytes[loneLead] = '?';
                     ++notExact;
                     loneLead = std::string::npos;
@@ -208,7 +178,7 @@ std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t column) {
     std::size_t cells = at;
     while (cells < skipped && at < line.size()) {
         char32_t c;
-        at += static_cast<std::size_t>(CharacterAt(p + at, line.size() - at, c));
+        at += static_cast<std::size_t>(Utf8CharacterAt(p + at, line.size() - at, c));
         cells += static_cast<std::size_t>(CellsOf(c, CellRule::Utf8));
     }
     return cells < skipped ? std::string_view() : line.substr(at);
@@ -236,7 +206,7 @@ std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t first, std::
             continue;
         }
         char32_t c;
-        const int length = CharacterAt(p + at, line.size() - at, c);
+        const int length = Utf8CharacterAt(p + at, line.size() - at, c);
         const int cells = CellsOf(c, CellRule::Utf8);
         if (column >= first && from == line.size()) from = at;
         if (column + cells - 1 > last) break;

@@ -13,6 +13,7 @@
 #include "core/code_page_932.h"
 #include "core/key_collator.h"
 #include "core/line_table.h"
+#include "core/utf8.h"
 #include "tests/core/look_alike_text.h"
 
 namespace tavisk {
@@ -317,6 +318,71 @@ TEST(KeyRank, KeysReadFromTheirBytesRankAsTheirDecodedTexts) {
         const EncodedKeys encoded{document.bytes, lines, column};
         for (const std::size_t threads : {1, 3}) {
             EXPECT_EQ(RankKeys(encoded, threads), RankKeys(keys, threads))
+                << "column " << column << ", " << threads << " threads";
+        }
+    }
+}
+
+// Lines of UTF-8 bytes, joined with LF: look-alike text with characters beyond code page 932
+// (Hangul, characters of four bytes), bytes that begin no character (kept as their escapes),
+// marks after all of them, a long shared head on some lines and copies of earlier lines.
+std::string RandomUtf8Lines(std::mt19937& random, std::size_t count,
+                            std::vector<std::size_t>& starts) {
+    const std::vector<std::string> others = {"\xED\x95\x9C",      // 한, Hangul
+                                             "\xF0\xA0\x80\x8B",  // 𠀋, four bytes
+                                             "\xF0\x9F\x98\x80",  // an emoji, four bytes
+                                             "\xCC\x81",          // a combining acute accent
+                                             "\xE3\x83\xBC",      // ー
+                                             "\xE3\x82\x9D",      // ゝ
+                                             "\x80",              // a stray continuation byte
+                                             "\xC3",              // a lead byte alone
+                                             "\xE3\x81",          // a cut three-byte character
+                                             "\xED\xA0\x80",      // an encoded surrogate
+                                             "\xC0\xAF",          // an overlong form
+                                             "\xFF"};
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::string document;
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string line;
+        if (!lines.empty() && percent(random) < 15) {
+            line = lines[std::uniform_int_distribution<std::size_t>(0, lines.size() - 1)(random)];
+        } else {
+            if (percent(random) < 30) line = EncodeUtf8(u"データベース管理データベース");
+            const int pieces = std::uniform_int_distribution<int>(0, 12)(random);
+            for (int k = 0; k < pieces; ++k) {
+                line += percent(random) < 25 ? others[std::uniform_int_distribution<std::size_t>(
+                                                   0, others.size() - 1)(random)]
+                                             : EncodeUtf8(LookAlikeText(random, 2));
+            }
+        }
+        lines.push_back(line);
+        starts.push_back(document.size());
+        document += line;
+        document += '\n';
+    }
+    starts.push_back(document.size());
+    return document;
+}
+
+// The keys of UTF-8 lines, read character by character from their bytes, rank as the decoded
+// keys do: at columns that fall on ASCII, inside two-cell characters and beyond short lines,
+// on one thread and on several.
+TEST(KeyRank, Utf8KeysReadFromTheirBytesRankAsTheirDecodedTexts) {
+    std::mt19937 random(23);
+    std::vector<std::size_t> starts;
+    const std::string document = RandomUtf8Lines(random, 5000, starts);
+    const DocumentLines lines(starts, 1, false);
+    for (const std::int32_t column : {1, 2, 3, 8, 15}) {
+        std::vector<std::u16string> texts;
+        for (std::size_t i = 0; i < lines.Count(); ++i) {
+            const std::string_view line =
+                std::string_view(document).substr(lines.Start(i), lines.Length(i));
+            texts.push_back(DecodeUtf8(Utf8KeyBytesOf(line, column)));
+        }
+        const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
+        for (const std::size_t threads : {1, 3}) {
+            EXPECT_EQ(RankKeys(Utf8Keys{document, lines, column}, threads), RankKeys(keys, threads))
                 << "column " << column << ", " << threads << " threads";
         }
     }

@@ -299,6 +299,32 @@ TEST(SortedRuns, GiveTheStableSortOfKeysThatDifferOnlyInSecondaries) {
     }
 }
 
+// Keys of equal primaries whose one voiced kana stands after runs of common secondaries of
+// every length near where a run's length takes one byte more (240, 256, 65536), in a key of
+// 300 and one of 70,000 characters: the longer run first, as the collator orders them.
+TEST(SortedRuns, RunsOfCommonSecondariesOfEveryLengthCompareAsTheirKeys) {
+    const DocumentForm form{TextEncoding::Utf8, false, LineBreak::Lf};
+    const std::string ha = "\xe3\x81\xaf";  // は, and its voiced ば
+    const std::string ba = "\xe3\x81\xb0";
+    const auto key = [&](std::size_t length, std::size_t voicedAt) {
+        std::string bytes;
+        for (std::size_t k = 0; k < length; ++k) bytes += k == voicedAt ? ba : ha;
+        return bytes + "\n";
+    };
+    std::string shortKeys;
+    for (const std::size_t at : {0, 1, 238, 239, 240, 241, 255, 256, 257, 299, 300}) {
+        shortKeys += key(300, at);
+    }
+    SCOPED_TRACE("300 characters");
+    ExpectStableSort(shortKeys, 1, form);
+    std::string longKeys;
+    for (const std::size_t at : {65534, 65535, 65536, 65537, 300, 70000}) {
+        longKeys += key(70000, at);
+    }
+    SCOPED_TRACE("70,000 characters");
+    ExpectStableSort(longKeys, 1, form);
+}
+
 // Keys that the table does not weigh on its own but whose elements it has numbers for (㈱, ㈲)
 // are coded in the table's terms, so that one such key does not make a whole sort ask the
 // collator for sort keys; a script outside code page 932 does.
