@@ -130,9 +130,9 @@ TEST(AnsiCodec, EncodingUsesBestFitsAndQuestionMarksAndCountsThem) {
          u"\xDC81"
          u"A",
          "?A", 1},
-        {"escape that would complete it is counted", u"\xDC81\xDC81", "?" + Bytes({0x81}), 1},
+        {"escape that would complete it is counted", u"\xDC81\xDC81", Bytes({'?', 0x81}), 1},
         {"full-width character whose first byte would complete it is counted", u"\xDC82漢",
-         "?" + Bytes({0x8A, 0xBF}), 1},
+         Bytes({'?', 0x8A, 0xBF}), 1},
         {"best fit that would complete it is counted once", u"\xDC81\u00A5", "?\\", 1},
         {"lead byte at the end of the codec's slice, completed in the next one",
          std::u16string(8191, u'a') + u"\xDC82Q", std::string(8191, 'a') + "?Q", 1},
