@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/byte_masks.h"
 
+#include <bit>
+
 #if defined(TAVISK_SIMD_X86)
 #include <immintrin.h>
 #endif
@@ -19,6 +21,38 @@ std::uint64_t EachOf64(const unsigned char* p, Test&& test) {
     std::uint64_t found = 0;
     for (unsigned k = 0; k < 64; ++k) found |= std::uint64_t{test(p[k])} << k;
     return found;
+}
+
+// The places of a one- or two-byte pattern, 64 bytes at a time with `equal`, which each level's
+// version makes inline: one call covers the whole search. A two-byte pattern may straddle two
+// blocks: the byte after a block counts for the first byte at the block's end.
+template <class Equal>
+[[gnu::always_inline]] inline ByteMasks::PlacesFound PlacesOfWith(
+    Equal&& equal, const unsigned char* p, std::size_t size, std::size_t from,
+    std::string_view pattern, std::size_t offset, std::size_t* out, std::size_t room) {
+    constexpr std::size_t Block = 64;
+    const auto first = static_cast<unsigned char>(pattern[0]);
+    const bool pair = pattern.size() == 2;
+    const auto second = static_cast<unsigned char>(pattern.back());
+    std::size_t* const end = out + room;
+    std::size_t at = from;
+    for (; at + Block < size && end - out >= std::ptrdiff_t{Block}; at += Block) {
+        std::uint64_t found = equal(p + at, first);
+        if (pair) {
+            found &= equal(p + at, second) >> 1 | std::uint64_t{p[at + Block] == second}
+                                                      << (Block - 1);
+        }
+        for (; found != 0; found &= found - 1) {
+            *out++ = offset + at + static_cast<std::size_t>(std::countr_zero(found));
+        }
+    }
+    if (at + Block < size || end - out < std::ptrdiff_t{Block}) return {at, out};
+    for (; at < size; ++at) {
+        if (p[at] == first && (!pair || (at + 1 < size && p[at + 1] == second))) {
+            *out++ = offset + at;
+        }
+    }
+    return {size, out};
 }
 
 namespace scalar {
@@ -43,6 +77,12 @@ std::uint64_t AnyOf64(const unsigned char* p, const unsigned char* bytes, std::s
         }
         return false;
     });
+}
+
+ByteMasks::PlacesFound PlacesOf(const unsigned char* p, std::size_t size, std::size_t from,
+                                std::string_view pattern, std::size_t offset, std::size_t* out,
+                                std::size_t room) {
+    return PlacesOfWith(Equal64, p, size, from, pattern, offset, out, room);
 }
 
 }  // namespace scalar
@@ -95,6 +135,12 @@ std::uint64_t AnyOf64(const unsigned char* p, const unsigned char* bytes, std::s
         found |= Bits(any, k);
     }
     return found;
+}
+
+ByteMasks::PlacesFound PlacesOf(const unsigned char* p, std::size_t size, std::size_t from,
+                                std::string_view pattern, std::size_t offset, std::size_t* out,
+                                std::size_t room) {
+    return PlacesOfWith(Equal64, p, size, from, pattern, offset, out, room);
 }
 
 }  // namespace sse2
@@ -150,6 +196,13 @@ namespace avx2 {
     return Bits(anyLow, anyHigh);
 }
 
+[[gnu::target("avx2")]] ByteMasks::PlacesFound PlacesOf(const unsigned char* p, std::size_t size,
+                                                        std::size_t from, std::string_view pattern,
+                                                        std::size_t offset, std::size_t* out,
+                                                        std::size_t room) {
+    return PlacesOfWith(Equal64, p, size, from, pattern, offset, out, room);
+}
+
 }  // namespace avx2
 
 namespace avx512 {
@@ -182,13 +235,24 @@ namespace avx512 {
     return any;
 }
 
+[[gnu::target("avx512bw")]] ByteMasks::PlacesFound PlacesOf(const unsigned char* p,
+                                                            std::size_t size, std::size_t from,
+                                                            std::string_view pattern,
+                                                            std::size_t offset, std::size_t* out,
+                                                            std::size_t room) {
+    return PlacesOfWith(Equal64, p, size, from, pattern, offset, out, room);
+}
+
 }  // namespace avx512
 #endif
 
 }  // namespace
 
 ByteMasks::ByteMasks(SimdLevel level)
-    : equal_(scalar::Equal64), inRanges_(scalar::InRanges64), anyOf_(scalar::AnyOf64) {
+    : equal_(scalar::Equal64),
+      inRanges_(scalar::InRanges64),
+      anyOf_(scalar::AnyOf64),
+      placesOf_(scalar::PlacesOf) {
 #if defined(TAVISK_SIMD_X86)
     switch (level) {
         case SimdLevel::Scalar:
@@ -197,16 +261,19 @@ ByteMasks::ByteMasks(SimdLevel level)
             equal_ = sse2::Equal64;
             inRanges_ = sse2::InRanges64;
             anyOf_ = sse2::AnyOf64;
+            placesOf_ = sse2::PlacesOf;
             break;
         case SimdLevel::Avx2:
             equal_ = avx2::Equal64;
             inRanges_ = avx2::InRanges64;
             anyOf_ = avx2::AnyOf64;
+            placesOf_ = avx2::PlacesOf;
             break;
         case SimdLevel::Avx512:
             equal_ = avx512::Equal64;
             inRanges_ = avx512::InRanges64;
             anyOf_ = avx512::AnyOf64;
+            placesOf_ = avx512::PlacesOf;
             break;
     }
 #else

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "core/simd_level.h"
 
@@ -33,6 +34,22 @@ public:
         return anyOf_(p, bytes.data(), bytes.size());
     }
 
+    // Where a search for the places of a pattern stopped: at the end of the bytes, or where the
+    // room for what it found ran out.
+    struct PlacesFound {
+        std::size_t stop;
+        std::size_t* written;  // just after the last place written
+    };
+    // Writes offset + k, in order, for every place k in [from, size) where `pattern` (one or two
+    // bytes) begins in p[0 .. size), to out .. out + room. It stops early, at a place it has not
+    // yet looked at, when less room than 64 places is left. The whole search takes one call of
+    // the level's version, whose comparisons of 64 bytes at a time are made inline.
+    PlacesFound PlacesOf(const unsigned char* p, std::size_t size, std::size_t from,
+                         std::string_view pattern, std::size_t offset, std::size_t* out,
+                         std::size_t room) const {
+        return placesOf_(p, size, from, pattern, offset, out, room);
+    }
+
 private:
     using Equal = std::uint64_t (*)(const unsigned char*, unsigned char);
     using InRanges = std::uint64_t (*)(const unsigned char*, const ByteRange*, std::size_t);
@@ -40,6 +57,10 @@ private:
     Equal equal_;
     InRanges inRanges_;
     AnyOf anyOf_;
+    using PlacesOfFunction = PlacesFound (*)(const unsigned char*, std::size_t, std::size_t,
+                                             std::string_view, std::size_t, std::size_t*,
+                                             std::size_t);
+    PlacesOfFunction placesOf_;
 };
 
 // The masks of ChosenSimdLevel(), made once.

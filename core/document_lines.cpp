@@ -2,8 +2,8 @@
 #include "core/document_lines.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,38 +14,41 @@
 namespace tavisk {
 namespace {
 
-constexpr std::size_t Block = 64;
 // The fewest bytes worth a thread of their own.
 constexpr std::size_t BytesPerPart = std::size_t{4} << 20;
+// The starts of a part's lines are gathered in pieces of this many before they go to their
+// places in the table, whose size is known only once every part is read.
+constexpr std::size_t StartsPerPiece = std::size_t{1} << 18;
 
-// Calls found(at) for the place of every break (CR LF, or LF alone) in the document, in
-// order. The bytes are read 64 at a time: a line of the usual length costs a few
-// instructions, not a call to look for its break.
-template <typename Found>
-void ForEachBreak(std::string_view document, LineBreak lineBreak, Found&& found) {
-    const auto* const data = reinterpret_cast<const unsigned char*>(document.data());
-    const std::size_t size = document.size();
-    const bool crLf = lineBreak == LineBreak::CrLf;
+struct StartsPiece {
+    std::unique_ptr<std::size_t[]> starts;
+    std::size_t room = 0;
+    std::size_t count = 0;
+};
+
+// The start of the line after each break in `part`, which begins at `partFrom` in the
+// document: the bytes are read once, 64 at a time, in one call of the SIMD level's search for
+// each piece.
+std::vector<StartsPiece> StartsAfterBreaks(std::string_view part, std::size_t partFrom,
+                                           std::string_view breakBytes) {
+    const auto* const data = reinterpret_cast<const unsigned char*>(part.data());
     const ByteMasks& masks = ChosenByteMasks();
-    std::size_t at = 0;
-    // A CR LF may straddle two blocks: the LF at the start of the next block counts for the
-    // CR at the end of this one.
-    for (; at + Block < size; at += Block) {
-        const std::uint64_t feeds = masks.Equal64(data + at, '\n');
-        std::uint64_t breaks = feeds;
-        if (crLf) {
-            breaks = masks.Equal64(data + at, '\r') &
-                     (feeds >> 1 | std::uint64_t{data[at + Block] == '\n'} << (Block - 1));
+    std::vector<StartsPiece> pieces;
+    for (std::size_t at = 0; at < part.size();) {
+        if (pieces.empty() || pieces.back().room - pieces.back().count < 64) {
+            // No more than one start a byte is left to find: a small part takes a small piece.
+            const std::size_t room = std::min(StartsPerPiece, part.size() - at + 64);
+            pieces.push_back({std::make_unique_for_overwrite<std::size_t[]>(room), room, 0});
         }
-        for (; breaks != 0; breaks &= breaks - 1) {
-            found(at + static_cast<std::size_t>(std::countr_zero(breaks)));
-        }
+        StartsPiece& piece = pieces.back();
+        std::size_t* const out = piece.starts.get() + piece.count;
+        const ByteMasks::PlacesFound found =
+            masks.PlacesOf(data, part.size(), at, breakBytes, partFrom + breakBytes.size(), out,
+                           piece.room - piece.count);
+        piece.count += static_cast<std::size_t>(found.written - out);
+        at = found.stop;
     }
-    for (; at < size; ++at) {
-        if (crLf ? data[at] == '\r' && at + 1 < size && data[at + 1] == '\n' : data[at] == '\n') {
-            found(at);
-        }
-    }
+    return pieces;
 }
 
 // Where the part of `text` that ends near `nominal` ends: just after the first break that ends
@@ -77,29 +80,30 @@ DocumentLines SplitDocumentLines(std::string_view document, LineBreak lineBreak,
     const auto partText = [&](std::size_t p) {
         return text.substr(partStart[p], partStart[p + 1] - partStart[p]);
     };
-    // Room for exactly the lines there are: a vector that grows by doubling would hold, for
-    // short lines, up to three times the table while it moves.
-    std::vector<std::size_t> firstLine(parts + 1, 0);
+    std::vector<std::vector<StartsPiece>> pieces(parts);
     RunParts(parts, [&](std::size_t p) {
-        std::size_t breaks = 0;
-        ForEachBreak(partText(p), lineBreak, [&](std::size_t) { ++breaks; });
-        firstLine[p + 1] = breaks;
+        pieces[p] =
+            StartsAfterBreaks(partText(p), textStart + partStart[p], LineBreakBytes(lineBreak));
     });
-    for (std::size_t p = 0; p < parts; ++p) firstLine[p + 1] += firstLine[p];
+    std::size_t breaks = 0;
+    for (const std::vector<StartsPiece>& part : pieces) {
+        for (const StartsPiece& piece : part) breaks += piece.count;
+    }
     const bool breakAdded = !text.ends_with(LineBreakBytes(lineBreak));
     // The first line begins at the text; every break begins the next line, and the last break
-    // ends the text unless one is added after it.
+    // ends the text unless one is added after it. Room for exactly the lines there are: a
+    // vector that grows by doubling would hold, for short lines, up to three times the table
+    // while it moves. Each piece is let go as soon as it is in the table.
     std::vector<std::size_t> starts;
-    starts.reserve(firstLine[parts] + 2);
+    starts.reserve(breaks + 2);
     AdviseLargePagesForReserve(starts);
-    starts.resize(firstLine[parts] + 1);
-    starts[0] = textStart;
-    RunParts(parts, [&](std::size_t p) {
-        std::size_t* out = starts.data() + firstLine[p] + 1;
-        const std::size_t partFrom = textStart + partStart[p];
-        ForEachBreak(partText(p), lineBreak,
-                     [&](std::size_t at) { *out++ = partFrom + at + breakSize; });
-    });
+    starts.push_back(textStart);
+    for (std::vector<StartsPiece>& part : pieces) {
+        for (StartsPiece& piece : part) {
+            starts.insert(starts.end(), piece.starts.get(), piece.starts.get() + piece.count);
+            piece.starts.reset();
+        }
+    }
     if (breakAdded) starts.push_back(document.size() + breakSize);
     return DocumentLines(std::move(starts), breakSize, breakAdded);
 }

@@ -234,16 +234,13 @@ public:
     // False, with `code` as it was, when the table cannot weigh the key.
     bool AppendTableCode(std::u16string_view key, std::string& code) {
         const std::size_t start = code.size();
-        secondaryNumbers_.clear();
-        bool tooLarge = false;
         // Room for a primary of every unit and the two zero bytes; a unit of more elements
         // makes more.
         code.resize(start + 2 * key.size() + 2);
         std::size_t at = start;
-        const bool weighed = table_.Visit(key, [&](const TableElement& e) {
+        const auto add = [&](const TableElement& e) {
             // Numbers from 0x8000 on cannot be doubled in two bytes: left to the collator.
-            tooLarge = tooLarge || e.primary >= 0x8000;
-            if (tooLarge) return false;
+            if (e.primary >= 0x8000) return false;
             if (e.primary != 0) {
                 if (at + 4 > code.size()) code.resize(code.size() + 2 * key.size() + 4);
                 const auto twice = static_cast<std::uint16_t>(2 * e.primary);
@@ -253,10 +250,35 @@ public:
             }
             if (e.secondary != 0) secondaryNumbers_.push_back(secondaries_.number[e.secondary]);
             return true;
-        });
-        if (!weighed || tooLarge) {
-            code.resize(start);
-            return false;
+        };
+        // Most keys are units of one element each, whatever surrounds them: read at once. At
+        // the first other unit the key is read again from its start by the table's rules.
+        secondaryNumbers_.clear();
+        bool weighed = true;
+        for (const char16_t c : key) {
+            const std::uint32_t single = table_.SingleElement(c);
+            if (single == CollationTable::NotSingle) {
+                weighed = false;
+                break;
+            }
+            if (!add({static_cast<std::uint16_t>(single >> 16),
+                      static_cast<std::uint16_t>(single & 0xFFFF)})) {
+                code.resize(start);
+                return false;
+            }
+        }
+        if (!weighed) {
+            at = start;
+            secondaryNumbers_.clear();
+            bool tooLarge = false;
+            weighed = table_.Visit(key, [&](const TableElement& e) {
+                tooLarge = !add(e);
+                return !tooLarge;
+            });
+            if (!weighed || tooLarge) {
+                code.resize(start);
+                return false;
+            }
         }
         code[at] = '\0';
         code[at + 1] = '\0';

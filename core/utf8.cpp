@@ -2,6 +2,7 @@
 #include "core/utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -17,6 +18,77 @@ bool EightAscii(const unsigned char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
     return (word & HighBits) == 0;
+}
+
+// Eight bytes checked at once, for text of ASCII and characters of two and three bytes, each
+// byte's traits in its high bit: where each lead byte asks for continuation bytes, and whether
+// they are where the continuation bytes are. A word that holds a lead byte whose second byte
+// has a narrower range (E0, ED), one of four bytes, or a byte that begins nothing (C0, C1, F5
+// and up) is not `plain`, and is read a character at a time; so is a word that such a test
+// cannot clear for certain.
+struct WordCheck {
+    bool plain;
+    bool valid;
+    bool nonAscii;
+    std::uint64_t pending;  // continuation bytes asked of the next word, at bytes 0 and 1
+};
+
+std::uint64_t LoadLittleEndian(const unsigned char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+// The high bits of the bytes of `word` that are `byte`, and maybe of some bytes above such a
+// byte (a borrow runs on): never one below the first such byte, and none when there is none.
+std::uint64_t MaybeEqual(std::uint64_t word, unsigned char byte) {
+    const std::uint64_t x = word ^ (0x0101010101010101u * byte);
+    return (x - 0x0101010101010101u) & ~x & HighBits;
+}
+
+WordCheck WordSequences(const unsigned char* p, std::uint64_t pending) {
+    const std::uint64_t w = LoadLittleEndian(p);
+    const std::uint64_t b7 = w & HighBits;
+    if (b7 == 0 && pending == 0) return {true, true, false, 0};
+    const std::uint64_t b6 = (w << 1) & HighBits;
+    const std::uint64_t b5 = (w << 2) & HighBits;
+    const std::uint64_t b4 = (w << 3) & HighBits;
+    const std::uint64_t rare = (b7 & b6 & b5 & b4) |  // F0 and up
+                               MaybeEqual(w & 0xFEFEFEFEFEFEFEFEu, 0xC0) | MaybeEqual(w, 0xE0) |
+                               MaybeEqual(w, 0xED);
+    if (rare != 0) return {false, false, true, 0};
+    const std::uint64_t continuation = b7 & ~b6;
+    const std::uint64_t lead2 = b7 & b6 & ~b5;
+    const std::uint64_t lead3 = b7 & b6 & b5;
+    const std::uint64_t asked = pending | (lead2 | lead3) << 8 | lead3 << 16;
+    return {true, asked == continuation, true, (lead2 | lead3) >> 56 | lead3 >> 48};
+}
+
+// Passes over the continuation bytes that the word before asked of this one; false when they
+// are not there.
+bool SkipPending(const unsigned char*& p, const unsigned char* end, std::uint64_t pending) {
+    const std::size_t count = pending == 0 ? 0 : (pending >> 15 & 1) != 0 ? 2 : 1;
+    if (static_cast<std::size_t>(end - p) < count) return false;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!IsUtf8Continuation(p[k])) return false;
+    }
+    p += count;
+    return true;
+}
+
+// Reads characters one at a time from p until it has passed `until`, as far as `end` lets a
+// sequence run on; false at a byte that begins no well-formed sequence.
+bool ReadCharacters(const unsigned char*& p, const unsigned char* until, const unsigned char* end,
+                    Utf8Check& check) {
+    while (p < until) {
+        char32_t c;
+        const int length = Utf8SequenceAt(p, static_cast<std::size_t>(end - p), c);
+        if (length == 0) return false;
+        check.anyNonAscii = check.anyNonAscii || length > 1;
+        p += length;
+    }
+    return true;
 }
 
 void AppendUtf8(char32_t c, std::string& out) {
@@ -73,17 +145,27 @@ Utf8Check CheckUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* const end = p + bytes.size();
     Utf8Check check;
-    while (p != end) {
-        if (end - p >= 8 && EightAscii(p)) {
+    // Continuation bytes that a character of the words before asks of the next word, as
+    // WordSequences gives them.
+    std::uint64_t pending = 0;
+    while (end - p >= 8) {
+        const WordCheck word = WordSequences(p, pending);
+        if (word.plain) {
+            check.anyNonAscii = check.anyNonAscii || word.nonAscii;
+            if (!word.valid) return {false, true};
+            pending = word.pending;
             p += 8;
             continue;
         }
-        char32_t c;
-        const int length = Utf8SequenceAt(p, static_cast<std::size_t>(end - p), c);
-        if (length == 0) return {false, true};
-        check.anyNonAscii |= length > 1;
-        p += length;
+        // A rarer character in the word: read from the first character that begins in it,
+        // one at a time, past its end.
+        const unsigned char* const wordEnd = p + 8;
+        if (!SkipPending(p, end, pending) || !ReadCharacters(p, wordEnd, end, check)) {
+            return {false, true};
+        }
+        pending = 0;
     }
+    if (!SkipPending(p, end, pending) || !ReadCharacters(p, end, end, check)) return {false, true};
     return check;
 }
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/eight_units.h"
@@ -127,6 +129,82 @@ TEST(ByteMasks, TheChosenLevelIsTheWidestUnlessTheBuildIsScalar) {
     EXPECT_EQ(ChosenSimdLevel(), LevelsOfThisProcessor().back());
 #endif
     EXPECT_EQ(LevelsOfThisProcessor().front(), SimdLevel::Scalar);
+}
+
+// Every place where `pattern` begins in `bytes` from `from` on, one byte at a time.
+std::vector<std::size_t> PlacesOneByOne(const std::string& bytes, std::size_t from,
+                                        std::string_view pattern) {
+    std::vector<std::size_t> places;
+    for (std::size_t at = from; at + pattern.size() <= bytes.size(); ++at) {
+        if (bytes.compare(at, pattern.size(), pattern) == 0) places.push_back(at);
+    }
+    return places;
+}
+
+// The search over all the bytes, with `room` places given at each call, resumed where the
+// room ran out.
+std::vector<std::size_t> PlacesInCalls(const ByteMasks& masks, const std::string& bytes,
+                                       std::size_t from, std::string_view pattern,
+                                       std::size_t room) {
+    const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::vector<std::size_t> places;
+    std::vector<std::size_t> out(room);
+    constexpr std::size_t Offset = 1000;
+    for (std::size_t at = from; at < bytes.size();) {
+        const ByteMasks::PlacesFound found =
+            masks.PlacesOf(p, bytes.size(), at, pattern, Offset, out.data(), room);
+        EXPECT_GT(found.stop, at) << "no progress with room for " << room;
+        if (found.stop <= at) break;
+        for (const std::size_t* q = out.data(); q != found.written; ++q) {
+            places.push_back(*q - Offset);
+        }
+        at = found.stop;
+    }
+    return places;
+}
+
+// A pair may straddle two blocks, stand at the very end, or overlap itself (CR CR LF, LF LF);
+// a search resumed after the room ran out goes on where it stopped.
+TEST(ByteMasks, EveryLevelFindsThePlacesOfAPatternAsOneByOne) {
+    struct Case {
+        const char* name;
+        std::string_view pattern;
+    };
+    const Case cases[] = {
+        {"a CR LF", "\r\n"},
+        {"an LF", "\n"},
+        {"a byte pair with the top bit", "\x81\x0D"},
+        {"a byte twice", "\n\n"},
+    };
+    std::mt19937 random(17);
+    const std::string alphabet = "\r\na\x81\x0D";
+    std::vector<std::string> inputs;
+    for (std::size_t length = 0; length <= 200; length += 1) {
+        std::string bytes(length, 'a');
+        for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+        inputs.push_back(bytes);
+    }
+    inputs.push_back(std::string(64 * 5, '\n'));
+    inputs.push_back(std::string(64 * 3 - 1, 'a') + "\r\n" + std::string(64, 'a') + "\r");
+    for (const SimdLevel level : LevelsOfThisProcessor()) {
+        const ByteMasks masks(level);
+        for (const Case& c : cases) {
+            for (const std::string& bytes : inputs) {
+                for (const std::size_t from : {std::size_t{0}, std::size_t{3}}) {
+                    if (from > bytes.size()) continue;
+                    const std::vector<std::size_t> expected =
+                        PlacesOneByOne(bytes, from, c.pattern);
+                    for (const std::size_t room :
+                         {std::size_t{64}, std::size_t{100}, std::size_t{400}}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << NameOf(level) << ", " << c.name << ", " << bytes.size()
+                                     << " bytes from " << from << ", room " << room);
+                        ASSERT_EQ(PlacesInCalls(masks, bytes, from, c.pattern, room), expected);
+                    }
+                }
+            }
+        }
+    }
 }
 
 // Code units around every edge that the scans test: ASCII's end, the surrogates, the top.

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/utf8_character.h"
 
 namespace tavisk {
 namespace {
@@ -106,6 +111,63 @@ TEST(Utf8, CheckTellsValidityAndNonAsciiBytes) {
 
 // Keys from a cell column: ASCII a cell, 東 two, é one (code page 932 has it not, and it is
 // narrow), 😀 two (wide).
+// The check of eight bytes at a time says what reading one character at a time says, on text
+// of every kind of character and of every ill-formed sequence, the words cut at every offset
+// (a character across two words, a rare lead byte in a word of common ones, a sequence cut by
+// the end).
+TEST(Utf8, CheckAgreesWithReadingACharacterAtATime) {
+    const std::vector<std::string> pieces = {"a",
+                                             " ",
+                                             "\xC3\xA9",
+                                             "\xE3\x81\x82",
+                                             "\xEF\xBD\xB1",
+                                             "\xE6\x9D\xB1",
+                                             "\xE0\xA4\x85",
+                                             "\xED\x95\x9C",
+                                             "\xF0\x9F\x98\x80",
+                                             "\xF4\x8F\xBF\xBF",
+                                             "\x80",
+                                             "\xBF",
+                                             "\xC0\xAF",
+                                             "\xC1\xBF",
+                                             "\xE0\x80\x80",
+                                             "\xED\xA0\x80",
+                                             "\xF0\x80\x80\x80",
+                                             "\xF4\x90\x80\x80",
+                                             "\xF5\x80\x80\x80",
+                                             "\xFF",
+                                             "\xE3\x81",
+                                             "\xC3",
+                                             "\xF0\x9F\x98"};
+    const auto oneAtATime = [](std::string_view bytes) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        Utf8Check check;
+        for (std::size_t at = 0; at < bytes.size();) {
+            char32_t c;
+            const int length = Utf8SequenceAt(p + at, bytes.size() - at, c);
+            if (length == 0) return Utf8Check{false, true};
+            check.anyNonAscii = check.anyNonAscii || length > 1;
+            at += static_cast<std::size_t>(length);
+        }
+        return check;
+    };
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(std::uniform_int_distribution<std::size_t>(0, 9)(random), 'x');
+        const int count = std::uniform_int_distribution<int>(0, 24)(random);
+        // Mostly the common characters of Japanese text, now and then another piece.
+        for (int k = 0; k < count; ++k) {
+            const std::size_t last = percent(random) < 90 ? 5 : pieces.size() - 1;
+            text += pieces[std::uniform_int_distribution<std::size_t>(0, last)(random)];
+        }
+        const Utf8Check expected = oneAtATime(text);
+        const Utf8Check check = CheckUtf8(text);
+        ASSERT_EQ(check.valid, expected.valid) << testing::PrintToString(text);
+        ASSERT_EQ(check.anyNonAscii, expected.anyNonAscii) << testing::PrintToString(text);
+    }
+}
+
 TEST(Utf8, KeyBytesBeginAtTheCellColumn) {
     struct Case {
         const char* name;
