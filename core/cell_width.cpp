@@ -12,13 +12,13 @@ namespace tavisk {
 int CellsOf(char32_t c, CellRule rule) {
     if (c < 0x80) return 1;
     const CodePage932& table = CodePage932Table();
-    const bool inBasicPlane = c <= 0xFFFF;
-    const std::uint8_t traits = inBasicPlane ? table.traits[c] : std::uint8_t{TraitInexact};
-    if (rule == CellRule::CodePage932 || (traits & TraitInexact) == 0) {
-        return inBasicPlane ? FormBytes(traits) : 1;  // beyond U+FFFF: one "?"
-    }
+    if (rule == CellRule::Utf8) return Utf8CellsOf(table, c);
+    return c <= 0xFFFF ? FormBytes(table.traits[c]) : 1;  // beyond U+FFFF: one "?"
+}
+
+int InexactUtf8CellsOf(char32_t c) {
     // A look-alike takes its counterpart's two, so that a file cuts the same in code page 932.
-    if (inBasicPlane && CodePageLookAlikeOf(static_cast<char16_t>(c)) != 0) return 2;
+    if (c <= 0xFFFF && CodePageLookAlikeOf(static_cast<char16_t>(c)) != 0) return 2;
     const auto width = static_cast<UEastAsianWidth>(
         u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH));
     return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/code_page_932.h"
+
 namespace tavisk {
 
 enum class CellRule : std::uint8_t {
@@ -23,6 +25,20 @@ enum class CellRule : std::uint8_t {
 // The cells of the code point c (a whole character: a surrogate pair is one code point; a
 // lone surrogate, a byte escape among them, is a character of its own).
 int CellsOf(char32_t c, CellRule rule);
+
+// The cells by the UTF-8 rule of a character that code page 932 does not hold exactly.
+int InexactUtf8CellsOf(char32_t c);
+
+// CellsOf(c, CellRule::Utf8) with the code page's table at hand: most characters are told by
+// its traits alone, here, for the readers that count a line's cells character by character.
+inline int Utf8CellsOf(const CodePage932& table, char32_t c) {
+    if (c < 0x80) return 1;
+    if (c <= 0xFFFF) {
+        const std::uint8_t traits = table.traits[c];
+        if ((traits & TraitInexact) == 0) return FormBytes(traits);
+    }
+    return InexactUtf8CellsOf(c);
+}
 
 // The code point that begins at p (before `end`): a surrogate pair is one, and takes two units.
 inline char32_t CodePointAt(const char16_t* p, const char16_t* end, int& units) {

@@ -18,7 +18,9 @@ namespace {
 constexpr std::size_t BytesPerPart = std::size_t{4} << 20;
 // The starts of a part's lines are gathered in pieces of this many before they go to their
 // places in the table, whose size is known only once every part is read.
-constexpr std::size_t StartsPerPiece = std::size_t{1} << 18;
+// Pieces of 8 MiB hold large pages: faulting a piece in 4 KiB at a time would cost as much as
+// the second reading of the document that the pieces spare.
+constexpr std::size_t StartsPerPiece = std::size_t{1} << 20;
 
 struct StartsPiece {
     std::unique_ptr<std::size_t[]> starts;
@@ -39,6 +41,7 @@ std::vector<StartsPiece> StartsAfterBreaks(std::string_view part, std::size_t pa
             // No more than one start a byte is left to find: a small part takes a small piece.
             const std::size_t room = std::min(StartsPerPiece, part.size() - at + 64);
             pieces.push_back({std::make_unique_for_overwrite<std::size_t[]>(room), room, 0});
+            AdviseLargePages(pieces.back().starts.get(), room * sizeof(std::size_t));
         }
         StartsPiece& piece = pieces.back();
         std::size_t* const out = piece.starts.get() + piece.count;

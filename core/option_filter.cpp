@@ -8,6 +8,7 @@
 #include "core/code_page_932.h"
 #include "core/fold_producers.h"
 #include "core/folded_text.h"
+#include "core/search_bytes.h"
 #include "core/utf8.h"
 
 namespace tavisk {
@@ -86,6 +87,17 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
     constexpr std::size_t MostForms = 16;  // beyond them, looking costs more than folding
     if (ignoreCase_ && IsKnownMatchMode(matchMode)) {
         requiredForms_ = FoldProducerForms(searchText_, encoding, MostForms);
+    }
+    // A plain search text (in any of the four modes) stands in a key only where the key's bytes
+    // hold one of its forms, or of those of its piece with the longest forms (search_bytes.h).
+    const bool plain = !options.regularExpression && !ignoreCase_;
+    if (plain && IsKnownMatchMode(matchMode) && !searchText_.empty() && !selection_.CutsText()) {
+        if (encoding == TextEncoding::CodePage932) {
+            if (SearchBytes search = SearchBytesFor(searchText_); search.possible)
+                requiredForms_ = std::move(search.patterns);
+        } else if (std::string only = OnlyFormOf(searchText_, encoding); !only.empty()) {
+            requiredForms_.push_back(std::move(only));
+        }
     }
     for (const std::string& form : requiredForms_) {
         std::vector<char16_t> units(form.size());

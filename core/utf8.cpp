@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/cell_width.h"
+#include "core/code_page_932.h"
 #include "core/utf8_character.h"
 
 namespace tavisk {
@@ -258,10 +259,11 @@ std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t column) {
     std::size_t at = 0;
     while (at < skipped && p[at] < 0x80) ++at;  // ASCII: a cell a byte
     std::size_t cells = at;
+    const CodePage932& table = CodePage932Table();
     while (cells < skipped && at < line.size()) {
         char32_t c;
         at += static_cast<std::size_t>(Utf8CharacterAt(p + at, line.size() - at, c));
-        cells += static_cast<std::size_t>(CellsOf(c, CellRule::Utf8));
+        cells += static_cast<std::size_t>(Utf8CellsOf(table, c));
     }
     return cells < skipped ? std::string_view() : line.substr(at);
 }
@@ -279,6 +281,7 @@ std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t first, std::
     std::int64_t column = 1;  // where the character at `at` begins
     std::size_t at = 0;
     std::size_t from = line.size();
+    const CodePage932& table = CodePage932Table();
     while (at < line.size()) {
         if (p[at] < 0x80) {
             if (column >= first && from == line.size()) from = at;
@@ -289,7 +292,7 @@ std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t first, std::
         }
         char32_t c;
         const int length = Utf8CharacterAt(p + at, line.size() - at, c);
-        const int cells = CellsOf(c, CellRule::Utf8);
+        const int cells = Utf8CellsOf(table, c);
         if (column >= first && from == line.size()) from = at;
         if (column + cells - 1 > last) break;
         column += cells;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The filter that folds (-i) and the filter on a regular expression look for bytes before they
-// decode a key: held to the same filter deciding every line on its decoded key, on random
-// documents full of the characters that make the looking hard (kana in three widths, a half-
-// width kana before its voiced mark, trail bytes equal to a form, lone lead bytes).
+// The filter that folds (-i), the filter on a regular expression and the plain filter on keys
+// cut by columns or fields look for bytes before they decode a key: held to the same filter
+// deciding every line on its decoded key, on random documents full of the characters that make the
+// looking hard (kana in three widths, a half-width kana before its voiced mark, trail bytes equal
+// to a form, lone lead bytes).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -102,6 +103,7 @@ bool KeepsLiterally(const LineOptions& options, TextEncoding encoding, std::u16s
         KeyRegex::Matcher matcher(regex);
         return matcher.Finds(key) == keepMatching;
     }
+    if (!options.ignoreCase) return FilterKeepsKey(key, search, mode, keepMatching);
     return FilterKeepsKey(FoldedText(key), FoldedText(search), mode, keepMatching);
 }
 
@@ -136,16 +138,32 @@ const Corpus Corpora[] = {
     {"UTF-8", TextEncoding::Utf8, &Utf8Pieces},
 };
 
-TEST(FoldedFilterTest, KeepsWhatFoldingEveryKeyKeeps) {
-    const std::u16string searches[] = {u"あ", u"ア", u"ｱ",  u"a",    u"Ａ",   u"か",    u"かな",
-                                       u"が", u"ｶﾞ", u"ー", u"ああ", u"あー", u"あある"};
+TEST(FoldedFilterTest, KeepsWhatDecodingAndFoldingEveryKeyKeeps) {
+    const std::u16string searches[] = {u"あ",
+                                       u"ア",
+                                       u"ｱ",
+                                       u"a",
+                                       u"Ａ",
+                                       u"か",
+                                       u"かな",
+                                       u"が",
+                                       u"ｶﾞ",
+                                       u"ー",
+                                       u"ああ",
+                                       u"あー",
+                                       u"あある",
+                                       u"\u7E8A" /* a code of two forms */,
+                                       std::u16string(1, char16_t{0xDC81}) /* a lone lead byte */,
+                                       u"7"};
     const MatchMode modes[] = {MatchMode::Contains, MatchMode::Prefix, MatchMode::Suffix,
                                MatchMode::Exact};
     std::mt19937 random(25);
     for (const Corpus& corpus : Corpora) {
         for (int round = 0; round < 600; ++round) {
             const Document document = RandomDocument(random, *corpus.pieces);
-            const LineOptions options = RandomOptions(random);
+            LineOptions options = RandomOptions(random);
+            // A few rounds match as the text stands, with the columns or fields cut.
+            options.ignoreCase = random() % 4 != 0;
             const std::u16string& search = searches[random() % std::size(searches)];
             const MatchMode mode = modes[random() % std::size(modes)];
             const bool keepMatching = random() % 2 == 0;
