@@ -24,6 +24,7 @@
 
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/stream_ends.h"
+#include "tests/common/row_name.h"
 #include "tests/shared/document_form_table.h"
 #include "tests/shared/stable_sort_reference.h"
 
@@ -31,19 +32,6 @@ namespace tavisk {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The row's description as a test name: "lone CR stays" -> "lone_CR_stays".
-template <typename Row>
-std::string RowName(const testing::TestParamInfo<Row>& info) {
-    std::string name;
-    for (const char c : std::string(info.param.name)) {
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    return name;
-}
 
 // A fresh folder for each test: `work` for the files a user would have, `capture` for the
 // standard streams of the run.

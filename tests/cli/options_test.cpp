@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/cli_errors.h"
+#include "tests/common/row_name.h"
 
 namespace tavisk {
 namespace {
@@ -18,19 +19,6 @@ CliOptions Parse(const std::vector<std::string>& args) {
     std::vector<const char*> pointers;
     for (const std::string& arg : args) pointers.push_back(arg.c_str());
     return ParseCommandLine(pointers);
-}
-
-// The row's description as a test name: "lone CR stays" -> "lone_CR_stays".
-template <typename Row>
-std::string RowName(const testing::TestParamInfo<Row>& info) {
-    std::string name;
-    for (const char c : std::string(info.param.name)) {
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    return name;
 }
 
 struct SpellingCase {

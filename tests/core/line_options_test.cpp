@@ -19,24 +19,13 @@
 #include "core/line_command_on_bytes.h"
 #include "core/numeric_key.h"
 #include "core/utf8.h"
+#include "tests/common/row_name.h"
 
 namespace tavisk {
 namespace {
 
 constexpr DocumentForm Utf8Lf{TextEncoding::Utf8, false, LineBreak::Lf};
 constexpr DocumentForm CodePage932Lf{TextEncoding::CodePage932, false, LineBreak::Lf};
-
-template <typename Row>
-std::string RowName(const testing::TestParamInfo<Row>& info) {
-    std::string name;
-    for (const char c : std::string(info.param.name)) {
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    return name;
-}
 
 std::string RunWithOptions(std::string bytes, const LineOptions& options, LineCommand command,
                            std::u16string_view searchText = {},
