@@ -24,6 +24,7 @@
 #include "core/cell_width.h"
 #include "core/joined_lines.h"
 #include "core/line_break.h"
+#include "core/prefetch.h"
 #include "core/text_lines.h"
 #include "ui/forms/text_cells.h"
 
@@ -56,12 +57,8 @@ struct TextPieces {
         constexpr std::size_t Ahead = 8;
         if (i + Ahead >= pieces.size()) return;
         const char16_t* ahead = Units(pieces[i + Ahead]);
-#if defined(__GNUC__)
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 32);
-#else
-        static_cast<void>(ahead);
-#endif
+        Prefetch(ahead);
+        Prefetch(ahead + 32);
     }
 };
 
