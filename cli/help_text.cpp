@@ -88,7 +88,8 @@ Options:
                     "かな" finds "ｶﾅ" and "カナ"); with -m regex, ICU's
                     case-insensitive matching (extract and delete only)
   -z, --zero-terminated  records end at NUL, in and out, instead of at line
-                    breaks; --line-break does not apply (not for UTF-16)
+                    breaks (in UTF-16 at the NUL unit); --line-break does not
+                    apply
       --encoding ENC  how FILE is read:
                       auto   by a byte-order mark (UTF-8, UTF-16LE, UTF-16BE);
                              else UTF-8 when all of FILE is valid UTF-8 and

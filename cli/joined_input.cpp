@@ -104,7 +104,8 @@ JoinedInput ReadJoinedInput(const std::vector<std::string>& paths,
     joined.form.byteOrderMark = joined.form.encoding == TextEncoding::Utf8 && firstHasMark;
     // The break after each file whose last line has none, put in from the back, so that every
     // byte moves once.
-    const std::string_view end = zeroTerminated ? RecordEnd : LineBreakBytes(joined.form.lineBreak);
+    const std::string_view end =
+        zeroTerminated ? RecordEndOf(joined.form) : LineBreakBytes(joined.form.lineBreak);
     std::erase_if(ends, [&](const FileEnd& e) { return std::string_view(e.last).ends_with(end); });
     std::size_t to = joined.bytes.size() + ends.size() * end.size();
     std::size_t from = joined.bytes.size();

@@ -124,11 +124,6 @@ void CheckSearchTextForCodePage932(std::u16string_view searchText) {
 
 void CheckTextsForForm(const CliOptions& options, std::u16string_view searchText,
                        const DocumentForm& form) {
-    // A UTF-16 NUL is two bytes, which a record's end is not found by.
-    if (IsUtf16(form.encoding) && options.line.zeroTerminated) {
-        throw UsageError(
-            "-z works on code page 932, EUC-JP and UTF-8 files, not on this UTF-16 file");
-    }
     if (form.encoding != TextEncoding::CodePage932) return;
     // A folded search text or a regular expression may find what code page 932 holds in
     // characters it cannot hold.

@@ -48,6 +48,10 @@ std::string_view LineBreakBytesOf(const DocumentForm& form) {
     return LineBreakBytes(form.lineBreak);
 }
 
+std::string_view RecordEndOf(const DocumentForm& form) {
+    return IsUtf16(form.encoding) ? Utf16RecordEnd() : RecordEnd;
+}
+
 std::size_t PreambleSize(std::string_view bytes, const DocumentForm& form) {
     const std::string_view mark = ByteOrderMarkOf(form.encoding);
     return form.byteOrderMark && !mark.empty() && bytes.starts_with(mark) ? mark.size() : 0;

@@ -67,6 +67,9 @@ DocumentForm DetectFirstBlockForm(std::string_view firstBytes, bool wholeInput,
 // The bytes of the form's line break: one or two bytes, or UTF-16 units.
 std::string_view LineBreakBytesOf(const DocumentForm& form);
 
+// The bytes that end a record with -z: one NUL byte, or a NUL unit in UTF-16.
+std::string_view RecordEndOf(const DocumentForm& form);
+
 // The number of bytes at the start of a file's bytes that are not text: the mark, where the
 // form has one and the bytes begin with it.
 std::size_t PreambleSize(std::string_view bytes, const DocumentForm& form);

@@ -505,14 +505,18 @@ void WriteFilteredLines(std::span<char> document, std::int32_t column, LineComma
 DocumentLines SplitWithOptions(std::span<char> document, const DocumentForm& form,
                                const LineOptions& options) {
     if (!options.zeroTerminated) return SplitDocument(document, form);
-    return SplitRecords({document.data(), document.size()},
-                        PreambleSize({document.data(), document.size()}, form));
+    const std::string_view bytes(document.data(), document.size());
+    if (IsUtf16(form.encoding)) {
+        return SplitUtf16Records(bytes, PreambleSize(bytes, form),
+                                 form.encoding == TextEncoding::Utf16Be);
+    }
+    return SplitRecords(bytes, PreambleSize(bytes, form));
 }
 
 Document DocumentWithOptions(std::span<char> bytes, const DocumentLines& split,
                              const DocumentForm& form, const LineOptions& options) {
     Document document = DocumentOf(bytes, split, options.columns.first, form);
-    if (options.zeroTerminated) document.lineBreak = RecordEnd;
+    if (options.zeroTerminated) document.lineBreak = RecordEndOf(form);
     return document;
 }
 

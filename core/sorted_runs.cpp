@@ -63,7 +63,8 @@ void AppendNumberCode(const LeadingNumber& number, std::string& code) {
 }  // namespace
 
 std::string_view LineEndOf(const SortedRunSettings& settings) {
-    return settings.line.zeroTerminated ? RecordEnd : LineBreakBytesOf(settings.form);
+    return settings.line.zeroTerminated ? RecordEndOf(settings.form)
+                                        : LineBreakBytesOf(settings.form);
 }
 
 namespace {
@@ -462,12 +463,14 @@ SortedRun AppendSortedRun(std::span<char> block, const SortedRunSettings& settin
     }
     const std::string_view bytes(block.data(), block.size());
     // One part: runs are made side by side already.
+    const bool bigEndian = settings.form.encoding == TextEncoding::Utf16Be;
     const DocumentLines lines =
-        settings.line.zeroTerminated ? SplitRecords(bytes)
-        : IsUtf16(settings.form.encoding)
-            ? SplitUtf16Lines(bytes, settings.form.lineBreak, 0,
-                              settings.form.encoding == TextEncoding::Utf16Be)
-            : SplitDocumentLines(bytes, settings.form.lineBreak, 0, 1);
+        IsUtf16(settings.form.encoding)
+            ? (settings.line.zeroTerminated
+                   ? SplitUtf16Records(bytes, 0, bigEndian)
+                   : SplitUtf16Lines(bytes, settings.form.lineBreak, 0, bigEndian))
+        : settings.line.zeroTerminated ? SplitRecords(bytes)
+                                       : SplitDocumentLines(bytes, settings.form.lineBreak, 0, 1);
     const std::size_t count = lines.Count();
     const auto lineAt = [&](std::size_t i) {
         return bytes.substr(lines.Start(i), lines.Length(i));

@@ -118,7 +118,7 @@ void StreamedFilter::EndWith(std::string_view lineWithoutBreak) {
 
 void StreamedFilter::TellForm(std::string_view firstBytes, bool wholeInput) {
     form_ = DetectFirstBlockForm(firstBytes, wholeInput, settings_.encoding, settings_.lineBreak);
-    lineBreak_ = settings_.line.zeroTerminated ? RecordEnd : LineBreakBytesOf(*form_);
+    lineBreak_ = settings_.line.zeroTerminated ? RecordEndOf(*form_) : LineBreakBytesOf(*form_);
     // The text of a code page 932 or EUC-JP file holds the code page's look-alikes: 〜 typed
     // finds the file's ～.
     if (IsJapaneseCodePage(form_->encoding)) {

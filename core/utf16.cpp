@@ -134,30 +134,54 @@ std::string_view Utf16LineBreakBytes(LineBreak lineBreak, bool bigEndian) {
     return bigEndian ? "\0\r\0\n"sv : "\r\0\n\0"sv;
 }
 
-DocumentLines SplitUtf16Lines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
-                              bool bigEndian) {
+std::string_view Utf16RecordEnd() {
+    using namespace std::string_view_literals;
+    return "\0\0"sv;
+}
+
+namespace {
+
+// The lines of the text after `textStart`, each ended by the unit `end`, which follows a CR
+// unit when `crBefore`. Only whole units at even places of the text end a line.
+DocumentLines SplitUtf16At(std::string_view document, std::size_t textStart, bool bigEndian,
+                           char16_t endUnit, bool crBefore, std::size_t breakSize) {
     const auto* const p = reinterpret_cast<const unsigned char*>(document.data());
     const std::size_t end = textStart + (document.size() - textStart) / 2 * 2;
-    const std::size_t breakSize = Utf16LineBreakBytes(lineBreak, bigEndian).size();
-    const bool crLf = lineBreak == LineBreak::CrLf;
-    // The LF's byte that is not 0: the first of the unit in little-endian, the second in big.
-    const std::size_t lfByte = bigEndian ? 1 : 0;
+    // The unit's low byte: the first of the unit in little-endian, the second in big.
+    const std::size_t lowByte = bigEndian ? 1 : 0;
+    const int low = endUnit & 0xFF;
     std::vector<std::size_t> starts{textStart};
     for (std::size_t at = textStart; at < end;) {
-        const void* found = std::memchr(p + at + lfByte, '\n', end - at - lfByte);
+        const void* found = std::memchr(p + at + lowByte, low, end - at - lowByte);
         if (found == nullptr) break;
         const auto byte = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - p);
-        const std::size_t unit = byte - lfByte;
-        at = byte + 1;
-        if ((unit - textStart) % 2 != 0 || UnitAt(p + unit, bigEndian) != u'\n') continue;
+        const std::size_t unit = byte - lowByte;
+        // The next byte may begin the unit looked for: a zero byte of NUL's may be the second
+        // of another unit.
+        at = byte + 1 - lowByte;
+        if ((unit - textStart) % 2 != 0 || UnitAt(p + unit, bigEndian) != endUnit) continue;
         at = unit + 2;
-        if (crLf && (unit < textStart + 2 || UnitAt(p + unit - 2, bigEndian) != u'\r')) continue;
+        if (crBefore && (unit < textStart + 2 || UnitAt(p + unit - 2, bigEndian) != u'\r')) {
+            continue;
+        }
         starts.push_back(unit + 2);
     }
     // An empty text is one empty line, as a text that does not end with its break gets one.
     const bool breakAdded = starts.size() == 1 || starts.back() != document.size();
     if (breakAdded) starts.push_back(document.size() + breakSize);
     return DocumentLines(std::move(starts), breakSize, breakAdded);
+}
+
+}  // namespace
+
+DocumentLines SplitUtf16Lines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
+                              bool bigEndian) {
+    return SplitUtf16At(document, textStart, bigEndian, u'\n', lineBreak == LineBreak::CrLf,
+                        Utf16LineBreakBytes(lineBreak, bigEndian).size());
+}
+
+DocumentLines SplitUtf16Records(std::string_view document, std::size_t textStart, bool bigEndian) {
+    return SplitUtf16At(document, textStart, bigEndian, u'\0', false, Utf16RecordEnd().size());
 }
 
 }  // namespace tavisk

@@ -47,4 +47,12 @@ std::string_view Utf16LineBreakBytes(LineBreak lineBreak, bool bigEndian);
 DocumentLines SplitUtf16Lines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
                               bool bigEndian);
 
+// The NUL unit that ends a record in UTF-16 in place of a line break: two zero bytes.
+std::string_view Utf16RecordEnd();
+
+// The records of a UTF-16 document's text, which begins at `textStart`, each ended by a NUL
+// unit (two zero bytes at an even place of the text; a zero byte of another unit ends
+// nothing). An odd last byte belongs to the last record.
+DocumentLines SplitUtf16Records(std::string_view document, std::size_t textStart, bool bigEndian);
+
 }  // namespace tavisk

@@ -283,8 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
                                12)}),
     RowName<OutputCase>);
 
-// The options cut EUC-JP and UTF-16 keys from the decoded lines; only -z (a UTF-16 NUL is two
-// bytes) is refused for UTF-16, and the window's own commands run.
+// The options cut EUC-JP and UTF-16 keys from the decoded lines, -z too, and the window's own
+// commands run.
 TEST_F(CliTest, KeyOptionsWorkOnEucJpAndUtf16) {
     const auto utf16 = [](std::string_view ascii) {
         std::string bytes("\xFF\xFE");
@@ -310,12 +310,90 @@ TEST_F(CliTest, KeyOptionsWorkOnEucJpAndUtf16) {
         EXPECT_EQ(run.out, row.expected) << row.args[1];
     }
     const CliRun zero = Run({"sort", "-z", InWork("in.txt")});
-    EXPECT_EQ(zero.exitCode, 2);
-    EXPECT_NE(zero.err.find("not on this UTF-16 file"), std::string::npos) << zero.err;
+    EXPECT_EQ(zero.exitCode, 0) << zero.err;
+    EXPECT_EQ(zero.out, utf16("10\n9\n"));
     const CliRun bounded = Run({"sort", "-S", "1M", "-n", InWork("in.txt")});
     EXPECT_EQ(bounded.exitCode, 0) << bounded.err;
     EXPECT_EQ(bounded.out, utf16("9\n10\n"));
     EXPECT_EQ(Run({"sort", InWork("in.txt")}).out, utf16("10\n9\n"));
+}
+
+// The text in UTF-8, or in UTF-16 of either byte order with a mark (no surrogates).
+std::string EncodedText(std::u16string_view text, std::string_view as) {
+    std::string bytes;
+    if (as == "utf-16le") bytes = "\xFF\xFE";
+    if (as == "utf-16be") bytes = "\xFE\xFF";
+    for (const char16_t unit : text) {
+        const auto low = static_cast<char>(unit & 0xFF);
+        const auto high = static_cast<char>(unit >> 8);
+        if (as == "utf-16le") {
+            bytes += {low, high};
+        } else if (as == "utf-16be") {
+            bytes += {high, low};
+        } else if (unit < 0x80) {
+            bytes += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            bytes += {static_cast<char>(0xC0 | unit >> 6), static_cast<char>(0x80 | (unit & 0x3F))};
+        } else {
+            bytes +=
+                {static_cast<char>(0xE0 | unit >> 12), static_cast<char>(0x80 | (unit >> 6 & 0x3F)),
+                 static_cast<char>(0x80 | (unit & 0x3F))};
+        }
+    }
+    return bytes;
+}
+
+// In UTF-16 a record ends at the NUL unit, whole, after the mark: a zero byte that is half of
+// another unit (Ā is 00 01 in little-endian, 01 00 in big, beside the zero byte of an ASCII
+// unit) ends nothing, and CR LF is part of a record. Every command on every path, the
+// bounded sort too, gives what it gives on the same text in UTF-8, in UTF-16.
+TEST_F(CliTest, RecordsEndAtTheNulUnitOfUtf16) {
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::vector<std::string> args;
+        std::u16string expected;
+    } rows[] = {
+        {"a sort without a final NUL gives none", u"c\0Āa\0b\r\nĀ"s, {"sort"}, u"Āa\0b\r\nĀ\0c"s},
+        {"a sort with a final NUL keeps it", u"c\0aĀ\0b\r\nĀ\0"s, {"sort"}, u"aĀ\0b\r\nĀ\0c\0"s},
+        {"a descending numeric sort",
+         u"9\0"s + u"10\r\n一\0"s,
+         {"sort", "--desc", "-n"},
+         u"10\r\n一\09\0"s},
+        {"an extract keeps the record that holds CR LF, without the NUL the input ends without",
+         u"aĀ\0x\r\ny\0Āz"s,
+         {"extract", "y"},
+         u"x\r\ny"s},
+        {"a delete drops records and leaves the last without its NUL",
+         u"Āa\0b\0ĀĀ"s,
+         {"delete", "Ā"},
+         u"b"s},
+        {"an empty record at the end", u"b\0\0"s, {"sort"}, u"\0b\0"s},
+    };
+    for (const auto& row : rows) {
+        WriteBytes(InWork("in.txt"), EncodedText(row.text, "utf-8"));
+        std::vector<std::string> args = row.args;
+        args.insert(args.begin() + 1, "-z");
+        args.push_back(InWork("in.txt"));
+        const CliRun utf8 = Run(args);
+        ASSERT_EQ(utf8.exitCode, 0) << row.name << utf8.err;
+        ASSERT_EQ(utf8.out, EncodedText(row.expected, "utf-8")) << row.name;
+        for (const char* const encoding : {"utf-16le", "utf-16be"}) {
+            WriteBytes(InWork("in.txt"), EncodedText(row.text, encoding));
+            std::vector<std::vector<std::string>> runs = {args};
+            if (row.args[0] == "sort") {
+                runs.push_back(args);
+                runs.back().insert(runs.back().begin() + 1, {"-S", "1b"});
+            }
+            for (const std::vector<std::string>& run : runs) {
+                const CliRun result = Run(run);
+                EXPECT_EQ(result.exitCode, 0) << row.name << " " << encoding << result.err;
+                EXPECT_EQ(result.out, EncodedText(row.expected, encoding))
+                    << row.name << " " << encoding << " " << run[1];
+            }
+        }
+    }
 }
 
 // A filter that keeps every line gives every byte back, whatever the bytes: text in no

@@ -201,7 +201,7 @@ std::vector<std::u16string> LinesOf(const std::u16string& text, std::u16string_v
     return lines;
 }
 
-LineOptions RandomOptions(std::mt19937& random, bool sort, TextEncoding encoding) {
+LineOptions RandomOptions(std::mt19937& random, bool sort) {
     const auto chance = [&](int percent) {
         return std::uniform_int_distribution<int>(0, 99)(random) < percent;
     };
@@ -226,8 +226,7 @@ LineOptions RandomOptions(std::mt19937& random, bool sort, TextEncoding encoding
         options.ignoreCase = chance(50);
         options.regularExpression = chance(40);
     }
-    // A UTF-16 record cannot end at a NUL byte.
-    options.zeroTerminated = !IsUtf16(encoding) && chance(25);
+    options.zeroTerminated = chance(25);
     return options;
 }
 
@@ -237,7 +236,7 @@ void ExpectSameAsTheReference(const std::string& bytes, const DocumentForm& form
     const KeyCollator collator;
     for (const LineCommand command : {LineCommand::SortAscending, LineCommand::SortDescending,
                                       LineCommand::ExtractMatches, LineCommand::DeleteMatches}) {
-        const LineOptions options = RandomOptions(random, !IsFilter(command), form.encoding);
+        const LineOptions options = RandomOptions(random, !IsFilter(command));
         const auto compare = [&](const Line& a, const Line& b) {
             if (options.numeric) {
                 const int number = ReferenceNumber(a.key).compare(ReferenceNumber(b.key));
@@ -359,7 +358,8 @@ TEST(LineOptionsReference, EucJpAndUtf16DocumentsGiveTheReferenceBytes) {
             text += OptionPieces[std::uniform_int_distribution<std::size_t>(
                 0, std::size(OptionPieces) - 1)(random)];
             if (i % 6 == 0) text += form.lineBreak == LineBreak::Lf ? u"\n" : u"\r\n";
-            if (encoding == TextEncoding::EucJp && round % 5 == 0 && i % 7 == 0) text += u'\0';
+            // NUL units end records with -z; in UTF-16 beside units with a zero byte.
+            if (round % 5 == 0 && i % 7 == 0) text += u'\0';
         }
         SCOPED_TRACE(testing::Message() << "round " << round);
         ExpectSameAsTheReference(EncodeDocument(text, form), form, random, SearchTexts, Patterns);
