@@ -8,12 +8,25 @@
 #include "cli/input_file.h"
 #include "core/document_lines.h"
 #include "core/quoted_file_name.h"
+#include "core/utf16.h"
 
 namespace tavisk {
 namespace {
 
 std::string_view EncodingName(TextEncoding encoding) {
-    return encoding == TextEncoding::Utf8 ? "UTF-8" : "code page 932";
+    switch (encoding) {
+        case TextEncoding::CodePage932:
+            return "code page 932";
+        case TextEncoding::EucJp:
+            return "EUC-JP";
+        case TextEncoding::Utf8:
+            return "UTF-8";
+        case TextEncoding::Utf16Le:
+            return "UTF-16LE";
+        case TextEncoding::Utf16Be:
+            return "UTF-16BE";
+    }
+    return "code page 932";
 }
 
 std::string_view LineBreakName(LineBreak lineBreak) {
@@ -29,7 +42,17 @@ bool TellsEncoding(std::string_view bytes) {
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-bool TellsLineBreak(std::string_view bytes) { return bytes.find('\n') != bytes.npos; }
+// Whether the bytes, in their form, hold an LF: an LF unit at a whole unit in UTF-16, where
+// a byte 0A may be half of another character.
+bool TellsLineBreak(std::string_view bytes, const DocumentForm& form) {
+    if (!IsUtf16(form.encoding)) return bytes.find('\n') != bytes.npos;
+    const std::string_view lf =
+        Utf16LineBreakBytes(LineBreak::Lf, form.encoding == TextEncoding::Utf16Be);
+    for (std::size_t at = PreambleSize(bytes, form); at + 1 < bytes.size(); at += 2) {
+        if (bytes.substr(at, 2) == lf) return true;
+    }
+    return false;
+}
 
 // The first file that tells a property, and what it tells.
 template <typename Value>
@@ -61,8 +84,8 @@ JoinedInput ReadJoinedInput(const std::vector<std::string>& paths,
     JoinedInput joined;
     Told<TextEncoding> toldEncoding;
     Told<LineBreak> toldBreak;
-    // Where each file but the last ends in the joined text, and its last two bytes: whether a
-    // break must follow is known once the break is.
+    // Where each file but the last ends in the joined text, and its last four bytes (a UTF-16
+    // CR LF): whether a break must follow is known once the break is.
     struct FileEnd {
         std::size_t at;
         std::string last;
@@ -80,7 +103,7 @@ JoinedInput ReadJoinedInput(const std::vector<std::string>& paths,
                                EncodingName);
         }
         if (!lineBreak && !zeroTerminated) {
-            toldBreak.Check(TellsLineBreak(bytes), form.lineBreak, paths[f], "line break",
+            toldBreak.Check(TellsLineBreak(bytes, form), form.lineBreak, paths[f], "line break",
                             LineBreakName);
         }
         // The mark stays in front of the first file only.
@@ -95,17 +118,17 @@ JoinedInput ReadJoinedInput(const std::vector<std::string>& paths,
         if (f + 1 < paths.size() && !text.empty()) {
             ends.push_back(
                 {joined.bytes.size(),
-                 std::string(text.substr(text.size() - std::min<std::size_t>(text.size(), 2)))});
+                 std::string(text.substr(text.size() - std::min<std::size_t>(text.size(), 4)))});
         }
     }
     joined.form.encoding =
         encoding.value_or(toldEncoding.value.value_or(TextEncoding::CodePage932));
     joined.form.lineBreak = lineBreak.value_or(toldBreak.value.value_or(LineBreak::CrLf));
-    joined.form.byteOrderMark = joined.form.encoding == TextEncoding::Utf8 && firstHasMark;
+    joined.form.byteOrderMark = !ByteOrderMarkOf(joined.form.encoding).empty() && firstHasMark;
     // The break after each file whose last line has none, put in from the back, so that every
     // byte moves once.
     const std::string_view end =
-        zeroTerminated ? RecordEndOf(joined.form) : LineBreakBytes(joined.form.lineBreak);
+        zeroTerminated ? RecordEndOf(joined.form) : LineBreakBytesOf(joined.form);
     std::erase_if(ends, [&](const FileEnd& e) { return std::string_view(e.last).ends_with(end); });
     std::size_t to = joined.bytes.size() + ends.size() * end.size();
     std::size_t from = joined.bytes.size();

@@ -551,8 +551,12 @@ TEST_P(CliErrorTest, FailsWithItsExitStatusAndLeavesOutUntouched) {
     WriteBytes(InWork("in.txt"), "b\r\na\r\n");
     WriteBytes(InWork("out.txt"), "untouched\r\n");
     // Files that cannot be read as one text with in.txt, and are left as they are.
-    const std::map<std::string, std::string> others = {
-        {"utf8.txt", "あ\r\n"}, {"cp932.txt", "\x82\xa0\r\n"}, {"lf.txt", "a\nb\n"}};
+    const std::map<std::string, std::string> others = {{"utf8.txt", "あ\r\n"},
+                                                       {"cp932.txt", "\x82\xa0\r\n"},
+                                                       {"lf.txt", "a\nb\n"},
+                                                       {"utf16.txt", std::string("\xFF\xFE"
+                                                                                 "a\0\r\0\n\0",
+                                                                                 8)}};
     std::set<std::string> files = {"in.txt", "out.txt"};
     for (const auto& [name, bytes] : others) {
         WriteBytes(InWork(name), bytes);
@@ -647,6 +651,11 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "'{work}/cp932.txt' is not in the encoding of '{work}/utf8.txt': code page "
                   "932, not UTF-8"},
+        ErrorCase{"a UTF-16 file beside a UTF-8 file is named in its encoding",
+                  {"sort", "-o", "{out}", "{in}", "{work}/utf8.txt", "{work}/utf16.txt"},
+                  2,
+                  "'{work}/utf16.txt' is not in the encoding of '{work}/utf8.txt': UTF-16LE, "
+                  "not UTF-8"},
         ErrorCase{"two files of different line breaks",
                   {"sort", "-o", "{out}", "{in}", "{work}/lf.txt"},
                   2,
@@ -768,7 +777,24 @@ INSTANTIATE_TEST_SUITE_P(
         JoinedCase{"a given line break is taken as it stands",
                    {"b\r\n", "a\n"},
                    {"sort", "--line-break=lf"},
-                   "a\nb\r\n"}),
+                   "a\nb\r\n"},
+        JoinedCase{"UTF-16 files join at whole units, the first file's mark kept",
+                   {EncodedText(u"c\r\nb", "utf-16le"), EncodedText(u"a\r\n", "utf-16le")},
+                   {"sort"},
+                   EncodedText(u"a\r\nb\r\nc\r\n", "utf-16le")},
+        JoinedCase{"a UTF-16 file that ends with its break gets no other",
+                   {EncodedText(u"b\r\n", "utf-16le"), EncodedText(u"a\r\n", "utf-16le")},
+                   {"extract", ""},
+                   EncodedText(u"b\r\na\r\n", "utf-16le")},
+        JoinedCase{"big-endian LF files, a 0A byte inside a character telling no break",
+                   {EncodedText(u"b\u0A0A", "utf-16be"), EncodedText(u"a\n", "utf-16be")},
+                   {"sort"},
+                   EncodedText(u"a\nb\u0A0A\n", "utf-16be")},
+        JoinedCase{
+            "UTF-16 records end at the NUL unit across files",
+            {EncodedText(std::u16string(u"b\0", 2), "utf-16le"), EncodedText(u"a", "utf-16le")},
+            {"sort", "-z"},
+            EncodedText(std::u16string(u"a\0b", 3), "utf-16le")}),
     RowName<JoinedCase>);
 
 // --- The options end to end --------------------------------------------------------------
