@@ -58,8 +58,6 @@ median_peak_kb() {
     printf '%s\n' "${peaks[@]}" | median
 }
 
-ratio() { awk -v e="$1" -v g="$2" 'BEGIN { printf "%.2f", (g > 0 ? e / g : 0) }'; }
-
 # --- sort: the engine against GNU sort, every distribution, direction, column and core set ---
 sort_ratios() {
     printf '%-9s %-10s %6s %-5s %10s %10s %7s\n' distribution direction column cores \

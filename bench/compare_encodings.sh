@@ -28,8 +28,6 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck source=bench/timing.sh
 . "$root/bench/timing.sh"
 
-ratio() { awk -v e="$1" -v g="$2" 'BEGIN { printf "%.2f", (g > 0 ? e / g : 0) }'; }
-
 # The generator's code page 932 text with LF, read into each encoding by iconv (CP932 maps the
 # wave dash and its kin to the code page's characters; EUC-JP-MS holds them as euc-jp-2007 does).
 column=$("$build/bench/make_document" distinct "$lines" 1 "$work/utf8.txt" utf8-lf)

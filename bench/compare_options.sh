@@ -30,7 +30,6 @@ trap 'rm -rf "$work"' EXIT
 . "$root/bench/timing.sh"
 
 ms_of() { median_ms_writing_to "$work/out" taskset -c "$cores" "$@"; }
-ratio() { awk -v e="$1" -v g="$2" 'BEGIN { printf "%.2f", (g > 0 ? e / g : 0) }'; }
 row() { printf '%-34s %9d %-30s %9d %7s\n' "$1" "$2" "$3" "$4" "$(ratio "$2" "$4")"; }
 
 cp932="$work/cp932.txt"

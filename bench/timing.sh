@@ -19,3 +19,6 @@ median_ms_writing_to() {
     done
     printf '%s\n' "${times[@]}" | median
 }
+
+# The first figure over the second, to two places (0 when the second is 0).
+ratio() { awk -v e="$1" -v g="$2" 'BEGIN { printf "%.2f", (g > 0 ? e / g : 0) }'; }

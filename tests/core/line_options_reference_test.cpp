@@ -2,7 +2,6 @@
 // The command-line tool's options on random documents, held to a literal working of each
 // option on the decoded text: cut every key as the option says, compare, keep, join, encode.
 #include <gtest/gtest.h>
-#include <unicode/normalizer2.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
@@ -17,6 +16,7 @@
 #include "core/key_collator.h"
 #include "core/key_filter.h"
 #include "core/line_command_on_bytes.h"
+#include "tests/core/icu_fold.h"
 #include "tests/core/lines_as_read.h"
 #include "tests/core/stress_pieces.h"
 
@@ -99,18 +99,6 @@ std::string ReferenceNumber(std::u16string_view key) {
     return "0" + padded;
 }
 
-std::u16string ReferenceFold(std::u16string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString folded = icu::Normalizer2::getNFKCInstance(status)->normalize(
-        icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())), status);
-    folded.foldCase();
-    std::u16string out(folded.getBuffer(), static_cast<std::size_t>(folded.length()));
-    for (char16_t& c : out) {
-        if ((c >= u'ァ' && c <= u'ヶ') || c == u'ヽ' || c == u'ヾ') c -= 0x60;
-    }
-    return out;
-}
-
 struct Line {
     std::u16string text;
     std::u16string key;
@@ -154,8 +142,7 @@ std::string Reference(const std::string& bytes, const LineOptions& options, Line
                 regex->reset(key);
                 keeps = (!line.key.empty() && regex->find()) == keepMatching;
             } else if (options.ignoreCase) {
-                keeps = FilterKeepsKey(ReferenceFold(line.key), ReferenceFold(searchText), mode,
-                                       keepMatching);
+                keeps = FilterKeepsKey(IcuFold(line.key), IcuFold(searchText), mode, keepMatching);
             } else {
                 keeps = FilterKeepsKey(line.key, searchText, mode, keepMatching);
             }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The command-line tool's options on a document's bytes: one table per option, with its edges.
 #include <gtest/gtest.h>
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <bitset>
@@ -20,6 +18,7 @@
 #include "core/numeric_key.h"
 #include "core/utf8.h"
 #include "tests/common/row_name.h"
+#include "tests/core/icu_fold.h"
 
 namespace tavisk {
 namespace {
@@ -329,19 +328,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase{"the ideographic space and brackets", u"「東京」\u3000ー",
                              u"「東京」 ー"}),
     RowName<FoldCase>);
-
-// The fold of ICU written out: NFKC, case folding, katakana to hiragana.
-std::u16string IcuFold(std::u16string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString folded = icu::Normalizer2::getNFKCInstance(status)->normalize(
-        icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())), status);
-    folded.foldCase();
-    std::u16string out(folded.getBuffer(), static_cast<std::size_t>(folded.length()));
-    for (char16_t& c : out) {
-        if ((c >= u'ァ' && c <= u'ヶ') || c == u'ヽ' || c == u'ヾ') c -= 0x60;
-    }
-    return out;
-}
 
 TEST(FoldedText, EveryCodePage932CharacterAndMarkAfterItFoldsAsIcuFolds) {
     const char16_t marks[] = {u'ﾞ', u'ﾟ', u'\u3099', u'\u309A', u'゛'};
