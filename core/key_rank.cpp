@@ -76,9 +76,10 @@ static_assert(sizeof(Item) == 12);
 
 // Items of equal codes stay in the order of their keys, which is the order of the keys in
 // memory: a group of a million copies of a few keys is then read front to back, not at random.
-bool CodeThenKeyLess(const Item& x, const Item& y) {
+// A function object, not a function, so that the sorts inline it.
+constexpr auto CodeThenKeyLess = [](const Item& x, const Item& y) {
     return x.code < y.code || (x.code == y.code && x.key < y.key);
-}
+};
 
 // Whether two keys are the same bytes, and an order that puts copies of one text side by side:
 // by bytes, many times faster than comparing code unit by code unit.
