@@ -9,13 +9,14 @@
 #include <memory>
 #include <vector>
 
+#include "core/cell_width.h"
+#include "core/code_page_932.h"
 #include "core/look_alikes.h"
 
 namespace tavisk {
 namespace {
 
 constexpr int RowSize = 94;  // the bytes A1 to FE of a JIS row
-constexpr char16_t EscapeBase = 0xDC00;
 constexpr char Substitute = '?';
 
 bool InRow(unsigned char byte) { return byte >= 0xA1 && byte <= 0xFE; }
@@ -224,6 +225,39 @@ std::u16string DecodeEucJp(std::string_view bytes) {
     std::u16string text(bytes.size(), u'\0');
     text.resize(static_cast<std::size_t>(DecodeEucJpInto(bytes, text.data()) - text.data()));
     return text;
+}
+
+std::string_view EucJpKeyBytesOf(std::string_view line, std::int32_t column) {
+    const auto skipped = static_cast<std::size_t>(column - 1);
+    // No character takes more cells than bytes: a line of no more bytes than the column skips
+    // has no key.
+    if (line.size() <= skipped) return {};
+    const auto* const p = reinterpret_cast<const unsigned char*>(line.data());
+    std::size_t at = 0;
+    while (at < skipped && p[at] < 0x80) ++at;  // ASCII: a cell a byte
+    std::size_t cells = at;
+    const DecodeTables& tables = Decoding();
+    const CodePage932& table = CodePage932Table();
+    // Every character is one code unit: no surrogate pair is read from EUC-JP.
+    while (cells < skipped && at < line.size()) {
+        char16_t c;
+        at += static_cast<std::size_t>(CharacterAt(tables, p + at, line.size() - at, c));
+        cells += static_cast<std::size_t>(Utf8CellsOf(table, c));
+    }
+    return cells < skipped ? std::string_view() : line.substr(at);
+}
+
+bool EucJpCharacterBeginsAt(std::string_view bytes, std::size_t at) {
+    // A byte that is no lead byte is no trail byte either: a character begins after it.
+    const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = at;
+    while (i > 0 && IsLead(p[i - 1])) --i;
+    const DecodeTables& tables = Decoding();
+    while (i < at) {
+        char16_t c;
+        i += static_cast<std::size_t>(CharacterAt(tables, p + i, bytes.size() - i, c));
+    }
+    return i == at;
 }
 
 std::size_t EucJpCompleteLength(std::string_view bytes) {

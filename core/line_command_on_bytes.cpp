@@ -15,6 +15,7 @@
 #include "core/code_page_932.h"
 #include "core/column_caption.h"
 #include "core/document_lines.h"
+#include "core/encoded_key_filter.h"
 #include "core/euc_jp.h"
 #include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
@@ -488,6 +489,21 @@ void WriteFilteredLines(std::span<char> document, std::int32_t column, LineComma
                         const BytesCommandTuning& tuning, const DocumentForm& form) {
     const bool keepMatching = command == LineCommand::ExtractMatches;
     if (form.encoding != TextEncoding::CodePage932) {
+        const std::string required = RequiredBytes(searchText, matchMode, form.encoding);
+        if (!required.empty()) {
+            step(LineCommandStep::Filtering);
+            const std::string_view bytes(document.data(), document.size());
+            const EncodedFilter filter{form.encoding,
+                                       LineBreakBytesOf(form),
+                                       PreambleSize(bytes, form),
+                                       column,
+                                       searchText,
+                                       matchMode,
+                                       keepMatching,
+                                       required};
+            WriteFilteredEncoded(bytes, filter, tuning.linesPerPart * 64, write);
+            return;
+        }
         step(LineCommandStep::Splitting);
         const DocumentLines split = SplitDocument(document, form);
         step(LineCommandStep::Filtering);
