@@ -169,22 +169,58 @@ const EncodeTables& Encoding() {
 
 }  // namespace
 
-bool EucJpHasOneForm(char16_t c) {
-    // How many sequences read as each code unit.
-    static const std::unique_ptr<const std::array<std::uint8_t, 0x10000>> forms = [] {
-        auto counted = std::make_unique<std::array<std::uint8_t, 0x10000>>();
-        counted->fill(0);
-        for (char16_t unit = 0; unit < 0x80; ++unit) (*counted)[unit] = 1;
-        const DecodeTables& tables = Decoding();
-        const auto count = [&](char16_t unit) {
-            if (unit != 0 && (*counted)[unit] < 2) ++(*counted)[unit];
+namespace {
+
+// How many sequences read as each code unit (up to 2), and the bytes of the last one.
+struct FormsOfUnits {
+    std::array<std::uint8_t, 0x10000> count{};
+    std::array<std::array<char, 3>, 0x10000> bytes{};
+    std::array<std::uint8_t, 0x10000> length{};
+};
+
+const FormsOfUnits& Forms() {
+    static const std::unique_ptr<const FormsOfUnits> forms = [] {
+        auto counted = std::make_unique<FormsOfUnits>();
+        const auto count = [&](char16_t unit, std::array<char, 3> bytes, std::uint8_t length) {
+            if (unit == 0 || counted->count[unit] == 2) return;
+            ++counted->count[unit];
+            counted->bytes[unit] = bytes;
+            counted->length[unit] = length;
         };
-        for (const char16_t unit : tables.twoByte) count(unit);
-        for (const char16_t unit : tables.threeByte) count(unit);
-        for (const char16_t unit : tables.kana) count(unit);
+        for (char16_t unit = 1; unit < 0x80; ++unit) count(unit, {char(unit)}, 1);
+        const DecodeTables& tables = Decoding();
+        for (int b0 = 0; b0 < RowSize; ++b0) {
+            for (int b1 = 0; b1 < RowSize; ++b1) {
+                const char first = char(0xA1 + b0);
+                const char second = char(0xA1 + b1);
+                count(tables.twoByte[b0 * RowSize + b1], {first, second}, 2);
+                count(tables.threeByte[b0 * RowSize + b1], {'\x8F', first, second}, 3);
+            }
+        }
+        for (std::size_t k = 0; k < tables.kana.size(); ++k) {
+            count(tables.kana[k], {'\x8E', char(0xA1 + k)}, 2);
+        }
         return counted;
     }();
-    return (*forms)[c] == 1;
+    return *forms;
+}
+
+}  // namespace
+
+bool EucJpHasOneForm(char16_t c) { return c == 0 || Forms().count[c] == 1; }
+
+std::string EucJpOneFormBytes(std::u16string_view text) {
+    const FormsOfUnits& forms = Forms();
+    std::string bytes;
+    for (const char16_t c : text) {
+        if (c == 0) {
+            bytes += '\0';
+            continue;
+        }
+        if (forms.count[c] != 1) return {};
+        bytes.append(forms.bytes[c].data(), forms.length[c]);
+    }
+    return bytes;
 }
 
 EucJpCheck CheckEucJp(std::string_view bytes) {

@@ -46,4 +46,8 @@ std::string EncodeEucJp(std::u16string_view text, std::size_t* inexact = nullptr
 // text that holds it holds its bytes.
 bool EucJpHasOneForm(char16_t c);
 
+// The bytes of a text whose every character has one form (EucJpHasOneForm): those that read as
+// it. Empty when one of them has none or several.
+std::string EucJpOneFormBytes(std::u16string_view text);
+
 }  // namespace tavisk

@@ -418,8 +418,10 @@ std::string RequiredBytes(std::u16string_view searchText, MatchMode matchMode,
     if (searchText.empty() || !IsKnownMatchMode(matchMode)) return {};
     for (const char16_t c : searchText) {
         if ((c & 0xF800) == 0xD800) return {};
-        if (encoding == TextEncoding::EucJp && !EucJpHasOneForm(c)) return {};
     }
+    // Read from the codec's own tables, which tell the one form of each character, without
+    // the tables that encoding a whole text needs.
+    if (encoding == TextEncoding::EucJp) return EucJpOneFormBytes(searchText);
     std::size_t inexact = 0;
     std::string bytes = EncodeDocument(searchText, {encoding, false, LineBreak::CrLf}, &inexact);
     return inexact == 0 ? bytes : std::string();
