@@ -140,10 +140,6 @@ struct FilterWork {
     bool emptyKeyKept;
 };
 
-bool IsUtf16Encoding(TextEncoding encoding) {
-    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
-}
-
 // The filter on the lines from..to-1 (both line starts, or the end of the document).
 class PartFilter {
 public:
@@ -202,10 +198,11 @@ private:
         const auto skipped = static_cast<std::size_t>(filter_.column - 1);
         if (line.size() <= skipped) return work_.emptyKeyKept;
         // What is left over at the end of a UTF-16 file reads otherwise than its units.
-        const bool utf16 = IsUtf16Encoding(filter_.encoding);
+        const bool utf16 = IsUtf16(filter_.encoding);
         if (utf16 && lastOfDocument) return KeepsDecodedKey(line, true);
         const std::string_view key = KeyBytes(line);
-        const std::size_t keyStart = static_cast<std::size_t>(key.data() - line.data());
+        if (key.empty()) return work_.emptyKeyKept;
+        const auto keyStart = static_cast<std::size_t>(key.data() - line.data());
         if (!MatchesOnBytes(key, hit >= keyStart ? hit - keyStart : 0))
             return !filter_.keepMatching;
         // Only a contains match is told by the bytes alone: the others, rare, are confirmed.
@@ -227,12 +224,11 @@ private:
         }
     }
 
-    // Whether the key decoded from these bytes matches, where a key that holds the search text
-    // holds the required bytes at a character's start: the search for them goes on from
-    // `from`, before which they stand nowhere at a character's start but perhaps at `from`.
+    // Whether the key decoded from these bytes (not empty) matches, where a key that holds the
+    // search text holds the required bytes at a character's start: the search for them begins
+    // at `from`, before which they stand nowhere.
     bool MatchesOnBytes(std::string_view key, std::size_t from) const {
         const std::string_view required = filter_.required;
-        if (key.empty()) return false;
         switch (filter_.matchMode) {
             case MatchMode::Contains:
                 for (std::size_t at = key.find(required, from); at != NotFound;
@@ -318,7 +314,7 @@ std::vector<std::size_t> PartBounds(std::string_view document, const Breaks& bre
 void WriteFilteredEncoded(std::string_view document, const EncodedFilter& filter,
                           std::size_t bytesPerPart,
                           const std::function<void(std::string_view)>& write) {
-    const std::size_t unit = IsUtf16Encoding(filter.encoding) ? 2 : 1;
+    const std::size_t unit = IsUtf16(filter.encoding) ? 2 : 1;
     const FilterWork work{
         document, filter, unit,
         FilterKeepsKey({}, filter.searchText, filter.matchMode, filter.keepMatching)};

@@ -19,10 +19,10 @@ namespace {
 constexpr int RowSize = 94;  // the bytes A1 to FE of a JIS row
 constexpr char Substitute = '?';
 
-bool InRow(unsigned char byte) { return byte >= 0xA1 && byte <= 0xFE; }
+constexpr bool InRow(unsigned char byte) { return byte >= 0xA1 && byte <= 0xFE; }
 bool IsKanaTrail(unsigned char byte) { return byte >= 0xA1 && byte <= 0xDF; }
 // A byte that begins a character of two or three bytes.
-bool IsLead(unsigned char byte) { return byte == 0x8E || byte == 0x8F || InRow(byte); }
+constexpr bool IsLead(unsigned char byte) { return byte == 0x8E || byte == 0x8F || InRow(byte); }
 
 struct ConverterCloser {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
@@ -285,11 +285,24 @@ std::string_view EucJpKeyBytesOf(std::string_view line, std::int32_t column) {
 
 bool EucJpCharacterBeginsAt(std::string_view bytes, std::size_t at) {
     // A byte that is no lead byte is no trail byte either: a character begins after it.
+    static constexpr std::array<bool, 256> leads = [] {
+        std::array<bool, 256> table{};
+        for (int byte = 0; byte < 256; ++byte)
+            table[byte] = IsLead(static_cast<unsigned char>(byte));
+        return table;
+    }();
     const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t i = at;
-    while (i > 0 && IsLead(p[i - 1])) --i;
+    while (i > 0 && leads[p[i - 1]]) --i;
+    if (i == at) return true;
     const DecodeTables& tables = Decoding();
     while (i < at) {
+        // Most are pairs of the rows, whose lead byte is read at once.
+        if (InRow(p[i]) && InRow(p[i + 1]) &&
+            tables.twoByte[(p[i] - 0xA1) * RowSize + (p[i + 1] - 0xA1)] != 0) {
+            i += 2;
+            continue;
+        }
         char16_t c;
         i += static_cast<std::size_t>(CharacterAt(tables, p + i, bytes.size() - i, c));
     }
