@@ -27,6 +27,10 @@ namespace tavisk {
 // reads each line once, so lines all over that text cost it little. A sort reads every key
 // several times over, which on lines all over the text takes 2.5 times as long as gathering
 // them first, so a sort, and a filter of a text edited inside its lines, gathers the text.
+//
+// A sort needs no table of lines: it ranks the keys alone, lets them go, and keeps only the
+// order of the lines, which Text1 takes as the order of its own lines. So the sort's peak holds
+// the text, its index, the keys and the ranking, never a second list of a million lines.
 void FrmMain::RunLineCommand(LineCommand command) {
     // Before a sort's table and keys, what the last steps freed.
     if (!IsFilter(command)) ReturnFreedMemory();
@@ -36,6 +40,12 @@ void FrmMain::RunLineCommand(LineCommand command) {
     // finds the file's ～.
     std::u16string search = SearchText().toStdU16String();
     if (IsJapaneseCodePage(CurrentDocumentForm.encoding)) search = WithCodePageLookAlikes(search);
+    if (!IsFilter(command) && Text1->Break() == layout.lineBreak) {
+        // A sort keeps only the order of the lines: Text1 knows where each starts.
+        const QString text = Text1->Text();
+        SortedLines = SortLinesOfText(Utf16View(text), column, command, layout);
+        return;
+    }
     std::optional<forms::LinesInText> lines;
     if (IsFilter(command)) lines = Text1->LinesWhereTheyLie(layout.lineBreak);
     if (lines) {
@@ -53,8 +63,14 @@ void FrmMain::RunLineCommand(LineCommand command) {
 // joined copy is made, so the old text and the result take little more than the old text
 // alone. Every command builds the table afresh, so it is let go as soon as its work is done:
 // the keys before Text1 takes the lines, which it reads alone, and the rest after. What the
-// sort or filter freed goes back to the system first.
+// sort or filter freed goes back to the system first. A sort's order goes to Text1 as it is.
 void FrmMain::JoinLineTable() {
+    if (SortedLines) {
+        ReturnFreedMemory();
+        SortedLineOrder order = std::move(*SortedLines);
+        SortedLines.reset();
+        return WriteText1(std::move(order));
+    }
     ReleaseKeys(Table);
     ReturnFreedMemory();
     WriteText1(*TableText, TakeLinesOfJoin(Table));

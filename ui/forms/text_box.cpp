@@ -32,6 +32,10 @@ void TextBox::SetTextFromLines(const QString& base, JoinedLines&& lines) {
     view_->Editor().SetLines(base, std::move(lines));
 }
 
+void TextBox::SetTextFromLinesInOrder(std::vector<std::uint32_t>&& lineNumbers, bool lastHasBreak) {
+    view_->Editor().SetLinesInOrder(std::move(lineNumbers), lastHasBreak);
+}
+
 TextSnapshot TextBox::Snapshot() const { return view_->Model().Snapshot(); }
 
 void TextBox::Restore(const TextSnapshot& snapshot) { view_->Editor().Restore(snapshot); }
@@ -50,6 +54,8 @@ int TextBox::SelStartLine() const {
 QString TextBox::SelStartLineHead() const { return view_->Editor().LineHeadBeforeSelection(); }
 
 int TextBox::HScrollPos() const { return view_->horizontalScrollBar()->value(); }
+
+LineBreak TextBox::Break() const { return view_->Model().Break(); }
 
 void TextBox::SetLineBreak(LineBreak lineBreak) { view_->Editor().SetLineBreak(lineBreak); }
 
