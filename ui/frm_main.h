@@ -78,6 +78,8 @@ private:
     std::shared_ptr<const QString> TableText;  // the text Table's lines point into
     // A sort's result instead of Table: the order of Text1's own lines.
     std::optional<SortedLineOrder> SortedLines;
+    // A filter's result on lines where they lie, instead of Table: lines of TableText.
+    std::optional<JoinedLines> FilteredLines;
     std::array<bool, ButtonCount + 1> ButtonPressed{};  // slot 9 is never used
     std::array<float, ButtonCount + 1> ButtonArmed{};
     // Before the last command; what "前" replaced. Snapshots of Text1's text, which share its

@@ -66,6 +66,7 @@ void FrmMain::EndCommandWhenMemoryRunsOut(const std::function<void()>& command) 
         Table = {};
         TableText.reset();
         SortedLines.reset();
+        FilteredLines.reset();
         ShowFailureMessage(this,
                            QStringLiteral("メモリが足りないため、この操作を行えませんでした。"));
     }

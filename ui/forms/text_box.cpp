@@ -20,8 +20,9 @@ void TextBox::SetFocus() { view_->setFocus(); }
 
 QString TextBox::Text() const { return view_->Model().Text(); }
 
-std::optional<LinesInText> TextBox::LinesWhereTheyLie(LineBreak lineBreak) const {
-    return view_->Model().LinesWhereTheyLie(lineBreak);
+std::optional<LinesInText> TextBox::LinesWhereTheyLie(LineBreak lineBreak, qint64 firstLine,
+                                                      qint64 lineCount) const {
+    return view_->Model().LinesWhereTheyLie(lineBreak, firstLine, lineCount);
 }
 
 bool TextBox::IsEmpty() const { return view_->Model().Length() == 0; }

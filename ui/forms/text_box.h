@@ -39,7 +39,8 @@ public:
 
     QString Text() const;
     // The lines of the text where they lie (TextModel::LinesWhereTheyLie), or nothing.
-    std::optional<LinesInText> LinesWhereTheyLie(LineBreak lineBreak) const;
+    std::optional<LinesInText> LinesWhereTheyLie(LineBreak lineBreak, qint64 firstLine = 0,
+                                                 qint64 lineCount = TextModel::AllLines) const;
     bool IsEmpty() const;               // without reading the text
     void SetText(const QString& text);  // caret to the start; raises Change once
     // The same for the text of `lines`, each followed by the document's line break except the

@@ -149,7 +149,8 @@ void TextModel::SetLines(const QString& base, JoinedLines&& joined) {
                     text_->original.constData() == base.constData() &&
                     index_->lineBreak == lineBreak_ && index_->cells == cells_;
     std::vector<qsizetype> startsInBase;
-    if (numbered && !IsWholeOriginal(*text_)) {
+    const LinesInOrder* inOrder = text_->inOrder.get();  // which tells the starts itself
+    if (numbered && !IsWholeOriginal(*text_) && !inOrder) {
         startsInBase.assign(static_cast<std::size_t>(LineCount()), -1);
         numbered = ForEachLineInOriginal(
             [&](qsizetype line, qsizetype start) { startsInBase[line] = start; });
@@ -159,8 +160,12 @@ void TextModel::SetLines(const QString& base, JoinedLines&& joined) {
         const auto length = static_cast<qsizetype>(lines[i].size());
         if (numbered) {
             const std::uint32_t n = joined.lineNumbers[i];
-            numbered = n < static_cast<std::uint32_t>(LineCount()) &&
-                       (startsInBase.empty() ? LineStart(n) : startsInBase[n]) == start &&
+            const auto startInBase = [&] {
+                if (!inOrder) return startsInBase.empty() ? LineStart(n) : startsInBase[n];
+                return n < inOrder->numbers.size() ? inOrder->base->starts[inOrder->numbers[n]]
+                                                   : qsizetype{-1};
+            };
+            numbered = n < static_cast<std::uint32_t>(LineCount()) && startInBase() == start &&
                        LineEnd(n) - LineStart(n) == length;
         }
         linePieces.AddLine(start, length, i + 1 < lines.size() || joined.lastHasBreak);
@@ -272,22 +277,24 @@ QString TextModel::Text() const {
 }
 
 template <typename F>
-bool TextModel::ForEachLineInOriginal(F f) const {
+bool TextModel::ForEachLineInOriginal(F f, qsizetype firstLine, qsizetype endLine) const {
     if (length_ == 0 || index_->lineBreak != lineBreak_) return false;
     const TextPieces& text = *text_;
     const std::u16string_view lineBreak = LineBreakText(lineBreak_);
-    const qsizetype lineCount = LineCount();
-    const bool endsWithBreak = lineCount > 1 && index_->starts.back() == length_;
-    const qsizetype lines = endsWithBreak ? lineCount - 1 : lineCount;
+    const qsizetype lines = LinesBeforeTheEnd();
+    const bool endsWithBreak = lines < LineCount();
+    endLine = std::min(endLine, lines);
     if (text.inOrder) {
         // Each line is one of `original`'s, followed there by its break or `original`'s end.
         const LinesInOrder& inOrder = *text.inOrder;
-        for (qsizetype line = 0; line < lines; ++line)
+        for (qsizetype line = firstLine; line < endLine; ++line)
             f(line, inOrder.base->starts[inOrder.numbers[static_cast<std::size_t>(line)]]);
         return true;
     }
-    std::size_t i = 0;  // the piece that holds the line's first unit (or its break's)
-    for (qsizetype line = 0; line < lines; ++line) {
+    if (firstLine >= endLine) return true;
+    // The piece that holds the line's first unit (or its break's).
+    std::size_t i = PieceAt(index_->starts[firstLine]);
+    for (qsizetype line = firstLine; line < endLine; ++line) {
         const qsizetype start = index_->starts[line];
         const qsizetype end = LineEnd(line);
         while (text.ends[i] <= start) ++i;
@@ -307,18 +314,30 @@ bool TextModel::ForEachLineInOriginal(F f) const {
     return true;
 }
 
-std::optional<LinesInText> TextModel::LinesWhereTheyLie(LineBreak lineBreak) const {
+qsizetype TextModel::LinesBeforeTheEnd() const {
+    const bool endsWithBreak = LineCount() > 1 && index_->starts.back() == length_;
+    return endsWithBreak ? LineCount() - 1 : LineCount();
+}
+
+std::optional<LinesInText> TextModel::LinesWhereTheyLie(LineBreak lineBreak, qsizetype firstLine,
+                                                        qsizetype lineCount) const {
     if (lineBreak != lineBreak_ || IsWholeOriginal(*text_)) return std::nullopt;
+    const qsizetype lines = LinesBeforeTheEnd();
+    firstLine = std::clamp<qsizetype>(firstLine, 0, lines);
+    const qsizetype endLine = firstLine + std::clamp<qsizetype>(lineCount, 0, lines - firstLine);
     LinesInText result{text_->original, {}};
-    std::vector<std::u16string_view>& lines = result.lines.lines;
-    lines.reserve(static_cast<std::size_t>(LineCount()) + 1);  // and the line table's remainder
+    std::vector<std::u16string_view>& views = result.lines.lines;
+    // And the line table's remainder.
+    views.reserve(static_cast<std::size_t>(endLine - firstLine) + 1);
     const char16_t* const units = UnitsOf(text_->original);
-    const bool found = ForEachLineInOriginal([&](qsizetype line, qsizetype start) {
-        lines.emplace_back(units + start,
-                           static_cast<std::size_t>(LineEnd(line) - LineStart(line)));
-    });
+    const bool found = ForEachLineInOriginal(
+        [&](qsizetype line, qsizetype start) {
+            views.emplace_back(units + start,
+                               static_cast<std::size_t>(LineEnd(line) - LineStart(line)));
+        },
+        firstLine, endLine);
     if (!found) return std::nullopt;
-    result.lines.endsWithBreak = LineCount() > 1 && index_->starts.back() == length_;
+    result.lines.endsWithBreak = endLine < lines || lines < LineCount();
     return result;
 }
 

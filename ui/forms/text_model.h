@@ -16,6 +16,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -140,7 +141,12 @@ public:
     // one piece of the text the model was given, followed there by its break or that text's
     // end. Nothing otherwise, and for a text that is the text the model was given whole, which
     // Text() gives without a copy (a line table splits it faster than the index is read).
-    std::optional<LinesInText> LinesWhereTheyLie(LineBreak lineBreak) const;
+    // Only the lines firstLine.. (lineCount of them, or as many as there are) when asked: a
+    // command then reads a large text's lines a block at a time. Those lines end with a break
+    // (`endsWithBreak`) when any line follows them or the text ends with its break.
+    std::optional<LinesInText> LinesWhereTheyLie(LineBreak lineBreak, qsizetype firstLine = 0,
+                                                 qsizetype lineCount = AllLines) const;
+    static constexpr qsizetype AllLines = std::numeric_limits<qsizetype>::max();
     // The text as it stands, and that text again, as SetText would set it (the caret and the
     // columns are the caller's). Taking a snapshot costs no copy: the pieces are shared until
     // either side edits, and gathering them for one gathers them for both.
@@ -190,10 +196,13 @@ private:
 
     // `lineCount`, where known, is the number of lines, which the index then has room for.
     void SetPieces(std::shared_ptr<TextPieces> text, std::size_t lineCount = 0);
-    // Calls f(line, start) with the start in `original` of each line that LinesWhereTheyLie
-    // gives, in order; false, at once, when a line does not lie there as it requires.
+    // Calls f(line, start) with the start in `original` of each line firstLine..endLine - 1
+    // that LinesWhereTheyLie gives, in order; false, at once, when a line does not lie there as
+    // it requires.
     template <typename F>
-    bool ForEachLineInOriginal(F f) const;
+    bool ForEachLineInOriginal(F f, qsizetype firstLine = 0, qsizetype endLine = AllLines) const;
+    // The lines but the empty one after a final break.
+    qsizetype LinesBeforeTheEnd() const;
     void Gather() const;  // the pieces into one
     void Own();           // a text (in pieces) and an index of its own before an edit
     void OwnPieces();     // pieces in place of lines in order
