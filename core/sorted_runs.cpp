@@ -266,30 +266,52 @@ public:
           pairs_(PairElementsOf(table_, secondaries_)) {}
 
     // The table's code of a code page 932 key in its encoded form, read from its bytes a
-    // character at a time (PairElementsOf). False, with `code` as it was, at the first
-    // character that is not one element wherever it stands: the key is then decoded.
+    // character at a time: a character of one element wherever it stands through
+    // PairElementsOf, any other (a voiced kana, a prolonged sound mark after the character
+    // before it) by the table's rules for it where it stands. False, with `code` as it was, at
+    // the first character that the table cannot weigh there: the key is then decoded.
     bool AppendCodePage932Code(std::string_view key, std::string& code) {
         const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
+        // The last byte is looked up on its own.
+        const auto pairAt = [&](std::size_t at) {
+            return std::size_t{in[at]} << 8 | (at + 1 < key.size() ? in[at + 1] : 0);
+        };
         const std::size_t start = code.size();
-        // Every character takes a byte or more and gives a primary at most.
+        // Every character of one element takes a byte or more and gives a primary at most;
+        // one of more elements may give more.
         code.resize(start + 2 * key.size() + 2);
         std::size_t at = start;
+        const std::size_t room = 2 * key.size() + 4;  // more, when a character needs it
+        const auto add = [&](const TableElement& e) { return AddElement(e, room, code, at); };
         secondaryNumbers_.clear();
+        const std::uint32_t* const decoded = codePage_.decoded.data();
+        std::size_t previousAt = 0;  // where the character before the one at `i` begins
         for (std::size_t i = 0; i < key.size();) {
-            const std::size_t pair = std::size_t{in[i]} << 8 | (i + 1 < key.size() ? in[i + 1] : 0);
+            const std::size_t pair = pairAt(i);
             const std::uint32_t entry = pairs_[pair];
-            if (entry == NoPairElement) {
-                code.resize(start);
-                return false;
+            const std::size_t from = i;
+            if (entry != NoPairElement) {
+                const auto primary = static_cast<std::uint16_t>(entry >> 17);
+                if (primary != 0) PutTwice(primary, code, at);
+                if ((entry & 0xFFFF) != 0) secondaryNumbers_.push_back(entry & 0xFFFF);
+                i += (entry >> 16 & 1) != 0 ? 2 : 1;
+            } else {
+                const bool first = i == 0;
+                const char16_t previous = first ? u'\0' : DecodedUnit(decoded[pairAt(previousAt)]);
+                const std::uint32_t bytes = DecodedBytes(decoded[pair]);
+                if ((bytes != 1 && bytes != 2) ||
+                    table_.VisitUnit(previous, first, DecodedUnit(decoded[pair]), add) !=
+                        CollationTable::Weighed) {
+                    code.resize(start);
+                    return false;
+                }
+                i += bytes;
+                // The characters after it take two bytes of the code at most for each of
+                // theirs, and two zero bytes end the primaries.
+                const std::size_t needed = at + 2 * (key.size() - i) + 2;
+                if (code.size() < needed) code.resize(needed);
             }
-            const auto twice = static_cast<std::uint16_t>(2 * (entry >> 17));
-            if (twice != 0) {
-                code[at] = static_cast<char>(twice >> 8);
-                code[at + 1] = static_cast<char>(twice & 0xFF);
-                at += 2;
-            }
-            if ((entry & 0xFFFF) != 0) secondaryNumbers_.push_back(entry & 0xFFFF);
-            i += (entry >> 16 & 1) != 0 ? 2 : 1;
+            previousAt = from;
         }
         code[at] = '\0';
         code[at + 1] = '\0';
@@ -305,19 +327,8 @@ public:
         // makes more.
         code.resize(start + 2 * key.size() + 2);
         std::size_t at = start;
-        const auto add = [&](const TableElement& e) {
-            // Numbers from 0x8000 on cannot be doubled in two bytes: left to the collator.
-            if (e.primary >= 0x8000) return false;
-            if (e.primary != 0) {
-                if (at + 4 > code.size()) code.resize(code.size() + 2 * key.size() + 4);
-                const auto twice = static_cast<std::uint16_t>(2 * e.primary);
-                code[at] = static_cast<char>(twice >> 8);
-                code[at + 1] = static_cast<char>(twice & 0xFF);
-                at += 2;
-            }
-            if (e.secondary != 0) secondaryNumbers_.push_back(secondaries_.number[e.secondary]);
-            return true;
-        };
+        const std::size_t room = 2 * key.size() + 4;
+        const auto add = [&](const TableElement& e) { return AddElement(e, room, code, at); };
         // Most keys are units of one element each, whatever surrounds them: read at once. At
         // the first other unit the key is read again from its start by the table's rules.
         secondaryNumbers_.clear();
@@ -388,7 +399,30 @@ public:
     }
 
 private:
+    // Writes a primary number doubled, high byte first, at `at` in `code`, which has room.
+    static void PutTwice(std::uint16_t number, std::string& code, std::size_t& at) {
+        const auto twice = static_cast<std::uint16_t>(2 * number);
+        code[at] = static_cast<char>(twice >> 8);
+        code[at + 1] = static_cast<char>(twice & 0xFF);
+        at += 2;
+    }
+
+    // Adds an element of the table to a code being made: its primary at `at` (`code` grown by
+    // `room` when it is full), its secondary's number to secondaryNumbers_. False for a primary
+    // number from 0x8000 on, which cannot be doubled in two bytes: the key is left to the
+    // collator.
+    bool AddElement(const TableElement& e, std::size_t room, std::string& code, std::size_t& at) {
+        if (e.primary >= 0x8000) return false;
+        if (e.primary != 0) {
+            if (at + 4 > code.size()) code.resize(code.size() + room);
+            PutTwice(e.primary, code, at);
+        }
+        if (e.secondary != 0) secondaryNumbers_.push_back(secondaries_.number[e.secondary]);
+        return true;
+    }
+
     const CollationTable& table_;
+    const CodePage932& codePage_ = CodePage932Table();
     const SecondaryNumbers& secondaries_;
     const std::vector<std::uint32_t>& pairs_;
     KeyCollator collator_;
