@@ -477,10 +477,10 @@ private:
 
 // The first eight bytes of a code as a number that orders as they do, for a quick comparison.
 std::uint64_t CodePrefix(std::string_view code) {
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, code.data(), std::min<std::size_t>(code.size(), sizeof bytes));
     std::uint64_t prefix = 0;
-    for (std::size_t k = 0; k < 8; ++k) {
-        prefix = prefix << 8 | (k < code.size() ? static_cast<unsigned char>(code[k]) : 0u);
-    }
+    for (const unsigned char byte : bytes) prefix = prefix << 8 | byte;
     return prefix;
 }
 
@@ -626,9 +626,11 @@ bool RunReader::Fill(std::size_t needed) {
 }
 
 std::size_t RunReader::ReadLength(std::size_t& used) {
+    // Most lengths are read where the buffer holds the longest one already.
+    const bool held = end_ - begin_ >= used + MostLengthBytes;
     std::size_t length = 0;
     for (int shift = 0;; shift += 7) {
-        if (shift >= 7 * static_cast<int>(MostLengthBytes) || !Fill(used + 1)) {
+        if (shift >= 7 * static_cast<int>(MostLengthBytes) || (!held && !Fill(used + 1))) {
             throw std::runtime_error("a sorted run ends early");
         }
         const auto byte = static_cast<unsigned char>(buffer_[begin_ + used++]);
@@ -654,27 +656,47 @@ bool RunReader::Next() {
 
 void MergeRuns(std::span<RunReader* const> runs, SortOrder direction,
                const std::function<void(std::string_view code, std::string_view line)>& take) {
-    const int before = static_cast<int>(direction) < 0 ? -1 : 1;
-    // A heap of the runs that have a record left, the run whose record comes first on top;
-    // of equal codes, the record of the earlier run, which came first in the input.
-    const auto after = [&](std::size_t a, std::size_t b) {
-        const int c = CompareCodes(runs[a]->Code(), runs[b]->Code());
-        return c == 0 ? a > b : c != before;
+    const bool ascending = direction == SortOrder::Ascending;
+    // A heap of the runs that have a record left, the run whose record comes first on top:
+    // by the codes' first bytes, then the rest, and of equal codes the record of the earlier
+    // run, which came first in the input.
+    struct Head {
+        std::uint64_t prefix;
+        std::size_t run;
     };
-    std::vector<std::size_t> heap;
+    const auto first = [&](const Head& a, const Head& b) {
+        if (a.prefix != b.prefix) return ascending ? a.prefix < b.prefix : a.prefix > b.prefix;
+        const int c = CompareCodes(runs[a.run]->Code(), runs[b.run]->Code());
+        if (c != 0) return ascending ? c < 0 : c > 0;
+        return a.run < b.run;
+    };
+    const auto after = [&](const Head& a, const Head& b) { return first(b, a); };
+    std::vector<Head> heap;
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i]->Next()) heap.push_back(i);
+        if (runs[i]->Next()) heap.push_back({CodePrefix(runs[i]->Code()), i});
     }
     std::make_heap(heap.begin(), heap.end(), after);
     while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), after);
-        const std::size_t first = heap.back();
-        take(runs[first]->Code(), runs[first]->Line());
-        if (runs[first]->Next()) {
-            std::push_heap(heap.begin(), heap.end(), after);
-        } else {
+        RunReader& top = *runs[heap.front().run];
+        take(top.Code(), top.Line());
+        if (!top.Next()) {
+            std::pop_heap(heap.begin(), heap.end(), after);
             heap.pop_back();
+            continue;
         }
+        // The top's next record goes down to its place: half the comparisons of taking it
+        // off and putting it back.
+        const Head moving{CodePrefix(top.Code()), heap.front().run};
+        std::size_t at = 0;
+        for (;;) {
+            std::size_t child = 2 * at + 1;
+            if (child >= heap.size()) break;
+            if (child + 1 < heap.size() && first(heap[child + 1], heap[child])) ++child;
+            if (!first(heap[child], moving)) break;
+            heap[at] = heap[child];
+            at = child;
+        }
+        heap[at] = moving;
     }
 }
 
