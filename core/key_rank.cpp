@@ -356,7 +356,8 @@ struct KeyParts {
 class Utf8BytesOfKeys {
 public:
     explicit Utf8BytesOfKeys(const Utf8Keys& keys) : keys_(keys) {
-        if (keys_.column == 1) return;  // every key begins its line
+        // Keys that are spans, or that begin their lines, need no starts.
+        if (!keys_.spans.empty() || keys_.column == 1) return;
         keyStart_ = keys_.lines.KeyStarts(keys_.column).data();
         if (keyStart_ != nullptr) return;
         const std::size_t count = Count();
@@ -372,9 +373,13 @@ public:
             }
         });
     }
-    std::size_t Count() const { return keys_.lines.Count(); }
+    std::size_t Count() const {
+        return keys_.spans.empty() ? keys_.lines.Count() : keys_.spans.size();
+    }
     bool Empty(std::size_t i) const { return Bytes(i).empty(); }
     std::string_view Bytes(std::size_t i) const {
+        if (!keys_.spans.empty())
+            return keys_.document.substr(keys_.spans[i].start, keys_.spans[i].length);
         const std::string_view line = Line(i);
         if (!keyStart_) return line;
         const std::uint32_t start = keyStart_[i];
@@ -436,7 +441,9 @@ public:
         return code.Code();  // the whole key, with fewer primaries than the code holds
     }
 
-    void PrefetchEntry(std::size_t i) const { Prefetch(keys_.lines.EntryOf(i)); }
+    void PrefetchEntry(std::size_t i) const {
+        Prefetch(keys_.spans.empty() ? keys_.lines.EntryOf(i) : &keys_.spans[i]);
+    }
     void PrefetchBytes(std::size_t i) const { Prefetch(KeyStart(i)); }
     unsigned char FirstByte(std::size_t i) const {
         return static_cast<unsigned char>(*KeyStart(i));
@@ -452,6 +459,7 @@ private:
     }
     // Where a key that is not empty begins, or its line when that is not held.
     const char* KeyStart(std::size_t i) const {
+        if (!keys_.spans.empty()) return keys_.document.data() + keys_.spans[i].start;
         const char* const line = keys_.document.data() + keys_.lines.Start(i);
         if (!keyStart_ || keyStart_[i] >= FarKey) return line;
         return line + keyStart_[i];

@@ -48,6 +48,9 @@ struct Utf8Keys {
     std::string_view document;
     const DocumentLines& lines;
     std::int32_t column;
+    // When given, the keys are instead the bytes of the spans, key i those of spans[i], whole
+    // characters of the document: they need not be of every line, nor in the lines' order.
+    std::span<const ByteSpan> spans = {};
 };
 
 // The same ranks as for the keys decoded (DecodeUtf8).

@@ -245,26 +245,6 @@ DecodedKeys DecodeKeys(const Document& document, const std::vector<LineRange>& p
     return keys;
 }
 
-// Keys that keyOf(i) cuts from the lines' bytes, decoded (a key has no more code units than
-// bytes).
-// Each key is cut once: DecodeKeys asks a part's lines for their most units, then decodes them
-// in the same order.
-template <typename KeyOf>
-struct CutKeys {
-    const KeyOf& keyOf;
-    TextEncoding encoding;
-    std::vector<std::string_view> cut = {};
-    std::size_t next = 0;
-
-    std::size_t MostUnits(std::size_t i) {
-        cut.push_back(keyOf(i));
-        return cut.back().size();
-    }
-    char16_t* DecodeInto(std::size_t, char16_t* out) {
-        return DecodeKeyInto(cut[next++], encoding, out);
-    }
-};
-
 // Keys cut from the decoded lines of an EUC-JP or UTF-16 document (KeySelection::KeyOfText).
 struct TextCutKeys {
     const Document& document;
@@ -525,8 +505,18 @@ Document DocumentWithOptions(std::span<char> bytes, const DocumentLines& split,
     return document;
 }
 
-// The collation ranks of the keys that the options cut: code page 932 keys read from their
-// lines as far as ranking needs, UTF-8 keys decoded. With `numbers`, each line's number too.
+// The ranks of keys that are spans of the document's bytes, code page 932 or UTF-8, read from
+// the bytes as far as ranking needs.
+std::vector<std::uint32_t> RanksOfSpans(const Document& document, std::span<const ByteSpan> spans) {
+    if (document.encoding == TextEncoding::CodePage932) {
+        return RankKeys(EncodedKeys{document.View(), document.split, document.column, spans});
+    }
+    return RankKeys(Utf8Keys{document.View(), document.split, document.column, spans});
+}
+
+// The collation ranks of the keys that the options cut: code page 932 and UTF-8 keys read from
+// their lines as far as ranking needs, the keys of other encodings decoded. With `numbers`,
+// each line's number too.
 std::vector<std::uint32_t> KeyRanks(const Document& document, const KeySelection& selection,
                                     const BytesCommandTuning& tuning,
                                     std::vector<LeadingNumber>* numbers = nullptr) {
@@ -534,15 +524,10 @@ std::vector<std::uint32_t> KeyRanks(const Document& document, const KeySelection
     const auto keyOf = [&](std::size_t i) { return selection.KeyOf(document.Line(i)); };
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
     if (numbers != nullptr) numbers->resize(count);
-    if (document.encoding != TextEncoding::CodePage932) {
-        const DecodedKeys keys =
-            selection.CutsText() ? DecodeKeys(document, parts,
-                                              [&] {
-                                                  return TextCutKeys{document, selection};
-                                              })
-                                 : DecodeKeys(document, parts, [&] {
-                                       return CutKeys<decltype(keyOf)>{keyOf, document.encoding};
-                                   });
+    if (selection.CutsText()) {
+        const DecodedKeys keys = DecodeKeys(document, parts, [&] {
+            return TextCutKeys{document, selection};
+        });
         if (numbers != nullptr) {
             RunParts(parts.size(), [&](std::size_t part) {
                 for (std::size_t i = parts[part].first; i < parts[part].last; ++i)
@@ -560,12 +545,12 @@ std::vector<std::uint32_t> KeyRanks(const Document& document, const KeySelection
                         bytes.size()};
             if (numbers == nullptr) continue;
             key.resize(bytes.size());
-            const char16_t* const end = DecodeAnsiInto(bytes, key.data());
+            const char16_t* const end = DecodeKeyInto(bytes, document.encoding, key.data());
             (*numbers)[i] =
                 LeadingNumberOf({key.data(), static_cast<std::size_t>(end - key.data())});
         }
     });
-    return RankKeys(EncodedKeys{document.View(), document.split, document.column, spans});
+    return RanksOfSpans(document, spans);
 }
 
 // The collation ranks of the keys of some lines, as KeyRanks reads them.
@@ -578,9 +563,7 @@ std::vector<std::uint32_t> RanksOfSomeKeys(const Document& document, const KeySe
         spans[k] = {static_cast<std::size_t>(bytes.data() - document.bytes.data()), bytes.size()};
         units += bytes.size();
     }
-    if (document.encoding == TextEncoding::CodePage932) {
-        return RankKeys(EncodedKeys{document.View(), document.split, document.column, spans});
-    }
+    if (!selection.CutsText()) return RanksOfSpans(document, spans);
     std::u16string text(units, u'\0');
     std::vector<std::u16string_view> views(lines.size());
     char16_t* out = text.data();

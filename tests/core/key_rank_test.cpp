@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ansi.h"
@@ -384,6 +386,53 @@ TEST(KeyRank, Utf8KeysReadFromTheirBytesRankAsTheirDecodedTexts) {
         for (const std::size_t threads : {1, 3}) {
             EXPECT_EQ(RankKeys(Utf8Keys{document, lines, column}, threads), RankKeys(keys, threads))
                 << "column " << column << ", " << threads << " threads";
+        }
+    }
+}
+
+// UTF-8 keys that the split found the starts of, and keys given as spans of whole characters
+// (a range of cells, of some lines only, in another order), rank as their decoded texts do.
+TEST(KeyRank, Utf8KeysFromTheSplitsStartsOrFromSpansRankAsTheirDecodedTexts) {
+    std::mt19937 random(29);
+    std::vector<std::size_t> starts;
+    const std::string document = RandomUtf8Lines(random, 4000, starts);
+    const auto decodedRanks = [](std::span<const std::string_view> bytes) {
+        std::vector<std::u16string> texts;
+        for (const std::string_view key : bytes) texts.push_back(DecodeUtf8(key));
+        const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
+        return RankKeys(keys, 1);
+    };
+    for (const std::int32_t column : {2, 5, 9}) {
+        const DocumentLines lines = SplitUtf8Lines(document, LineBreak::Lf, 0, column, 3);
+        ASSERT_FALSE(lines.KeyStarts(column).empty());
+        std::vector<std::string_view> keys;
+        for (std::size_t i = 0; i < lines.Count(); ++i) {
+            keys.push_back(Utf8KeyBytesOf(
+                std::string_view(document).substr(lines.Start(i), lines.Length(i)), column));
+        }
+        EXPECT_EQ(RankKeys(Utf8Keys{document, lines, column}, 3), decodedRanks(keys))
+            << "column " << column;
+    }
+    const DocumentLines lines(starts, 1, false);
+    for (const auto& [first, last] : {std::pair{1, 4}, std::pair{3, 3}, std::pair{2, 11}}) {
+        std::vector<std::uint32_t> some(lines.Count() / 2);
+        for (std::uint32_t& line : some) {
+            line = static_cast<std::uint32_t>(random() % lines.Count());
+        }
+        std::vector<ByteSpan> spans;
+        std::vector<std::string_view> keys;
+        for (const std::uint32_t i : some) {
+            const std::string_view key = Utf8KeyBytesOf(
+                std::string_view(document).substr(lines.Start(i), lines.Length(i)), first, last);
+            const std::size_t at = key.empty()
+                                       ? lines.Start(i)
+                                       : static_cast<std::size_t>(key.data() - document.data());
+            spans.push_back({at, key.size()});
+            keys.push_back(key);
+        }
+        for (const std::size_t threads : {1, 3}) {
+            EXPECT_EQ(RankKeys(Utf8Keys{document, lines, 1, spans}, threads), decodedRanks(keys))
+                << "cells " << first << " to " << last << ", " << threads << " threads";
         }
     }
 }
