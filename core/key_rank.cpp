@@ -352,12 +352,12 @@ struct KeyParts {
 // character at a time, as far as the code needs, never decoded into storage of their own. Where
 // each key begins in its line is found once, by the split when it was asked to
 // (SplitUtf8Lines), else here: the cells before the column take reading every character
-// before it.
+// before it. Keys given as spans are where the spans say.
 class Utf8BytesOfKeys {
 public:
     explicit Utf8BytesOfKeys(const Utf8Keys& keys) : keys_(keys) {
-        // Keys that are spans, or that begin their lines, need no starts.
-        if (!keys_.spans.empty() || keys_.column == 1) return;
+        // Every key begins its line, or where its span does.
+        if (keys_.column == 1 || !keys_.spans.empty()) return;
         keyStart_ = keys_.lines.KeyStarts(keys_.column).data();
         if (keyStart_ != nullptr) return;
         const std::size_t count = Count();

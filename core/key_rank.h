@@ -48,8 +48,7 @@ struct Utf8Keys {
     std::string_view document;
     const DocumentLines& lines;
     std::int32_t column;
-    // When given, the keys are instead the bytes of the spans, key i those of spans[i], whole
-    // characters of the document: they need not be of every line, nor in the lines' order.
+    // When given, the keys are instead the bytes of the spans, as EncodedKeys takes them.
     std::span<const ByteSpan> spans = {};
 };
 

@@ -390,49 +390,70 @@ TEST(KeyRank, Utf8KeysReadFromTheirBytesRankAsTheirDecodedTexts) {
     }
 }
 
-// UTF-8 keys that the split found the starts of, and keys given as spans of whole characters
-// (a range of cells, of some lines only, in another order), rank as their decoded texts do.
-TEST(KeyRank, Utf8KeysFromTheSplitsStartsOrFromSpansRankAsTheirDecodedTexts) {
-    std::mt19937 random(29);
+// UTF-8 keys whose starts the split found rank as their decoded texts do.
+TEST(KeyRank, Utf8KeysFromTheSplitsStartsRankAsTheirDecodedTexts) {
+    std::mt19937 random(31);
     std::vector<std::size_t> starts;
     const std::string document = RandomUtf8Lines(random, 4000, starts);
-    const auto decodedRanks = [](std::span<const std::string_view> bytes) {
-        std::vector<std::u16string> texts;
-        for (const std::string_view key : bytes) texts.push_back(DecodeUtf8(key));
-        const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
-        return RankKeys(keys, 1);
-    };
     for (const std::int32_t column : {2, 5, 9}) {
         const DocumentLines lines = SplitUtf8Lines(document, LineBreak::Lf, 0, column, 3);
         ASSERT_FALSE(lines.KeyStarts(column).empty());
-        std::vector<std::string_view> keys;
+        std::vector<std::u16string> texts;
         for (std::size_t i = 0; i < lines.Count(); ++i) {
-            keys.push_back(Utf8KeyBytesOf(
-                std::string_view(document).substr(lines.Start(i), lines.Length(i)), column));
+            texts.push_back(DecodeUtf8(Utf8KeyBytesOf(
+                std::string_view(document).substr(lines.Start(i), lines.Length(i)), column)));
         }
-        EXPECT_EQ(RankKeys(Utf8Keys{document, lines, column}, 3), decodedRanks(keys))
+        const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
+        EXPECT_EQ(RankKeys(Utf8Keys{document, lines, column}, 3), RankKeys(keys, 3))
             << "column " << column;
     }
-    const DocumentLines lines(starts, 1, false);
-    for (const auto& [first, last] : {std::pair{1, 4}, std::pair{3, 3}, std::pair{2, 11}}) {
-        std::vector<std::uint32_t> some(lines.Count() / 2);
-        for (std::uint32_t& line : some) {
-            line = static_cast<std::uint32_t>(random() % lines.Count());
+}
+
+// Parts of the lines as a cut by columns or fields gives them: each from anywhere in its line
+// to anywhere after, empty ones among them, not of every line and not in the lines' order;
+// some lines give two.
+std::vector<ByteSpan> RandomSpansOf(const DocumentLines& lines, std::mt19937& random) {
+    std::vector<ByteSpan> spans;
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (std::size_t i = 0; i < lines.Count(); ++i) {
+        for (int copy = percent(random) < 10 ? 2 : percent(random) < 10 ? 0 : 1; copy > 0; --copy) {
+            const std::size_t length = lines.Length(i);
+            const std::size_t from = std::uniform_int_distribution<std::size_t>(0, length)(random);
+            const std::size_t to =
+                percent(random) < 40
+                    ? length
+                    : std::uniform_int_distribution<std::size_t>(from, length)(random);
+            spans.push_back({lines.Start(i) + from, to - from});
         }
-        std::vector<ByteSpan> spans;
-        std::vector<std::string_view> keys;
-        for (const std::uint32_t i : some) {
-            const std::string_view key = Utf8KeyBytesOf(
-                std::string_view(document).substr(lines.Start(i), lines.Length(i)), first, last);
-            const std::size_t at = key.empty()
-                                       ? lines.Start(i)
-                                       : static_cast<std::size_t>(key.data() - document.data());
-            spans.push_back({at, key.size()});
-            keys.push_back(key);
+    }
+    std::shuffle(spans.begin(), spans.end(), random);
+    return spans;
+}
+
+// Keys given as spans of the lines rank as their decoded texts do, read as the sort with
+// columns N-M or fields reads them, in code page 932 and in UTF-8, on one thread and on several.
+TEST(KeyRank, KeysGivenAsSpansRankAsTheirDecodedTexts) {
+    std::mt19937 random(29);
+    const EncodedDocument encoded = LookAlikeLines(random, 4000);
+    const DocumentLines encodedLines(encoded.starts, CrLfBytes.size(), false);
+    std::vector<std::size_t> starts;
+    const std::string utf8 = RandomUtf8Lines(random, 5000, starts);
+    const DocumentLines utf8Lines(starts, 1, false);
+    for (const bool codePage932 : {true, false}) {
+        const std::string_view document = codePage932 ? std::string_view(encoded.bytes) : utf8;
+        const DocumentLines& lines = codePage932 ? encodedLines : utf8Lines;
+        const std::vector<ByteSpan> spans = RandomSpansOf(lines, random);
+        std::vector<std::u16string> texts;
+        for (const ByteSpan& span : spans) {
+            const std::string_view bytes = document.substr(span.start, span.length);
+            texts.push_back(codePage932 ? DecodeAnsi(bytes) : DecodeUtf8(bytes));
         }
+        const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
         for (const std::size_t threads : {1, 3}) {
-            EXPECT_EQ(RankKeys(Utf8Keys{document, lines, 1, spans}, threads), decodedRanks(keys))
-                << "cells " << first << " to " << last << ", " << threads << " threads";
+            EXPECT_EQ(codePage932 ? RankKeys(EncodedKeys{document, lines, 1, spans}, threads)
+                                  : RankKeys(Utf8Keys{document, lines, 1, spans}, threads),
+                      RankKeys(keys, threads))
+                << (codePage932 ? "code page 932, " : "UTF-8, ") << threads << " threads";
         }
     }
 }
