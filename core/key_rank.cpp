@@ -2,6 +2,7 @@
 #include "core/key_rank.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -1042,12 +1043,43 @@ private:
     std::vector<std::uint32_t> firstOfRank_;
 };
 
+// Where the ranks of the others move when new ranks are placed among them: rank r moves up by
+// the number of new ranks placed before its key, at a place below r. The places, few beside the
+// ranks, are held in order with how many lie below each block of ranks, so that a rank is
+// moved by reading a table of a few kilobytes, not one of a number for every rank.
+class MovedRanks {
+public:
+    // `places` in order, each below `count`.
+    MovedRanks(std::vector<std::size_t> places, std::size_t count)
+        : places_(std::move(places)), below_((count >> BlockBits) + 2) {
+        for (std::size_t b = 0, p = 0; b < below_.size(); ++b) {
+            while (p < places_.size() && places_[p] >> BlockBits < b) ++p;
+            below_[b] = p;
+        }
+    }
+
+    std::uint32_t operator()(std::size_t rank) const {
+        const std::size_t block = (rank - 1) >> BlockBits;
+        const auto first = places_.begin() + static_cast<std::ptrdiff_t>(below_[block]);
+        const auto last = places_.begin() + static_cast<std::ptrdiff_t>(below_[block + 1]);
+        const auto placed = std::upper_bound(first, last, rank - 1) - places_.begin();
+        return static_cast<std::uint32_t>(rank + static_cast<std::size_t>(placed));
+    }
+
+private:
+    static constexpr int BlockBits = 12;
+    std::vector<std::size_t> places_;
+    std::vector<std::size_t> below_;  // below_[b]: the places below block b's first rank
+};
+
 // Gives the keys that only the collator can weigh their ranks among the others, whose ranks
-// 1 .. representatives.size() are held by the keys that `representatives` names.
+// 1 .. representatives.size() are held by the keys that `representatives` names; the others'
+// ranks move up past them in `parts` parts side by side.
 template <typename KeySet>
 void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
-                      const std::vector<std::uint32_t>& representatives, const KeySet& keys,
-                      const KeyCollator& collator, std::vector<std::uint32_t>& ranks) {
+                      std::span<const std::uint32_t> representatives, const KeySet& keys,
+                      const KeyCollator& collator, const KeyParts& parts,
+                      std::vector<std::uint32_t>& ranks) {
     std::vector<std::uint32_t> rankAmongThem;
     std::vector<std::uint32_t> firstOfRank;
     RankByCollator(collatorKeys, keys, collator, rankAmongThem, firstOfRank);
@@ -1056,7 +1088,7 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
     const std::size_t count = representatives.size();
     std::vector<std::size_t> at(firstOfRank.size());
     std::vector<bool> equal(firstOfRank.size());
-    std::vector<std::uint32_t> insertedUpTo(count + 1, 0);
+    std::vector<std::size_t> places;  // of the new ranks, in order
     std::u16string scratch;
     std::u16string other;
     for (std::size_t r = 0, from = 0; r < firstOfRank.size(); ++r) {
@@ -1067,17 +1099,16 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
         at[r] = from = static_cast<std::size_t>(place - representatives.begin());
         equal[r] =
             at[r] < count && collator.Compare(keys.Text(representatives[at[r]], other), text) == 0;
-        if (!equal[r]) ++insertedUpTo[at[r]];
+        if (!equal[r]) places.push_back(at[r]);
     }
-    for (std::size_t r = 1; r <= count; ++r) insertedUpTo[r] += insertedUpTo[r - 1];
 
     // The rank r of representatives[r - 1] moves up by the new ranks placed before it.
-    const auto moved = [&](std::size_t rank) {
-        return static_cast<std::uint32_t>(rank + insertedUpTo[rank - 1]);
-    };
-    for (std::uint32_t& rank : ranks) {
-        if (rank != 0) rank = moved(rank);
-    }
+    const MovedRanks moved(std::move(places), count);
+    RunParts(parts.count, [&](std::size_t part) {
+        for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
+            if (ranks[i] != 0) ranks[i] = moved(ranks[i]);
+        }
+    });
     std::vector<std::uint32_t> finalRank(firstOfRank.size());
     for (std::size_t r = 0, inserted = 0; r < firstOfRank.size(); ++r) {
         finalRank[r] = equal[r] ? moved(at[r] + 1) : static_cast<std::uint32_t>(at[r] + ++inserted);
@@ -1166,14 +1197,15 @@ BucketedItems PlaceItems(const KeySet& keys, const CollationTable& table, const 
 
 // The ranks of the keys whose items were placed, 1 and up, every one of them held by a key; 0
 // for the others. Each part ranks a run of whole buckets from 0, each item's rank taking the
-// place of its code; then the runs move up past each other into the ranks of the keys. The
-// items, 12 bytes for every line, are let go on return. The keys of items with NoCode, last in
-// their buckets, are added to collatorKeys[part].
+// place of its code; then the runs move up past each other into the ranks of the keys, and
+// `highest` is set to the highest. The items, 12 bytes for every line, are let go on return.
+// The keys of items with NoCode, last in their buckets, are added to collatorKeys[part].
 template <typename KeySet>
 std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable& table,
                                        const KeyCollator& collator, const KeyParts& parts,
                                        BucketedItems placed,
-                                       std::vector<std::vector<std::uint32_t>>& collatorKeys) {
+                                       std::vector<std::vector<std::uint32_t>>& collatorKeys,
+                                       std::uint32_t& highest) {
     const std::span<Item> items = placed.items;
     const std::vector<std::size_t>& bucketStart = placed.bucketStart;
     std::vector<std::size_t> firstBucket(parts.count + 1, Buckets);
@@ -1207,6 +1239,7 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
         }
         rankCount[part] = next;
     });
+    highest = std::accumulate(rankCount.begin(), rankCount.end(), std::uint32_t{0});
     RunParts(parts.count, [&](std::size_t part) {
         // Rank 0 is the empty key's.
         std::uint32_t base = 1;
@@ -1221,26 +1254,37 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
     return ranks;
 }
 
-// A key of each rank from 1 on, in the order of the ranks: the first that holds it. Keys of
-// one rank are one text to the collator, so any of them stands for the rank. Made only once the
-// items are gone, so that a table of many lines never holds both.
-std::vector<std::uint32_t> KeyOfEachRank(const std::vector<std::uint32_t>& ranks) {
-    std::vector<std::uint32_t> key(*std::max_element(ranks.begin(), ranks.end()));
-    for (std::size_t i = ranks.size(); i-- > 0;) {
-        if (ranks[i] != 0) key[ranks[i] - 1] = static_cast<std::uint32_t>(i);
-    }
+// A key of each rank from 1 on, in the order of the ranks, the ranks 1 .. highest each held by
+// some key. Keys of one rank are one text to the collator, so any of them stands for the rank:
+// the parts write theirs side by side, and whichever write is kept. Made only once the items
+// are gone, so that a table of many lines never holds both; not set beforehand, since every
+// place is written.
+std::unique_ptr<std::uint32_t[]> KeyOfEachRank(const std::vector<std::uint32_t>& ranks,
+                                               std::uint32_t highest, const KeyParts& parts) {
+    auto key = std::make_unique_for_overwrite<std::uint32_t[]>(highest);
+    AdviseLargePages(key.get(), std::size_t{highest} * sizeof(std::uint32_t));
+    RunParts(parts.count, [&](std::size_t part) {
+        for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
+            if (ranks[i] == 0) continue;
+            std::atomic_ref<std::uint32_t>(key[ranks[i] - 1])
+                .store(static_cast<std::uint32_t>(i), std::memory_order_relaxed);
+        }
+    });
     return key;
 }
 
-// Places the keys that only the collator can weigh among the ranks of the others.
+// Places the keys that only the collator can weigh among the ranks 1 .. highest of the others.
 template <typename KeySet>
 void RankLeftToCollator(const BucketCounts& counts, const KeySet& keys, const KeyCollator& collator,
+                        const KeyParts& parts, std::uint32_t highest,
                         std::vector<std::uint32_t>& ranks) {
     std::vector<std::uint32_t> leftToCollator;
     for (const auto& some : counts.collatorKeys)
         leftToCollator.insert(leftToCollator.end(), some.begin(), some.end());
     if (leftToCollator.empty()) return;
-    RankCollatorKeys(leftToCollator, KeyOfEachRank(ranks), keys, collator, ranks);
+    const std::unique_ptr<std::uint32_t[]> representatives = KeyOfEachRank(ranks, highest, parts);
+    RankCollatorKeys(leftToCollator, std::span<const std::uint32_t>(representatives.get(), highest),
+                     keys, collator, parts, ranks);
 }
 
 template <typename KeySet>
@@ -1256,9 +1300,10 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
 
     BucketCounts counts = CountBuckets(keys, table, parts);
     BucketedItems placed = PlaceItems(keys, table, parts, counts);
+    std::uint32_t highest = 0;
     std::vector<std::uint32_t> ranks =
-        RankBuckets(keys, table, collator, parts, std::move(placed), counts.collatorKeys);
-    RankLeftToCollator(counts, keys, collator, ranks);
+        RankBuckets(keys, table, collator, parts, std::move(placed), counts.collatorKeys, highest);
+    RankLeftToCollator(counts, keys, collator, parts, highest, ranks);
     return ranks;
 }
 
