@@ -2,6 +2,7 @@
 #include "core/key_rank.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -580,12 +581,10 @@ public:
         std::copy(spread_.begin(), spread_.end(), items.begin());
         // start_[d] now is where the items of digit d end.
         const auto sortDigits = [&](std::size_t first, std::size_t last) {
+            std::vector<Item> spread;
             for (std::size_t d = first; d < last; ++d) {
                 const std::size_t from = d == 0 ? 0 : start_[d - 1];
-                if (start_[d] - from > 1) {
-                    std::sort(items.begin() + static_cast<std::ptrdiff_t>(from),
-                              items.begin() + static_cast<std::ptrdiff_t>(start_[d]), byCode);
-                }
+                if (start_[d] - from > 1) SortRun(items.subspan(from, start_[d] - from), spread);
             }
         };
         if (threads < 2) return sortDigits(0, 0x10000);
@@ -600,7 +599,34 @@ public:
     }
 
 private:
+    // Sorts the items of one digit. Many are spread again, by the highest 8 bits in which their
+    // codes differ, and so on: a group that agreed on a long head has all its keys in one bucket,
+    // whose digits' runs would each take a comparison sort of thousands of items.
+    static void SortRun(std::span<Item> run, std::vector<Item>& spread) {
+        const auto byCode = CodeThenKeyLess;
+        std::uint64_t differing = 0;
+        for (const Item& i : run) differing |= i.code ^ run.front().code;
+        if (run.size() < SpreadRunsFrom || differing == 0) {
+            // Items of one code are most often in the order of their keys already.
+            if (!std::is_sorted(run.begin(), run.end(), byCode))
+                std::sort(run.begin(), run.end(), byCode);
+            return;
+        }
+        const int shift = std::max(0, static_cast<int>(std::bit_width(differing)) - 8);
+        const auto digit = [shift](const Item& i) { return (i.code >> shift) & 0xFF; };
+        std::array<std::size_t, 0x101> start{};
+        for (const Item& i : run) ++start[digit(i) + 1];
+        for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+        if (spread.size() < run.size()) spread.resize(run.size());
+        for (const Item& i : run) spread[start[digit(i)]++] = i;
+        std::copy_n(spread.begin(), run.size(), run.begin());
+        for (std::size_t d = 0, from = 0; d < 0x100; from = start[d++]) {
+            if (start[d] - from > 1) SortRun(run.subspan(from, start[d] - from), spread);
+        }
+    }
+
     static constexpr std::size_t SpreadFrom = 4096;
+    static constexpr std::size_t SpreadRunsFrom = 256;
     std::vector<std::uint32_t> start_;
     std::vector<Item> spread_;
 };
