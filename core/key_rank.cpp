@@ -93,10 +93,11 @@ bool ByBytesLess(std::string_view a, std::string_view b) {
     return std::memcmp(a.data(), b.data(), a.size()) < 0;
 }
 
-// How many bytes two keys begin with alike, compared eight at a time.
-std::size_t CommonHead(std::string_view a, std::string_view b) {
+// Where the bytes of two keys from `from` on first differ (from when either ends there),
+// compared eight at a time.
+std::size_t CommonFrom(std::size_t from, std::string_view a, std::string_view b) {
     const std::size_t both = std::min(a.size(), b.size());
-    std::size_t at = 0;
+    std::size_t at = std::min(from, both);
     for (; at + 8 <= both; at += 8) {
         std::uint64_t x;
         std::uint64_t y;
@@ -235,8 +236,8 @@ bool ByBytesLess(const MarkedBytes& a, const MarkedBytes& b) {
     return ByBytesLess(a.bytes, b.bytes);
 }
 // A shifted key's text is not its view's: its bytes are taken as alike with none.
-std::size_t CommonHead(const MarkedBytes& a, const MarkedBytes& b) {
-    return a.shifted || b.shifted ? 0 : CommonHead(a.bytes, b.bytes);
+std::size_t CommonFrom(std::size_t from, const MarkedBytes& a, const MarkedBytes& b) {
+    return a.shifted || b.shifted ? 0 : CommonFrom(from, a.bytes, b.bytes);
 }
 
 // Keys held as views of their lines, some of them shifted keys, whose text is made in
@@ -869,11 +870,13 @@ private:
         Agreement found;
         std::vector<std::uint64_t>& codes = found.pattern;
         std::size_t last = std::numeric_limits<std::size_t>::max();
-        // A key whose reading stands where the first one's stood, and that begins with the
-        // bytes that the first one's reading has looked at by the end of a code, has that code
-        // too, and its reading goes on where the first one's does: it is not read itself.
+        // A key whose reading stands where the first one's stood, and that holds the bytes that
+        // the first one's reading has looked at by the end of a code, has that code too, and
+        // its reading goes on where the first one's does: it is not read itself. A reading that
+        // goes on looks at nothing before the character it goes on from.
         const Item& front = items.front();
         const std::uint32_t frontFrom = resume_[front.key];
+        const std::size_t looksFrom = frontFrom == FromTheStart ? 0 : frontFrom - 1;
         const auto frontBytes = keys_.Bytes(front.key);
         constexpr std::size_t Unknown = std::numeric_limits<std::size_t>::max();
         std::vector<std::size_t> through;  // the bytes looked at by the end of each code
@@ -897,8 +900,9 @@ private:
         std::size_t& disagree = found.disagree;
         const auto readKey = [&](Item& i) {
             const auto k = static_cast<std::size_t>(&i - items.data());
-            const std::size_t alike =
-                resume_[i.key] == frontFrom ? CommonHead(keys_.Bytes(i.key), frontBytes) : 0;
+            const std::size_t alike = resume_[i.key] == frontFrom
+                                          ? CommonFrom(looksFrom, keys_.Bytes(i.key), frontBytes)
+                                          : 0;
             bool readAlike = true;
             for (std::size_t at = 0;; ++at) {
                 const std::uint32_t from = resume_[i.key];
