@@ -15,6 +15,7 @@
 #include "core/code_page_932.h"
 #include "core/column_caption.h"
 #include "core/document_lines.h"
+#include "core/encoded_key_filter.h"
 #include "core/euc_jp.h"
 #include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
@@ -448,8 +449,10 @@ std::string RequiredBytes(std::u16string_view searchText, MatchMode matchMode,
     if (searchText.empty() || !IsKnownMatchMode(matchMode)) return {};
     for (const char16_t c : searchText) {
         if ((c & 0xF800) == 0xD800) return {};
-        if (encoding == TextEncoding::EucJp && !EucJpHasOneForm(c)) return {};
     }
+    // Read from the codec's own tables, which tell the one form of each character, without
+    // the tables that encoding a whole text needs.
+    if (encoding == TextEncoding::EucJp) return EucJpOneFormBytes(searchText);
     std::size_t inexact = 0;
     std::string bytes = EncodeDocument(searchText, {encoding, false, LineBreak::CrLf}, &inexact);
     return inexact == 0 ? bytes : std::string();
@@ -502,7 +505,12 @@ void WriteSortedLines(std::span<char> document, std::int32_t column, LineCommand
                       const std::function<void(LineCommandStep)>& step,
                       const BytesCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
-    const DocumentLines split = SplitDocument(document, form);
+    // Where a UTF-8 line's key begins is found while the line is split, its bytes at hand.
+    const std::string_view bytes(document.data(), document.size());
+    const DocumentLines split =
+        form.encoding == TextEncoding::Utf8 && column > 1
+            ? SplitUtf8Lines(bytes, form.lineBreak, PreambleSize(bytes, form), column)
+            : SplitDocument(document, form);
     RequireSortableLineCount(split.Count());
     WriteSorted(
         DocumentOf(document, split, column, form),
@@ -519,6 +527,21 @@ void WriteFilteredLines(std::span<char> document, std::int32_t column, LineComma
                         const BytesCommandTuning& tuning, const DocumentForm& form) {
     const bool keepMatching = command == LineCommand::ExtractMatches;
     if (form.encoding != TextEncoding::CodePage932) {
+        const std::string required = RequiredBytes(searchText, matchMode, form.encoding);
+        if (!required.empty()) {
+            step(LineCommandStep::Filtering);
+            const std::string_view bytes(document.data(), document.size());
+            const EncodedFilter filter{form.encoding,
+                                       LineBreakBytesOf(form),
+                                       PreambleSize(bytes, form),
+                                       column,
+                                       searchText,
+                                       matchMode,
+                                       keepMatching,
+                                       required};
+            WriteFilteredEncoded(bytes, filter, tuning.linesPerPart * 64, write);
+            return;
+        }
         step(LineCommandStep::Splitting);
         const DocumentLines split = SplitDocument(document, form);
         step(LineCommandStep::Filtering);
