@@ -58,9 +58,11 @@ inline constexpr std::string_view RecordEnd{"\0", 1};
 DocumentLines SplitRecords(std::string_view document, std::size_t textStart = 0);
 
 // Where the key of a line stands in its document: a part of the line.
+// Left unset when made without a value, so that a table of millions of them is first written
+// where it is filled, side by side.
 struct ByteSpan {
-    std::size_t start = 0;
-    std::size_t length = 0;
+    std::size_t start;
+    std::size_t length;
 };
 
 // The key of a line whose bytes are in their encoded form: its bytes from the byte column on,
