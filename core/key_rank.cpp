@@ -390,22 +390,26 @@ struct KeyParts {
 
 // Keys of UTF-8 lines, read from their bytes as BytesOfKeys reads code page 932 keys: one
 // character at a time, as far as the code needs, never decoded into storage of their own. Where
-// each key begins in its line is found once: the cells before the column take reading every
-// character before it. Keys given as spans are where the spans say.
+// each key begins in its line is found once, by the split when it was asked to
+// (SplitUtf8Lines), else here: the cells before the column take reading every character
+// before it. Keys given as spans are where the spans say.
 class Utf8BytesOfKeys {
 public:
     explicit Utf8BytesOfKeys(const Utf8Keys& keys) : keys_(keys) {
         // Every key begins its line, or where its span does.
         if (keys_.column == 1 || !keys_.spans.empty()) return;
+        keyStart_ = keys_.lines.KeyStarts(keys_.column).data();
+        if (keyStart_ != nullptr) return;
         const std::size_t count = Count();
-        keyStart_ = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+        found_ = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+        keyStart_ = found_.get();
         const KeyParts parts{count, PartsFor(count, KeysPerPart)};
         RunParts(parts.count, [&](std::size_t part) {
             for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
                 const std::string_view line = Line(i);
                 const std::string_view key = Utf8KeyBytesOf(line, keys_.column);
                 const auto start = static_cast<std::size_t>(key.data() - line.data());
-                keyStart_[i] = key.empty() ? NoKey : start < FarKey ? start : FarKey;
+                found_[i] = key.empty() ? NoKey : start < FarKey ? start : FarKey;
             }
         });
     }
@@ -487,8 +491,8 @@ public:
 
 private:
     // A key's start in its line, or these: no key, or one too far into the line to be held.
-    static constexpr std::uint32_t NoKey = std::numeric_limits<std::uint32_t>::max();
-    static constexpr std::uint32_t FarKey = NoKey - 1;
+    static constexpr std::uint32_t NoKey = DocumentLines::NoKeyStart;
+    static constexpr std::uint32_t FarKey = DocumentLines::FarKeyStart;
 
     std::string_view Line(std::size_t i) const {
         return keys_.document.substr(keys_.lines.Start(i), keys_.lines.Length(i));
@@ -502,7 +506,8 @@ private:
     }
 
     const Utf8Keys& keys_;
-    std::unique_ptr<std::uint32_t[]> keyStart_;
+    const std::uint32_t* keyStart_ = nullptr;  // null when every key begins its line
+    std::unique_ptr<std::uint32_t[]> found_;   // the starts, when found here
 };
 
 // What a comparison of the key looks at: its primaries, a zero, its secondaries; false when

@@ -469,7 +469,12 @@ void WriteSortedLines(std::span<char> document, std::int32_t column, LineCommand
                       const std::function<void(LineCommandStep)>& step,
                       const BytesCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
-    const DocumentLines split = SplitDocument(document, form);
+    // Where a UTF-8 line's key begins is found while the line is split, its bytes at hand.
+    const std::string_view bytes(document.data(), document.size());
+    const DocumentLines split =
+        form.encoding == TextEncoding::Utf8 && column > 1
+            ? SplitUtf8Lines(bytes, form.lineBreak, PreambleSize(bytes, form), column)
+            : SplitDocument(document, form);
     RequireSortableLineCount(split.Count());
     WriteSorted(
         DocumentOf(document, split, column, form),

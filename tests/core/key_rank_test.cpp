@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ansi.h"
@@ -385,6 +387,25 @@ TEST(KeyRank, Utf8KeysReadFromTheirBytesRankAsTheirDecodedTexts) {
             EXPECT_EQ(RankKeys(Utf8Keys{document, lines, column}, threads), RankKeys(keys, threads))
                 << "column " << column << ", " << threads << " threads";
         }
+    }
+}
+
+// UTF-8 keys whose starts the split found rank as their decoded texts do.
+TEST(KeyRank, Utf8KeysFromTheSplitsStartsRankAsTheirDecodedTexts) {
+    std::mt19937 random(31);
+    std::vector<std::size_t> starts;
+    const std::string document = RandomUtf8Lines(random, 4000, starts);
+    for (const std::int32_t column : {2, 5, 9}) {
+        const DocumentLines lines = SplitUtf8Lines(document, LineBreak::Lf, 0, column, 3);
+        ASSERT_FALSE(lines.KeyStarts(column).empty());
+        std::vector<std::u16string> texts;
+        for (std::size_t i = 0; i < lines.Count(); ++i) {
+            texts.push_back(DecodeUtf8(Utf8KeyBytesOf(
+                std::string_view(document).substr(lines.Start(i), lines.Length(i)), column)));
+        }
+        const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
+        EXPECT_EQ(RankKeys(Utf8Keys{document, lines, column}, 3), RankKeys(keys, 3))
+            << "column " << column;
     }
 }
 
