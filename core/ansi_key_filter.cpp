@@ -13,6 +13,7 @@
 #include "core/byte_events.h"
 #include "core/code_page_932.h"
 #include "core/document_lines.h"
+#include "core/kept_bytes.h"
 #include "core/key_filter.h"
 #include "core/other_form_pairs.h"
 #include "core/search_bytes.h"
@@ -21,7 +22,6 @@
 namespace tavisk {
 namespace {
 
-constexpr std::size_t PieceSize = std::size_t{1} << 20;  // of the result, handed on at once
 constexpr std::size_t CodecSlack = 72;  // the codec reads 64 bytes and the one after them
 
 std::uint64_t LowBits(std::size_t count) {
@@ -48,137 +48,6 @@ struct FilterWork {
     const OtherFormPairs* watched;
 };
 
-// Where a part's kept bytes go: handed on a piece at a time as they come (the first part), or
-// kept until the parts before them are out. The last break stays back until the end, where the
-// join may take it off. A kept part holds where its runs of lines stand in the document, and
-// copies only the lines that it wrote anew: a delete copies nothing into fresh memory.
-class KeptBytes {
-public:
-    // held_ is given room for `most` bytes at the start, the most it is expected to hold:
-    // within them it never moves to a larger block, a copy of megabytes whose old block,
-    // unmapped, would stop the other cores' work too. Room not written to costs no memory.
-    KeptBytes(std::string_view document, std::size_t holdBack,
-              const std::function<void(std::string_view)>* write, std::size_t most)
-        : document_(document), holdBack_(holdBack), write_(write) {
-        held_.reserve(most);
-    }
-
-    void Append(std::string_view bytes) {
-        total_ += bytes.size();
-        if (write_ == nullptr) {
-            Hold(bytes);
-            return;
-        }
-        if (held_.size() + bytes.size() >= PieceSize) {
-            if (bytes.size() >= holdBack_) {
-                // A long run of kept lines goes out from where it stands, not through held_.
-                if (!held_.empty()) (*write_)(held_);
-                held_.clear();
-                const std::size_t direct = bytes.size() - holdBack_;
-                if (direct > 0) (*write_)(bytes.substr(0, direct));
-                bytes.remove_prefix(direct);
-            } else {
-                const std::size_t out = held_.size() - (holdBack_ - bytes.size());
-                (*write_)(std::string_view(held_).substr(0, out));
-                held_.erase(0, out);
-            }
-        }
-        held_ += bytes;
-    }
-
-    // Room for `size` kept bytes after those so far, which the caller writes before it keeps
-    // any more: a line copied and written anew in place, with no copy between.
-    char* Room(std::size_t size) {
-        total_ += size;
-        if (write_ != nullptr && held_.size() + size >= PieceSize && held_.size() > holdBack_) {
-            const std::size_t out = held_.size() - holdBack_;
-            (*write_)(std::string_view(held_).substr(0, out));
-            held_.erase(0, out);
-        }
-        const std::size_t at = held_.size();
-        held_.resize(at + size);
-        if (write_ == nullptr) AddPiece(true, at, size);
-        return held_.data() + at;
-    }
-
-    bool Empty() const { return total_ == 0; }
-
-    void DropLast(std::size_t bytes) {
-        if (write_ != nullptr) {
-            held_.resize(held_.size() - std::min(bytes, held_.size()));
-            return;
-        }
-        while (bytes > 0 && !pieces_.empty()) {
-            const std::size_t taken = std::min(bytes, pieces_.back().size);
-            pieces_.back().size -= taken;
-            bytes -= taken;
-            if (pieces_.back().size == 0) pieces_.pop_back();
-        }
-    }
-
-    // Writes what is held: short pieces gathered into blocks, long ones from where they stand.
-    void Finish(const std::function<void(std::string_view)>& write) {
-        if (write_ != nullptr) {
-            if (!held_.empty()) write(held_);
-            return;
-        }
-        std::string block;
-        for (const Piece& piece : pieces_) {
-            const std::string_view bytes =
-                std::string_view(piece.copied ? std::string_view(held_) : document_)
-                    .substr(piece.at, piece.size);
-            if (bytes.size() >= PieceSize / 16) {
-                if (!block.empty()) write(block);
-                block.clear();
-                write(bytes);
-                continue;
-            }
-            if (block.size() + bytes.size() > PieceSize) {
-                write(block);
-                block.clear();
-            }
-            block += bytes;
-        }
-        if (!block.empty()) write(block);
-    }
-
-private:
-    // Bytes of the document, or of held_.
-    struct Piece {
-        bool copied;
-        std::size_t at;
-        std::size_t size;
-    };
-
-    void Hold(std::string_view bytes) {
-        if (bytes.empty()) return;
-        const auto in = std::less_equal<const char*>();
-        const bool inDocument =
-            in(document_.data(), bytes.data()) &&
-            in(bytes.data() + bytes.size(), document_.data() + document_.size());
-        const std::size_t at =
-            inDocument ? static_cast<std::size_t>(bytes.data() - document_.data()) : held_.size();
-        if (!inDocument) held_ += bytes;
-        AddPiece(!inDocument, at, bytes.size());
-    }
-
-    void AddPiece(bool copied, std::size_t at, std::size_t size) {
-        if (!pieces_.empty() && pieces_.back().copied == copied &&
-            pieces_.back().at + pieces_.back().size == at) {
-            pieces_.back().size += size;
-        } else {
-            pieces_.push_back({copied, at, size});
-        }
-    }
-
-    std::string_view document_;
-    std::size_t holdBack_;
-    const std::function<void(std::string_view)>* write_;
-    std::string held_;  // the first part: what is not out yet; the others: their copied lines
-    std::vector<Piece> pieces_;
-    std::size_t total_ = 0;
-};
-
 struct LineSpan {
     std::size_t start;
     std::size_t end;  // where its break begins, or the end of the document
@@ -193,6 +62,11 @@ public:
           size_(work.document.size()),
           breakSize_(work.filter.lineBreak.size()),
           skipped_(static_cast<std::size_t>(work.filter.column) - 1),
+          separator_(work.filter.keys != nullptr && work.filter.keys->ByFields()
+                         ? work.filter.keys->Separator()
+                         : std::string_view()),
+          keyEndKnown_(work.filter.keys == nullptr || work.filter.keys->ByFields() ||
+                       work.filter.keys->RunsToLineEnd()),
           from_(from),
           to_(to),
           kept_(kept),
@@ -309,32 +183,30 @@ private:
         return i == at;
     }
 
+    // Where the key of the line stands in the document; it begins past the line's end when
+    // the line is too short for it.
+    LineSpan KeyIn(LineSpan line) const {
+        if (work_.filter.keys == nullptr) return {line.start + std::min(skipped_, size_), line.end};
+        const std::string_view key =
+            work_.filter.keys->KeyOf(work_.document.substr(line.start, line.end - line.start));
+        const auto start = static_cast<std::size_t>(key.data() - work_.document.data());
+        return {start, start + key.size()};
+    }
+
     // Whether the search text may stand in the key with its piece found at `at`.
     bool HitMayMatch(std::size_t at, std::size_t length) {
         if (!MayBeKeyEdge(at, length)) return false;
-        const LineSpan line = LineAt(at);
-        const std::size_t keyStart = line.start + std::min(skipped_, size_);
-        if (at < keyStart || at + length > line.end) return false;
-        const std::size_t before = at - keyStart;
-        const std::size_t after = line.end - at - length;
-        const SearchBytes& search = work_.search;
-        const bool startsKey = before >= search.beforeMin && before <= search.beforeMax;
-        const bool endsKey = after >= search.afterMin && after <= search.afterMax;
-        switch (work_.filter.matchMode) {
-            case MatchMode::Prefix:
-                return startsKey && after >= search.afterMin;
-            case MatchMode::Suffix:
-                return endsKey && before >= search.beforeMin;
-            case MatchMode::Exact:
-                return startsKey && endsKey;
-            default:
-                return before >= search.beforeMin && after >= search.afterMin;
-        }
+        const LineSpan key = KeyIn(LineAt(at));
+        if (at < key.start || at + length > key.end) return false;
+        return PieceMayStandAt(work_.search, work_.filter.matchMode, at - key.start,
+                               key.end - at - length);
     }
 
-    // Whether, for a mode that ties the search text to the start or the end of the key, a line
+    // Whether, for a mode that ties the search text to the start or the end of the key, a key
     // can begin or end where the piece found at `at` puts it: a look at the bytes beside those
-    // places, before the line is looked for.
+    // places, before the line is looked for. A key by columns begins its columns into a line
+    // and ends with it (or where its last column does, which is not looked at); a field
+    // begins a line or follows a separator, and ends one or comes before a separator.
     bool MayBeKeyEdge(std::size_t at, std::size_t length) const {
         constexpr std::size_t MostPlaces = 16;
         const SearchBytes& search = work_.search;
@@ -346,21 +218,28 @@ private:
             const std::size_t earliest = at - std::min(at, skipped_ + search.beforeMax);
             bool any = false;
             for (std::size_t start = earliest; start <= latest && !any; ++start) {
-                any = start == 0 || (start >= breakSize_ && BreakAt(start - breakSize_));
+                any = start == 0 || (start >= breakSize_ && BreakAt(start - breakSize_)) ||
+                      (start >= separator_.size() && SeparatorAt(start - separator_.size()));
             }
             if (!any) return false;
         }
-        if ((mode == MatchMode::Suffix || mode == MatchMode::Exact) &&
+        if ((mode == MatchMode::Suffix || mode == MatchMode::Exact) && keyEndKnown_ &&
             search.afterMax - search.afterMin < MostPlaces) {
             const std::size_t earliest = at + length + search.afterMin;
             const std::size_t latest = std::min(size_, at + length + search.afterMax);
             bool any = false;
             for (std::size_t end = earliest; end <= latest && !any; ++end) {
-                any = end == size_ || BreakAt(end);
+                any = end == size_ || BreakAt(end) || SeparatorAt(end);
             }
             if (!any) return false;
         }
         return true;
+    }
+
+    // Whether the fields' separator stands at `at`, by its bytes alone (none: by columns).
+    bool SeparatorAt(std::size_t at) const {
+        return !separator_.empty() && at + separator_.size() <= size_ &&
+               std::memcmp(bytes_ + at, separator_.data(), separator_.size()) == 0;
     }
 
     // The line that holds the byte at `at`, or whose break holds it. The lines from run_ on
@@ -426,7 +305,8 @@ private:
     bool KeepsLine(std::string_view encoded) {
         const AnsiFilter& filter = work_.filter;
         if (!IsKnownMatchMode(filter.matchMode)) return true;
-        const std::string_view key = KeyBytesOf(encoded, filter.column);
+        const std::string_view key = filter.keys != nullptr ? filter.keys->KeyOf(encoded)
+                                                            : KeyBytesOf(encoded, filter.column);
         if (filter.searchText.empty() && filter.matchMode != MatchMode::Exact) {
             return key.empty() != filter.keepMatching;
         }
@@ -461,7 +341,7 @@ private:
         // from there to `at` are read in pairs when each pair is a character (else the line
         // is decided on its decoded key), and `at` begins one when they are even in number.
         const CodePage932& table = work_.table;
-        const std::size_t keyStart = line.start + skipped_;
+        const std::size_t keyStart = KeyIn(line).start;
         std::size_t from = at;
         while (from > keyStart && table.leadLength[bytes_[from - 1]] == 2) --from;
         if ((at - from) % 2 != 0) return false;
@@ -522,7 +402,9 @@ private:
     const unsigned char* bytes_;
     std::size_t size_;
     std::size_t breakSize_;
-    std::size_t skipped_;  // bytes of a line before its key
+    std::size_t skipped_;         // bytes of a line before its key, when cut by columns
+    std::string_view separator_;  // of the fields the key is cut by; empty: by columns
+    bool keyEndKnown_;            // a key ends its line or field
     std::size_t from_;
     std::size_t to_;
     KeptBytes& kept_;
@@ -591,7 +473,7 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
     SearchBytes search = SearchBytesFor(filter.searchText);
     std::optional<OtherFormPairs> inPatterns;
     const OtherFormPairs* watched = &otherForms;
-    if (filter.keepMatching && filter.column == 1) {
+    if (filter.keepMatching && filter.column == 1 && filter.keys == nullptr) {
         watched = nullptr;
     } else if (filter.keepMatching) {
         inPatterns.emplace(table, [&](unsigned lead, unsigned trail) {
@@ -616,7 +498,7 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
         // The first part holds less than two pieces, as it hands them on. Another copies no
         // more than its own lines: an extract's kept lines, a delete's only those it writes
         // anew (few, so that their room grows as it needs).
-        const std::size_t most = part == 0             ? 2 * PieceSize
+        const std::size_t most = part == 0             ? 2 * KeptPieceSize
                                  : filter.keepMatching ? bounds[part + 1] - bounds[part]
                                                        : 0;
         kept.push_back(std::make_unique<KeptBytes>(document, filter.lineBreak.size(),
