@@ -13,6 +13,7 @@
 #include "core/byte_events.h"
 #include "core/code_page_932.h"
 #include "core/document_lines.h"
+#include "core/kept_bytes.h"
 #include "core/key_filter.h"
 #include "core/other_form_pairs.h"
 #include "core/search_bytes.h"
@@ -21,7 +22,6 @@
 namespace tavisk {
 namespace {
 
-constexpr std::size_t PieceSize = std::size_t{1} << 20;  // of the result, handed on at once
 constexpr std::size_t CodecSlack = 72;  // the codec reads 64 bytes and the one after them
 
 std::uint64_t LowBits(std::size_t count) {
@@ -46,137 +46,6 @@ struct FilterWork {
     // there the bytes of a code in its preferred form can make those of the search text with
     // the bytes beside them: the codes whose forms can.
     const OtherFormPairs* watched;
-};
-
-// Where a part's kept bytes go: handed on a piece at a time as they come (the first part), or
-// kept until the parts before them are out. The last break stays back until the end, where the
-// join may take it off. A kept part holds where its runs of lines stand in the document, and
-// copies only the lines that it wrote anew: a delete copies nothing into fresh memory.
-class KeptBytes {
-public:
-    // held_ is given room for `most` bytes at the start, the most it is expected to hold:
-    // within them it never moves to a larger block, a copy of megabytes whose old block,
-    // unmapped, would stop the other cores' work too. Room not written to costs no memory.
-    KeptBytes(std::string_view document, std::size_t holdBack,
-              const std::function<void(std::string_view)>* write, std::size_t most)
-        : document_(document), holdBack_(holdBack), write_(write) {
-        held_.reserve(most);
-    }
-
-    void Append(std::string_view bytes) {
-        total_ += bytes.size();
-        if (write_ == nullptr) {
-            Hold(bytes);
-            return;
-        }
-        if (held_.size() + bytes.size() >= PieceSize) {
-            if (bytes.size() >= holdBack_) {
-                // A long run of kept lines goes out from where it stands, not through held_.
-                if (!held_.empty()) (*write_)(held_);
-                held_.clear();
-                const std::size_t direct = bytes.size() - holdBack_;
-                if (direct > 0) (*write_)(bytes.substr(0, direct));
-                bytes.remove_prefix(direct);
-            } else {
-                const std::size_t out = held_.size() - (holdBack_ - bytes.size());
-                (*write_)(std::string_view(held_).substr(0, out));
-                held_.erase(0, out);
-            }
-        }
-        held_ += bytes;
-    }
-
-    // Room for `size` kept bytes after those so far, which the caller writes before it keeps
-    // any more: a line copied and written anew in place, with no copy between.
-    char* Room(std::size_t size) {
-        total_ += size;
-        if (write_ != nullptr && held_.size() + size >= PieceSize && held_.size() > holdBack_) {
-            const std::size_t out = held_.size() - holdBack_;
-            (*write_)(std::string_view(held_).substr(0, out));
-            held_.erase(0, out);
-        }
-        const std::size_t at = held_.size();
-        held_.resize(at + size);
-        if (write_ == nullptr) AddPiece(true, at, size);
-        return held_.data() + at;
-    }
-
-    bool Empty() const { return total_ == 0; }
-
-    void DropLast(std::size_t bytes) {
-        if (write_ != nullptr) {
-            held_.resize(held_.size() - std::min(bytes, held_.size()));
-            return;
-        }
-        while (bytes > 0 && !pieces_.empty()) {
-            const std::size_t taken = std::min(bytes, pieces_.back().size);
-            pieces_.back().size -= taken;
-            bytes -= taken;
-            if (pieces_.back().size == 0) pieces_.pop_back();
-        }
-    }
-
-    // Writes what is held: short pieces gathered into blocks, long ones from where they stand.
-    void Finish(const std::function<void(std::string_view)>& write) {
-        if (write_ != nullptr) {
-            if (!held_.empty()) write(held_);
-            return;
-        }
-        std::string block;
-        for (const Piece& piece : pieces_) {
-            const std::string_view bytes =
-                std::string_view(piece.copied ? std::string_view(held_) : document_)
-                    .substr(piece.at, piece.size);
-            if (bytes.size() >= PieceSize / 16) {
-                if (!block.empty()) write(block);
-                block.clear();
-                write(bytes);
-                continue;
-            }
-            if (block.size() + bytes.size() > PieceSize) {
-                write(block);
-                block.clear();
-            }
-            block += bytes;
-        }
-        if (!block.empty()) write(block);
-    }
-
-private:
-    // Bytes of the document, or of held_.
-    struct Piece {
-        bool copied;
-        std::size_t at;
-        std::size_t size;
-    };
-
-    void Hold(std::string_view bytes) {
-        if (bytes.empty()) return;
-        const auto in = std::less_equal<const char*>();
-        const bool inDocument =
-            in(document_.data(), bytes.data()) &&
-            in(bytes.data() + bytes.size(), document_.data() + document_.size());
-        const std::size_t at =
-            inDocument ? static_cast<std::size_t>(bytes.data() - document_.data()) : held_.size();
-        if (!inDocument) held_ += bytes;
-        AddPiece(!inDocument, at, bytes.size());
-    }
-
-    void AddPiece(bool copied, std::size_t at, std::size_t size) {
-        if (!pieces_.empty() && pieces_.back().copied == copied &&
-            pieces_.back().at + pieces_.back().size == at) {
-            pieces_.back().size += size;
-        } else {
-            pieces_.push_back({copied, at, size});
-        }
-    }
-
-    std::string_view document_;
-    std::size_t holdBack_;
-    const std::function<void(std::string_view)>* write_;
-    std::string held_;  // the first part: what is not out yet; the others: their copied lines
-    std::vector<Piece> pieces_;
-    std::size_t total_ = 0;
 };
 
 struct LineSpan {
@@ -566,20 +435,6 @@ bool MayStandInPattern(const CodePage932& table, unsigned lead, unsigned trail,
     return false;
 }
 
-// The places where the parts begin, each at a line start, and the document's end.
-std::vector<std::size_t> PartBounds(std::string_view document, std::string_view lineBreak,
-                                    std::size_t parts) {
-    std::vector<std::size_t> bounds = {0};
-    for (std::size_t part = 1; part < parts; ++part) {
-        const std::size_t aim = std::max(document.size() / parts * part, bounds.back());
-        const std::size_t at = document.find(lineBreak, aim);
-        if (at == std::string_view::npos) break;
-        if (at + lineBreak.size() > bounds.back()) bounds.push_back(at + lineBreak.size());
-    }
-    if (bounds.back() < document.size() || bounds.size() == 1) bounds.push_back(document.size());
-    return bounds;
-}
-
 }  // namespace
 
 void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
@@ -609,14 +464,14 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
         watched};
 
     const std::vector<std::size_t> bounds =
-        PartBounds(document, filter.lineBreak, PartsFor(document.size(), bytesPerPart));
+        PartsAtLineStarts(document, filter.lineBreak, PartsFor(document.size(), bytesPerPart));
     const std::size_t parts = bounds.size() - 1;
     std::vector<std::unique_ptr<KeptBytes>> kept;
     for (std::size_t part = 0; part < parts; ++part) {
         // The first part holds less than two pieces, as it hands them on. Another copies no
         // more than its own lines: an extract's kept lines, a delete's only those it writes
         // anew (few, so that their room grows as it needs).
-        const std::size_t most = part == 0             ? 2 * PieceSize
+        const std::size_t most = part == 0             ? 2 * KeptPieceSize
                                  : filter.keepMatching ? bounds[part + 1] - bounds[part]
                                                        : 0;
         kept.push_back(std::make_unique<KeptBytes>(document, filter.lineBreak.size(),

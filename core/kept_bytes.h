@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Where the kept lines of one part of a filter's work go: handed on a piece at a time as they
+// come (the first part), or kept until the parts before them are out. The last break stays
+// back until the end, where the join may take it off. A kept part holds where its runs of lines
+// stand in the document, and copies only the lines that it wrote anew: a delete copies nothing
+// into fresh memory.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavisk {
+
+// Of a filter's result, handed on at once.
+inline constexpr std::size_t KeptPieceSize = std::size_t{1} << 20;
+
+class KeptBytes {
+public:
+    // held_ is given room for `most` bytes at the start, the most it is expected to hold:
+    // within them it never moves to a larger block, a copy of megabytes whose old block,
+    // unmapped, would stop the other cores' work too. Room not written to costs no memory.
+    // `write` null: the bytes are kept until Finish.
+    KeptBytes(std::string_view document, std::size_t holdBack,
+              const std::function<void(std::string_view)>* write, std::size_t most);
+
+    void Append(std::string_view bytes);
+
+    // Room for `size` kept bytes after those so far, which the caller writes before it keeps
+    // any more: a line copied and written anew in place, with no copy between.
+    char* Room(std::size_t size);
+
+    bool Empty() const { return total_ == 0; }
+
+    // Takes off the last `bytes` kept: the break that the join takes off.
+    void DropLast(std::size_t bytes);
+
+    // Writes what is held: short pieces gathered into blocks, long ones from where they stand.
+    void Finish(const std::function<void(std::string_view)>& write);
+
+private:
+    // Bytes of the document, or of held_.
+    struct Piece {
+        bool copied;
+        std::size_t at;
+        std::size_t size;
+    };
+
+    void Hold(std::string_view bytes);
+    void AddPiece(bool copied, std::size_t at, std::size_t size);
+
+    std::string_view document_;
+    std::size_t holdBack_;
+    const std::function<void(std::string_view)>* write_;
+    std::string held_;  // the first part: what is not out yet; the others: their copied lines
+    std::vector<Piece> pieces_;
+    std::size_t total_ = 0;
+};
+
+}  // namespace tavisk
