@@ -13,15 +13,13 @@ namespace tavisk {
 namespace {
 
 // A block is worked off in parts side by side, one per core, but no part is worth a thread
-// below about a mebibyte of lines. The lines that have ended in a block are a little less than
-// the block, and the parts are counted by whole parts of this size: a part of a block shared
-// among one more than the cores gives each core one.
+// below about a mebibyte of lines.
 BytesCommandTuning TuningFor(std::size_t blockSize) {
     constexpr std::size_t LineBytes = 64;  // a part counts lines of this size
     constexpr std::size_t FewestLinesPerPart = 16384;
     BytesCommandTuning tuning;
-    tuning.linesPerPart =
-        std::max(blockSize / (LineBytes * (UsableCores() + 1)), FewestLinesPerPart);
+    tuning.linesPerPart = std::max(
+        blockSize / (LineBytes * std::max<std::size_t>(UsableCores(), 1)), FewestLinesPerPart);
     return tuning;
 }
 
