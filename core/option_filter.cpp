@@ -131,10 +131,13 @@ OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view k
     const bool codePage932 = filter_.encoding_ == TextEncoding::CodePage932;
     const char* const end = key.data() + key.size();
     bool held = false;
-    for (const char* place = std::max(key.data(), from);
-         (place = places_->Next(place, end)) != nullptr; ++place) {
+    const char* const first = std::max(key.data(), from);
+    for (const char* place = first; (place = places_->Next(place, end)) != nullptr; ++place) {
         const auto at = static_cast<std::size_t>(place - key.data());
-        if (codePage932 && !BeginsCharacter(filter_.table_, key, at)) continue;
+        // A key that begins at a character of its line begins one there, and its caller told
+        // whether one begins at `from` (MayCountAt).
+        const bool known = place == first && filter_.keysBeginAtCharacters_;
+        if (codePage932 && !known && !BeginsCharacter(filter_.table_, key, at)) continue;
         for (std::size_t f = 0; f < forms.size(); ++f) {
             const std::string& form = forms[f];
             if (form.size() > key.size() - at || form[0] != key[at] ||

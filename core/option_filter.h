@@ -32,7 +32,8 @@ public:
         Part(const OptionFilter& filter, std::string_view text);
         bool Keeps(std::string_view line) { return Keeps(line, line.data()); }
         // The same, told that no form stands where the filter counts it (MayCountAt) in the
-        // line before `firstForm`: the looking for forms goes on from there.
+        // line before `firstForm`, and that MayCountAt holds at `firstForm`: the looking for
+        // forms goes on from there.
         bool Keeps(std::string_view line, const char* firstForm);
         // The first place at or after `from` and before `limit` (both in the text) where one
         // of the forms the filter looks for stands; null when none does. A line without any is
