@@ -2,6 +2,7 @@
 #include "cli/bounded_sort.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -232,7 +233,9 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
                                    : SortOrder::Ascending,
                                {form.encoding, false, form.lineBreak}};
 
-    // The runs, side by side on the usable cores, each of a block of the input.
+    // The runs, side by side on the usable cores, each of a block of the input. Each thread
+    // takes the next block as soon as it has written its last run, so that no core waits for
+    // another's, and keeps its buffers from one run to the next.
     const std::size_t threads = std::clamp<std::size_t>(UsableCores(), 1, kMostThreads);
     const std::size_t blockSize =
         std::max<std::size_t>(bufferBytes / (threads * kRunBytesPerBlockByte), 1);
@@ -240,48 +243,58 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
     std::string preamble;
     bool firstBlock = true;
     auto runsFile = std::make_unique<TemporaryFile>(folder);
+    // In the input's order, wherever the runs lie in the file; an empty one is dropped below.
     std::vector<RunSpan> runs;
     std::int64_t lines = 0;
-    std::vector<std::vector<char>> block(threads);
-    std::vector<std::string> made(threads);
-    std::vector<SortedRun> counted(threads);
-    std::vector<SortedRunScratch> scratch(threads);
-    std::vector<RunSpan> spans(threads);
-    for (bool more = true; more;) {
-        std::size_t ready = 0;
-        while (ready < threads && (more = blocks.Next(block[ready]))) {
-            if (firstBlock) {
-                const std::size_t mark = PreambleSize({block[0].data(), block[0].size()}, form);
-                preamble.assign(block[0].data(), mark);
-                block[0].erase(block[0].begin(), block[0].begin() + static_cast<long>(mark));
-                firstBlock = false;
+    std::size_t runsMade = 0;
+    std::mutex blocksInUse;  // the input, `runs`, `settings` and the progress line
+    std::mutex fileInUse;
+    std::atomic<bool> failed = false;  // then the other threads stop at their next block
+    RunParts(threads, [&](std::size_t) {
+        std::vector<char> block;
+        std::string made;
+        SortedRunScratch scratch;
+        try {
+            while (!failed) {
+                std::size_t index = 0;
+                SortedRunSettings runSettings;
+                {
+                    const std::lock_guard lock(blocksInUse);
+                    if (!blocks.Next(block)) return;
+                    if (firstBlock) {
+                        const std::size_t mark = PreambleSize({block.data(), block.size()}, form);
+                        preamble.assign(block.data(), mark);
+                        block.erase(block.begin(), block.begin() + static_cast<long>(mark));
+                        firstBlock = false;
+                    }
+                    index = runs.size();
+                    runs.emplace_back();
+                    runSettings = settings;
+                }
+                made.clear();
+                const SortedRun counted = AppendSortedRun(block, runSettings, made, scratch);
+                RunSpan span{runsFile.get(), 0, 0, counted.tableCoded};
+                if (!made.empty()) {
+                    const std::lock_guard lock(fileInUse);
+                    span.offset = runsFile->Size();
+                    span.length = static_cast<std::int64_t>(made.size());
+                    runsFile->Append(made);
+                }
+                const std::lock_guard lock(blocksInUse);
+                runs[index] = span;
+                lines += static_cast<std::int64_t>(counted.lines);
+                // Runs begun before this one was coded by the collator are coded again below.
+                settings.tableCodes = settings.tableCodes && counted.tableCoded;
+                ++runsMade;
+                progress.SetInputSize(blocks.Read());
+                progress.Show("sorting", -1, static_cast<std::int64_t>(runsMade), "runs");
             }
-            ++ready;
+        } catch (...) {
+            failed = true;
+            throw;
         }
-        // Each run is written once it is made, while the other threads still sort theirs; the
-        // runs keep the input's order in `runs`, wherever they lie in the file.
-        std::mutex fileInUse;
-        RunParts(ready, [&](std::size_t p) {
-            made[p].clear();
-            counted[p] = AppendSortedRun(block[p], settings, made[p], scratch[p]);
-            if (made[p].empty()) return;
-            const std::lock_guard lock(fileInUse);
-            spans[p] = {runsFile.get(), runsFile->Size(), static_cast<std::int64_t>(made[p].size()),
-                        counted[p].tableCoded};
-            runsFile->Append(made[p]);
-        });
-        for (std::size_t p = 0; p < ready; ++p) {
-            if (made[p].empty()) continue;
-            runs.push_back(spans[p]);
-            lines += static_cast<std::int64_t>(counted[p].lines);
-            settings.tableCodes = settings.tableCodes && counted[p].tableCoded;
-        }
-        progress.SetInputSize(blocks.Read());
-        progress.Show("sorting", -1, static_cast<std::int64_t>(runs.size()), "runs");
-    }
-    block.clear();
-    made.clear();
-    scratch.clear();
+    });
+    std::erase_if(runs, [](const RunSpan& span) { return span.length == 0; });
 
     // Merges of at most kMostRunsMerged runs at once, each run read a part of the buffer at a
     // time, until one merge makes the result.

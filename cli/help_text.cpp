@@ -128,7 +128,8 @@ break gives a result without one. Several FILEs are read as one text, in the
 order given, each file's last line ending with the break as though it had one;
 they must share their encoding and line break (a file of ASCII alone, or one
 without a line break, agrees with any), else the first that differs is named
-(exit 2).
+(exit 2). A UTF-16 FILE of an odd size, whose last byte is half a unit, may only
+be the last; before another FILE it is named (exit 2).
 
 sort reads FILE whole and sorts it in memory, when the memory that is available
 holds it. With -S, or for a larger input (then in a buffer picked from the

@@ -91,6 +91,9 @@ JoinedInput ReadJoinedInput(const std::vector<std::string>& paths,
         std::string last;
     };
     std::vector<FileEnd> ends;
+    // The first file but the last whose text is of an odd number of bytes, which in UTF-16
+    // would put every unit after it at the wrong boundary.
+    std::optional<std::size_t> firstOdd;
     bool firstHasMark = false;
     for (std::size_t f = 0; f < paths.size(); ++f) {
         InputFile input(paths[f]);
@@ -115,6 +118,7 @@ JoinedInput ReadJoinedInput(const std::vector<std::string>& paths,
             text.remove_prefix(mark);
         }
         joined.bytes += text;
+        if (f + 1 < paths.size() && text.size() % 2 != 0 && !firstOdd) firstOdd = f;
         if (f + 1 < paths.size() && !text.empty()) {
             ends.push_back(
                 {joined.bytes.size(),
@@ -125,6 +129,13 @@ JoinedInput ReadJoinedInput(const std::vector<std::string>& paths,
         encoding.value_or(toldEncoding.value.value_or(TextEncoding::CodePage932));
     joined.form.lineBreak = lineBreak.value_or(toldBreak.value.value_or(LineBreak::CrLf));
     joined.form.byteOrderMark = !ByteOrderMarkOf(joined.form.encoding).empty() && firstHasMark;
+    // Only the end of the text can hold half a unit, as a single file's odd last byte.
+    if (IsUtf16(joined.form.encoding) && firstOdd) {
+        throw UsageError(NameOf(paths[*firstOdd]) + " ends in half a " +
+                         std::string(EncodingName(joined.form.encoding)) +
+                         " unit (its size is odd), which only the last file may: " +
+                         NameOf(paths[*firstOdd + 1]) + " follows it");
+    }
     // The break after each file whose last line has none, put in from the back, so that every
     // byte moves once.
     const std::string_view end =

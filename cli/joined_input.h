@@ -19,7 +19,9 @@ struct JoinedInput {
 // The files must agree on their encoding and their line break, where each tells one: a file
 // of ASCII alone holds any encoding, and one without an LF any break. A given encoding or line
 // break is taken as it stands, and records that end at NUL have no line break to agree on.
-// Throws UsageError naming the first file that differs, FileError when one cannot be read.
+// In UTF-16 only the last file may be of an odd size: its odd byte is kept at the text's end.
+// Throws UsageError naming the first file that differs, or the first file of an odd size
+// before another, and FileError when one cannot be read.
 JoinedInput ReadJoinedInput(const std::vector<std::string>& paths,
                             std::optional<TextEncoding> encoding,
                             std::optional<LineBreak> lineBreak, bool zeroTerminated,

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -33,8 +34,12 @@ TemporaryFile::~TemporaryFile() {
 }
 
 void TemporaryFile::Append(std::string_view bytes) {
+    // Written a piece at a time: for one large write the page cache takes large pages, which
+    // the system may have to clear first at a cost that, measured on a sort's runs, came to a
+    // sixth of the sort's time; pieces of 256 KiB took none of it.
+    constexpr std::size_t kMostWritten = std::size_t{256} << 10;
     while (!bytes.empty()) {
-        const ssize_t written = write(fd_, bytes.data(), bytes.size());
+        const ssize_t written = write(fd_, bytes.data(), std::min(bytes.size(), kMostWritten));
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             throw FileErrorFor("write a temporary file in", folder_, written < 0 ? errno : ENOSPC);

@@ -63,9 +63,11 @@ std::vector<std::size_t> PartsAtLineStarts(std::string_view document, std::strin
                                            std::size_t parts);
 
 // Where the key of a line stands in its document: a part of the line.
+// Left unset when made without a value, so that a table of millions of them is first written
+// where it is filled, side by side.
 struct ByteSpan {
-    std::size_t start = 0;
-    std::size_t length = 0;
+    std::size_t start;
+    std::size_t length;
 };
 
 // The key of a line whose bytes are in their encoded form: its bytes from the byte column on,

@@ -9,19 +9,20 @@
 #include <memory>
 #include <vector>
 
+#include "core/cell_width.h"
+#include "core/code_page_932.h"
 #include "core/look_alikes.h"
 
 namespace tavisk {
 namespace {
 
 constexpr int RowSize = 94;  // the bytes A1 to FE of a JIS row
-constexpr char16_t EscapeBase = 0xDC00;
 constexpr char Substitute = '?';
 
-bool InRow(unsigned char byte) { return byte >= 0xA1 && byte <= 0xFE; }
+constexpr bool InRow(unsigned char byte) { return byte >= 0xA1 && byte <= 0xFE; }
 bool IsKanaTrail(unsigned char byte) { return byte >= 0xA1 && byte <= 0xDF; }
 // A byte that begins a character of two or three bytes.
-bool IsLead(unsigned char byte) { return byte == 0x8E || byte == 0x8F || InRow(byte); }
+constexpr bool IsLead(unsigned char byte) { return byte == 0x8E || byte == 0x8F || InRow(byte); }
 
 struct ConverterCloser {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
@@ -168,22 +169,58 @@ const EncodeTables& Encoding() {
 
 }  // namespace
 
-bool EucJpHasOneForm(char16_t c) {
-    // How many sequences read as each code unit.
-    static const std::unique_ptr<const std::array<std::uint8_t, 0x10000>> forms = [] {
-        auto counted = std::make_unique<std::array<std::uint8_t, 0x10000>>();
-        counted->fill(0);
-        for (char16_t unit = 0; unit < 0x80; ++unit) (*counted)[unit] = 1;
-        const DecodeTables& tables = Decoding();
-        const auto count = [&](char16_t unit) {
-            if (unit != 0 && (*counted)[unit] < 2) ++(*counted)[unit];
+namespace {
+
+// How many sequences read as each code unit (up to 2), and the bytes of the last one.
+struct FormsOfUnits {
+    std::array<std::uint8_t, 0x10000> count{};
+    std::array<std::array<char, 3>, 0x10000> bytes{};
+    std::array<std::uint8_t, 0x10000> length{};
+};
+
+const FormsOfUnits& Forms() {
+    static const std::unique_ptr<const FormsOfUnits> forms = [] {
+        auto counted = std::make_unique<FormsOfUnits>();
+        const auto count = [&](char16_t unit, std::array<char, 3> bytes, std::uint8_t length) {
+            if (unit == 0 || counted->count[unit] == 2) return;
+            ++counted->count[unit];
+            counted->bytes[unit] = bytes;
+            counted->length[unit] = length;
         };
-        for (const char16_t unit : tables.twoByte) count(unit);
-        for (const char16_t unit : tables.threeByte) count(unit);
-        for (const char16_t unit : tables.kana) count(unit);
+        for (char16_t unit = 1; unit < 0x80; ++unit) count(unit, {char(unit)}, 1);
+        const DecodeTables& tables = Decoding();
+        for (int b0 = 0; b0 < RowSize; ++b0) {
+            for (int b1 = 0; b1 < RowSize; ++b1) {
+                const char first = char(0xA1 + b0);
+                const char second = char(0xA1 + b1);
+                count(tables.twoByte[b0 * RowSize + b1], {first, second}, 2);
+                count(tables.threeByte[b0 * RowSize + b1], {'\x8F', first, second}, 3);
+            }
+        }
+        for (std::size_t k = 0; k < tables.kana.size(); ++k) {
+            count(tables.kana[k], {'\x8E', char(0xA1 + k)}, 2);
+        }
         return counted;
     }();
-    return (*forms)[c] == 1;
+    return *forms;
+}
+
+}  // namespace
+
+bool EucJpHasOneForm(char16_t c) { return c == 0 || Forms().count[c] == 1; }
+
+std::string EucJpOneFormBytes(std::u16string_view text) {
+    const FormsOfUnits& forms = Forms();
+    std::string bytes;
+    for (const char16_t c : text) {
+        if (c == 0) {
+            bytes += '\0';
+            continue;
+        }
+        if (forms.count[c] != 1) return {};
+        bytes.append(forms.bytes[c].data(), forms.length[c]);
+    }
+    return bytes;
 }
 
 EucJpCheck CheckEucJp(std::string_view bytes) {
@@ -224,6 +261,52 @@ std::u16string DecodeEucJp(std::string_view bytes) {
     std::u16string text(bytes.size(), u'\0');
     text.resize(static_cast<std::size_t>(DecodeEucJpInto(bytes, text.data()) - text.data()));
     return text;
+}
+
+std::string_view EucJpKeyBytesOf(std::string_view line, std::int32_t column) {
+    const auto skipped = static_cast<std::size_t>(column - 1);
+    // No character takes more cells than bytes: a line of no more bytes than the column skips
+    // has no key.
+    if (line.size() <= skipped) return {};
+    const auto* const p = reinterpret_cast<const unsigned char*>(line.data());
+    std::size_t at = 0;
+    while (at < skipped && p[at] < 0x80) ++at;  // ASCII: a cell a byte
+    std::size_t cells = at;
+    const DecodeTables& tables = Decoding();
+    const CodePage932& table = CodePage932Table();
+    // Every character is one code unit: no surrogate pair is read from EUC-JP.
+    while (cells < skipped && at < line.size()) {
+        char16_t c;
+        at += static_cast<std::size_t>(CharacterAt(tables, p + at, line.size() - at, c));
+        cells += static_cast<std::size_t>(Utf8CellsOf(table, c));
+    }
+    return cells < skipped ? std::string_view() : line.substr(at);
+}
+
+bool EucJpCharacterBeginsAt(std::string_view bytes, std::size_t at) {
+    // A byte that is no lead byte is no trail byte either: a character begins after it.
+    static constexpr std::array<bool, 256> leads = [] {
+        std::array<bool, 256> table{};
+        for (int byte = 0; byte < 256; ++byte)
+            table[byte] = IsLead(static_cast<unsigned char>(byte));
+        return table;
+    }();
+    const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = at;
+    while (i > 0 && leads[p[i - 1]]) --i;
+    if (i == at) return true;
+    const DecodeTables& tables = Decoding();
+    while (i < at) {
+        // Most are pairs of the rows, whose lead byte is read at once.
+        if (InRow(p[i]) && InRow(p[i + 1]) &&
+            tables.twoByte[(p[i] - 0xA1) * RowSize + (p[i + 1] - 0xA1)] != 0) {
+            i += 2;
+            continue;
+        }
+        char16_t c;
+        i += static_cast<std::size_t>(CharacterAt(tables, p + i, bytes.size() - i, c));
+    }
+    return i == at;
 }
 
 std::size_t EucJpCompleteLength(std::string_view bytes) {

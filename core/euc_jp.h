@@ -6,6 +6,7 @@
 // that begins no character becomes the code unit U+DC00 + byte, and a lead byte that the bytes
 // after it cannot complete gives its escape while the next byte is read again on its own.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,14 @@ std::u16string DecodeEucJp(std::string_view bytes);
 // Decodes into `out`, which has room for bytes.size() code units; returns the end.
 char16_t* DecodeEucJpInto(std::string_view bytes, char16_t* out);
 
+// The bytes of a line's key: from the first character that begins at `column` - 1 cells of the
+// line or later (as KeyStartInCells cuts the decoded line), which decoded on their own are the
+// key. Empty when the line ends before the column.
+std::string_view EucJpKeyBytesOf(std::string_view line, std::int32_t column);
+
+// Whether a character begins at `at`, the bytes read from their start.
+bool EucJpCharacterBeginsAt(std::string_view bytes, std::size_t at);
+
 // The length of the leading part of `bytes` that decodes the same whatever bytes follow them:
 // all but a last character that more bytes could complete (at most 2 bytes are left).
 std::size_t EucJpCompleteLength(std::string_view bytes);
@@ -36,5 +45,9 @@ std::string EncodeEucJp(std::u16string_view text, std::size_t* inexact = nullptr
 // True when exactly one sequence of bytes reads as `c` (no duplicate code holds it), so that a
 // text that holds it holds its bytes.
 bool EucJpHasOneForm(char16_t c);
+
+// The bytes of a text whose every character has one form (EucJpHasOneForm): those that read as
+// it. Empty when one of them has none or several.
+std::string EucJpOneFormBytes(std::u16string_view text);
 
 }  // namespace tavisk

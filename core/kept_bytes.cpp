@@ -2,6 +2,7 @@
 #include "core/kept_bytes.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace tavisk {
 

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Where the kept lines of one part of a filter's work go: handed on a piece at a time as they
-// come (the first part), or kept until the parts before them are out. The last break stays
-// back until the end, where the join may take it off. A kept part holds where its runs of lines
-// stand in the document, and copies only the lines that it wrote anew: a delete copies nothing
-// into fresh memory.
+// The lines that a part of a filter's work keeps, as runs of the document's bytes: the filters
+// on a document's bytes find their kept lines part by part, side by side, and hand them on in
+// order.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -13,15 +11,18 @@
 
 namespace tavisk {
 
-// Of a filter's result, handed on at once.
+// Of the result, handed on at once.
 inline constexpr std::size_t KeptPieceSize = std::size_t{1} << 20;
 
+// Where a part's kept bytes go: handed on a piece at a time as they come (the first part), or
+// kept until the parts before them are out. The last break stays back until the end, where the
+// join may take it off. A kept part holds where its runs of lines stand in the document, and
+// copies only the lines that it wrote anew: a delete copies nothing into fresh memory.
 class KeptBytes {
 public:
     // held_ is given room for `most` bytes at the start, the most it is expected to hold:
     // within them it never moves to a larger block, a copy of megabytes whose old block,
     // unmapped, would stop the other cores' work too. Room not written to costs no memory.
-    // `write` null: the bytes are kept until Finish.
     KeptBytes(std::string_view document, std::size_t holdBack,
               const std::function<void(std::string_view)>* write, std::size_t most);
 
@@ -33,7 +34,6 @@ public:
 
     bool Empty() const { return total_ == 0; }
 
-    // Takes off the last `bytes` kept: the break that the join takes off.
     void DropLast(std::size_t bytes);
 
     // Writes what is held: short pieces gathered into blocks, long ones from where they stand.

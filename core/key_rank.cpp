@@ -351,11 +351,12 @@ struct KeyParts {
 // Keys of UTF-8 lines, read from their bytes as BytesOfKeys reads code page 932 keys: one
 // character at a time, as far as the code needs, never decoded into storage of their own. Where
 // each key begins in its line is found once: the cells before the column take reading every
-// character before it.
+// character before it. Keys given as spans are where the spans say.
 class Utf8BytesOfKeys {
 public:
     explicit Utf8BytesOfKeys(const Utf8Keys& keys) : keys_(keys) {
-        if (keys_.column == 1) return;  // every key begins its line
+        // Every key begins its line, or where its span does.
+        if (keys_.column == 1 || !keys_.spans.empty()) return;
         const std::size_t count = Count();
         keyStart_ = std::make_unique_for_overwrite<std::uint32_t[]>(count);
         const KeyParts parts{count, PartsFor(count, KeysPerPart)};
@@ -368,9 +369,13 @@ public:
             }
         });
     }
-    std::size_t Count() const { return keys_.lines.Count(); }
+    std::size_t Count() const {
+        return keys_.spans.empty() ? keys_.lines.Count() : keys_.spans.size();
+    }
     bool Empty(std::size_t i) const { return Bytes(i).empty(); }
     std::string_view Bytes(std::size_t i) const {
+        if (!keys_.spans.empty())
+            return keys_.document.substr(keys_.spans[i].start, keys_.spans[i].length);
         const std::string_view line = Line(i);
         if (!keyStart_) return line;
         const std::uint32_t start = keyStart_[i];
@@ -432,7 +437,9 @@ public:
         return code.Code();  // the whole key, with fewer primaries than the code holds
     }
 
-    void PrefetchEntry(std::size_t i) const { Prefetch(keys_.lines.EntryOf(i)); }
+    void PrefetchEntry(std::size_t i) const {
+        Prefetch(keys_.spans.empty() ? keys_.lines.EntryOf(i) : &keys_.spans[i]);
+    }
     void PrefetchBytes(std::size_t i) const { Prefetch(KeyStart(i)); }
     unsigned char FirstByte(std::size_t i) const {
         return static_cast<unsigned char>(*KeyStart(i));
@@ -448,6 +455,7 @@ private:
     }
     // Where a key that is not empty begins, or its line when that is not held.
     const char* KeyStart(std::size_t i) const {
+        if (!keys_.spans.empty()) return keys_.document.data() + keys_.spans[i].start;
         const char* const line = keys_.document.data() + keys_.lines.Start(i);
         if (!keyStart_ || keyStart_[i] >= FarKey) return line;
         return line + keyStart_[i];

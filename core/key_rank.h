@@ -48,6 +48,8 @@ struct Utf8Keys {
     std::string_view document;
     const DocumentLines& lines;
     std::int32_t column;
+    // When given, the keys are instead the bytes of the spans, as EncodedKeys takes them.
+    std::span<const ByteSpan> spans = {};
 };
 
 // The same ranks as for the keys decoded (DecodeUtf8).

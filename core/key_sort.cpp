@@ -99,6 +99,20 @@ void SortAscending(LineTable& table) {
               SortOrder::Ascending);
 }
 
+std::vector<std::uint32_t> SortedLineNumbers(LineTable&& keys, SortOrder order) {
+    const std::size_t count = FieldsOf(keys).Keys.size();
+    // One line or none: the sort leaves it where it is.
+    if (count < 2) {
+        std::vector<std::uint32_t> numbers(count);
+        std::iota(numbers.begin(), numbers.end(), 0u);
+        return numbers;
+    }
+    std::vector<std::uint32_t> ranks =
+        RankKeys(HeldShiftedKeys{FieldsOf(keys).Keys, FieldsOf(keys).KeyShifted, 0});
+    keys = LineTable();
+    return PartitionOrder(std::move(ranks), order);
+}
+
 void SortDescending(LineTable& table) {
     QuickSort(table, 0, static_cast<std::int32_t>(FieldsOf(table).Lines.size()) - 2,
               SortOrder::Descending);

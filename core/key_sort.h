@@ -2,6 +2,7 @@
 #pragma once
 // Sorting the line table by key, in the exact order of the partition steps of QuickSort.
 #include <cstdint>
+#include <vector>
 
 #include "core/line_table.h"
 #include "core/sort_order.h"
@@ -20,5 +21,10 @@ void QuickSort(LineTable& table, std::int32_t sp, std::int32_t ep, std::int32_t 
 // QuickSort over every line, the trailing empty element of Lines left where it is.
 void SortAscending(LineTable& table);
 void SortDescending(LineTable& table);
+
+// The order that SortAscending or SortDescending puts the lines of a table of BuildKeyTable
+// in: for each place, the number of the line that it takes, the LineNumbers of that sort. The
+// keys are let go once they are ranked, before the order is worked out.
+std::vector<std::uint32_t> SortedLineNumbers(LineTable&& keys, SortOrder order);
 
 }  // namespace tavisk

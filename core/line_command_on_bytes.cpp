@@ -15,6 +15,7 @@
 #include "core/code_page_932.h"
 #include "core/column_caption.h"
 #include "core/document_lines.h"
+#include "core/encoded_key_filter.h"
 #include "core/euc_jp.h"
 #include "core/form_line_filter.h"
 #include "core/fresh_memory.h"
@@ -82,16 +83,31 @@ using RewrittenPairs = std::vector<std::vector<RewrittenPair>>;
 // each part's lines with their breaks at once: a break begins no character, so each line reads
 // as it would on its own. A part reads no byte beyond its lines, where another part may be
 // writing. The pairs rewritten are kept, and put back before the lines are written out.
-RewrittenPairs EncodeLines(const Document& document, const std::vector<LineRange>& parts) {
+// `encoded(first, last)`, when given, is told of the lines first..last-1 of a part a run at a
+// time, in any encoding, each run once it is in its encoded form and while its bytes are still
+// in the cache.
+RewrittenPairs EncodeLines(const Document& document, const std::vector<LineRange>& parts,
+                           const std::function<void(std::size_t, std::size_t)>& encoded = {}) {
     RewrittenPairs rewritten(parts.size());
-    if (document.encoding != TextEncoding::CodePage932) return rewritten;
+    const bool encodes = document.encoding == TextEncoding::CodePage932;
+    if (!encodes && !encoded) return rewritten;
+    constexpr std::size_t LinesPerRun = 1024;  // some 64 KiB, well within the cache
     RunParts(parts.size(), [&](std::size_t part) {
         const LineRange range = parts[part];
-        if (range.first == range.last) return;
-        const std::size_t from = document.split.Start(range.first);
-        const std::size_t length = document.EndOfLines(range.last) - from;
-        WriteInEncodedForm(document.bytes.data() + from, length, length, &rewritten[part]);
-        for (RewrittenPair& pair : rewritten[part]) pair.at += from;
+        const std::size_t partEnd = document.EndOfLines(range.last);
+        const std::size_t perRun = encoded ? LinesPerRun : range.last - range.first;
+        for (std::size_t first = range.first; first < range.last; first += perRun) {
+            const std::size_t last = std::min(first + perRun, range.last);
+            if (encodes) {
+                const std::size_t from = document.split.Start(first);
+                const std::size_t before = rewritten[part].size();
+                WriteInEncodedForm(document.bytes.data() + from, document.EndOfLines(last) - from,
+                                   partEnd - from, &rewritten[part]);
+                for (std::size_t k = before; k < rewritten[part].size(); ++k)
+                    rewritten[part][k].at += from;
+            }
+            if (encoded) encoded(first, last);
+        }
     });
     return rewritten;
 }
@@ -246,26 +262,6 @@ DecodedKeys DecodeKeys(const Document& document, const std::vector<LineRange>& p
     return keys;
 }
 
-// Keys that keyOf(i) cuts from the lines' bytes, decoded (a key has no more code units than
-// bytes).
-// Each key is cut once: DecodeKeys asks a part's lines for their most units, then decodes them
-// in the same order.
-template <typename KeyOf>
-struct CutKeys {
-    const KeyOf& keyOf;
-    TextEncoding encoding;
-    std::vector<std::string_view> cut = {};
-    std::size_t next = 0;
-
-    std::size_t MostUnits(std::size_t i) {
-        cut.push_back(keyOf(i));
-        return cut.back().size();
-    }
-    char16_t* DecodeInto(std::size_t, char16_t* out) {
-        return DecodeKeyInto(cut[next++], encoding, out);
-    }
-};
-
 // Keys cut from the decoded lines of an EUC-JP or UTF-16 document (KeySelection::KeyOfText).
 struct TextCutKeys {
     const Document& document;
@@ -418,8 +414,10 @@ std::string RequiredBytes(std::u16string_view searchText, MatchMode matchMode,
     if (searchText.empty() || !IsKnownMatchMode(matchMode)) return {};
     for (const char16_t c : searchText) {
         if ((c & 0xF800) == 0xD800) return {};
-        if (encoding == TextEncoding::EucJp && !EucJpHasOneForm(c)) return {};
     }
+    // Read from the codec's own tables, which tell the one form of each character, without
+    // the tables that encoding a whole text needs.
+    if (encoding == TextEncoding::EucJp) return EucJpOneFormBytes(searchText);
     std::size_t inexact = 0;
     std::string bytes = EncodeDocument(searchText, {encoding, false, LineBreak::CrLf}, &inexact);
     return inexact == 0 ? bytes : std::string();
@@ -489,6 +487,21 @@ void WriteFilteredLines(std::span<char> document, std::int32_t column, LineComma
                         const BytesCommandTuning& tuning, const DocumentForm& form) {
     const bool keepMatching = command == LineCommand::ExtractMatches;
     if (form.encoding != TextEncoding::CodePage932) {
+        const std::string required = RequiredBytes(searchText, matchMode, form.encoding);
+        if (!required.empty()) {
+            step(LineCommandStep::Filtering);
+            const std::string_view bytes(document.data(), document.size());
+            const EncodedFilter filter{form.encoding,
+                                       LineBreakBytesOf(form),
+                                       PreambleSize(bytes, form),
+                                       column,
+                                       searchText,
+                                       matchMode,
+                                       keepMatching,
+                                       required};
+            WriteFilteredEncoded(bytes, filter, tuning.linesPerPart * 64, write);
+            return;
+        }
         step(LineCommandStep::Splitting);
         const DocumentLines split = SplitDocument(document, form);
         step(LineCommandStep::Filtering);
@@ -521,105 +534,89 @@ Document DocumentWithOptions(std::span<char> bytes, const DocumentLines& split,
     return document;
 }
 
-// The collation ranks of the keys that the options cut: code page 932 keys read from their
-// lines as far as ranking needs, UTF-8 keys decoded. With `numbers`, each line's number too.
-std::vector<std::uint32_t> KeyRanks(const Document& document, const KeySelection& selection,
-                                    const BytesCommandTuning& tuning,
-                                    std::vector<LeadingNumber>* numbers = nullptr) {
-    const std::size_t count = document.split.Count();
-    const auto keyOf = [&](std::size_t i) { return selection.KeyOf(document.Line(i)); };
-    const std::vector<LineRange> parts = PartsOfLines(count, tuning);
-    if (numbers != nullptr) numbers->resize(count);
-    if (document.encoding != TextEncoding::CodePage932) {
-        const DecodedKeys keys =
-            selection.CutsText() ? DecodeKeys(document, parts,
-                                              [&] {
-                                                  return TextCutKeys{document, selection};
-                                              })
-                                 : DecodeKeys(document, parts, [&] {
-                                       return CutKeys<decltype(keyOf)>{keyOf, document.encoding};
-                                   });
-        if (numbers != nullptr) {
-            RunParts(parts.size(), [&](std::size_t part) {
-                for (std::size_t i = parts[part].first; i < parts[part].last; ++i)
-                    (*numbers)[i] = LeadingNumberOf(keys.views[i]);
-            });
-        }
-        return RankKeys(keys.views);
-    }
-    std::vector<ByteSpan> spans(count);
-    RunParts(parts.size(), [&](std::size_t part) {
-        std::u16string key;
-        for (std::size_t i = parts[part].first; i < parts[part].last; ++i) {
-            const std::string_view bytes = keyOf(i);
-            spans[i] = {static_cast<std::size_t>(bytes.data() - document.bytes.data()),
-                        bytes.size()};
-            if (numbers == nullptr) continue;
-            key.resize(bytes.size());
-            const char16_t* const end = DecodeAnsiInto(bytes, key.data());
-            (*numbers)[i] =
-                LeadingNumberOf({key.data(), static_cast<std::size_t>(end - key.data())});
-        }
-    });
-    return RankKeys(EncodedKeys{document.View(), document.split, document.column, spans});
-}
-
-// The collation ranks of the keys of some lines, as KeyRanks reads them.
-std::vector<std::uint32_t> RanksOfSomeKeys(const Document& document, const KeySelection& selection,
-                                           std::span<const std::uint32_t> lines) {
-    std::vector<ByteSpan> spans(lines.size());
-    std::size_t units = 0;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const std::string_view bytes = selection.KeyOf(document.Line(lines[k]));
-        spans[k] = {static_cast<std::size_t>(bytes.data() - document.bytes.data()), bytes.size()};
-        units += bytes.size();
-    }
+// The ranks of keys given as spans of the document's bytes, read from them as far as ranking
+// needs: code page 932 keys in their encoded form, UTF-8 keys as they stand.
+std::vector<std::uint32_t> RanksOfSpans(const Document& document, std::span<const ByteSpan> spans) {
     if (document.encoding == TextEncoding::CodePage932) {
         return RankKeys(EncodedKeys{document.View(), document.split, document.column, spans});
     }
-    std::u16string text(units, u'\0');
-    std::vector<std::u16string_view> views(lines.size());
-    char16_t* out = text.data();
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        char16_t* const end = DecodeKeyInto(document.View().substr(spans[k].start, spans[k].length),
-                                            document.encoding, out);
-        views[k] = {out, static_cast<std::size_t>(end - out)};
-        out = end;
+    return RankKeys(Utf8Keys{document.View(), document.split, document.column, spans});
+}
+
+// Where the options put each line's key: code page 932 and UTF-8 keys are cut from the lines'
+// bytes, where they are then read; the keys of other encodings are cut from the decoded lines,
+// and `spans` is empty.
+struct CutKeys {
+    const KeySelection& selection;
+    std::unique_ptr<ByteSpan[]> storage;
+    std::span<ByteSpan> spans;
+
+    std::string_view Bytes(const Document& document, std::size_t i) const {
+        return document.View().substr(spans[i].start, spans[i].length);
     }
-    return RankKeys(views);
+};
+
+// The collation ranks of the keys that the options cut: code page 932 and UTF-8 keys read from
+// their lines as far as ranking needs, the keys of other encodings cut from the decoded lines.
+// With `numbers`, each line's number too.
+std::vector<std::uint32_t> KeyRanks(const Document& document, const CutKeys& keys,
+                                    const BytesCommandTuning& tuning,
+                                    std::vector<LeadingNumber>* numbers = nullptr) {
+    const std::size_t count = document.split.Count();
+    const std::vector<LineRange> parts = PartsOfLines(count, tuning);
+    if (numbers != nullptr) numbers->resize(count);
+    if (keys.selection.CutsText()) {
+        const DecodedKeys decoded = DecodeKeys(document, parts, [&] {
+            return TextCutKeys{document, keys.selection};
+        });
+        if (numbers != nullptr) {
+            RunParts(parts.size(), [&](std::size_t part) {
+                for (std::size_t i = parts[part].first; i < parts[part].last; ++i)
+                    (*numbers)[i] = LeadingNumberOf(decoded.views[i]);
+            });
+        }
+        return RankKeys(decoded.views);
+    }
+    if (numbers != nullptr) {
+        RunParts(parts.size(), [&](std::size_t part) {
+            std::u16string key;
+            for (std::size_t i = parts[part].first; i < parts[part].last; ++i) {
+                const std::string_view bytes = keys.Bytes(document, i);
+                key.resize(bytes.size());
+                const char16_t* const end = DecodeKeyInto(bytes, document.encoding, key.data());
+                (*numbers)[i] =
+                    LeadingNumberOf({key.data(), static_cast<std::size_t>(end - key.data())});
+            }
+        });
+    }
+    return RanksOfSpans(document, keys.spans);
 }
 
 // The ranks of a numeric sort: by the lines' numbers, read from their bytes, and among equal
 // numbers by their keys. A number of more digits than a code holds has them all compared as
 // decimal texts.
-std::vector<std::uint32_t> NumericRanks(const Document& document, const KeySelection& selection,
+std::vector<std::uint32_t> NumericRanks(const Document& document, const CutKeys& keys,
                                         const BytesCommandTuning& tuning) {
     const std::size_t count = document.split.Count();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
     std::vector<NumberCode> codes(count);
     // Numbers are read from the bytes of code page 932 and UTF-8 keys only.
-    std::vector<char> packed(parts.size(), selection.CutsText() ? 0 : 1);
+    std::vector<char> packed(parts.size(), keys.selection.CutsText() ? 0 : 1);
     RunParts(parts.size(), [&](std::size_t part) {
         for (std::size_t i = parts[part].first; i < parts[part].last && packed[part]; ++i) {
-            packed[part] =
-                NumberCodeOf(selection.KeyOf(document.Line(i)), document.encoding, codes[i]);
+            packed[part] = NumberCodeOf(keys.Bytes(document, i), document.encoding, codes[i]);
         }
     });
     if (std::find(packed.begin(), packed.end(), 0) == packed.end()) {
         return RanksByNumberCodes(codes, [&](std::span<const std::uint32_t> lines) {
-            return RanksOfSomeKeys(document, selection, lines);
+            std::vector<ByteSpan> some(lines.size());
+            for (std::size_t k = 0; k < lines.size(); ++k) some[k] = keys.spans[lines[k]];
+            return RanksOfSpans(document, some);
         });
     }
     std::vector<LeadingNumber> numbers;
-    const std::vector<std::uint32_t> keyRanks = KeyRanks(document, selection, tuning, &numbers);
+    const std::vector<std::uint32_t> keyRanks = KeyRanks(document, keys, tuning, &numbers);
     return NumericRanks(numbers, keyRanks);
-}
-
-std::vector<std::uint32_t> RanksWithOptions(const Document& document, const LineOptions& options,
-                                            const BytesCommandTuning& tuning) {
-    const KeySelection selection(options, document.encoding);
-    return options.numeric ? NumericRanks(document, selection, tuning)
-                           : KeyRanks(document, selection, tuning);
 }
 
 void WriteSortedWithOptions(std::span<char> bytes, const LineOptions& options, SortOrder direction,
@@ -630,9 +627,29 @@ void WriteSortedWithOptions(std::span<char> bytes, const LineOptions& options, S
     const DocumentLines split = SplitWithOptions(bytes, form, options);
     RequireSortableLineCount(split.Count());
     const Document document = DocumentWithOptions(bytes, split, form, options);
-    const RewrittenPairs rewritten = EncodeLines(document, PartsOfLines(split.Count(), tuning));
+    const KeySelection selection(options, document.encoding);
+    CutKeys keys{selection, {}, {}};
+    // The keys cut from the bytes are cut as the lines are encoded, run by run, so that the
+    // document is read once for both. The spans are first written there, by the parts side by
+    // side, and are read at random while the keys are ranked: on large pages.
+    std::function<void(std::size_t, std::size_t)> cut;
+    if (!selection.CutsText()) {
+        keys.storage = std::make_unique_for_overwrite<ByteSpan[]>(split.Count());
+        keys.spans = {keys.storage.get(), split.Count()};
+        AdviseLargePages(keys.spans.data(), keys.spans.size_bytes());
+        cut = [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i) {
+                const std::string_view key = selection.KeyOf(document.Line(i));
+                keys.spans[i] = {static_cast<std::size_t>(key.data() - document.bytes.data()),
+                                 key.size()};
+            }
+        };
+    }
+    const RewrittenPairs rewritten =
+        EncodeLines(document, PartsOfLines(split.Count(), tuning), cut);
     step(LineCommandStep::Sorting);
-    std::vector<std::uint32_t> ranks = RanksWithOptions(document, options, tuning);
+    std::vector<std::uint32_t> ranks =
+        options.numeric ? NumericRanks(document, keys, tuning) : KeyRanks(document, keys, tuning);
     std::vector<std::uint32_t> order;
     if (options.unique) {
         order = FirstOfEqualRanks(StableOrder(ranks, direction), ranks);

@@ -259,6 +259,18 @@ LineTable BuildLineTable(std::u16string_view document, std::shared_ptr<const voi
     return table;
 }
 
+LineTable BuildKeyTable(std::u16string_view document, std::shared_ptr<const void> owner,
+                        std::int32_t column, const LineLayout& layout) {
+    LineTable table;
+    FieldsOf(table).BreakAdded = !document.ends_with(LineBreakText(layout.lineBreak));
+    const std::size_t lines = CountLineFeeds(document) + (FieldsOf(table).BreakAdded ? 1 : 0);
+    AddKeysOfLines(
+        table, lines, [&](const auto& onLine) { ForEachLine(document, layout.lineBreak, onLine); },
+        false, std::move(owner), column, layout);
+    FieldsOf(table).Lines = std::vector<std::u16string_view>();  // not even the remainder
+    return table;
+}
+
 LineTable BuildLineTable(TextLines&& lines, std::shared_ptr<const void> owner, std::int32_t column,
                          const LineLayout& layout) {
     LineTable table;

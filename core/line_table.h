@@ -80,6 +80,13 @@ LineTable BuildLineTable(std::u16string_view text, std::shared_ptr<const void> o
 LineTable BuildLineTable(TextLines&& lines, std::shared_ptr<const void> owner, std::int32_t column,
                          const LineLayout& layout = {});
 
+// The table that BuildLineTable(text, owner, column, layout) gives without its lines: Lines
+// is empty, the keys, their marks, BreakAdded and LastLineIndex are as there. For a sort that
+// keeps only the order of the lines, which a caller that knows where each line starts puts
+// together itself: a large document's lines are then not held twice.
+LineTable BuildKeyTable(std::u16string_view text, std::shared_ptr<const void> owner,
+                        std::int32_t column, const LineLayout& layout = {});
+
 enum class MatchMode : int;  // key_filter.h
 
 // The table that BuildLineTable(document, owner, column, layout) followed by

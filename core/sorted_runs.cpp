@@ -266,30 +266,52 @@ public:
           pairs_(PairElementsOf(table_, secondaries_)) {}
 
     // The table's code of a code page 932 key in its encoded form, read from its bytes a
-    // character at a time (PairElementsOf). False, with `code` as it was, at the first
-    // character that is not one element wherever it stands: the key is then decoded.
+    // character at a time: a character of one element wherever it stands through
+    // PairElementsOf, any other (a voiced kana, a prolonged sound mark after the character
+    // before it) by the table's rules for it where it stands. False, with `code` as it was, at
+    // the first character that the table cannot weigh there: the key is then decoded.
     bool AppendCodePage932Code(std::string_view key, std::string& code) {
         const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
+        // The last byte is looked up on its own.
+        const auto pairAt = [&](std::size_t at) {
+            return std::size_t{in[at]} << 8 | (at + 1 < key.size() ? in[at + 1] : 0);
+        };
         const std::size_t start = code.size();
-        // Every character takes a byte or more and gives a primary at most.
+        // Every character of one element takes a byte or more and gives a primary at most;
+        // one of more elements may give more.
         code.resize(start + 2 * key.size() + 2);
         std::size_t at = start;
+        const std::size_t room = 2 * key.size() + 4;  // more, when a character needs it
+        const auto add = [&](const TableElement& e) { return AddElement(e, room, code, at); };
         secondaryNumbers_.clear();
+        const std::uint32_t* const decoded = codePage_.decoded.data();
+        std::size_t previousAt = 0;  // where the character before the one at `i` begins
         for (std::size_t i = 0; i < key.size();) {
-            const std::size_t pair = std::size_t{in[i]} << 8 | (i + 1 < key.size() ? in[i + 1] : 0);
+            const std::size_t pair = pairAt(i);
             const std::uint32_t entry = pairs_[pair];
-            if (entry == NoPairElement) {
-                code.resize(start);
-                return false;
+            const std::size_t from = i;
+            if (entry != NoPairElement) {
+                const auto primary = static_cast<std::uint16_t>(entry >> 17);
+                if (primary != 0) PutTwice(primary, code, at);
+                if ((entry & 0xFFFF) != 0) secondaryNumbers_.push_back(entry & 0xFFFF);
+                i += (entry >> 16 & 1) != 0 ? 2 : 1;
+            } else {
+                const bool first = i == 0;
+                const char16_t previous = first ? u'\0' : DecodedUnit(decoded[pairAt(previousAt)]);
+                const std::uint32_t bytes = DecodedBytes(decoded[pair]);
+                if ((bytes != 1 && bytes != 2) ||
+                    table_.VisitUnit(previous, first, DecodedUnit(decoded[pair]), add) !=
+                        CollationTable::Weighed) {
+                    code.resize(start);
+                    return false;
+                }
+                i += bytes;
+                // The characters after it take two bytes of the code at most for each of
+                // theirs, and two zero bytes end the primaries.
+                const std::size_t needed = at + 2 * (key.size() - i) + 2;
+                if (code.size() < needed) code.resize(needed);
             }
-            const auto twice = static_cast<std::uint16_t>(2 * (entry >> 17));
-            if (twice != 0) {
-                code[at] = static_cast<char>(twice >> 8);
-                code[at + 1] = static_cast<char>(twice & 0xFF);
-                at += 2;
-            }
-            if ((entry & 0xFFFF) != 0) secondaryNumbers_.push_back(entry & 0xFFFF);
-            i += (entry >> 16 & 1) != 0 ? 2 : 1;
+            previousAt = from;
         }
         code[at] = '\0';
         code[at + 1] = '\0';
@@ -305,19 +327,8 @@ public:
         // makes more.
         code.resize(start + 2 * key.size() + 2);
         std::size_t at = start;
-        const auto add = [&](const TableElement& e) {
-            // Numbers from 0x8000 on cannot be doubled in two bytes: left to the collator.
-            if (e.primary >= 0x8000) return false;
-            if (e.primary != 0) {
-                if (at + 4 > code.size()) code.resize(code.size() + 2 * key.size() + 4);
-                const auto twice = static_cast<std::uint16_t>(2 * e.primary);
-                code[at] = static_cast<char>(twice >> 8);
-                code[at + 1] = static_cast<char>(twice & 0xFF);
-                at += 2;
-            }
-            if (e.secondary != 0) secondaryNumbers_.push_back(secondaries_.number[e.secondary]);
-            return true;
-        };
+        const std::size_t room = 2 * key.size() + 4;
+        const auto add = [&](const TableElement& e) { return AddElement(e, room, code, at); };
         // Most keys are units of one element each, whatever surrounds them: read at once. At
         // the first other unit the key is read again from its start by the table's rules.
         secondaryNumbers_.clear();
@@ -388,7 +399,30 @@ public:
     }
 
 private:
+    // Writes a primary number doubled, high byte first, at `at` in `code`, which has room.
+    static void PutTwice(std::uint16_t number, std::string& code, std::size_t& at) {
+        const auto twice = static_cast<std::uint16_t>(2 * number);
+        code[at] = static_cast<char>(twice >> 8);
+        code[at + 1] = static_cast<char>(twice & 0xFF);
+        at += 2;
+    }
+
+    // Adds an element of the table to a code being made: its primary at `at` (`code` grown by
+    // `room` when it is full), its secondary's number to secondaryNumbers_. False for a primary
+    // number from 0x8000 on, which cannot be doubled in two bytes: the key is left to the
+    // collator.
+    bool AddElement(const TableElement& e, std::size_t room, std::string& code, std::size_t& at) {
+        if (e.primary >= 0x8000) return false;
+        if (e.primary != 0) {
+            if (at + 4 > code.size()) code.resize(code.size() + room);
+            PutTwice(e.primary, code, at);
+        }
+        if (e.secondary != 0) secondaryNumbers_.push_back(secondaries_.number[e.secondary]);
+        return true;
+    }
+
     const CollationTable& table_;
+    const CodePage932& codePage_ = CodePage932Table();
     const SecondaryNumbers& secondaries_;
     const std::vector<std::uint32_t>& pairs_;
     KeyCollator collator_;
@@ -443,10 +477,10 @@ private:
 
 // The first eight bytes of a code as a number that orders as they do, for a quick comparison.
 std::uint64_t CodePrefix(std::string_view code) {
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, code.data(), std::min<std::size_t>(code.size(), sizeof bytes));
     std::uint64_t prefix = 0;
-    for (std::size_t k = 0; k < 8; ++k) {
-        prefix = prefix << 8 | (k < code.size() ? static_cast<unsigned char>(code[k]) : 0u);
-    }
+    for (const unsigned char byte : bytes) prefix = prefix << 8 | byte;
     return prefix;
 }
 
@@ -592,9 +626,11 @@ bool RunReader::Fill(std::size_t needed) {
 }
 
 std::size_t RunReader::ReadLength(std::size_t& used) {
+    // Most lengths are read where the buffer holds the longest one already.
+    const bool held = end_ - begin_ >= used + MostLengthBytes;
     std::size_t length = 0;
     for (int shift = 0;; shift += 7) {
-        if (shift >= 7 * static_cast<int>(MostLengthBytes) || !Fill(used + 1)) {
+        if (shift >= 7 * static_cast<int>(MostLengthBytes) || (!held && !Fill(used + 1))) {
             throw std::runtime_error("a sorted run ends early");
         }
         const auto byte = static_cast<unsigned char>(buffer_[begin_ + used++]);
@@ -620,27 +656,47 @@ bool RunReader::Next() {
 
 void MergeRuns(std::span<RunReader* const> runs, SortOrder direction,
                const std::function<void(std::string_view code, std::string_view line)>& take) {
-    const int before = static_cast<int>(direction) < 0 ? -1 : 1;
-    // A heap of the runs that have a record left, the run whose record comes first on top;
-    // of equal codes, the record of the earlier run, which came first in the input.
-    const auto after = [&](std::size_t a, std::size_t b) {
-        const int c = CompareCodes(runs[a]->Code(), runs[b]->Code());
-        return c == 0 ? a > b : c != before;
+    const bool ascending = direction == SortOrder::Ascending;
+    // A heap of the runs that have a record left, the run whose record comes first on top:
+    // by the codes' first bytes, then the rest, and of equal codes the record of the earlier
+    // run, which came first in the input.
+    struct Head {
+        std::uint64_t prefix;
+        std::size_t run;
     };
-    std::vector<std::size_t> heap;
+    const auto first = [&](const Head& a, const Head& b) {
+        if (a.prefix != b.prefix) return ascending ? a.prefix < b.prefix : a.prefix > b.prefix;
+        const int c = CompareCodes(runs[a.run]->Code(), runs[b.run]->Code());
+        if (c != 0) return ascending ? c < 0 : c > 0;
+        return a.run < b.run;
+    };
+    const auto after = [&](const Head& a, const Head& b) { return first(b, a); };
+    std::vector<Head> heap;
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i]->Next()) heap.push_back(i);
+        if (runs[i]->Next()) heap.push_back({CodePrefix(runs[i]->Code()), i});
     }
     std::make_heap(heap.begin(), heap.end(), after);
     while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), after);
-        const std::size_t first = heap.back();
-        take(runs[first]->Code(), runs[first]->Line());
-        if (runs[first]->Next()) {
-            std::push_heap(heap.begin(), heap.end(), after);
-        } else {
+        RunReader& top = *runs[heap.front().run];
+        take(top.Code(), top.Line());
+        if (!top.Next()) {
+            std::pop_heap(heap.begin(), heap.end(), after);
             heap.pop_back();
+            continue;
         }
+        // The top's next record goes down to its place: half the comparisons of taking it
+        // off and putting it back.
+        const Head moving{CodePrefix(top.Code()), heap.front().run};
+        std::size_t at = 0;
+        for (;;) {
+            std::size_t child = 2 * at + 1;
+            if (child >= heap.size()) break;
+            if (child + 1 < heap.size() && first(heap[child + 1], heap[child])) ++child;
+            if (!first(heap[child], moving)) break;
+            heap[at] = heap[child];
+            at = child;
+        }
+        heap[at] = moving;
     }
 }
 

@@ -64,6 +64,16 @@ LineTable RunLineCommandOnTable(TextLines&& lines, std::shared_ptr<const void> o
                       layout, onStep);
 }
 
+SortedLineOrder SortLinesOfText(std::u16string_view text, std::int32_t column, LineCommand command,
+                                const LineLayout& layout) {
+    // The keys point into `text` alone, which the caller keeps: the table owns nothing of it.
+    LineTable keys = BuildKeyTable(text, nullptr, column, layout);
+    const bool breakAdded = keys.BreakAdded();
+    const SortOrder order =
+        command == LineCommand::SortDescending ? SortOrder::Descending : SortOrder::Ascending;
+    return {SortedLineNumbers(std::move(keys), order), breakAdded};
+}
+
 std::u16string RunLineCommand(std::u16string text, std::int32_t column, LineCommand command,
                               std::u16string_view searchText, MatchMode matchMode,
                               const std::function<void(LineCommandStep)>& onStep,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/key_filter.h"
 #include "core/line_layout.h"
@@ -42,6 +43,19 @@ LineTable RunLineCommandOnTable(TextLines&& lines, std::shared_ptr<const void> o
                                 std::u16string_view searchText, MatchMode matchMode,
                                 const LineLayout& layout,
                                 const std::function<void(LineCommandStep)>& onStep = {});
+
+// The order that the sort `command` (SortAscending or SortDescending) gives the lines of
+// `text`: for each line of the result, the number of its line in `text` as split at the
+// layout's break (the table's LineNumbers), and whether the split went on as if a final break
+// were appended (BreakAdded). Only the keys are held beside the text, and only until they are
+// ranked: a caller that knows where each line of `text` starts puts the result together from
+// the numbers, and a large document's lines are never held a second time.
+struct SortedLineOrder {
+    std::vector<std::uint32_t> lineNumbers;
+    bool breakAdded = false;
+};
+SortedLineOrder SortLinesOfText(std::u16string_view text, std::int32_t column, LineCommand command,
+                                const LineLayout& layout);
 
 // `text` is moved into the line table; the result is the joined text. The keys begin at the
 // column (1 or more). The search text and the match mode are used by the two filters only. The

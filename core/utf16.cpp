@@ -6,10 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/cell_width.h"
+#include "core/code_page_932.h"
+
 namespace tavisk {
 namespace {
-
-constexpr char16_t EscapeBase = 0xDC00;
 
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -83,6 +84,27 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
     text.resize(static_cast<std::size_t>(DecodeUtf16Into(bytes, bigEndian, true, text.data()) -
                                          text.data()));
     return text;
+}
+
+std::string_view Utf16KeyBytesOf(std::string_view line, bool bigEndian, std::int32_t column) {
+    const auto skipped = static_cast<std::int64_t>(column) - 1;
+    const auto* const p = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t units = line.size() / 2;
+    const CodePage932& table = CodePage932Table();
+    std::int64_t cells = 0;
+    std::size_t k = 0;
+    while (cells < skipped && k < units) {
+        const char16_t unit = UnitAt(p + 2 * k, bigEndian);
+        char32_t c = unit;
+        ++k;
+        if (IsHigh(unit) && k < units && IsLow(UnitAt(p + 2 * k, bigEndian))) {
+            c = 0x10000 + ((char32_t{unit} - 0xD800) << 10) +
+                (UnitAt(p + 2 * k, bigEndian) - 0xDC00);
+            ++k;
+        }
+        cells += Utf8CellsOf(table, c);
+    }
+    return cells < skipped ? std::string_view() : line.substr(2 * k);
 }
 
 std::size_t Utf16CompleteLength(std::string_view bytes, bool bigEndian) {

@@ -8,6 +8,7 @@
 // is a lone surrogate of U+DC00 to U+DCFF, the escapes' own range, so that a text that ends in
 // escapes always tells which of its units are bytes.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,11 @@ std::size_t Utf16CompleteLength(std::string_view bytes, bool bigEndian);
 // written as the bytes they stand for. When those bytes would not read back as the same units,
 // they are "?" instead, and counted in `inexact`.
 std::string EncodeUtf16(std::u16string_view text, bool bigEndian, std::size_t* inexact = nullptr);
+
+// The bytes of a line's key, the line not at the file's end: from the first character that
+// begins at `column` - 1 cells of the line or later (as KeyStartInCells cuts the decoded
+// line). Empty when the line ends before the column.
+std::string_view Utf16KeyBytesOf(std::string_view line, bool bigEndian, std::int32_t column);
 
 // The bytes of the line break in UTF-16.
 std::string_view Utf16LineBreakBytes(LineBreak lineBreak, bool bigEndian);

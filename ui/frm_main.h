@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/document_form.h"
 #include "core/key_filter.h"
@@ -73,8 +74,12 @@ private:
     QTimer* Timer1 = nullptr;
 
     // The window's state, all empty, zero or false at creation.
-    LineTable Table;                                    // Lines, Keys, LastLineIndex, BreakAdded
-    std::shared_ptr<const QString> TableText;           // the text Table's lines point into
+    LineTable Table;                           // Lines, Keys, LastLineIndex, BreakAdded
+    std::shared_ptr<const QString> TableText;  // the text Table's lines point into
+    // A sort's result instead of Table: the order of Text1's own lines.
+    std::optional<SortedLineOrder> SortedLines;
+    // A filter's result on lines where they lie, instead of Table: lines of TableText.
+    std::optional<JoinedLines> FilteredLines;
     std::array<bool, ButtonCount + 1> ButtonPressed{};  // slot 9 is never used
     std::array<float, ButtonCount + 1> ButtonArmed{};
     // Before the last command; what "前" replaced. Snapshots of Text1's text, which share its
@@ -157,6 +162,7 @@ private:
     void WriteText1(const QString& text);
     void WriteText1(const QString& base, JoinedLines&& lines);
     void WriteText1(const forms::TextSnapshot& snapshot);
+    void WriteText1(SortedLineOrder&& order);  // Text1's own lines in the order of a sort
     void WriteText1With(const std::function<void()>& write);
     void TakeLineBreakOfFirstText();
 

@@ -25,6 +25,11 @@ void FrmMain::WriteText1(const QString& base, JoinedLines&& lines) {
     WriteText1With([&] { Text1->SetTextFromLines(base, std::move(lines)); });
 }
 
+void FrmMain::WriteText1(SortedLineOrder&& order) {
+    WriteText1With(
+        [&] { Text1->SetTextFromLinesInOrder(std::move(order.lineNumbers), !order.breakAdded); });
+}
+
 void FrmMain::WriteText1(const forms::TextSnapshot& snapshot) {
     WriteText1With([&] { Text1->Restore(snapshot); });
 }

@@ -15,6 +15,41 @@
 
 namespace tavisk {
 
+namespace {
+
+// The lines a filter reads where they lie at a time: the views of a million lines would take
+// 16 MB beside the text at once. Smaller blocks cost time: each is read in the order of where
+// its lines lie, and a block of lines all over the text reads its memory the more sparsely.
+constexpr qint64 LinesPerFilterBlock = 1 << 19;
+
+// A filter on the lines of `box` where they lie, a block of lines at a time, each block a
+// document of its own for the engine: a filter keeps or drops each line by its key alone, so
+// the lines kept, numbered in the whole text, are those that the whole text's filter keeps.
+// Nothing when the lines do not lie whole in the text the box was given.
+std::optional<JoinedLines> FilterWhereTheyLie(const forms::TextBox& box, QString& text,
+                                              std::int32_t column, LineCommand command,
+                                              std::u16string_view search, MatchMode mode,
+                                              const LineLayout& layout) {
+    JoinedLines kept;
+    for (qint64 first = 0;; first += LinesPerFilterBlock) {
+        std::optional<forms::LinesInText> block =
+            box.LinesWhereTheyLie(layout.lineBreak, first, LinesPerFilterBlock);
+        if (!block) return std::nullopt;
+        if (first == 0) text = block->text;
+        const bool last = static_cast<qint64>(block->lines.lines.size()) < LinesPerFilterBlock;
+        kept.lastHasBreak = block->lines.endsWithBreak;
+        LineTable table = RunLineCommandOnTable(std::move(block->lines), nullptr, column, command,
+                                                search, mode, layout);
+        JoinedLines part = TakeLinesOfJoin(table);
+        kept.lines.insert(kept.lines.end(), part.lines.begin(), part.lines.end());
+        for (const std::uint32_t number : part.lineNumbers)
+            kept.lineNumbers.push_back(static_cast<std::uint32_t>(first) + number);
+        if (last) return kept;
+    }
+}
+
+}  // namespace
+
 // The engine works on Text1's text itself, not on a copy: the table keeps the string alive,
 // which Text1 and the history share and never change. A text without a final break is split
 // as if it had one; Text1 is written only once, with the text as it ends up. Lines are split
@@ -27,6 +62,10 @@ namespace tavisk {
 // reads each line once, so lines all over that text cost it little. A sort reads every key
 // several times over, which on lines all over the text takes 2.5 times as long as gathering
 // them first, so a sort, and a filter of a text edited inside its lines, gathers the text.
+//
+// A sort needs no table of lines: it ranks the keys alone, lets them go, and keeps only the
+// order of the lines, which Text1 takes as the order of its own lines. So the sort's peak holds
+// the text, its index, the keys and the ranking, never a second list of a million lines.
 void FrmMain::RunLineCommand(LineCommand command) {
     // Before a sort's table and keys, what the last steps freed.
     if (!IsFilter(command)) ReturnFreedMemory();
@@ -36,13 +75,20 @@ void FrmMain::RunLineCommand(LineCommand command) {
     // finds the file's ～.
     std::u16string search = SearchText().toStdU16String();
     if (IsJapaneseCodePage(CurrentDocumentForm.encoding)) search = WithCodePageLookAlikes(search);
-    std::optional<forms::LinesInText> lines;
-    if (IsFilter(command)) lines = Text1->LinesWhereTheyLie(layout.lineBreak);
-    if (lines) {
-        TableText = std::make_shared<const QString>(std::move(lines->text));
-        Table = RunLineCommandOnTable(std::move(lines->lines), TableText, column, command, search,
-                                      SelectedMatchMode(), layout);
+    if (!IsFilter(command) && Text1->Break() == layout.lineBreak) {
+        // A sort keeps only the order of the lines: Text1 knows where each starts.
+        const QString text = Text1->Text();
+        SortedLines = SortLinesOfText(Utf16View(text), column, command, layout);
         return;
+    }
+    if (IsFilter(command)) {
+        QString text;
+        FilteredLines =
+            FilterWhereTheyLie(*Text1, text, column, command, search, SelectedMatchMode(), layout);
+        if (FilteredLines) {
+            TableText = std::make_shared<const QString>(std::move(text));
+            return;
+        }
     }
     TableText = std::make_shared<const QString>(Text1->Text());
     Table = RunLineCommandOnTable(Utf16View(*TableText), TableText, column, command, search,
@@ -53,8 +99,21 @@ void FrmMain::RunLineCommand(LineCommand command) {
 // joined copy is made, so the old text and the result take little more than the old text
 // alone. Every command builds the table afresh, so it is let go as soon as its work is done:
 // the keys before Text1 takes the lines, which it reads alone, and the rest after. What the
-// sort or filter freed goes back to the system first.
+// sort or filter freed goes back to the system first. A sort's order goes to Text1 as it is.
 void FrmMain::JoinLineTable() {
+    if (SortedLines) {
+        ReturnFreedMemory();
+        SortedLineOrder order = std::move(*SortedLines);
+        SortedLines.reset();
+        return WriteText1(std::move(order));
+    }
+    if (FilteredLines) {
+        JoinedLines lines = std::move(*FilteredLines);
+        FilteredLines.reset();
+        WriteText1(*TableText, std::move(lines));
+        TableText.reset();
+        return;
+    }
     ReleaseKeys(Table);
     ReturnFreedMemory();
     WriteText1(*TableText, TakeLinesOfJoin(Table));

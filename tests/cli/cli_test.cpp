@@ -550,13 +550,21 @@ TEST_P(CliErrorTest, FailsWithItsExitStatusAndLeavesOutUntouched) {
     const ErrorCase& row = GetParam();
     WriteBytes(InWork("in.txt"), "b\r\na\r\n");
     WriteBytes(InWork("out.txt"), "untouched\r\n");
-    // Files that cannot be read as one text with in.txt, and are left as they are.
-    const std::map<std::string, std::string> others = {{"utf8.txt", "あ\r\n"},
-                                                       {"cp932.txt", "\x82\xa0\r\n"},
-                                                       {"lf.txt", "a\nb\n"},
-                                                       {"utf16.txt", std::string("\xFF\xFE"
-                                                                                 "a\0\r\0\n\0",
-                                                                                 8)}};
+    // Files that cannot be read as one text with in.txt (the odd-sized UTF-16 ones, before any
+    // other file), and are left as they are.
+    const std::map<std::string, std::string> others = {
+        {"utf8.txt", "あ\r\n"},
+        {"cp932.txt", "\x82\xa0\r\n"},
+        {"lf.txt", "a\nb\n"},
+        {"utf16.txt", std::string("\xFF\xFE"
+                                  "a\0\r\0\n\0",
+                                  8)},
+        {"utf16odd.txt", std::string("\xFF\xFE"
+                                     "b\0\r\0\n\0X",
+                                     9)},
+        {"utf16be_odd.txt", std::string("\0b\0\r\0\nX", 7)},
+        {"utf16be.txt", std::string("\0a\0\r\0\n", 6)},
+        {"empty.txt", ""}};
     std::set<std::string> files = {"in.txt", "out.txt"};
     for (const auto& [name, bytes] : others) {
         WriteBytes(InWork(name), bytes);
@@ -656,6 +664,22 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "'{work}/utf16.txt' is not in the encoding of '{work}/utf8.txt': UTF-16LE, "
                   "not UTF-8"},
+        ErrorCase{"a UTF-16 file of an odd size before another is named",
+                  {"sort", "-o", "{out}", "{work}/utf16odd.txt", "{work}/utf16.txt"},
+                  2,
+                  "'{work}/utf16odd.txt' ends in half a UTF-16LE unit (its size is odd), which "
+                  "only the last file may: '{work}/utf16.txt' follows it"},
+        ErrorCase{"a filter refuses a UTF-16 file of an odd size in the middle",
+                  {"extract", "-o", "{out}", "", "{work}/utf16.txt", "{work}/utf16odd.txt",
+                   "{work}/utf16.txt"},
+                  2,
+                  "'{work}/utf16odd.txt' ends in half a UTF-16LE unit"},
+        ErrorCase{"an odd size is told in the given encoding, before an empty file too",
+                  {"sort", "--encoding=utf-16be", "-o", "{out}", "{work}/utf16be.txt",
+                   "{work}/utf16be_odd.txt", "{work}/empty.txt"},
+                  2,
+                  "'{work}/utf16be_odd.txt' ends in half a UTF-16BE unit (its size is odd), which "
+                  "only the last file may: '{work}/empty.txt' follows it"},
         ErrorCase{"two files of different line breaks",
                   {"sort", "-o", "{out}", "{in}", "{work}/lf.txt"},
                   2,
@@ -790,6 +814,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {EncodedText(u"b\u0A0A", "utf-16be"), EncodedText(u"a\n", "utf-16be")},
                    {"sort"},
                    EncodedText(u"a\nb\u0A0A\n", "utf-16be")},
+        JoinedCase{"the odd last byte of the last UTF-16 file stays at the end",
+                   {EncodedText(u"b\r\n", "utf-16le"), EncodedText(u"a\r\n", "utf-16le") + "X"},
+                   {"extract", ""},
+                   EncodedText(u"b\r\na\r\n", "utf-16le") + "X"},
         JoinedCase{
             "UTF-16 records end at the NUL unit across files",
             {EncodedText(std::u16string(u"b\0", 2), "utf-16le"), EncodedText(u"a", "utf-16le")},

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "core/cell_width.h"
 
 namespace tavisk {
 namespace {
@@ -99,6 +103,49 @@ TEST(EucJp, RandomBytesComeBackAsTheyWere) {
         ASSERT_EQ(DecodeEucJp(bytes.substr(0, complete)) + DecodeEucJp(bytes.substr(complete)),
                   DecodeEucJp(bytes))
             << "round " << round;
+    }
+}
+
+// A line's key bytes decode to the key that the decoded line gives from its column, and a
+// character begins where reading the bytes from their start begins one, on random bytes of
+// every kind.
+TEST(EucJp, KeyBytesAndCharacterStartsAreThoseOfTheDecodedLine) {
+    std::mt19937 random(27);
+    for (int round = 0; round < 500; ++round) {
+        std::string bytes;
+        const int length = static_cast<int>(random() % 30);
+        for (int k = 0; k < length; ++k) {
+            const unsigned kind = random() % 5;
+            bytes += static_cast<char>(kind == 0   ? 'a' + random() % 26
+                                       : kind <= 2 ? 0xA1 + random() % 94
+                                       : kind == 3 ? 0x8E + random() % 2
+                                                   : random() % 256);
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const std::u16string line = DecodeEucJp(bytes);
+        for (const std::int32_t column : {1, 2, 3, 4, 7, 40}) {
+            const char16_t* const key =
+                KeyStartInCells(line.data(), line.data() + line.size(), column - 1);
+            const std::u16string expected =
+                key == nullptr ? u"" : std::u16string(key, line.data() + line.size());
+            EXPECT_EQ(DecodeEucJp(EucJpKeyBytesOf(bytes, column)), expected) << "column " << column;
+        }
+        // Where each character begins, read one at a time: a character takes the fewest bytes
+        // that read as the first unit of the rest, with the rest of it after them.
+        std::vector<bool> begins(bytes.size() + 1, false);
+        for (std::size_t at = 0; at < bytes.size();) {
+            begins[at] = true;
+            const std::u16string rest = DecodeEucJp(bytes.substr(at));
+            std::size_t taken = 1;
+            while (DecodeEucJp(bytes.substr(at, taken)) != rest.substr(0, 1) ||
+                   DecodeEucJp(bytes.substr(at + taken)) != rest.substr(1)) {
+                ++taken;
+            }
+            at += taken;
+        }
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            EXPECT_EQ(EucJpCharacterBeginsAt(bytes, at), begins[at]) << "at " << at;
+        }
     }
 }
 

@@ -388,6 +388,55 @@ TEST(KeyRank, Utf8KeysReadFromTheirBytesRankAsTheirDecodedTexts) {
     }
 }
 
+// Parts of the lines as a cut by columns or fields gives them: each from anywhere in its line
+// to anywhere after, empty ones among them, not of every line and not in the lines' order;
+// some lines give two.
+std::vector<ByteSpan> RandomSpansOf(const DocumentLines& lines, std::mt19937& random) {
+    std::vector<ByteSpan> spans;
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (std::size_t i = 0; i < lines.Count(); ++i) {
+        for (int copy = percent(random) < 10 ? 2 : percent(random) < 10 ? 0 : 1; copy > 0; --copy) {
+            const std::size_t length = lines.Length(i);
+            const std::size_t from = std::uniform_int_distribution<std::size_t>(0, length)(random);
+            const std::size_t to =
+                percent(random) < 40
+                    ? length
+                    : std::uniform_int_distribution<std::size_t>(from, length)(random);
+            spans.push_back({lines.Start(i) + from, to - from});
+        }
+    }
+    std::shuffle(spans.begin(), spans.end(), random);
+    return spans;
+}
+
+// Keys given as spans of the lines rank as their decoded texts do, read as the sort with
+// columns N-M or fields reads them, in code page 932 and in UTF-8, on one thread and on several.
+TEST(KeyRank, KeysGivenAsSpansRankAsTheirDecodedTexts) {
+    std::mt19937 random(29);
+    const EncodedDocument encoded = LookAlikeLines(random, 4000);
+    const DocumentLines encodedLines(encoded.starts, CrLfBytes.size(), false);
+    std::vector<std::size_t> starts;
+    const std::string utf8 = RandomUtf8Lines(random, 5000, starts);
+    const DocumentLines utf8Lines(starts, 1, false);
+    for (const bool codePage932 : {true, false}) {
+        const std::string_view document = codePage932 ? std::string_view(encoded.bytes) : utf8;
+        const DocumentLines& lines = codePage932 ? encodedLines : utf8Lines;
+        const std::vector<ByteSpan> spans = RandomSpansOf(lines, random);
+        std::vector<std::u16string> texts;
+        for (const ByteSpan& span : spans) {
+            const std::string_view bytes = document.substr(span.start, span.length);
+            texts.push_back(codePage932 ? DecodeAnsi(bytes) : DecodeUtf8(bytes));
+        }
+        const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
+        for (const std::size_t threads : {1, 3}) {
+            EXPECT_EQ(codePage932 ? RankKeys(EncodedKeys{document, lines, 1, spans}, threads)
+                                  : RankKeys(Utf8Keys{document, lines, 1, spans}, threads),
+                      RankKeys(keys, threads))
+                << (codePage932 ? "code page 932, " : "UTF-8, ") << threads << " threads";
+        }
+    }
+}
+
 // Keys held as views of their lines, shifted where the column falls on a second byte, rank as
 // their texts do: also beside keys that are not shifted whose units are those of a shifted
 // key's view, and where many copies of both make groups that are ranked by their bytes.

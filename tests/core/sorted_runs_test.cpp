@@ -352,6 +352,63 @@ TEST(SortedRuns, KeysOfElementsTheTableNumbersKeepTheTablesCodes) {
     }
 }
 
+// A code page 932 key is coded from its bytes, a character of more than one element or of
+// elements that follow the character before it included; its code is that of its text, as a
+// UTF-8 key of the same text is coded once decoded.
+TEST(SortedRuns, CodePage932KeysAreCodedAsTheirText) {
+    const DocumentForm utf8{TextEncoding::Utf8, false, LineBreak::Lf};
+    const DocumentForm codePage932{TextEncoding::CodePage932, false, LineBreak::Lf};
+    std::string manyVoiced;
+    for (int k = 0; k < 400; ++k) manyVoiced += "\xe3\x82\xac\xe3\x83\xbc";  // ガー
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"voiced kana", "\xe3\x81\x8c\xe3\x81\xb1\xe3\x83\xb4"},                      // がぱヴ
+        {"prolonged sound mark after katakana", "\xe3\x82\xab\xe3\x83\xbc"},          // カー
+        {"prolonged sound mark after hiragana", "\xe3\x81\x8d\xe3\x83\xbc"},          // きー
+        {"prolonged sound mark after a halfwidth kana", "\xef\xbd\xb6\xef\xbd\xb0"},  // ｶｰ
+        {"prolonged sound mark first", "\xe3\x83\xbc\xe3\x81\x82"},                   // ーあ
+        {"prolonged sound mark after a kanji", "\xe6\xbc\xa2\xe3\x83\xbc"},           // 漢ー
+        {"iteration marks",
+         "\xe3\x81\x93\xe3\x82\x9d\xe3\x81\x8c\xe3\x82\x9e"
+         "\xe3\x82\xb3\xe3\x83\xbd\xe3\x82\xac\xe3\x83\xbe"},  // こゝがゞコヽガヾ
+        {"halfwidth voiced kana", "\xef\xbd\xb6\xef\xbe\x9e\xef\xbe\x8a\xef\xbe\x9f"},  // ｶﾞﾊﾟ
+        {"a long key of voiced kana and marks", manyVoiced},
+        {"voiced kana among ASCII and a final kana",
+         "a\xe3\x81\x8c"
+         "1\xe3\x83\xbc\xe3\x81\xb0"},
+    };
+    const auto codesOf = [](const std::string& bytes, const DocumentForm& form) {
+        std::string block = bytes;
+        std::string run;
+        SortedRunScratch scratch;
+        const SortedRun made =
+            AppendSortedRun(block, {{}, SortOrder::Ascending, form}, run, scratch);
+        EXPECT_TRUE(made.tableCoded);
+        RunReader reader(
+            [&run, done = std::size_t{0}](char* into, std::size_t count) mutable {
+                const std::size_t got = std::min(count, run.size() - done);
+                std::copy_n(run.data() + done, got, into);
+                done += got;
+                return got;
+            },
+            64);
+        std::vector<std::string> codes;
+        while (reader.Next()) codes.emplace_back(reader.Code());
+        return codes;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The key alone, and after a line that puts it in a run of two.
+        for (const std::string& text : {row.text + "\n", "b\n" + row.text}) {
+            const std::string bytes = EncodeDocument(DecodeDocument(text, utf8), codePage932);
+            ASSERT_EQ(DecodeDocument(bytes, codePage932), DecodeDocument(text, utf8));
+            EXPECT_EQ(codesOf(bytes, codePage932), codesOf(text, utf8));
+        }
+    }
+}
+
 // A record larger than the reader's buffer is read whole.
 TEST(SortedRuns, ALineLargerThanTheReadBufferIsReadWhole) {
     const DocumentForm form{TextEncoding::CodePage932, false, LineBreak::Lf};

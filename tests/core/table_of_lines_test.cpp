@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,74 @@ TEST(TableOfLines, EveryCommandGivesWhatItGivesOnTheText) {
                 ExpectSameTable(fromLines, fromText);
                 EXPECT_EQ(JoinLineTable(fromLines), JoinLineTable(fromText));
             }
+        }
+    }
+}
+
+// The lines of the text split literally at the break, as the text box's index has them.
+Texts SplitLiterally(const std::u16string& text, LineBreak lineBreak) {
+    ScatteredLines scattered = Scatter(text, lineBreak);
+    return Texts(scattered.lines.lines.begin(), scattered.lines.lines.end());
+}
+
+// The join of the text's lines in the order of the numbers, each followed by the break but the
+// last when the text lacked its final break.
+std::u16string JoinByNumbers(const Texts& lines, const SortedLineOrder& order,
+                             LineBreak lineBreak) {
+    std::u16string joined;
+    for (std::size_t k = 0; k < order.lineNumbers.size(); ++k) {
+        joined += lines.at(order.lineNumbers[k]);
+        if (k + 1 < order.lineNumbers.size() || !order.breakAdded)
+            joined += LineBreakText(lineBreak);
+    }
+    return joined;
+}
+
+void ExpectSortOfKeysIsSortOfTable(const std::u16string& text, std::int32_t column,
+                                   LineCommand command, const LineLayout& layout) {
+    const SortedLineOrder order = SortLinesOfText(text, column, command, layout);
+    auto owned = std::make_shared<const std::u16string>(text);
+    LineTable table = RunLineCommandOnTable(*owned, owned, column, command, {}, {}, layout);
+    std::vector<std::uint32_t> expected = table.LineNumbers();
+    if (expected.empty()) {  // a table of one line or none is left as it is, unnumbered
+        expected.resize(table.Lines().size() - 1);
+        std::iota(expected.begin(), expected.end(), 0u);
+    }
+    EXPECT_EQ(order.lineNumbers, expected);
+    EXPECT_EQ(order.breakAdded, table.BreakAdded());
+    EXPECT_EQ(JoinByNumbers(SplitLiterally(text, layout.lineBreak), order, layout.lineBreak),
+              JoinLineTable(table));
+}
+
+TEST(TableOfLines, ASortOfTheKeysAloneGivesTheOrderOfTheTablesSort) {
+    for (const Document& d : Documents) {
+        for (const LineCommand command :
+             {LineCommand::SortAscending, LineCommand::SortDescending}) {
+            for (const std::int32_t column : {1, 2, 3, 40}) {
+                SCOPED_TRACE(
+                    std::string(d.name) + ", column " + std::to_string(column) +
+                    (command == LineCommand::SortAscending ? ", ascending" : ", descending"));
+                ExpectSortOfKeysIsSortOfTable(d.text, column, command, {d.lineBreak, d.cells});
+            }
+        }
+    }
+}
+
+// Thousands of lines, among them runs of equal keys, shifted keys and keys that are not part
+// of their line, which the partition steps leave in an order of their own.
+TEST(TableOfLines, ASortOfTheKeysAloneKeepsTheOrderOfEqualKeys) {
+    const std::u16string_view heads[] = {u"\u6F22", u"a", u"\xDC81", u"\u5B57b", u"", u"B"};
+    std::u16string text;
+    for (int i = 0; i < 5000; ++i) {
+        text += heads[(i * 7) % std::size(heads)];
+        text += heads[(i / 3) % std::size(heads)];
+        text += std::u16string(static_cast<std::size_t>(i % 4), u'x');
+        text += u"-" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"\r\n";
+    }
+    for (const LineCommand command : {LineCommand::SortAscending, LineCommand::SortDescending}) {
+        for (const std::int32_t column : {1, 2, 3}) {
+            SCOPED_TRACE("column " + std::to_string(column));
+            ExpectSortOfKeysIsSortOfTable(text, column, command, {});
         }
     }
 }

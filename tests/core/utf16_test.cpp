@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
+
+#include "core/cell_width.h"
 
 namespace tavisk {
 namespace {
@@ -105,6 +108,35 @@ TEST(Utf16, RandomUnitsComeBackAsTheyWere) {
             ASSERT_EQ(EncodeUtf16(DecodeUtf16(bytes, bigEndian), bigEndian, &inexact), bytes)
                 << "round " << round;
             ASSERT_EQ(inexact, 0u);
+        }
+    }
+}
+
+// A line's key bytes decode to the key that the decoded line gives from its column.
+TEST(Utf16, KeyBytesAreThoseOfTheKeyOfTheDecodedLine) {
+    std::mt19937 random(27);
+    const char16_t units[] = {u'a', 0xD83D, 0xDE00, 0xD800, 0xDC41, u'東', u'ｱ', u'≒', u'é'};
+    for (int round = 0; round < 500; ++round) {
+        std::u16string line;
+        const int length = static_cast<int>(random() % 12);
+        for (int k = 0; k < length; ++k) line += units[random() % std::size(units)];
+        for (const bool bigEndian : {false, true}) {
+            // Not at the file's end, where its lone surrogates would read as escapes.
+            const std::string bytes =
+                EncodeUtf16(line + u"a", bigEndian).substr(0, 2 * line.size());
+            for (const std::int32_t column : {1, 2, 3, 4, 7, 40}) {
+                const char16_t* const key =
+                    KeyStartInCells(line.data(), line.data() + line.size(), column - 1);
+                const std::string_view keyBytes = Utf16KeyBytesOf(bytes, bigEndian, column);
+                std::u16string decoded(keyBytes.size(), u'\0');
+                decoded.resize(static_cast<std::size_t>(
+                    DecodeUtf16Into(keyBytes, bigEndian, false, decoded.data()) - decoded.data()));
+                EXPECT_EQ(decoded, key == nullptr
+                                       ? u""
+                                       : std::u16string(key, static_cast<const char16_t*>(
+                                                                 line.data() + line.size())))
+                    << "round " << round << " column " << column;
+            }
         }
     }
 }

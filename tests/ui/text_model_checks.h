@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Checks of the text box's model against another model of the same text.
+// Checks of the text box's model against another model of the same text, and edits given to both.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "ui/forms/text_model.h"
 
@@ -21,6 +23,18 @@ inline void ExpectSameLines(const TextModel& model, const TextModel& fresh, qsiz
     EXPECT_EQ(model.MaxCells(), fresh.MaxCells());
     for (qsizetype p = 0; p <= fresh.Length(); p += step)
         ASSERT_EQ(model.ColumnOf(p), fresh.ColumnOf(p)) << "position " << p;
+}
+
+// Edits at the start, in the middle and at the end, given to both models.
+inline void EditBoth(TextModel& model, TextModel& whole) {
+    const auto edit = [&](qsizetype from, qsizetype to, const QString& text) {
+        EXPECT_EQ(model.Replace(from, to, text), whole.Replace(from, to, text));
+    };
+    edit(0, 0, QStringLiteral("あ"));
+    edit(whole.Length() / 2, std::min(whole.Length(), whole.Length() / 2 + 3),
+         QStringLiteral("\r\nz\n"));
+    edit(whole.Length(), whole.Length(), QStringLiteral("\r\nend"));
+    edit(0, std::min<qsizetype>(whole.Length(), 2), QString());
 }
 
 }  // namespace tavisk::forms

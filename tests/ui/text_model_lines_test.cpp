@@ -14,52 +14,14 @@
 #include "core/line_table.h"
 #include "core/text_line_command.h"
 #include "io/document_text.h"
+#include "tests/ui/line_documents.h"
 #include "tests/ui/text_model_checks.h"
 #include "ui/forms/text_model.h"
 
 namespace tavisk::forms {
 namespace {
 
-// Edits at the start, in the middle and at the end, given to both models.
-void EditBoth(TextModel& model, TextModel& whole) {
-    const auto edit = [&](qsizetype from, qsizetype to, const QString& text) {
-        EXPECT_EQ(model.Replace(from, to, text), whole.Replace(from, to, text));
-    };
-    edit(0, 0, QStringLiteral("あ"));
-    edit(whole.Length() / 2, std::min(whole.Length(), whole.Length() / 2 + 3),
-         QStringLiteral("\r\nz\n"));
-    edit(whole.Length(), whole.Length(), QStringLiteral("\r\nend"));
-    edit(0, std::min<qsizetype>(whole.Length(), 2), QString());
-}
-
-QString ManyLinesDescending() {
-    // Thousands of pieces, which the edits split and move.
-    QString text;
-    for (int i = 5000; i > 0; --i) text += QStringLiteral("k%1\r\n").arg(i, 5, 10, QChar(u'0'));
-    return text;
-}
-
 TEST(TextModelLines, AResultGivenAsLinesIsTheJoinedResult) {
-    struct Document {
-        const char* name;
-        QString text;
-        LineBreak lineBreak;
-    };
-    const Document documents[] = {
-        {"CR LF with a final break", QStringLiteral("b\r\nca\r\na\r\n"), LineBreak::CrLf},
-        {"CR LF without a final break", QStringLiteral("b\r\nca\r\na"), LineBreak::CrLf},
-        {"CR LF with lone CRs and LFs at line edges", QStringLiteral("b\r\r\n\nca\r\n\ra\r"),
-         LineBreak::CrLf},
-        {"LF with a final break", QStringLiteral("b\nc\ra\na\n"), LineBreak::Lf},
-        {"LF without a final break", QStringLiteral("b\nca\na"), LineBreak::Lf},
-        {"empty lines", QStringLiteral("\r\na\r\n\r\nb"), LineBreak::CrLf},
-        {"one line", QStringLiteral("xa"), LineBreak::CrLf},
-        {"breaks alone", QStringLiteral("\r\n\r\n"), LineBreak::CrLf},
-        {"empty", QString(), LineBreak::CrLf},
-        {"many lines", ManyLinesDescending(), LineBreak::CrLf},
-        {"tabs and full-width characters", QStringLiteral("x\tb\r\n\u6F22\tca\r\n\t\ta"),
-         LineBreak::CrLf},
-    };
     struct Command {
         const char* name;
         std::function<void(LineTable&)> run;
@@ -73,7 +35,7 @@ TEST(TextModelLines, AResultGivenAsLinesIsTheJoinedResult) {
         {"extract nothing", [](LineTable& t) { ExtractMatches(t, u"?!", MatchMode::Contains); }},
         {"delete everything", [](LineTable& t) { DeleteMatches(t, u"", MatchMode::Contains); }},
     };
-    for (const Document& d : documents) {
+    for (const LineDocument& d : LineDocuments()) {
         for (const Command& c : commands) {
             SCOPED_TRACE(std::string(d.name) + ", " + c.name);
             const auto base = std::make_shared<const QString>(d.text);
@@ -120,11 +82,8 @@ TEST(TextModelLines, ReadingTheTextGivesTheJoinAndLetsTheLinesGo) {
     EXPECT_EQ(model.Text().constData(), text.constData()) << "gathered once";
 }
 
-// A snapshot keeps the text as it stood, with its pieces and its lines, through edits on
-// either side; a model given it back has the text, lines and columns of that text, and under
-// another line break it splits the lines anew.
-TEST(TextModelLines, ASnapshotKeepsItsTextThroughEditsOnEitherSide) {
-    const QString before = QStringLiteral("b\r\nc\tx\r\n\u6F22a\r\nd");
+void ExpectSnapshotKeepsItsText(bool inOrder) {
+    const QString before = QStringLiteral("b\r\nc\tx\r\n\u6F22a\r\nd\nx");
     const auto base = std::make_shared<const QString>(before);
     LineTable table = BuildLineTable(Utf16View(*base), base, u"1");
     SortAscending(table);
@@ -134,7 +93,14 @@ TEST(TextModelLines, ASnapshotKeepsItsTextThroughEditsOnEitherSide) {
     whole.SetText(sorted);
 
     TextModel model;
-    model.SetLines(*base, TakeLinesOfJoin(table));
+    if (inOrder) {
+        model.SetText(before);
+        SortedLineOrder order =
+            SortLinesOfText(Utf16View(before), 1, LineCommand::SortAscending, {});
+        model.SetLinesInOrder(std::move(order.lineNumbers), !order.breakAdded);
+    } else {
+        model.SetLines(*base, TakeLinesOfJoin(table));
+    }
     const TextSnapshot snapshot = model.Snapshot();
     EditBoth(model, whole);  // the model's own pieces and lines change, the snapshot's do not
     ExpectSameLines(model, whole);
@@ -160,6 +126,25 @@ TEST(TextModelLines, ASnapshotKeepsItsTextThroughEditsOnEitherSide) {
     freshLf.SetText(sorted);
     ExpectSameLines(lf, freshLf);
     EXPECT_EQ(TextSnapshot().Text(), QString());
+
+    TextModel changed;
+    changed.Restore(snapshot);
+    changed.SetLineBreak(LineBreak::Lf);
+    ExpectSameLines(changed, freshLf);
+    changed.SetCellRule(CellRule::Utf8);
+    freshLf.SetCellRule(CellRule::Utf8);
+    ExpectSameLines(changed, freshLf);
+}
+
+// A snapshot keeps the text as it stood, with its pieces and its lines, through edits on
+// either side; a model given it back has the text, lines and columns of that text, and under
+// another line break it splits the lines anew, as it does when its break changes. The same for
+// a sort's result held as the order of the lines (SetLinesInOrder) and as pieces (SetLines).
+TEST(TextModelLines, ASnapshotKeepsItsTextThroughEditsOnEitherSide) {
+    for (const bool inOrder : {false, true}) {
+        SCOPED_TRACE(inOrder ? "lines in order" : "pieces");
+        ExpectSnapshotKeepsItsText(inOrder);
+    }
 }
 
 // A filter that tests each key as it is cut tells the numbers of the lines it keeps, and the

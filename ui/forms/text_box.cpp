@@ -20,8 +20,9 @@ void TextBox::SetFocus() { view_->setFocus(); }
 
 QString TextBox::Text() const { return view_->Model().Text(); }
 
-std::optional<LinesInText> TextBox::LinesWhereTheyLie(LineBreak lineBreak) const {
-    return view_->Model().LinesWhereTheyLie(lineBreak);
+std::optional<LinesInText> TextBox::LinesWhereTheyLie(LineBreak lineBreak, qint64 firstLine,
+                                                      qint64 lineCount) const {
+    return view_->Model().LinesWhereTheyLie(lineBreak, firstLine, lineCount);
 }
 
 bool TextBox::IsEmpty() const { return view_->Model().Length() == 0; }
@@ -30,6 +31,10 @@ void TextBox::SetText(const QString& text) { view_->Editor().SetText(text); }
 
 void TextBox::SetTextFromLines(const QString& base, JoinedLines&& lines) {
     view_->Editor().SetLines(base, std::move(lines));
+}
+
+void TextBox::SetTextFromLinesInOrder(std::vector<std::uint32_t>&& lineNumbers, bool lastHasBreak) {
+    view_->Editor().SetLinesInOrder(std::move(lineNumbers), lastHasBreak);
 }
 
 TextSnapshot TextBox::Snapshot() const { return view_->Model().Snapshot(); }
@@ -50,6 +55,8 @@ int TextBox::SelStartLine() const {
 QString TextBox::SelStartLineHead() const { return view_->Editor().LineHeadBeforeSelection(); }
 
 int TextBox::HScrollPos() const { return view_->horizontalScrollBar()->value(); }
+
+LineBreak TextBox::Break() const { return view_->Model().Break(); }
 
 void TextBox::SetLineBreak(LineBreak lineBreak) { view_->Editor().SetLineBreak(lineBreak); }
 

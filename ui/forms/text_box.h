@@ -39,13 +39,17 @@ public:
 
     QString Text() const;
     // The lines of the text where they lie (TextModel::LinesWhereTheyLie), or nothing.
-    std::optional<LinesInText> LinesWhereTheyLie(LineBreak lineBreak) const;
+    std::optional<LinesInText> LinesWhereTheyLie(LineBreak lineBreak, qint64 firstLine = 0,
+                                                 qint64 lineCount = TextModel::AllLines) const;
     bool IsEmpty() const;               // without reading the text
     void SetText(const QString& text);  // caret to the start; raises Change once
     // The same for the text of `lines`, each followed by the document's line break except the
     // last when `lastHasBreak` is false, without a joined copy: the lines are lines of `base`
     // (each ends where a break of it begins, or where it ends), which the box then shares.
     void SetTextFromLines(const QString& base, JoinedLines&& lines);
+    // The same for the box's own lines in the order of `lineNumbers`, as a sort leaves them
+    // (TextModel::SetLinesInOrder).
+    void SetTextFromLinesInOrder(std::vector<std::uint32_t>&& lineNumbers, bool lastHasBreak);
     // The text as it stands, kept aside without a copy, and that text put back as SetText
     // puts a text (raising Change once).
     TextSnapshot Snapshot() const;
@@ -65,6 +69,7 @@ public:
 
     // The document's line break (CR LF at first): lines are split at it, Enter puts it in.
     void SetLineBreak(LineBreak lineBreak);
+    LineBreak Break() const;
     // How many cells of the grid each character takes (its code page 932 bytes at first).
     void SetCellRule(CellRule rule);
 

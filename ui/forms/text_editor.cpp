@@ -30,6 +30,11 @@ void TextEditor::SetLines(const QString& base, JoinedLines&& lines) {
     Reset();
 }
 
+void TextEditor::SetLinesInOrder(std::vector<std::uint32_t>&& numbers, bool lastHasBreak) {
+    model_.SetLinesInOrder(std::move(numbers), lastHasBreak);
+    Reset();
+}
+
 void TextEditor::Restore(const TextSnapshot& snapshot) {
     model_.Restore(snapshot);
     Reset();

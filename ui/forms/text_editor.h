@@ -51,6 +51,7 @@ public:
     // A new text: the caret at its start, nothing selected, nothing to undo.
     void SetText(const QString& text);
     void SetLines(const QString& base, JoinedLines&& lines);  // as TextModel::SetLines
+    void SetLinesInOrder(std::vector<std::uint32_t>&& numbers, bool lastHasBreak);  // the same
     void Restore(const TextSnapshot& snapshot);
     void SetLineBreak(LineBreak lineBreak);
     void SetCellRule(CellRule rule);
@@ -98,7 +99,7 @@ public:
 signals:
     // The units from `from` were replaced; the caret and the anchor already stand after it.
     void TextEdited(qsizetype from, const QString& removed, const QString& inserted);
-    void TextReset();      // a whole new text (SetText, SetLines, Restore)
+    void TextReset();      // a whole new text (SetText, SetLines, SetLinesInOrder, Restore)
     void LayoutChanged();  // the break or the cell rule: the same text in other lines or cells
     void CaretMoved();     // the caret or the anchor moved without an edit
 

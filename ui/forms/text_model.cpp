@@ -37,19 +37,77 @@ bool IsWholeOriginal(const TextPieces& text) {
 // The pieces into one string, kept in their place, also for every holder of them: the text
 // stays the same, and the next reads and edits work on one piece.
 void GatherPieces(TextPieces& text) {
-    if (text.pieces.empty() || IsWholeOriginal(text)) return;
-    const qsizetype length = text.ends.back();
+    if ((text.pieces.empty() && !text.inOrder) || IsWholeOriginal(text)) return;
+    const qsizetype length = text.Length();
     QString gathered(length, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(gathered.data());
-    for (std::size_t i = 0; i < text.pieces.size(); ++i) {
-        text.PrefetchAhead(i);
-        out = std::copy_n(text.Units(text.pieces[i]), text.pieces[i].length, out);
+    if (text.inOrder) {
+        text.inOrder->ForEachChunk(
+            text.original, 0, length,
+            [&](const char16_t* units, qsizetype count) { out = std::copy_n(units, count, out); });
+    } else {
+        for (std::size_t i = 0; i < text.pieces.size(); ++i) {
+            text.PrefetchAhead(i);
+            out = std::copy_n(text.Units(text.pieces[i]), text.pieces[i].length, out);
+        }
     }
     text.original = gathered;
     text.added.clear();
+    text.inOrder.reset();
     // Fresh vectors: those of a text of many pieces would keep their room.
     text.pieces = std::vector<TextPiece>{TextPiece{false, 0, length}};
     text.ends = std::vector<qsizetype>{length};
+}
+
+// Adds lines of `original` to a text's pieces, each followed by the break or not: a line with
+// the break after it one piece, and lines that follow each other in `original` one piece.
+class LinePieces {
+public:
+    LinePieces(TextPieces& text, std::u16string_view lineBreak)
+        : text_(text), lineBreak_(lineBreak) {}
+
+    void AddLine(qsizetype start, qsizetype length, bool withBreak) {
+        const auto breakLength = static_cast<qsizetype>(lineBreak_.size());
+        if (!withBreak) return Add({false, start, length});
+        if (start + length < text_.original.size())  // its break follows it
+            return Add({false, start, length + breakLength});
+        // A line that lacked its break: the break is put in the added text, once.
+        Add({false, start, length});
+        if (text_.added.isEmpty()) text_.added = QString::fromUtf16(lineBreak_.data(), breakLength);
+        Add({true, 0, breakLength});
+    }
+
+private:
+    void Add(TextPiece piece) {
+        if (piece.length == 0) return;
+        TextPiece* last = text_.pieces.empty() ? nullptr : &text_.pieces.back();
+        if (last && !last->added && !piece.added && last->start + last->length == piece.start)
+            last->length += piece.length;
+        else
+            text_.pieces.push_back(piece);
+    }
+
+    TextPieces& text_;
+    std::u16string_view lineBreak_;
+};
+
+// The pieces of a text held as lines in order (without their ends, which the holder works out).
+std::shared_ptr<TextPieces> PiecesOfLinesInOrder(const TextPieces& text) {
+    const LinesInOrder& inOrder = *text.inOrder;
+    const std::vector<qsizetype>& baseStarts = inOrder.base->starts;
+    const std::u16string_view lineBreak = LineBreakText(inOrder.lines->lineBreak);
+    auto pieces = std::make_shared<TextPieces>();
+    pieces->original = text.original;
+    pieces->pieces.reserve(inOrder.numbers.size() + 1 + PiecesToSpare);
+    LinePieces lines(*pieces, lineBreak);
+    for (std::size_t k = 0; k < inOrder.numbers.size(); ++k) {
+        const std::uint32_t n = inOrder.numbers[k];
+        const qsizetype end = n + 1 < baseStarts.size()
+                                  ? baseStarts[n + 1] - static_cast<qsizetype>(lineBreak.size())
+                                  : text.original.size();
+        lines.AddLine(baseStarts[n], end - baseStarts[n], k + 1 < inOrder.lines->starts.size());
+    }
+    return pieces;
 }
 
 // Whether the units of `text` from `at` on begin with `lineBreak`.
@@ -60,6 +118,13 @@ bool BreakAt(const QString& text, qsizetype at, std::u16string_view lineBreak) {
 }
 
 }  // namespace
+
+char16_t LinesInOrder::At(const QString& original, qsizetype position) const {
+    char16_t unit = 0;
+    ForEachChunk(original, position, position + 1,
+                 [&](const char16_t* units, qsizetype) { unit = units[0]; });
+    return unit;
+}
 
 TextModel::TextModel() : cells_(&CellTable::For(CellRule::CodePage932)) {}
 
@@ -73,20 +138,10 @@ void TextModel::SetText(const QString& text) {
 void TextModel::SetLines(const QString& base, JoinedLines&& joined) {
     const std::vector<std::u16string_view>& lines = joined.lines;
     const char16_t* const units = UnitsOf(base);
-    const std::u16string_view lineBreak = LineBreakText(lineBreak_);
-    const auto breakLength = static_cast<qsizetype>(lineBreak.size());
     auto text = std::make_shared<TextPieces>();
     text->original = base;
-    std::vector<Piece>& pieces = text->pieces;
-    pieces.reserve(lines.size() + 1 + PiecesToSpare);
-    const auto add = [&](Piece piece) {
-        if (piece.length == 0) return;
-        Piece* last = pieces.empty() ? nullptr : &pieces.back();
-        if (last && !last->added && !piece.added && last->start + last->length == piece.start)
-            last->length += piece.length;
-        else
-            pieces.push_back(piece);
-    };
+    text->pieces.reserve(lines.size() + 1 + PiecesToSpare);
+    LinePieces linePieces(*text, LineBreakText(lineBreak_));
     // Whether the lines are the very lines of the model's index that their numbers name: where
     // each of its lines starts in `base` is where it stands in a text that is `base` whole, and
     // else where its piece puts it.
@@ -94,7 +149,8 @@ void TextModel::SetLines(const QString& base, JoinedLines&& joined) {
                     text_->original.constData() == base.constData() &&
                     index_->lineBreak == lineBreak_ && index_->cells == cells_;
     std::vector<qsizetype> startsInBase;
-    if (numbered && !IsWholeOriginal(*text_)) {
+    const LinesInOrder* inOrder = text_->inOrder.get();  // which tells the starts itself
+    if (numbered && !IsWholeOriginal(*text_) && !inOrder) {
         startsInBase.assign(static_cast<std::size_t>(LineCount()), -1);
         numbered = ForEachLineInOriginal(
             [&](qsizetype line, qsizetype start) { startsInBase[line] = start; });
@@ -104,20 +160,15 @@ void TextModel::SetLines(const QString& base, JoinedLines&& joined) {
         const auto length = static_cast<qsizetype>(lines[i].size());
         if (numbered) {
             const std::uint32_t n = joined.lineNumbers[i];
-            numbered = n < static_cast<std::uint32_t>(LineCount()) &&
-                       (startsInBase.empty() ? LineStart(n) : startsInBase[n]) == start &&
+            const auto startInBase = [&] {
+                if (!inOrder) return startsInBase.empty() ? LineStart(n) : startsInBase[n];
+                return n < inOrder->numbers.size() ? inOrder->base->starts[inOrder->numbers[n]]
+                                                   : qsizetype{-1};
+            };
+            numbered = n < static_cast<std::uint32_t>(LineCount()) && startInBase() == start &&
                        LineEnd(n) - LineStart(n) == length;
         }
-        if (i + 1 == lines.size() && !joined.lastHasBreak) {
-            add({false, start, length});
-        } else if (start + length < base.size()) {  // its break follows it
-            add({false, start, length + breakLength});
-        } else {  // a line that lacked its break: it is put in the added text, once
-            add({false, start, length});
-            if (text->added.isEmpty())
-                text->added = QString::fromUtf16(lineBreak.data(), breakLength);
-            add({true, 0, breakLength});
-        }
+        linePieces.AddLine(start, length, i + 1 < lines.size() || joined.lastHasBreak);
     }
     startsInBase = {};
     const std::size_t lineCount = lines.size() + 1;
@@ -129,10 +180,38 @@ void TextModel::SetLines(const QString& base, JoinedLines&& joined) {
     numbers = {};
     text_ = std::move(text);
     ReindexPieces(0);
-    length_ = text_->ends.empty() ? 0 : text_->ends.back();
+    length_ = text_->Length();
     index_ = std::move(index);
     longLines_.clear();
     maxKnown_ = false;
+}
+
+void TextModel::SetLinesInOrder(std::vector<std::uint32_t>&& numbers, bool lastHasBreak) {
+    Gather();  // the lines' starts in the index are then their places in `original`
+    auto inOrder = std::make_shared<LinesInOrder>();
+    std::shared_ptr<LineIndex> index = IndexByNumbers(numbers, lastHasBreak);
+    inOrder->length = index->starts.back();
+    if (!lastHasBreak && !numbers.empty())
+        inOrder->length += LineEnd(numbers.back()) - LineStart(numbers.back());
+    if (inOrder->length == 0) return SetText(QString());
+    inOrder->base = index_;
+    inOrder->lines = index;
+    inOrder->numbers = std::move(numbers);
+    auto text = std::make_shared<TextPieces>();
+    text->original = text_->original;
+    text->inOrder = std::move(inOrder);
+    text_ = std::move(text);
+    length_ = text_->Length();
+    index_ = std::move(index);
+    longLines_.clear();
+    maxKnown_ = false;
+}
+
+// A text of lines in order becomes pieces before anything but reading changes it or its lines.
+void TextModel::OwnPieces() {
+    if (!text_->inOrder) return;
+    text_ = PiecesOfLinesInOrder(*text_);
+    ReindexPieces(0);
 }
 
 // The index of a text made of the lines of the model's text that `numbers` names, in that
@@ -170,10 +249,15 @@ std::shared_ptr<LineIndex> TextModel::IndexByNumbers(const std::vector<std::uint
 void TextModel::Restore(const TextSnapshot& snapshot) {
     if (!snapshot.pieces_) return SetText(QString());
     const LineIndex* index = snapshot.index_.get();
-    if (index->lineBreak != lineBreak_ || index->cells != cells_)
-        return SetPieces(snapshot.pieces_);
+    if (index->lineBreak != lineBreak_ || index->cells != cells_) {
+        // Split anew at another break or counted in other cells: its lines in order are no
+        // longer the lines of the index.
+        text_ = snapshot.pieces_;
+        OwnPieces();
+        return SetPieces(text_);
+    }
     text_ = snapshot.pieces_;
-    length_ = text_->ends.empty() ? 0 : text_->ends.back();
+    length_ = text_->Length();
     index_ = snapshot.index_;
     longLines_.clear();
     maxKnown_ = false;
@@ -182,7 +266,7 @@ void TextModel::Restore(const TextSnapshot& snapshot) {
 void TextModel::SetPieces(std::shared_ptr<TextPieces> text, std::size_t lineCount) {
     text_ = std::move(text);
     ReindexPieces(0);
-    length_ = text_->ends.empty() ? 0 : text_->ends.back();
+    length_ = text_->Length();
     IndexLines(lineCount);
 }
 
@@ -193,15 +277,24 @@ QString TextModel::Text() const {
 }
 
 template <typename F>
-bool TextModel::ForEachLineInOriginal(F f) const {
+bool TextModel::ForEachLineInOriginal(F f, qsizetype firstLine, qsizetype endLine) const {
     if (length_ == 0 || index_->lineBreak != lineBreak_) return false;
     const TextPieces& text = *text_;
     const std::u16string_view lineBreak = LineBreakText(lineBreak_);
-    const qsizetype lineCount = LineCount();
-    const bool endsWithBreak = lineCount > 1 && index_->starts.back() == length_;
-    const qsizetype lines = endsWithBreak ? lineCount - 1 : lineCount;
-    std::size_t i = 0;  // the piece that holds the line's first unit (or its break's)
-    for (qsizetype line = 0; line < lines; ++line) {
+    const qsizetype lines = LinesBeforeTheEnd();
+    const bool endsWithBreak = lines < LineCount();
+    endLine = std::min(endLine, lines);
+    if (text.inOrder) {
+        // Each line is one of `original`'s, followed there by its break or `original`'s end.
+        const LinesInOrder& inOrder = *text.inOrder;
+        for (qsizetype line = firstLine; line < endLine; ++line)
+            f(line, inOrder.base->starts[inOrder.numbers[static_cast<std::size_t>(line)]]);
+        return true;
+    }
+    if (firstLine >= endLine) return true;
+    // The piece that holds the line's first unit (or its break's).
+    std::size_t i = PieceAt(index_->starts[firstLine]);
+    for (qsizetype line = firstLine; line < endLine; ++line) {
         const qsizetype start = index_->starts[line];
         const qsizetype end = LineEnd(line);
         while (text.ends[i] <= start) ++i;
@@ -221,18 +314,30 @@ bool TextModel::ForEachLineInOriginal(F f) const {
     return true;
 }
 
-std::optional<LinesInText> TextModel::LinesWhereTheyLie(LineBreak lineBreak) const {
+qsizetype TextModel::LinesBeforeTheEnd() const {
+    const bool endsWithBreak = LineCount() > 1 && index_->starts.back() == length_;
+    return endsWithBreak ? LineCount() - 1 : LineCount();
+}
+
+std::optional<LinesInText> TextModel::LinesWhereTheyLie(LineBreak lineBreak, qsizetype firstLine,
+                                                        qsizetype lineCount) const {
     if (lineBreak != lineBreak_ || IsWholeOriginal(*text_)) return std::nullopt;
+    const qsizetype lines = LinesBeforeTheEnd();
+    firstLine = std::clamp<qsizetype>(firstLine, 0, lines);
+    const qsizetype endLine = firstLine + std::clamp<qsizetype>(lineCount, 0, lines - firstLine);
     LinesInText result{text_->original, {}};
-    std::vector<std::u16string_view>& lines = result.lines.lines;
-    lines.reserve(static_cast<std::size_t>(LineCount()) + 1);  // and the line table's remainder
+    std::vector<std::u16string_view>& views = result.lines.lines;
+    // And the line table's remainder.
+    views.reserve(static_cast<std::size_t>(endLine - firstLine) + 1);
     const char16_t* const units = UnitsOf(text_->original);
-    const bool found = ForEachLineInOriginal([&](qsizetype line, qsizetype start) {
-        lines.emplace_back(units + start,
-                           static_cast<std::size_t>(LineEnd(line) - LineStart(line)));
-    });
+    const bool found = ForEachLineInOriginal(
+        [&](qsizetype line, qsizetype start) {
+            views.emplace_back(units + start,
+                               static_cast<std::size_t>(LineEnd(line) - LineStart(line)));
+        },
+        firstLine, endLine);
     if (!found) return std::nullopt;
-    result.lines.endsWithBreak = LineCount() > 1 && index_->starts.back() == length_;
+    result.lines.endsWithBreak = endLine < lines || lines < LineCount();
     return result;
 }
 
@@ -250,6 +355,7 @@ void TextModel::Own() {
 }
 
 char16_t TextModel::At(qsizetype position) const {
+    if (text_->inOrder) return text_->inOrder->At(text_->original, position);
     const std::size_t i = PieceAt(position);
     const qsizetype pieceStart = i == 0 ? 0 : text_->ends[i - 1];
     return PieceUnits(text_->pieces[i])[position - pieceStart];
@@ -304,6 +410,7 @@ QString TextModel::Replace(qsizetype from, qsizetype to, const QString& text) {
     to = std::clamp<qsizetype>(to, from, length_);
     // Past this many pieces finding one, and splitting one, costs time in their number: an
     // edit works on the gathered text.
+    OwnPieces();
     if (text_->pieces.size() > MostPieces) Gather();
     Own();
     const QString removed = Mid(from, to);
@@ -337,11 +444,13 @@ QString TextModel::Replace(qsizetype from, qsizetype to, const QString& text) {
 
 void TextModel::SetLineBreak(LineBreak lineBreak) {
     lineBreak_ = lineBreak;
+    OwnPieces();  // its lines in order are no longer the lines of the index
     IndexLines();
 }
 
 void TextModel::SetCellRule(CellRule rule) {
     cells_ = &CellTable::For(rule);
+    OwnPieces();
     IndexLines();
 }
 

@@ -16,6 +16,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -29,6 +30,34 @@
 #include "ui/forms/text_cells.h"
 
 namespace tavisk::forms {
+
+// Where the lines of a text start, and each line's width in cells and whether it holds a
+// tab, as split at `lineBreak` and counted in `cells`. Shared like the pieces.
+struct LineIndex {
+    std::vector<qsizetype> starts{0};
+    std::vector<std::int32_t> widths{0};
+    std::vector<bool> hasTab{false};  // a bit a line: a million lines take 125 kB
+    LineBreak lineBreak = LineBreak::CrLf;
+    const CellTable* cells = nullptr;
+};
+
+// A text made of the lines of another in an order of their own (a sort's result), held by the
+// lines' numbers rather than as pieces: four bytes a line instead of twenty-four, beside the
+// index of the text before (which its history keeps anyway) and the text's own index. Line k
+// is line numbers[k] of `original` as `base` splits it, followed by the break when `lines` has
+// a line after it; where `original`'s last line, which has no break, is followed by one, the
+// break is the one of `lines`.
+struct LinesInOrder {
+    std::shared_ptr<const LineIndex> base;
+    std::vector<std::uint32_t> numbers;
+    std::shared_ptr<const LineIndex> lines;
+    qsizetype length = 0;
+
+    // Calls f(units, count) for the text from..to of `original`'s lines in this order.
+    template <typename F>
+    void ForEachChunk(const QString& original, qsizetype from, qsizetype to, F f) const;
+    char16_t At(const QString& original, qsizetype position) const;
+};
 
 // The text as the model holds it: pieces of the text it was given (`original`) and of what
 // edits added. Shared by the snapshots taken of it; the model copies it before it edits.
@@ -45,6 +74,13 @@ struct TextPieces {
     QString added;
     std::vector<TextPiece> pieces;
     std::vector<qsizetype> ends;  // where each piece ends in the text
+    // Instead of pieces, the lines of `original` in an order of their own, until an edit.
+    std::shared_ptr<const LinesInOrder> inOrder;
+
+    qsizetype Length() const {
+        if (inOrder) return inOrder->length;
+        return ends.empty() ? 0 : ends.back();
+    }
 
     const char16_t* Units(const TextPiece& piece) const {
         return reinterpret_cast<const char16_t*>((piece.added ? added : original).constData()) +
@@ -60,16 +96,6 @@ struct TextPieces {
         Prefetch(ahead);
         Prefetch(ahead + 32);
     }
-};
-
-// Where the lines of a text start, and each line's width in cells and whether it holds a
-// tab, as split at `lineBreak` and counted in `cells`. Shared like the pieces.
-struct LineIndex {
-    std::vector<qsizetype> starts{0};
-    std::vector<std::int32_t> widths{0};
-    std::vector<bool> hasTab{false};  // a bit a line: a million lines take 125 kB
-    LineBreak lineBreak = LineBreak::CrLf;
-    const CellTable* cells = nullptr;
 };
 
 // A model's text as it stood, kept aside without a copy of its units, its pieces or its line
@@ -104,13 +130,23 @@ public:
     // shared, not copied, and the lines become pieces of it: a line with the break after it one
     // piece, and lines that follow each other in `base` one piece.
     void SetLines(const QString& base, JoinedLines&& lines);
+    // The model's own lines, as its index splits them, in the order of `numbers` (each the
+    // number of a line that the text ends with a break or its end), each followed by the break
+    // but the last when `lastHasBreak` is false: a sort's result. The lines are held by their
+    // numbers, beside the index of the text before, until the text is edited.
+    void SetLinesInOrder(std::vector<std::uint32_t>&& numbers, bool lastHasBreak);
     QString Text() const;
     // The lines of the text as split at `lineBreak`, for a line command to read where they lie
     // without gathering the pieces: when the text is split at that break and every line lies in
     // one piece of the text the model was given, followed there by its break or that text's
     // end. Nothing otherwise, and for a text that is the text the model was given whole, which
     // Text() gives without a copy (a line table splits it faster than the index is read).
-    std::optional<LinesInText> LinesWhereTheyLie(LineBreak lineBreak) const;
+    // Only the lines firstLine.. (lineCount of them, or as many as there are) when asked: a
+    // command then reads a large text's lines a block at a time. Those lines end with a break
+    // (`endsWithBreak`) when any line follows them or the text ends with its break.
+    std::optional<LinesInText> LinesWhereTheyLie(LineBreak lineBreak, qsizetype firstLine = 0,
+                                                 qsizetype lineCount = AllLines) const;
+    static constexpr qsizetype AllLines = std::numeric_limits<qsizetype>::max();
     // The text as it stands, and that text again, as SetText would set it (the caret and the
     // columns are the caller's). Taking a snapshot costs no copy: the pieces are shared until
     // either side edits, and gathering them for one gathers them for both.
@@ -160,12 +196,16 @@ private:
 
     // `lineCount`, where known, is the number of lines, which the index then has room for.
     void SetPieces(std::shared_ptr<TextPieces> text, std::size_t lineCount = 0);
-    // Calls f(line, start) with the start in `original` of each line that LinesWhereTheyLie
-    // gives, in order; false, at once, when a line does not lie there as it requires.
+    // Calls f(line, start) with the start in `original` of each line firstLine..endLine - 1
+    // that LinesWhereTheyLie gives, in order; false, at once, when a line does not lie there as
+    // it requires.
     template <typename F>
-    bool ForEachLineInOriginal(F f) const;
+    bool ForEachLineInOriginal(F f, qsizetype firstLine = 0, qsizetype endLine = AllLines) const;
+    // The lines but the empty one after a final break.
+    qsizetype LinesBeforeTheEnd() const;
     void Gather() const;  // the pieces into one
-    void Own();           // a text and an index of its own before an edit
+    void Own();           // a text (in pieces) and an index of its own before an edit
+    void OwnPieces();     // pieces in place of lines in order
     std::shared_ptr<LineIndex> IndexByNumbers(const std::vector<std::uint32_t>& numbers,
                                               bool lastHasBreak) const;
     const char16_t* PieceUnits(const Piece& piece) const;
@@ -195,9 +235,47 @@ private:
 };
 
 template <typename F>
+void LinesInOrder::ForEachChunk(const QString& original, qsizetype from, qsizetype to, F f) const {
+    const std::vector<qsizetype>& starts = lines->starts;
+    const std::vector<qsizetype>& baseStarts = base->starts;
+    const std::u16string_view lineBreak = LineBreakText(lines->lineBreak);
+    const auto breakLength = static_cast<qsizetype>(lineBreak.size());
+    const char16_t* const units = reinterpret_cast<const char16_t*>(original.constData());
+    auto k = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), from) -
+                                      starts.begin() - 1);
+    while (from < to) {
+        // The lines lie all over `original`: the one a few lines ahead is fetched early.
+        constexpr std::size_t Ahead = 8;
+        if (k + Ahead < numbers.size()) Prefetch(units + baseStarts[numbers[k + Ahead]]);
+        const std::uint32_t n = numbers[k];
+        const qsizetype start = baseStarts[n];
+        const bool breakInOriginal = n + 1 < baseStarts.size();
+        const qsizetype content =
+            (breakInOriginal ? baseStarts[n + 1] - breakLength : original.size()) - start;
+        const bool withBreak = k + 1 < starts.size();
+        // The line and its break as they stand in `original`, then a break of its own.
+        const qsizetype inOriginal = content + (withBreak && breakInOriginal ? breakLength : 0);
+        qsizetype offset = from - starts[k];
+        if (offset < inOriginal) {
+            const qsizetype count = std::min(to - from, inOriginal - offset);
+            f(units + start + offset, count);
+            from += count;
+            offset += count;
+        }
+        if (from < to && withBreak && !breakInOriginal) {
+            const qsizetype count = std::min(to - from, content + breakLength - offset);
+            f(lineBreak.data() + (offset - content), count);
+            from += count;
+        }
+        ++k;
+    }
+}
+
+template <typename F>
 void TextModel::ForEachChunk(qsizetype from, qsizetype to, F f) const {
     if (from >= to) return;
     const TextPieces& text = *text_;
+    if (text.inOrder) return text.inOrder->ForEachChunk(text.original, from, to, f);
     std::size_t i = PieceAt(from);
     qsizetype pieceStart = i == 0 ? 0 : text.ends[i - 1];
     while (from < to) {
