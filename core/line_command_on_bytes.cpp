@@ -370,23 +370,59 @@ void WriteSorted(Document document, SortOrder direction, const BytesCommandTunin
     WriteInOrder(document, order, tuning, write);
 }
 
+// Hands on the runs of kept bytes, in order, where they stand in the document: a long run as
+// it stands, short ones gathered into pieces of about a megabyte, so that neither a run of
+// many lines is copied nor a line of its own costs a write.
+void WriteRuns(const Document& document, const std::vector<std::vector<ByteSpan>>& runs,
+               const std::function<void(std::string_view)>& write) {
+    constexpr std::size_t PieceSize = std::size_t{1} << 20;
+    constexpr std::size_t LongRun = std::size_t{64} << 10;
+    std::string piece;
+    const auto flush = [&] {
+        if (!piece.empty()) write(piece);
+        piece.clear();
+    };
+    for (const std::vector<ByteSpan>& partRuns : runs) {
+        for (const ByteSpan& run : partRuns) {
+            const std::string_view bytes = document.View().substr(run.start, run.length);
+            if (bytes.size() >= LongRun) {
+                flush();
+                write(bytes);
+                continue;
+            }
+            if (piece.empty()) piece.reserve(PieceSize + LongRun);
+            piece += bytes;
+            if (piece.size() >= PieceSize) flush();
+        }
+    }
+    flush();
+}
+
 // The lines that a filter keeps: each part of the lines asks a predicate of its own,
-// makeKeeps(), whether line i is kept, and gathers its kept lines; the parts go out in order,
-// after the byte-order mark. Each line goes out with the bytes it was read with.
+// makeKeeps(), whether line i is kept, and notes its kept lines as runs of the document's
+// bytes; the parts go out in order, after the byte-order mark. Each line goes out with the
+// bytes it was read with, and its break, which follows it in the document.
 template <typename MakeKeeps>
 void WriteKeptLines(const Document& document, const MakeKeeps& makeKeeps,
                     const BytesCommandTuning& tuning,
                     const std::function<void(std::string_view)>& write) {
     const std::size_t count = document.split.Count();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
-    std::vector<std::string> kept(parts.size());
+    std::vector<std::vector<ByteSpan>> runs(parts.size());
     bool lastLineKept = false;  // written only by the part that holds the last line
     RunParts(parts.size(), [&](std::size_t part) {
         auto keeps = makeKeeps();
+        std::vector<ByteSpan>& partRuns = runs[part];
         for (std::size_t i = parts[part].first; i < parts[part].last; ++i) {
             if (!keeps(i)) continue;
-            kept[part] += document.Line(i);
-            if (document.EndsWithBreak(i)) kept[part] += document.lineBreak;
+            const std::size_t start = document.split.Start(i);
+            const std::size_t end =
+                document.split.End(i) + (document.EndsWithBreak(i) ? document.lineBreak.size() : 0);
+            if (!partRuns.empty() && partRuns.back().start + partRuns.back().length == start) {
+                partRuns.back().length = end - partRuns.back().start;
+            } else {
+                partRuns.push_back({start, end - start});
+            }
             if (i + 1 == count) lastLineKept = true;
         }
     });
@@ -394,15 +430,15 @@ void WriteKeptLines(const Document& document, const MakeKeeps& makeKeeps,
     // appended: that of the last kept line, when the document's last line is not among them.
     if (document.split.BreakAdded() && !lastLineKept) {
         for (std::size_t part = parts.size(); part-- > 0;) {
-            if (kept[part].empty()) continue;
-            kept[part].resize(kept[part].size() - document.lineBreak.size());
+            if (runs[part].empty()) continue;
+            ByteSpan& last = runs[part].back();
+            last.length -= document.lineBreak.size();
+            if (last.length == 0) runs[part].pop_back();
             break;
         }
     }
     if (document.textStart > 0) write(document.View().substr(0, document.textStart));
-    for (const std::string& piece : kept) {
-        if (!piece.empty()) write(piece);
-    }
+    WriteRuns(document, runs, write);
 }
 
 // The bytes that every line whose key holds the search text holds, in the document's
@@ -470,7 +506,12 @@ void WriteSortedLines(std::span<char> document, std::int32_t column, LineCommand
                       const std::function<void(LineCommandStep)>& step,
                       const BytesCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
-    const DocumentLines split = SplitDocument(document, form);
+    // Where a UTF-8 line's key begins is found while the line is split, its bytes at hand.
+    const std::string_view bytes(document.data(), document.size());
+    const DocumentLines split =
+        form.encoding == TextEncoding::Utf8 && column > 1
+            ? SplitUtf8Lines(bytes, form.lineBreak, PreambleSize(bytes, form), column)
+            : SplitDocument(document, form);
     RequireSortableLineCount(split.Count());
     WriteSorted(
         DocumentOf(document, split, column, form),
@@ -670,9 +711,23 @@ void WriteFilteredWithOptions(std::span<char> bytes, const LineOptions& options,
                               const std::function<void(std::string_view)>& write,
                               const std::function<void(LineCommandStep)>& step,
                               const BytesCommandTuning& tuning, const DocumentForm& form) {
-    const OptionFilter filter(options, form.encoding, searchText, matchMode,
-                              command == LineCommand::ExtractMatches);
     const bool keepMatching = command == LineCommand::ExtractMatches;
+    // A plain code page 932 filter looks for the bytes of the search text first, as the
+    // window's filter does, and cuts the key only of a line where they stand.
+    const KeySelection keys(options, form.encoding);
+    if (form.encoding == TextEncoding::CodePage932 && !options.ignoreCase &&
+        !options.regularExpression && !options.zeroTerminated && keys.SplitsAsEncoded()) {
+        step(LineCommandStep::Filtering);
+        const AnsiFilter filter{LineBreakBytes(form.lineBreak),
+                                options.fields ? 1 : options.columns.first,
+                                searchText,
+                                matchMode,
+                                keepMatching,
+                                &keys};
+        WriteFilteredAnsi({bytes.data(), bytes.size()}, filter, tuning.linesPerPart * 64, write);
+        return;
+    }
+    const OptionFilter filter(options, form.encoding, searchText, matchMode, keepMatching);
     if (filter.LooksForForms() && !IsUtf16(form.encoding)) {
         // Only the lines where the forms stand are found: the bytes need no split.
         step(LineCommandStep::Filtering);

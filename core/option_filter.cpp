@@ -2,6 +2,7 @@
 #include "core/option_filter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/ansi.h"
 #include "core/code_page_932.h"
@@ -95,10 +96,13 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
     const bool plain = !options.regularExpression && !ignoreCase_;
     if (plain && IsKnownMatchMode(matchMode) && !searchText_.empty() && !selection_.CutsText()) {
         if (encoding == TextEncoding::CodePage932) {
-            if (SearchBytes search = SearchBytesFor(searchText_); search.possible)
-                requiredForms_ = std::move(search.patterns);
+            if (SearchBytes search = SearchBytesFor(searchText_); search.possible) {
+                requiredForms_ = std::exchange(search.patterns, {});
+                plainPiece_ = std::move(search);
+            }
         } else if (std::string only = OnlyFormOf(searchText_, encoding); !only.empty()) {
             requiredForms_.push_back(std::move(only));
+            plainPiece_ = SearchBytes{};  // the form is the whole text
         }
     }
     for (const std::string& form : requiredForms_) {
@@ -144,6 +148,13 @@ OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view k
                 !std::equal(form.begin() + 1, form.end(), key.begin() + at + 1)) {
                 continue;
             }
+            const std::optional<SearchBytes>& piece = filter_.plainPiece_;
+            if (piece &&
+                !PieceMayStandAt(*piece, filter_.matchMode_, at, key.size() - at - form.size())) {
+                continue;
+            }
+            // Where a character begins, the one form reads as the text.
+            if (piece && piece->readWhereFound) return Bytes::SurelyMatch;
             held = true;
             if (filter_.foldsWhole_[f] &&
                 FoldsApartFrom(filter_.table_, key, at + form.size(), codePage932))

@@ -16,6 +16,7 @@
 #include "core/key_regex.h"
 #include "core/key_selection.h"
 #include "core/line_options.h"
+#include "core/search_bytes.h"
 
 namespace tavisk {
 
@@ -88,6 +89,11 @@ private:
     // Code page 932 keys that begin at a character of their lines: at the line's start, or
     // after a field's separator.
     bool keysBeginAtCharacters_ = false;
+    // For a plain search text: how many bytes of the text stand before and after a required
+    // form, which ties the form to the key's start or end where the mode does
+    // (PieceMayStandAt), and whether the text is read where its one form begins a character
+    // (search_bytes.h). None for a folded or regular-expression filter.
+    std::optional<SearchBytes> plainPiece_;
 };
 
 }  // namespace tavisk

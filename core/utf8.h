@@ -10,12 +10,17 @@
 
 namespace tavisk {
 
+class ByteMasks;
+
 struct Utf8Check {
     bool valid = true;         // every byte belongs to a well-formed sequence
     bool anyNonAscii = false;  // some byte is 0x80 or above
 };
 
 Utf8Check CheckUtf8(std::string_view bytes);
+
+// The same, with the byte masks of a given SIMD level.
+Utf8Check CheckUtf8(std::string_view bytes, const ByteMasks& masks);
 
 std::u16string DecodeUtf8(std::string_view bytes);
 

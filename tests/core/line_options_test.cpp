@@ -609,6 +609,27 @@ INSTANTIATE_TEST_SUITE_P(
         LastCharactersCase{"none for a lazy count", u"[0-9]+?$", ""}),
     RowName<LastCharactersCase>);
 
+// --- Filters by columns and by fields, in code page 932 ------------------------------------
+
+// The key is cut from the line as it is encoded again (MidByte): a duplicate code in its other
+// form lends the column its preferred form's byte.
+INSTANTIATE_TEST_SUITE_P(
+    Columns, FilterTest,
+    testing::Values(
+        FilterCase{"a range that starts on a duplicate code's trail byte reads the preferred one",
+                   Columns(2, 5), LineCommand::ExtractMatches, u"\\", MatchMode::Prefix,
+                   "\xED\x40x\nzz\n", "\xED\x40x\n", CodePage932Lf},
+        FilterCase{"a range that ends on a duplicate code's lead byte reads the preferred one",
+                   Columns(1, 1), LineCommand::DeleteMatches, u"\xDCFA", MatchMode::Exact,
+                   "\xED\x40\nzz\n", "zz\n", CodePage932Lf},
+        FilterCase{"a prefix found later in the line than its field starts is no match",
+                   Fields(U',', 2), LineCommand::ExtractMatches, u"ア", MatchMode::Prefix,
+                   EncodeAnsi(u"ア,イア\nイ,アイ\n"), EncodeAnsi(u"イ,アイ\n"), CodePage932Lf},
+        FilterCase{"a suffix before a later field's separator ends its key", Fields(U',', 1, 2),
+                   LineCommand::DeleteMatches, u"ア", MatchMode::Suffix,
+                   EncodeAnsi(u"x,ア,y\nア,x,y\n"), EncodeAnsi(u"ア,x,y\n"), CodePage932Lf}),
+    RowName<FilterCase>);
+
 // --- NUL records -----------------------------------------------------------------------------
 
 INSTANTIATE_TEST_SUITE_P(
