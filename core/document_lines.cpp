@@ -99,19 +99,30 @@ std::size_t PartEnd(std::string_view text, LineBreak lineBreak, std::size_t nomi
     return text.size();
 }
 
-DocumentLines SplitLines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
-                         std::int32_t keyColumn, std::size_t parts) {
-    const std::string_view text = document.substr(textStart);
-    const std::size_t breakSize = LineBreakBytes(lineBreak).size();
+}  // namespace
+
+std::vector<std::size_t> PartsEndingAtBreaks(std::string_view text, LineBreak lineBreak,
+                                             std::size_t parts) {
     if (parts == 0) parts = PartsFor(text.size(), BytesPerPart);
-    // Each part of the text ends after a break, and its lines go to their places in the table
-    // side by side with the other parts'.
     std::vector<std::size_t> partStart(parts + 1, text.size());
     partStart[0] = 0;
     for (std::size_t p = 1; p < parts; ++p) {
         partStart[p] =
             std::max(partStart[p - 1], PartEnd(text, lineBreak, text.size() * p / parts));
     }
+    return partStart;
+}
+
+namespace {
+
+DocumentLines SplitLines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
+                         std::int32_t keyColumn, std::size_t parts) {
+    const std::string_view text = document.substr(textStart);
+    const std::size_t breakSize = LineBreakBytes(lineBreak).size();
+    // Each part of the text ends after a break, and its lines go to their places in the table
+    // side by side with the other parts'.
+    const std::vector<std::size_t> partStart = PartsEndingAtBreaks(text, lineBreak, parts);
+    parts = partStart.size() - 1;
     const auto partText = [&](std::size_t p) {
         return text.substr(partStart[p], partStart[p + 1] - partStart[p]);
     };
