@@ -20,6 +20,7 @@
 #include "core/encoded_key_filter.h"
 #include "core/equal_keys_output.h"
 #include "core/euc_jp.h"
+#include "core/form_line_filter.h"
 #include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
 #include "core/key_filter.h"
@@ -730,6 +731,18 @@ void WriteFilteredWithOptions(std::span<char> bytes, const LineOptions& options,
         return;
     }
     const OptionFilter filter(options, form.encoding, searchText, matchMode, keepMatching);
+    if (filter.LooksForForms() && !IsUtf16(form.encoding)) {
+        // Only the lines where the forms stand are found: the bytes need no split.
+        step(LineCommandStep::Filtering);
+        const std::string_view whole(bytes.data(), bytes.size());
+        const std::size_t textStart = PreambleSize(whole, form);
+        if (textStart > 0) write(whole.substr(0, textStart));
+        const std::string_view lineBreak =
+            options.zeroTerminated ? RecordEndOf(form) : LineBreakBytesOf(form);
+        WriteFilteredByForms(whole.substr(textStart), lineBreak, filter, keepMatching,
+                             tuning.linesPerPart * 64, write);
+        return;
+    }
     step(LineCommandStep::Splitting);
     const DocumentLines split = SplitWithOptions(bytes, form, options);
     const Document document = DocumentWithOptions(bytes, split, form, options);
