@@ -165,14 +165,16 @@ std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
 // `PrefetchBytes` prefetch what reading the key will need; `FirstByte` reads the first byte of a
 // key that is not empty, which brings it in as a prefetch does, but also where the key's page is
 // not in the processor's address cache, where a prefetch may be dropped.
+std::string_view BytesOfView(std::u16string_view key) {
+    return {reinterpret_cast<const char*>(key.data()), key.size() * sizeof(char16_t)};
+}
+
 class HeldKeys {
 public:
     explicit HeldKeys(std::span<const std::u16string_view> keys) : keys_(keys) {}
     std::size_t Count() const { return keys_.size(); }
     bool Empty(std::size_t i) const { return keys_[i].empty(); }
-    std::string_view Bytes(std::size_t i) const {
-        return {reinterpret_cast<const char*>(keys_[i].data()), keys_[i].size() * sizeof(char16_t)};
-    }
+    std::string_view Bytes(std::size_t i) const { return BytesOfView(keys_[i]); }
     std::u16string_view Text(std::size_t i, std::u16string&) const { return keys_[i]; }
     std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
                              int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr,
@@ -237,18 +239,53 @@ std::size_t CommonHead(const MarkedBytes& a, const MarkedBytes& b) {
     return a.shifted || b.shifted ? 0 : CommonHead(a.bytes, b.bytes);
 }
 
-// Keys held as views of their lines, some of them shifted keys, whose text is made in
-// `scratch` when it is read. Equal views of two shifted keys are equal texts.
+// Where a key set finds the view of each key: views held (HeldViews), or places in a text
+// (PlacedViews).
+class HeldViews {
+public:
+    explicit HeldViews(std::span<const std::u16string_view> keys) : keys_(keys) {}
+    std::size_t size() const { return keys_.size(); }
+    std::u16string_view operator[](std::size_t i) const { return keys_[i]; }
+    void PrefetchEntry(std::size_t i) const { Prefetch(&keys_[i]); }
+
+private:
+    std::span<const std::u16string_view> keys_;
+};
+
+class PlacedViews {
+public:
+    explicit PlacedViews(const PlacedKeys& keys) : keys_(keys) {}
+    std::size_t size() const { return keys_.starts.size(); }
+    std::u16string_view operator[](std::size_t i) const {
+        const std::size_t start = keys_.starts[i];
+        const char16_t* const from = start <= keys_.text.size()
+                                         ? keys_.text.data() + start
+                                         : keys_.other.data() + (start - keys_.text.size() - 1);
+        return {from, keys_.lengths[i]};
+    }
+    void PrefetchEntry(std::size_t i) const {
+        Prefetch(&keys_.starts[i]);
+        Prefetch(&keys_.lengths[i]);
+    }
+
+private:
+    const PlacedKeys& keys_;
+};
+
+// Keys of which some are shifted keys, whose text is made in `scratch` when it is read. Equal
+// views of two shifted keys are equal texts.
+template <typename Views>
 class ShiftedKeySet {
 public:
-    explicit ShiftedKeySet(const HeldShiftedKeys& keys) : keys_(keys) {}
-    std::size_t Count() const { return keys_.keys.size(); }
-    bool Empty(std::size_t i) const { return keys_.keys[i].empty(); }
-    MarkedBytes Bytes(std::size_t i) const { return {held_.Bytes(i), Shifted(i)}; }
+    ShiftedKeySet(Views views, const std::vector<bool>& shifted, std::size_t first)
+        : views_(views), shifted_(shifted), first_(first) {}
+    std::size_t Count() const { return views_.size(); }
+    bool Empty(std::size_t i) const { return views_[i].empty(); }
+    MarkedBytes Bytes(std::size_t i) const { return {BytesOfView(views_[i]), Shifted(i)}; }
     std::u16string_view Text(std::size_t i, std::u16string& scratch) const {
-        if (!Shifted(i)) return keys_.keys[i];
+        if (!Shifted(i)) return views_[i];
         scratch.clear();
-        AppendShiftedKey(keys_.keys[i], scratch);
+        AppendShiftedKey(views_[i], scratch);
         return scratch;
     }
     std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
@@ -258,18 +295,21 @@ public:
         return PrimaryCode(table, Text(i, scratch), skip, wanted, lead, resume, passOver);
     }
     static std::size_t BytesRead(std::uint32_t resume) { return HeldKeys::BytesRead(resume); }
-    void PrefetchEntry(std::size_t i) const { held_.PrefetchEntry(i); }
-    void PrefetchBytes(std::size_t i) const { held_.PrefetchBytes(i); }
-    unsigned char FirstByte(std::size_t i) const { return held_.FirstByte(i); }
+    void PrefetchEntry(std::size_t i) const { views_.PrefetchEntry(i); }
+    void PrefetchBytes(std::size_t i) const { Prefetch(views_[i].data()); }
+    unsigned char FirstByte(std::size_t i) const {
+        return static_cast<unsigned char>(views_[i].front());
+    }
 
 private:
     bool Shifted(std::size_t i) const {
-        const std::size_t at = keys_.first + i;
-        return at < keys_.shifted.size() && keys_.shifted[at];
+        const std::size_t at = first_ + i;
+        return at < shifted_.size() && shifted_[at];
     }
 
-    const HeldShiftedKeys& keys_;
-    HeldKeys held_{keys_.keys};
+    Views views_;
+    const std::vector<bool>& shifted_;
+    std::size_t first_;
 };
 
 // Keys as the bytes of their lines: a key is decoded each time its text is needed, which for
@@ -1270,7 +1310,11 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
 }
 
 std::vector<std::uint32_t> RankKeys(const HeldShiftedKeys& keys, std::size_t threads) {
-    return RankKeySet(ShiftedKeySet(keys), threads);
+    return RankKeySet(ShiftedKeySet(HeldViews(keys.keys), keys.shifted, keys.first), threads);
+}
+
+std::vector<std::uint32_t> RankKeys(const PlacedKeys& keys, std::size_t threads) {
+    return RankKeySet(ShiftedKeySet(PlacedViews(keys), keys.shifted, 0), threads);
 }
 
 std::vector<std::uint32_t> RankKeys(const EncodedKeys& keys, std::size_t threads) {

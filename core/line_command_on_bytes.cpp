@@ -5,6 +5,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -14,14 +15,17 @@
 #include "core/ansi_key_filter.h"
 #include "core/code_page_932.h"
 #include "core/column_caption.h"
+#include "core/counted_lines.h"
 #include "core/document_lines.h"
 #include "core/encoded_key_filter.h"
+#include "core/equal_keys_output.h"
 #include "core/euc_jp.h"
 #include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
 #include "core/key_filter.h"
 #include "core/key_rank.h"
 #include "core/key_selection.h"
+#include "core/line_copy.h"
 #include "core/numeric_key.h"
 #include "core/option_filter.h"
 #include "core/partition_order.h"
@@ -139,31 +143,6 @@ void PrefetchLine(const Document& document, const std::vector<std::uint32_t>& or
 #endif
 }
 
-// Copies `Half` to 2 * Half bytes as two moves of Half bytes that may overlap.
-template <std::size_t Half>
-inline void CopyAsTwoMoves(char* out, const char* from, std::size_t count) {
-    char head[Half];
-    char tail[Half];
-    std::memcpy(head, from, Half);
-    std::memcpy(tail, from + count - Half, Half);
-    std::memcpy(out, head, Half);
-    std::memcpy(out + count - Half, tail, Half);
-}
-
-// Copies `count` bytes: from 16 to 64 as two moves, which for a line of the usual length costs
-// less than a call. No byte outside the line is read or written, so no cache line beyond the
-// line's own is waited for.
-inline char* CopyBytes(char* out, const char* from, std::size_t count) {
-    if (count >= 32 && count <= 64) {
-        CopyAsTwoMoves<32>(out, from, count);
-    } else if (count >= 16 && count < 32) {
-        CopyAsTwoMoves<16>(out, from, count);
-    } else {
-        std::copy_n(from, count, out);
-    }
-    return out + count;
-}
-
 // Gathers the lines order[from..to) into `piece`, each followed by the break but the last line
 // of a document without a final break. A line whose break follows it in the document is
 // copied with it.
@@ -195,13 +174,13 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
         const bool breakInPlace = i != lastLine || !document.split.BreakAdded();
         const std::size_t count = document.split.Length(i) + (breakInPlace ? breakSize : 0);
         if (!breakInPlace && document.oddByte >= 0 && breakSize > 0) {
-            out = CopyBytes(out, bytes + document.split.Start(i), count - 1);
+            out = CopyLineBytes(out, bytes + document.split.Start(i), count - 1);
             const auto escape = static_cast<char16_t>(0xDC00 + document.oddByte);
             const bool bigEndian = document.encoding == TextEncoding::Utf16Be;
             *out++ = static_cast<char>(bigEndian ? escape >> 8 : escape & 0xFF);
             *out++ = static_cast<char>(bigEndian ? escape & 0xFF : escape >> 8);
         } else {
-            out = CopyBytes(out, bytes + document.split.Start(i), count);
+            out = CopyLineBytes(out, bytes + document.split.Start(i), count);
         }
         if (!breakInPlace) out = std::copy_n(document.lineBreak.data(), breakSize, out);
     }
@@ -499,12 +478,36 @@ Document DocumentOf(std::span<char> document, const DocumentLines& split, std::i
             odd ? static_cast<unsigned char>(bytes.back()) : -1};
 }
 
+// A sort whose keys are all empty, every line shorter than the column, written out in the
+// order of equal keys with no table of the lines: true when it was. A UTF-16 document, whose
+// odd last byte may need another form, takes the way of every sort.
+bool WroteWithEmptyKeys(std::span<char> document, std::int32_t column,
+                        const std::function<void(std::string_view)>& write,
+                        const std::function<void(LineCommandStep)>& step,
+                        const BytesCommandTuning& tuning, const DocumentForm& form) {
+    if (IsUtf16(form.encoding)) return false;
+    const std::string_view bytes(document.data(), document.size());
+    const std::size_t textStart = PreambleSize(bytes, form);
+    // A line of fewer bytes than the column has fewer cells, so its key is empty.
+    const std::optional<CountedLines> lines = CountedLines::IfAllShorter(
+        bytes, form.lineBreak, textStart, static_cast<std::size_t>(column),
+        PartsFor(bytes.size(), tuning.linesPerPart * 64));
+    if (!lines) return false;
+    RequireSortableLineCount(lines->Count());
+    step(LineCommandStep::Sorting);
+    step(LineCommandStep::Joining);
+    if (textStart > 0) write(bytes.substr(0, textStart));
+    WriteInEqualKeysOrder(*lines, tuning.linesPerPiece, tuning.linesPerPart, write);
+    return true;
+}
+
 // A sort's result, handed to `write`.
 void WriteSortedLines(std::span<char> document, std::int32_t column, LineCommand command,
                       const std::function<void(std::string_view)>& write,
                       const std::function<void(LineCommandStep)>& step,
                       const BytesCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
+    if (WroteWithEmptyKeys(document, column, write, step, tuning, form)) return;
     // Where a UTF-8 line's key begins is found while the line is split, its bytes at hand.
     const std::string_view bytes(document.data(), document.size());
     const DocumentLines split =
