@@ -195,4 +195,17 @@ DocumentLines SplitRecords(std::string_view document, std::size_t textStart) {
     return DocumentLines(std::move(starts), 1, endAdded);
 }
 
+std::vector<std::size_t> PartsAtLineStarts(std::string_view document, std::string_view lineBreak,
+                                           std::size_t parts) {
+    std::vector<std::size_t> bounds = {0};
+    for (std::size_t part = 1; part < parts; ++part) {
+        const std::size_t aim = std::max(document.size() / parts * part, bounds.back());
+        const std::size_t at = document.find(lineBreak, aim);
+        if (at == std::string_view::npos) break;
+        if (at + lineBreak.size() > bounds.back()) bounds.push_back(at + lineBreak.size());
+    }
+    if (bounds.back() < document.size() || bounds.size() == 1) bounds.push_back(document.size());
+    return bounds;
+}
+
 }  // namespace tavisk

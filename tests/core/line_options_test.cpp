@@ -382,7 +382,7 @@ struct ProducerCase {
     TextEncoding encoding;
     std::vector<std::string> someForms;  // among those given
     std::size_t most;
-    bool none;  // more than `most`: no forms
+    bool none;  // more than `most` (UTF-8: more starts than twice that): no forms
 };
 
 class FoldProducerTest : public testing::TestWithParam<ProducerCase> {};
@@ -423,7 +423,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {"か", "カ", "ｶ", "が", "ガ"},
                      16,
                      false},
-        ProducerCase{"too many forms give none", u"a", TextEncoding::Utf8, {}, 16, true},
+        ProducerCase{"too many UTF-8 forms are given by their starts",
+                     u"a",
+                     TextEncoding::Utf8,
+                     {"a", "A", "ａ", "Ａ", "\xC3", "\xE3\x8E"},
+                     16,
+                     false},
+        ProducerCase{"too many UTF-8 starts give none", u"a", TextEncoding::Utf8, {}, 8, true},
+        ProducerCase{
+            "too many code page 932 forms give none", u"a", TextEncoding::CodePage932, {}, 4, true},
         ProducerCase{"the empty text gives none", u"", TextEncoding::Utf8, {}, 16, true}),
     RowName<ProducerCase>);
 
