@@ -86,6 +86,11 @@ std::vector<std::size_t> PartsEndingAtBreaks(std::string_view text, LineBreak li
 inline constexpr std::string_view RecordEnd{"\0", 1};
 DocumentLines SplitRecords(std::string_view document, std::size_t textStart = 0);
 
+// Where `parts` parts of the lines begin, each at a line start after a break, and the
+// document's end: at least one part, fewer when the lines are too few.
+std::vector<std::size_t> PartsAtLineStarts(std::string_view document, std::string_view lineBreak,
+                                           std::size_t parts);
+
 // Where the key of a line stands in its document: a part of the line.
 // Left unset when made without a value, so that a table of millions of them is first written
 // where it is filled, side by side.
