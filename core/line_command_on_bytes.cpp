@@ -2,7 +2,6 @@
 #include "core/line_command_on_bytes.h"
 
 #include <algorithm>
-#include <cstring>
 #include <future>
 #include <memory>
 #include <optional>
