@@ -31,6 +31,8 @@ constexpr std::size_t kMostRunsMerged = 256;
 // The least worth reading from a run at a time, and the pieces of the result written.
 constexpr std::size_t kRunReadSize = std::size_t{64} << 10;
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+// How much of a run is read before its disk space is given back.
+constexpr std::int64_t kReleasedSize = std::int64_t{8} << 20;
 
 // MemAvailable of /proc/meminfo in bytes; 0 when it cannot be read.
 std::size_t AvailableMemory() {
@@ -46,7 +48,7 @@ std::size_t AvailableMemory() {
 
 // Where a run lies, and how its keys are coded.
 struct RunSpan {
-    const TemporaryFile* file;
+    TemporaryFile* file;  // its space is given back as the run is read
     std::int64_t offset;
     std::int64_t length;
     bool tableCoded;
@@ -159,12 +161,19 @@ DocumentForm FormOfInput(const CliOptions& options, InputFile& input, std::strin
                                 options.encoding, options.lineBreak);
 }
 
-// Reads a run back from its temporary file.
+// Reads a run back from its temporary file, which gives back the disk space of what has been
+// read every kReleasedSize bytes and at its end: a run is read once, so that a merge takes
+// little more disk than the runs it reads, not twice theirs.
 RunBytes BytesOfRun(RunSpan span) {
-    return [span, done = std::int64_t{0}](char* into, std::size_t count) mutable {
+    return [span, done = std::int64_t{0}, released = std::int64_t{0}](char* into,
+                                                                      std::size_t count) mutable {
         const auto left = static_cast<std::size_t>(span.length - done);
         const std::size_t got = span.file->ReadAt(span.offset + done, into, std::min(count, left));
         done += static_cast<std::int64_t>(got);
+        if (done - released >= kReleasedSize || (done == span.length && done > released)) {
+            span.file->Release(span.offset + released, done - released);
+            released = done;
+        }
         return got;
     };
 }

@@ -2,6 +2,8 @@
 #include "cli/temporary_file.h"
 
 #include <fcntl.h>
+#include <linux/falloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +56,18 @@ std::size_t TemporaryFile::ReadAt(std::int64_t offset, char* into, std::size_t c
         const ssize_t got = pread(fd_, into, count, offset);
         if (got >= 0) return static_cast<std::size_t>(got);
         if (errno != EINTR) throw FileErrorFor("read a temporary file in", folder_, errno);
+    }
+}
+
+void TemporaryFile::Release(std::int64_t offset, std::int64_t length) {
+    struct stat status {};
+    if (fstat(fd_, &status) != 0 || status.st_blksize <= 0) return;
+    const std::int64_t block = status.st_blksize;
+    const std::int64_t first = (offset + block - 1) / block * block;
+    const std::int64_t end = (offset + length) / block * block;
+    if (end > first) {
+        static_cast<void>(
+            fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, first, end - first));
     }
 }
 

@@ -27,6 +27,10 @@ public:
     std::int64_t Size() const { return size_; }
     // Reads up to `count` bytes from `offset`; 0 at the end. Throws FileError.
     std::size_t ReadAt(std::int64_t offset, char* into, std::size_t count) const;
+    // Gives the disk space of bytes no longer needed back to the system: the file's whole
+    // blocks within them, so that the bytes around them are kept; they then read as zeros.
+    // Where the file system cannot, the space stays taken: this only spares the disk.
+    void Release(std::int64_t offset, std::int64_t length);
 
 private:
     int fd_ = -1;

@@ -62,6 +62,11 @@ public:
           size_(work.document.size()),
           breakSize_(work.filter.lineBreak.size()),
           skipped_(static_cast<std::size_t>(work.filter.column) - 1),
+          separator_(work.filter.keys != nullptr && work.filter.keys->ByFields()
+                         ? work.filter.keys->Separator()
+                         : std::string_view()),
+          keyEndKnown_(work.filter.keys == nullptr || work.filter.keys->ByFields() ||
+                       work.filter.keys->RunsToLineEnd()),
           from_(from),
           to_(to),
           kept_(kept),
@@ -178,32 +183,30 @@ private:
         return i == at;
     }
 
+    // Where the key of the line stands in the document; it begins past the line's end when
+    // the line is too short for it.
+    LineSpan KeyIn(LineSpan line) const {
+        if (work_.filter.keys == nullptr) return {line.start + std::min(skipped_, size_), line.end};
+        const std::string_view key =
+            work_.filter.keys->KeyOf(work_.document.substr(line.start, line.end - line.start));
+        const auto start = static_cast<std::size_t>(key.data() - work_.document.data());
+        return {start, start + key.size()};
+    }
+
     // Whether the search text may stand in the key with its piece found at `at`.
     bool HitMayMatch(std::size_t at, std::size_t length) {
         if (!MayBeKeyEdge(at, length)) return false;
-        const LineSpan line = LineAt(at);
-        const std::size_t keyStart = line.start + std::min(skipped_, size_);
-        if (at < keyStart || at + length > line.end) return false;
-        const std::size_t before = at - keyStart;
-        const std::size_t after = line.end - at - length;
-        const SearchBytes& search = work_.search;
-        const bool startsKey = before >= search.beforeMin && before <= search.beforeMax;
-        const bool endsKey = after >= search.afterMin && after <= search.afterMax;
-        switch (work_.filter.matchMode) {
-            case MatchMode::Prefix:
-                return startsKey && after >= search.afterMin;
-            case MatchMode::Suffix:
-                return endsKey && before >= search.beforeMin;
-            case MatchMode::Exact:
-                return startsKey && endsKey;
-            default:
-                return before >= search.beforeMin && after >= search.afterMin;
-        }
+        const LineSpan key = KeyIn(LineAt(at));
+        if (at < key.start || at + length > key.end) return false;
+        return PieceMayStandAt(work_.search, work_.filter.matchMode, at - key.start,
+                               key.end - at - length);
     }
 
-    // Whether, for a mode that ties the search text to the start or the end of the key, a line
+    // Whether, for a mode that ties the search text to the start or the end of the key, a key
     // can begin or end where the piece found at `at` puts it: a look at the bytes beside those
-    // places, before the line is looked for.
+    // places, before the line is looked for. A key by columns begins its columns into a line
+    // and ends with it (or where its last column does, which is not looked at); a field
+    // begins a line or follows a separator, and ends one or comes before a separator.
     bool MayBeKeyEdge(std::size_t at, std::size_t length) const {
         constexpr std::size_t MostPlaces = 16;
         const SearchBytes& search = work_.search;
@@ -215,21 +218,28 @@ private:
             const std::size_t earliest = at - std::min(at, skipped_ + search.beforeMax);
             bool any = false;
             for (std::size_t start = earliest; start <= latest && !any; ++start) {
-                any = start == 0 || (start >= breakSize_ && BreakAt(start - breakSize_));
+                any = start == 0 || (start >= breakSize_ && BreakAt(start - breakSize_)) ||
+                      (start >= separator_.size() && SeparatorAt(start - separator_.size()));
             }
             if (!any) return false;
         }
-        if ((mode == MatchMode::Suffix || mode == MatchMode::Exact) &&
+        if ((mode == MatchMode::Suffix || mode == MatchMode::Exact) && keyEndKnown_ &&
             search.afterMax - search.afterMin < MostPlaces) {
             const std::size_t earliest = at + length + search.afterMin;
             const std::size_t latest = std::min(size_, at + length + search.afterMax);
             bool any = false;
             for (std::size_t end = earliest; end <= latest && !any; ++end) {
-                any = end == size_ || BreakAt(end);
+                any = end == size_ || BreakAt(end) || SeparatorAt(end);
             }
             if (!any) return false;
         }
         return true;
+    }
+
+    // Whether the fields' separator stands at `at`, by its bytes alone (none: by columns).
+    bool SeparatorAt(std::size_t at) const {
+        return !separator_.empty() && at + separator_.size() <= size_ &&
+               std::memcmp(bytes_ + at, separator_.data(), separator_.size()) == 0;
     }
 
     // The line that holds the byte at `at`, or whose break holds it. The lines from run_ on
@@ -295,7 +305,8 @@ private:
     bool KeepsLine(std::string_view encoded) {
         const AnsiFilter& filter = work_.filter;
         if (!IsKnownMatchMode(filter.matchMode)) return true;
-        const std::string_view key = KeyBytesOf(encoded, filter.column);
+        const std::string_view key = filter.keys != nullptr ? filter.keys->KeyOf(encoded)
+                                                            : KeyBytesOf(encoded, filter.column);
         if (filter.searchText.empty() && filter.matchMode != MatchMode::Exact) {
             return key.empty() != filter.keepMatching;
         }
@@ -330,7 +341,7 @@ private:
         // from there to `at` are read in pairs when each pair is a character (else the line
         // is decided on its decoded key), and `at` begins one when they are even in number.
         const CodePage932& table = work_.table;
-        const std::size_t keyStart = line.start + skipped_;
+        const std::size_t keyStart = KeyIn(line).start;
         std::size_t from = at;
         while (from > keyStart && table.leadLength[bytes_[from - 1]] == 2) --from;
         if ((at - from) % 2 != 0) return false;
@@ -391,7 +402,9 @@ private:
     const unsigned char* bytes_;
     std::size_t size_;
     std::size_t breakSize_;
-    std::size_t skipped_;  // bytes of a line before its key
+    std::size_t skipped_;         // bytes of a line before its key, when cut by columns
+    std::string_view separator_;  // of the fields the key is cut by; empty: by columns
+    bool keyEndKnown_;            // a key ends its line or field
     std::size_t from_;
     std::size_t to_;
     KeptBytes& kept_;
@@ -435,20 +448,6 @@ bool MayStandInPattern(const CodePage932& table, unsigned lead, unsigned trail,
     return false;
 }
 
-// The places where the parts begin, each at a line start, and the document's end.
-std::vector<std::size_t> PartBounds(std::string_view document, std::string_view lineBreak,
-                                    std::size_t parts) {
-    std::vector<std::size_t> bounds = {0};
-    for (std::size_t part = 1; part < parts; ++part) {
-        const std::size_t aim = std::max(document.size() / parts * part, bounds.back());
-        const std::size_t at = document.find(lineBreak, aim);
-        if (at == std::string_view::npos) break;
-        if (at + lineBreak.size() > bounds.back()) bounds.push_back(at + lineBreak.size());
-    }
-    if (bounds.back() < document.size() || bounds.size() == 1) bounds.push_back(document.size());
-    return bounds;
-}
-
 }  // namespace
 
 void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
@@ -460,7 +459,7 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
     SearchBytes search = SearchBytesFor(filter.searchText);
     std::optional<OtherFormPairs> inPatterns;
     const OtherFormPairs* watched = &otherForms;
-    if (filter.keepMatching && filter.column == 1) {
+    if (filter.keepMatching && filter.column == 1 && filter.keys == nullptr) {
         watched = nullptr;
     } else if (filter.keepMatching) {
         inPatterns.emplace(table, [&](unsigned lead, unsigned trail) {
@@ -478,7 +477,7 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
         watched};
 
     const std::vector<std::size_t> bounds =
-        PartBounds(document, filter.lineBreak, PartsFor(document.size(), bytesPerPart));
+        PartsAtLineStarts(document, filter.lineBreak, PartsFor(document.size(), bytesPerPart));
     const std::size_t parts = bounds.size() - 1;
     std::vector<std::unique_ptr<KeptBytes>> kept;
     for (std::size_t part = 0; part < parts; ++part) {

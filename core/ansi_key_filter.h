@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/key_filter.h"
+#include "core/key_selection.h"
 
 namespace tavisk {
 
@@ -21,6 +22,11 @@ struct AnsiFilter {
     std::u16string_view searchText;
     MatchMode matchMode = MatchMode::Contains;
     bool keepMatching = true;  // ExtractMatches; DeleteMatches keeps the others
+    // When given, the key as the command-line tool's options cut it instead, columns `column`
+    // on or fields (then `column` is 1). Fields are cut in the bytes as they stand, which the
+    // separator splits as it does their encoded form only when it has no duplicate code
+    // (SplitsAsEncoded).
+    const KeySelection* keys = nullptr;
 };
 
 // Hands the kept lines to `write` in pieces, in order, each but the last line of a document

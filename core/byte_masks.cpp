@@ -3,6 +3,8 @@
 
 #include <bit>
 
+#include "core/byte_words.h"
+
 #if defined(TAVISK_SIMD_X86)
 #include <immintrin.h>
 #endif
@@ -55,7 +57,67 @@ template <class Equal>
     return {size, out};
 }
 
+// What a UTF-8 check reads of a block's bytes, a bit a byte. The leads are told apart only in a
+// block without a rarer byte, the only kind whose leads are read.
+struct Utf8Classes {
+    std::uint64_t nonAscii;      // 80 and up
+    std::uint64_t continuation;  // 80..BF
+    std::uint64_t leads;         // C0 and up: a lead that asks for a continuation byte
+    std::uint64_t longLeads;     // E0 and up: one that asks for two
+    std::uint64_t rarer;         // C0, C1, E0, ED, F0 and up; only whether it is 0 is read
+};
+
+// The check of whole blocks, with `classesOf`, which each level's version makes inline.
+template <class ClassesOf>
+[[gnu::always_inline]] inline ByteMasks::Utf8Blocks CheckUtf8BlocksWith(ClassesOf&& classesOf,
+                                                                        const unsigned char* p,
+                                                                        std::size_t size,
+                                                                        std::uint64_t pending) {
+    constexpr std::size_t Block = 64;
+    bool nonAscii = false;
+    std::size_t at = 0;
+    for (; size - at >= Block; at += Block) {
+        const Utf8Classes c = classesOf(p + at);
+        if (c.rarer != 0) break;
+        if ((pending | c.leads << 1 | c.longLeads << 2) != c.continuation) {
+            return {at, false, nonAscii, pending};
+        }
+        nonAscii = nonAscii || c.nonAscii != 0;
+        pending = c.leads >> (Block - 1) | c.longLeads >> (Block - 2);
+    }
+    return {at, true, nonAscii, pending};
+}
+
 namespace scalar {
+
+// The high bits of a word's eight bytes as eight bits, byte k's at bit k: each lands at bit 56
+// + k of the product, where no two of the product's terms meet.
+std::uint64_t PackHighBits(std::uint64_t highBits) {
+    return ((highBits >> 7) * 0x0102040810204080u) >> 56;
+}
+
+// Eight bytes at a time, each byte's traits in its high bit.
+Utf8Classes Utf8ClassesOf(const unsigned char* p) {
+    Utf8Classes classes{};
+    for (unsigned k = 0; k < 64; k += 8) {
+        const std::uint64_t w = LoadLittleEndian(p + k);
+        const std::uint64_t b7 = w & HighBits;
+        const std::uint64_t leads = b7 & (w << 1);
+        const std::uint64_t longLeads = leads & (w << 2);
+        classes.rarer |= (longLeads & (w << 3)) | MaybeEqual(w & 0xFEFEFEFEFEFEFEFEu, 0xC0) |
+                         MaybeEqual(w, 0xE0) | MaybeEqual(w, 0xED);
+        classes.nonAscii |= PackHighBits(b7) << k;
+        classes.continuation |= PackHighBits(b7 & ~(w << 1)) << k;
+        classes.leads |= PackHighBits(leads) << k;
+        classes.longLeads |= PackHighBits(longLeads) << k;
+    }
+    return classes;
+}
+
+ByteMasks::Utf8Blocks CheckUtf8Blocks(const unsigned char* p, std::size_t size,
+                                      std::uint64_t pending) {
+    return CheckUtf8BlocksWith(Utf8ClassesOf, p, size, pending);
+}
 
 std::uint64_t Equal64(const unsigned char* p, unsigned char byte) {
     return EachOf64(p, [&](unsigned char b) { return b == byte; });
@@ -143,6 +205,36 @@ ByteMasks::PlacesFound PlacesOf(const unsigned char* p, std::size_t size, std::s
     return PlacesOfWith(Equal64, p, size, from, pattern, offset, out, room);
 }
 
+// b >= floor, unsigned: the larger of the two is b.
+__m128i AtLeast(__m128i bytes, unsigned char floor) {
+    return _mm_cmpeq_epi8(_mm_max_epu8(bytes, Splat(floor)), bytes);
+}
+
+Utf8Classes Utf8ClassesOf(const unsigned char* p) {
+    Utf8Classes classes{};
+    for (unsigned k = 0; k < 64; k += 16) {
+        const __m128i bytes = Load(p + k);
+        const __m128i leads = AtLeast(bytes, 0xC0);
+        const __m128i longLeads = AtLeast(bytes, 0xE0);
+        const __m128i rarer = _mm_or_si128(
+            _mm_or_si128(AtLeast(bytes, 0xF0),
+                         _mm_cmpeq_epi8(_mm_and_si128(bytes, Splat(0xFE)), Splat(0xC0))),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, Splat(0xE0)), _mm_cmpeq_epi8(bytes, Splat(0xED))));
+        const std::uint64_t nonAscii = Bits(bytes, k);
+        classes.nonAscii |= nonAscii;
+        classes.leads |= Bits(leads, k);
+        classes.continuation |= nonAscii & ~Bits(leads, k);
+        classes.longLeads |= Bits(longLeads, k);
+        classes.rarer |= Bits(rarer, k);
+    }
+    return classes;
+}
+
+ByteMasks::Utf8Blocks CheckUtf8Blocks(const unsigned char* p, std::size_t size,
+                                      std::uint64_t pending) {
+    return CheckUtf8BlocksWith(Utf8ClassesOf, p, size, pending);
+}
+
 }  // namespace sse2
 
 namespace avx2 {
@@ -203,6 +295,33 @@ namespace avx2 {
     return PlacesOfWith(Equal64, p, size, from, pattern, offset, out, room);
 }
 
+[[gnu::target("avx2")]] __m256i AtLeast(__m256i bytes, unsigned char floor) {
+    return _mm256_cmpeq_epi8(_mm256_max_epu8(bytes, Splat(floor)), bytes);
+}
+
+[[gnu::target("avx2")]] __m256i Rarer(__m256i bytes) {
+    return _mm256_or_si256(
+        _mm256_or_si256(AtLeast(bytes, 0xF0),
+                        _mm256_cmpeq_epi8(_mm256_and_si256(bytes, Splat(0xFE)), Splat(0xC0))),
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, Splat(0xE0)),
+                        _mm256_cmpeq_epi8(bytes, Splat(0xED))));
+}
+
+[[gnu::target("avx2")]] Utf8Classes Utf8ClassesOf(const unsigned char* p) {
+    const __m256i low = Load(p);
+    const __m256i high = Load(p + 32);
+    const std::uint64_t nonAscii = Bits(low, high);
+    const std::uint64_t leads = Bits(AtLeast(low, 0xC0), AtLeast(high, 0xC0));
+    return {nonAscii, nonAscii & ~leads, leads, Bits(AtLeast(low, 0xE0), AtLeast(high, 0xE0)),
+            Bits(Rarer(low), Rarer(high))};
+}
+
+[[gnu::target("avx2")]] ByteMasks::Utf8Blocks CheckUtf8Blocks(const unsigned char* p,
+                                                              std::size_t size,
+                                                              std::uint64_t pending) {
+    return CheckUtf8BlocksWith(Utf8ClassesOf, p, size, pending);
+}
+
 }  // namespace avx2
 
 namespace avx512 {
@@ -243,6 +362,23 @@ namespace avx512 {
     return PlacesOfWith(Equal64, p, size, from, pattern, offset, out, room);
 }
 
+[[gnu::target("avx512bw")]] Utf8Classes Utf8ClassesOf(const unsigned char* p) {
+    const __m512i bytes = _mm512_loadu_si512(p);
+    const std::uint64_t nonAscii = _mm512_movepi8_mask(bytes);
+    const std::uint64_t leads = _mm512_cmpge_epu8_mask(bytes, Splat(0xC0));
+    const std::uint64_t rarer =
+        _mm512_cmpge_epu8_mask(bytes, Splat(0xF0)) |
+        _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, Splat(0xFE)), Splat(0xC0)) |
+        _mm512_cmpeq_epi8_mask(bytes, Splat(0xE0)) | _mm512_cmpeq_epi8_mask(bytes, Splat(0xED));
+    return {nonAscii, nonAscii & ~leads, leads, _mm512_cmpge_epu8_mask(bytes, Splat(0xE0)), rarer};
+}
+
+[[gnu::target("avx512bw")]] ByteMasks::Utf8Blocks CheckUtf8Blocks(const unsigned char* p,
+                                                                  std::size_t size,
+                                                                  std::uint64_t pending) {
+    return CheckUtf8BlocksWith(Utf8ClassesOf, p, size, pending);
+}
+
 }  // namespace avx512
 #endif
 
@@ -252,7 +388,8 @@ ByteMasks::ByteMasks(SimdLevel level)
     : equal_(scalar::Equal64),
       inRanges_(scalar::InRanges64),
       anyOf_(scalar::AnyOf64),
-      placesOf_(scalar::PlacesOf) {
+      placesOf_(scalar::PlacesOf),
+      checkUtf8Blocks_(scalar::CheckUtf8Blocks) {
 #if defined(TAVISK_SIMD_X86)
     switch (level) {
         case SimdLevel::Scalar:
@@ -262,18 +399,21 @@ ByteMasks::ByteMasks(SimdLevel level)
             inRanges_ = sse2::InRanges64;
             anyOf_ = sse2::AnyOf64;
             placesOf_ = sse2::PlacesOf;
+            checkUtf8Blocks_ = sse2::CheckUtf8Blocks;
             break;
         case SimdLevel::Avx2:
             equal_ = avx2::Equal64;
             inRanges_ = avx2::InRanges64;
             anyOf_ = avx2::AnyOf64;
             placesOf_ = avx2::PlacesOf;
+            checkUtf8Blocks_ = avx2::CheckUtf8Blocks;
             break;
         case SimdLevel::Avx512:
             equal_ = avx512::Equal64;
             inRanges_ = avx512::InRanges64;
             anyOf_ = avx512::AnyOf64;
             placesOf_ = avx512::PlacesOf;
+            checkUtf8Blocks_ = avx512::CheckUtf8Blocks;
             break;
     }
 #else

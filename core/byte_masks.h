@@ -50,6 +50,26 @@ public:
         return placesOf_(p, size, from, pattern, offset, out, room);
     }
 
+    // How far a UTF-8 check of whole blocks of 64 bytes from p got. Blocks of ASCII,
+    // continuation bytes and the lead bytes C2..DF, E1..EC, EE and EF are checked: each lead
+    // asks for one continuation byte after it (two for E1 and up), and a block is valid when its
+    // continuation bytes are exactly those asked for. A bit of `pending` marks a byte of the next
+    // block that is asked for (bit 0 for its first byte, bit 1 for its second).
+    struct Utf8Blocks {
+        // Where the first block that is not valid, or holds another byte, begins; or the end of
+        // the last whole block.
+        std::size_t stop;
+        bool valid;             // false when the block at `stop` is not valid
+        bool nonAscii;          // some byte before `stop` is 0x80 or above
+        std::uint64_t pending;  // what the blocks before `stop` ask of the block there
+    };
+    // Checks the whole blocks of p[0 .. size), the first of which the bytes before p ask
+    // `pending` of, in one call of the level's version.
+    Utf8Blocks CheckUtf8Blocks(const unsigned char* p, std::size_t size,
+                               std::uint64_t pending) const {
+        return checkUtf8Blocks_(p, size, pending);
+    }
+
 private:
     using Equal = std::uint64_t (*)(const unsigned char*, unsigned char);
     using InRanges = std::uint64_t (*)(const unsigned char*, const ByteRange*, std::size_t);
@@ -61,6 +81,9 @@ private:
                                              std::string_view, std::size_t, std::size_t*,
                                              std::size_t);
     PlacesOfFunction placesOf_;
+    using CheckUtf8BlocksFunction = Utf8Blocks (*)(const unsigned char*, std::size_t,
+                                                   std::uint64_t);
+    CheckUtf8BlocksFunction checkUtf8Blocks_;
 };
 
 // The masks of ChosenSimdLevel(), made once.

@@ -6,6 +6,7 @@
 // of a UTF-8 sequence is below 0x80. So the two splits agree line for line.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -41,10 +42,26 @@ public:
     // Where line i's entry is held, for a prefetch.
     const void* EntryOf(std::size_t i) const { return &starts_[i]; }
 
+    // Where each line's key from cell column `column` begins in its line, when the split found
+    // them (SplitUtf8Lines), 4 bytes a line: an offset, NoKeyStart or FarKeyStart; empty
+    // otherwise, or for another column.
+    static constexpr std::uint32_t NoKeyStart = 0xFFFFFFFF;       // the key is empty
+    static constexpr std::uint32_t FarKeyStart = NoKeyStart - 1;  // too far in to be held
+    std::span<const std::uint32_t> KeyStarts(std::int32_t column) const {
+        return column == keyColumn_ ? std::span<const std::uint32_t>(keyStarts_)
+                                    : std::span<const std::uint32_t>();
+    }
+    void SetKeyStarts(std::int32_t column, std::vector<std::uint32_t> keyStarts) {
+        keyColumn_ = column;
+        keyStarts_ = std::move(keyStarts);
+    }
+
 private:
     std::vector<std::size_t> starts_;
     std::size_t breakSize_;
     bool breakAdded_;
+    std::int32_t keyColumn_ = 0;
+    std::vector<std::uint32_t> keyStarts_;
 };
 
 // The lines of the document's text, which begins at `textStart` (after a byte-order mark),
@@ -52,10 +69,27 @@ private:
 DocumentLines SplitDocumentLines(std::string_view document, LineBreak lineBreak = LineBreak::CrLf,
                                  std::size_t textStart = 0, std::size_t parts = 0);
 
+// The lines of a UTF-8 document's text as SplitDocumentLines finds them, with where each
+// line's key from cell column `column` begins (Utf8KeyBytesOf), found while the line's bytes
+// are at hand from the split.
+DocumentLines SplitUtf8Lines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
+                             std::int32_t column, std::size_t parts = 0);
+
+// Where each of `parts` parts of `text` begins, and at the end text.size(): every part but the
+// last ends just after a break, so that no line lies across two parts; a part may be empty.
+// With `parts` 0, as many as pay.
+std::vector<std::size_t> PartsEndingAtBreaks(std::string_view text, LineBreak lineBreak,
+                                             std::size_t parts = 0);
+
 // The records of the document's text, which begins at `textStart`, each ended by one NUL
 // byte instead of a line break: the same table, with NUL in the place of the break.
 inline constexpr std::string_view RecordEnd{"\0", 1};
 DocumentLines SplitRecords(std::string_view document, std::size_t textStart = 0);
+
+// Where `parts` parts of the lines begin, each at a line start after a break, and the
+// document's end: at least one part, fewer when the lines are too few.
+std::vector<std::size_t> PartsAtLineStarts(std::string_view document, std::string_view lineBreak,
+                                           std::size_t parts);
 
 // Where the key of a line stands in its document: a part of the line.
 // Left unset when made without a value, so that a table of millions of them is first written

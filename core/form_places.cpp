@@ -15,7 +15,11 @@ constexpr std::size_t MostAhead = std::size_t{1} << 16;
 }  // namespace
 
 FormPlaces::FormPlaces(std::string_view text, const std::vector<std::string>& forms)
-    : text_(text), forms_(forms), events_(forms, nullptr, CodePage932Table()) {}
+    : text_(text),
+      forms_(forms),
+      eventsTellForms_(std::all_of(forms.begin(), forms.end(),
+                                   [](const std::string& form) { return form.size() <= 2; })),
+      events_(forms, nullptr, CodePage932Table()) {}
 
 bool FormPlaces::StandsAt(const char* p) const {
     const std::size_t readable = static_cast<std::size_t>(text_.data() + text_.size() - p);
@@ -69,7 +73,7 @@ const char* FormPlaces::Next(const char* from, const char* limit) {
         }
         const char* const place = block_ + std::countr_zero(after);
         if (place >= limit) return nullptr;
-        if (StandsAt(place)) return place;
+        if (eventsTellForms_ || StandsAt(place)) return place;
         from = place + 1;
     }
     return nullptr;

@@ -30,6 +30,8 @@ private:
 
     std::string_view text_;
     const std::vector<std::string>& forms_;
+    // Every form is one or two bytes, which an event tells whole: no place needs a look.
+    bool eventsTellForms_;
     ByteEvents events_;
     // No event stands in [clearFrom_, block_); the events of the 64 places from block_ on are
     // mask_. Past them nothing is known.

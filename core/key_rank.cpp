@@ -76,9 +76,10 @@ static_assert(sizeof(Item) == 12);
 
 // Items of equal codes stay in the order of their keys, which is the order of the keys in
 // memory: a group of a million copies of a few keys is then read front to back, not at random.
-bool CodeThenKeyLess(const Item& x, const Item& y) {
+// A function object, not a function, so that the sorts inline it.
+constexpr auto CodeThenKeyLess = [](const Item& x, const Item& y) {
     return x.code < y.code || (x.code == y.code && x.key < y.key);
-}
+};
 
 // Whether two keys are the same bytes, and an order that puts copies of one text side by side:
 // by bytes, many times faster than comparing code unit by code unit.
@@ -88,6 +89,21 @@ bool SameBytes(std::string_view a, std::string_view b) {
 bool ByBytesLess(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return a.size() < b.size();
     return std::memcmp(a.data(), b.data(), a.size()) < 0;
+}
+
+// How many bytes two keys begin with alike, compared eight at a time.
+std::size_t CommonHead(std::string_view a, std::string_view b) {
+    const std::size_t both = std::min(a.size(), b.size());
+    std::size_t at = 0;
+    for (; at + 8 <= both; at += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a.data() + at, 8);
+        std::memcpy(&y, b.data() + at, 8);
+        if (x != y) break;
+    }
+    while (at < both && a[at] == b[at]) ++at;
+    return at;
 }
 
 constexpr std::size_t Buckets = 0x10000;  // by the first primary
@@ -113,13 +129,14 @@ inline std::uint32_t ResumeAfter(std::size_t place) {
 // A code of the key's primaries from the `skip`-th on, `wanted` of them at most, after the one
 // put in *lead when `lead` is given (CodeBuilder), or NoCode when the table cannot weigh as much
 // of the key as the code needs. skip = 0 with a lead gives its bucket and prefix code. With
-// `resume`, the reading starts where *resume says (ResumeAfter) and *resume is set to where the
-// next code's reading goes on.
+// `resume`, the reading starts where *resume says (ResumeAfter), passing over that character's
+// primary and `passOver` more, and *resume is set to where the next code's reading goes on.
 std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
                           std::size_t skip = 0, int wanted = PrimariesPerCode,
-                          std::uint16_t* lead = nullptr, std::uint32_t* resume = nullptr) {
+                          std::uint16_t* lead = nullptr, std::uint32_t* resume = nullptr,
+                          std::size_t passOver = 0) {
     const bool resuming = resume != nullptr && *resume != FromTheStart;
-    CodeBuilder code(resuming ? 1 : skip, wanted, lead);
+    CodeBuilder code(resuming ? 1 + passOver : skip, wanted, lead);
     for (std::size_t at = resuming ? *resume - 1 : 0; at < key.size(); ++at) {
         const std::uint32_t single = table.SingleElement(key[at]);
         if (single == CollationTable::NotSingle) {
@@ -142,24 +159,29 @@ std::uint64_t PrimaryCode(const CollationTable& table, std::u16string_view key,
 // The keys as the ranking reads them. `Bytes` is what copies of one text share: equal bytes
 // are equal texts (different bytes may still be one text, which only costs a comparison).
 // `Text` is the key's text, which a key set that does not hold it decodes into `scratch`.
-// `PrefixCode` is PrimaryCode of the key's text. `PrefetchEntry` and then `PrefetchBytes`
-// prefetch what reading the key will need; `FirstByte` reads the first byte of a key that is
-// not empty, which brings it in as a prefetch does, but also where the key's page is not in
-// the processor's address cache, where a prefetch may be dropped.
+// `PrefixCode` is PrimaryCode of the key's text. `BytesRead` is how many of a key's `Bytes` a
+// reading that left `resume` after a character (ResumeAfter) may have looked at: a key that
+// begins with as many of the same bytes is read alike so far. `PrefetchEntry` and then
+// `PrefetchBytes` prefetch what reading the key will need; `FirstByte` reads the first byte of a
+// key that is not empty, which brings it in as a prefetch does, but also where the key's page is
+// not in the processor's address cache, where a prefetch may be dropped.
+std::string_view BytesOfView(std::u16string_view key) {
+    return {reinterpret_cast<const char*>(key.data()), key.size() * sizeof(char16_t)};
+}
+
 class HeldKeys {
 public:
     explicit HeldKeys(std::span<const std::u16string_view> keys) : keys_(keys) {}
     std::size_t Count() const { return keys_.size(); }
     bool Empty(std::size_t i) const { return keys_[i].empty(); }
-    std::string_view Bytes(std::size_t i) const {
-        return {reinterpret_cast<const char*>(keys_[i].data()), keys_[i].size() * sizeof(char16_t)};
-    }
+    std::string_view Bytes(std::size_t i) const { return BytesOfView(keys_[i]); }
     std::u16string_view Text(std::size_t i, std::u16string&) const { return keys_[i]; }
     std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
                              int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr,
-                             std::uint32_t* resume = nullptr) const {
-        return PrimaryCode(table, keys_[i], skip, wanted, lead, resume);
+                             std::uint32_t* resume = nullptr, std::size_t passOver = 0) const {
+        return PrimaryCode(table, keys_[i], skip, wanted, lead, resume, passOver);
     }
+    static std::size_t BytesRead(std::uint32_t resume) { return resume * sizeof(char16_t); }
     void PrefetchEntry(std::size_t i) const { Prefetch(&keys_[i]); }
     void PrefetchBytes(std::size_t i) const { Prefetch(keys_[i].data()); }
     unsigned char FirstByte(std::size_t i) const {
@@ -212,39 +234,82 @@ bool ByBytesLess(const MarkedBytes& a, const MarkedBytes& b) {
     if (a.shifted != b.shifted) return b.shifted;
     return ByBytesLess(a.bytes, b.bytes);
 }
+// A shifted key's text is not its view's: its bytes are taken as alike with none.
+std::size_t CommonHead(const MarkedBytes& a, const MarkedBytes& b) {
+    return a.shifted || b.shifted ? 0 : CommonHead(a.bytes, b.bytes);
+}
 
-// Keys held as views of their lines, some of them shifted keys, whose text is made in
-// `scratch` when it is read. Equal views of two shifted keys are equal texts.
+// Where a key set finds the view of each key: views held (HeldViews), or places in a text
+// (PlacedViews).
+class HeldViews {
+public:
+    explicit HeldViews(std::span<const std::u16string_view> keys) : keys_(keys) {}
+    std::size_t size() const { return keys_.size(); }
+    std::u16string_view operator[](std::size_t i) const { return keys_[i]; }
+    void PrefetchEntry(std::size_t i) const { Prefetch(&keys_[i]); }
+
+private:
+    std::span<const std::u16string_view> keys_;
+};
+
+class PlacedViews {
+public:
+    explicit PlacedViews(const PlacedKeys& keys) : keys_(keys) {}
+    std::size_t size() const { return keys_.starts.size(); }
+    std::u16string_view operator[](std::size_t i) const {
+        const std::size_t start = keys_.starts[i];
+        const char16_t* const from = start <= keys_.text.size()
+                                         ? keys_.text.data() + start
+                                         : keys_.other.data() + (start - keys_.text.size() - 1);
+        return {from, keys_.lengths[i]};
+    }
+    void PrefetchEntry(std::size_t i) const {
+        Prefetch(&keys_.starts[i]);
+        Prefetch(&keys_.lengths[i]);
+    }
+
+private:
+    const PlacedKeys& keys_;
+};
+
+// Keys of which some are shifted keys, whose text is made in `scratch` when it is read. Equal
+// views of two shifted keys are equal texts.
+template <typename Views>
 class ShiftedKeySet {
 public:
-    explicit ShiftedKeySet(const HeldShiftedKeys& keys) : keys_(keys) {}
-    std::size_t Count() const { return keys_.keys.size(); }
-    bool Empty(std::size_t i) const { return keys_.keys[i].empty(); }
-    MarkedBytes Bytes(std::size_t i) const { return {held_.Bytes(i), Shifted(i)}; }
+    ShiftedKeySet(Views views, const std::vector<bool>& shifted, std::size_t first)
+        : views_(views), shifted_(shifted), first_(first) {}
+    std::size_t Count() const { return views_.size(); }
+    bool Empty(std::size_t i) const { return views_[i].empty(); }
+    MarkedBytes Bytes(std::size_t i) const { return {BytesOfView(views_[i]), Shifted(i)}; }
     std::u16string_view Text(std::size_t i, std::u16string& scratch) const {
-        if (!Shifted(i)) return keys_.keys[i];
+        if (!Shifted(i)) return views_[i];
         scratch.clear();
-        AppendShiftedKey(keys_.keys[i], scratch);
+        AppendShiftedKey(views_[i], scratch);
         return scratch;
     }
     std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
                              int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr,
-                             std::uint32_t* resume = nullptr) const {
+                             std::uint32_t* resume = nullptr, std::size_t passOver = 0) const {
         thread_local std::u16string scratch;  // the parts of the work run on several threads
-        return PrimaryCode(table, Text(i, scratch), skip, wanted, lead, resume);
+        return PrimaryCode(table, Text(i, scratch), skip, wanted, lead, resume, passOver);
     }
-    void PrefetchEntry(std::size_t i) const { held_.PrefetchEntry(i); }
-    void PrefetchBytes(std::size_t i) const { held_.PrefetchBytes(i); }
-    unsigned char FirstByte(std::size_t i) const { return held_.FirstByte(i); }
+    static std::size_t BytesRead(std::uint32_t resume) { return HeldKeys::BytesRead(resume); }
+    void PrefetchEntry(std::size_t i) const { views_.PrefetchEntry(i); }
+    void PrefetchBytes(std::size_t i) const { Prefetch(views_[i].data()); }
+    unsigned char FirstByte(std::size_t i) const {
+        return static_cast<unsigned char>(views_[i].front());
+    }
 
 private:
     bool Shifted(std::size_t i) const {
-        const std::size_t at = keys_.first + i;
-        return at < keys_.shifted.size() && keys_.shifted[at];
+        const std::size_t at = first_ + i;
+        return at < shifted_.size() && shifted_[at];
     }
 
-    const HeldShiftedKeys& keys_;
-    HeldKeys held_{keys_.keys};
+    Views views_;
+    const std::vector<bool>& shifted_;
+    std::size_t first_;
 };
 
 // Keys as the bytes of their lines: a key is decoded each time its text is needed, which for
@@ -267,10 +332,10 @@ public:
     }
     // Decodes one character at a time, as far as the code needs: for most keys a few
     // characters, where decoding the key whole would read all of it. The code is PrimaryCode's
-    // of the decoded key, NoCode included; `resume` as PrimaryCode's, in bytes.
+    // of the decoded key, NoCode included; `resume` and `passOver` as PrimaryCode's, in bytes.
     std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
                              int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr,
-                             std::uint32_t* resume = nullptr) const {
+                             std::uint32_t* resume = nullptr, std::size_t passOver = 0) const {
         const std::string_view key = Bytes(i);
         const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
         // The last byte is looked up on its own.
@@ -278,7 +343,7 @@ public:
             return std::size_t{in[at]} << 8 | (at + 1 < key.size() ? in[at + 1] : 0);
         };
         const bool resuming = resume != nullptr && *resume != FromTheStart;
-        CodeBuilder code(resuming ? 1 : skip, wanted, lead);
+        CodeBuilder code(resuming ? 1 + passOver : skip, wanted, lead);
         const auto add = [&](const TableElement& e) { return code.Add(e.primary); };
         // Reading on from a character of one element, which the fast path takes whatever
         // stands before it.
@@ -313,6 +378,8 @@ public:
         return code.Code();  // the whole key, with fewer primaries than the code holds
     }
 
+    // The pair of bytes of the character read last: its byte and the next.
+    static std::size_t BytesRead(std::uint32_t resume) { return std::size_t{resume} + 1; }
     void PrefetchEntry(std::size_t i) const {
         Prefetch(keys_.spans.empty() ? keys_.lines.EntryOf(i) : &keys_.spans[i]);
     }
@@ -350,22 +417,26 @@ struct KeyParts {
 
 // Keys of UTF-8 lines, read from their bytes as BytesOfKeys reads code page 932 keys: one
 // character at a time, as far as the code needs, never decoded into storage of their own. Where
-// each key begins in its line is found once: the cells before the column take reading every
-// character before it. Keys given as spans are where the spans say.
+// each key begins in its line is found once, by the split when it was asked to
+// (SplitUtf8Lines), else here: the cells before the column take reading every character
+// before it. Keys given as spans are where the spans say.
 class Utf8BytesOfKeys {
 public:
     explicit Utf8BytesOfKeys(const Utf8Keys& keys) : keys_(keys) {
         // Every key begins its line, or where its span does.
         if (keys_.column == 1 || !keys_.spans.empty()) return;
+        keyStart_ = keys_.lines.KeyStarts(keys_.column).data();
+        if (keyStart_ != nullptr) return;
         const std::size_t count = Count();
-        keyStart_ = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+        found_ = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+        keyStart_ = found_.get();
         const KeyParts parts{count, PartsFor(count, KeysPerPart)};
         RunParts(parts.count, [&](std::size_t part) {
             for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
                 const std::string_view line = Line(i);
                 const std::string_view key = Utf8KeyBytesOf(line, keys_.column);
                 const auto start = static_cast<std::size_t>(key.data() - line.data());
-                keyStart_[i] = key.empty() ? NoKey : start < FarKey ? start : FarKey;
+                found_[i] = key.empty() ? NoKey : start < FarKey ? start : FarKey;
             }
         });
     }
@@ -389,17 +460,17 @@ public:
         const char16_t* const end = DecodeUtf8Into(bytes, scratch.data());
         return {scratch.data(), static_cast<std::size_t>(end - scratch.data())};
     }
-    // PrimaryCode's code of the decoded key, NoCode included; `resume` as PrimaryCode's, in
-    // bytes. A character of one element is weighed by its unit's element; any other, by the
-    // table's visit of its units (two for a character beyond U+FFFF), as Visit weighs them in
-    // the decoded text.
+    // PrimaryCode's code of the decoded key, NoCode included; `resume` and `passOver` as
+    // PrimaryCode's, in bytes. A character of one element is weighed by its unit's element; any
+    // other, by the table's visit of its units (two for a character beyond U+FFFF), as Visit weighs
+    // them in the decoded text.
     std::uint64_t PrefixCode(const CollationTable& table, std::size_t i, std::size_t skip,
                              int wanted = PrimariesPerCode, std::uint16_t* lead = nullptr,
-                             std::uint32_t* resume = nullptr) const {
+                             std::uint32_t* resume = nullptr, std::size_t passOver = 0) const {
         const std::string_view key = Bytes(i);
         const auto* const in = reinterpret_cast<const unsigned char*>(key.data());
         const bool resuming = resume != nullptr && *resume != FromTheStart;
-        CodeBuilder code(resuming ? 1 : skip, wanted, lead);
+        CodeBuilder code(resuming ? 1 + passOver : skip, wanted, lead);
         const auto add = [&](const TableElement& e) { return code.Add(e.primary); };
         // Reading on from a character of one element, which is weighed alike after anything.
         std::size_t at = resuming ? *resume - 1 : 0;
@@ -437,6 +508,8 @@ public:
         return code.Code();  // the whole key, with fewer primaries than the code holds
     }
 
+    // The character read last, of which up to four bytes were looked at.
+    static std::size_t BytesRead(std::uint32_t resume) { return std::size_t{resume} + 3; }
     void PrefetchEntry(std::size_t i) const {
         Prefetch(keys_.spans.empty() ? keys_.lines.EntryOf(i) : &keys_.spans[i]);
     }
@@ -447,8 +520,8 @@ public:
 
 private:
     // A key's start in its line, or these: no key, or one too far into the line to be held.
-    static constexpr std::uint32_t NoKey = std::numeric_limits<std::uint32_t>::max();
-    static constexpr std::uint32_t FarKey = NoKey - 1;
+    static constexpr std::uint32_t NoKey = DocumentLines::NoKeyStart;
+    static constexpr std::uint32_t FarKey = DocumentLines::FarKeyStart;
 
     std::string_view Line(std::size_t i) const {
         return keys_.document.substr(keys_.lines.Start(i), keys_.lines.Length(i));
@@ -462,7 +535,8 @@ private:
     }
 
     const Utf8Keys& keys_;
-    std::unique_ptr<std::uint32_t[]> keyStart_;
+    const std::uint32_t* keyStart_ = nullptr;  // null when every key begins its line
+    std::unique_ptr<std::uint32_t[]> found_;   // the starts, when found here
 };
 
 // What a comparison of the key looks at: its primaries, a zero, its secondaries; false when
@@ -643,13 +717,13 @@ public:
           parallelFrom_(parallelFrom) {}
 
     // Ranks items sorted by their codes, a run of equal codes at a time (Rank), from `next` on,
-    // and returns the number of ranks used. Their primaries before the `level`-th code are
-    // known to be equal, `depth` groups hold them (Rank).
-    std::uint32_t RankRuns(std::span<Item> items, std::uint32_t next, std::size_t level,
+    // and returns the number of ranks used. Their primaries before the code, the `known` after
+    // their bucket's first, are known to be equal, `depth` groups hold them (Rank).
+    std::uint32_t RankRuns(std::span<Item> items, std::uint32_t next, std::size_t known,
                            std::size_t depth) {
         if (threads_ > 1 && items.size() >= parallelFrom_) {
             const std::vector<std::size_t> from = SharedRuns(items);
-            if (!from.empty()) return RankRunsOnThreads(items, from, next, level, depth);
+            if (!from.empty()) return RankRunsOnThreads(items, from, next, known, depth);
         }
         // The keys of the groups lie all over the document: they are asked for well ahead,
         // across the groups.
@@ -664,7 +738,7 @@ public:
                 run->code = next + used++;
             } else {
                 ahead.Next(static_cast<std::size_t>(run - items.begin()));
-                used += Rank({run, runEnd}, next + used, level, depth);
+                used += Rank({run, runEnd}, next + used, known, depth);
             }
             run = runEnd;
         }
@@ -672,9 +746,10 @@ public:
     }
 
     // Gives the items their ranks (in place of their codes) from `next` on and returns the
-    // number of ranks used. The keys' primaries before the `level`-th code (their bucket's first)
-    // are known to be equal; `depth` groups, each split from the one before, hold them.
-    std::uint32_t Rank(std::span<Item> items, std::uint32_t next, std::size_t level,
+    // number of ranks used. The keys' primaries before their code (their bucket's first and
+    // `known` more) are known to be equal; `depth` groups, each split from the one before, hold
+    // them.
+    std::uint32_t Rank(std::span<Item> items, std::uint32_t next, std::size_t known,
                        std::size_t depth) {
         const auto first = keys_.Bytes(items.front().key);
         if (ForEachAhead(items,
@@ -686,9 +761,9 @@ public:
         // Keys that share a long head agree on code after code: those codes are passed by,
         // each key read once as far as they agree, with nothing sorted.
         if (depth < MaxDepth && (items.front().code & 0xFFFF) != 0 &&
-            CodeWhereTheyDisagree(items, level)) {
+            CodeWhereTheyDisagree(items, known)) {
             sorter_.Sort(items, items.size() >= parallelFrom_ ? threads_ : 1);
-            return RankRuns(items, next, level + 1, depth + 1);
+            return RankRuns(items, next, known + PrimariesPerCode, depth + 1);
         }
         // In a large group, copies of one text side by side, so that each different text is
         // weighed once; a small group is weighed key by key.
@@ -763,14 +838,14 @@ private:
     // RankRuns with each share of the runs ranked by a thread of its own, from 0; then the
     // shares' ranks move up past those before them.
     std::uint32_t RankRunsOnThreads(std::span<Item> items, const std::vector<std::size_t>& from,
-                                    std::uint32_t next, std::size_t level, std::size_t depth) {
+                                    std::uint32_t next, std::size_t known, std::size_t depth) {
         const auto share = [&](std::size_t t) {
             return items.subspan(from[t], from[t + 1] - from[t]);
         };
         std::vector<std::uint32_t> used(threads_);
         RunParts(threads_, [&](std::size_t t) {
             TieRanker ranker(keys_, table_, collator_, resume_);
-            used[t] = ranker.RankRuns(share(t), 0, level, depth);
+            used[t] = ranker.RankRuns(share(t), 0, known, depth);
         });
         std::vector<std::uint32_t> base(threads_ + 1, next);
         for (std::size_t t = 0; t < threads_; ++t) base[t + 1] = base[t] + used[t];
@@ -780,79 +855,131 @@ private:
         return base[threads_] - next;
     }
 
-    // The `level`-th code of the item's key, read on from where the one before ended.
-    std::uint64_t NextCode(const Item& item, std::size_t level) const {
-        return keys_.PrefixCode(table_, item.key, 1 + level * PrimariesPerCode, PrimariesPerCode,
-                                nullptr, &resume_[item.key]);
+    // The code of the item's key from the primary after the first `known` past its bucket's on,
+    // read on from where the reading of the key stands: after the first `known - passOver`.
+    std::uint64_t NextCode(const Item& item, std::size_t known, std::size_t passOver = 0) const {
+        return keys_.PrefixCode(table_, item.key, 1 + known, PrimariesPerCode, nullptr,
+                                &resume_[item.key], passOver);
     }
 
-    // How the keys of some items agree with the first one's codes from a level on.
+    // How the keys of some items agree with the first one's codes from a primary on.
     struct Agreement {
         bool weighed = true;  // false: the table cannot weigh a key as far as it was read
         std::vector<std::uint64_t> pattern;  // the first key's codes, as far as `disagree`
-        std::size_t disagree = 0;   // the first code in which some key differs, else the last
-        std::size_t lastMoved = 0;  // the key that last moved `disagree` nearer
+        std::size_t disagree = 0;     // the first code in which some key differs, else the last
+        std::size_t lastMoved = 0;    // the key that last moved `disagree` nearer
+        std::uint64_t differing = 0;  // the bits in which keys' codes there differ from the first's
     };
 
-    // The first key's codes from the `level`-th on are the pattern. Each key is read code by
-    // code while it agrees with them, up to the first code in which some key read before did
-    // not, or up to the pattern's last code that holds primaries: a key is read once, as far as
-    // it needs. The keys from `lastMoved` on then hold their codes there; those before it agree
+    // The first key's codes from the primary after the first `known` on are the pattern. Each
+    // key is read code by code while it agrees with them, up to the first code in which some
+    // key read before did not, or up to the pattern's last code that holds primaries: a key is
+    // read once, as far as it needs. The keys from `lastMoved` on then hold their codes there,
+    // and before[k] where the reading of items[k] stood before that code; those before it agree
     // with the pattern there, and were read further.
-    Agreement FindAgreement(std::span<Item> items, std::size_t level) const {
+    Agreement FindAgreement(std::span<Item> items, std::span<std::uint32_t> before,
+                            std::size_t known) const {
         Agreement found;
         std::vector<std::uint64_t>& codes = found.pattern;
         std::size_t last = std::numeric_limits<std::size_t>::max();
+        // A key whose reading stands where the first one's stood, and that begins with the
+        // bytes that the first one's reading has looked at by the end of a code, has that code
+        // too, and its reading goes on where the first one's does: it is not read itself.
+        const Item& front = items.front();
+        const std::uint32_t frontFrom = resume_[front.key];
+        const auto frontBytes = keys_.Bytes(front.key);
+        constexpr std::size_t Unknown = std::numeric_limits<std::size_t>::max();
+        std::vector<std::size_t> through;  // the bytes looked at by the end of each code
+        std::vector<std::uint32_t> after;  // where the first key's reading stood then
         const auto pattern = [&](std::size_t at) {
             while (codes.size() <= at) {
-                codes.push_back(NextCode(items.front(), level + codes.size()));
+                codes.push_back(NextCode(front, known + PrimariesPerCode * codes.size()));
                 if (codes.back() == NoCode) return NoCode;
                 if ((codes.back() & 0xFFFF) == 0) last = std::min(last, codes.size() - 1);
+                // A code that ended the key, or whose last character was read with others,
+                // tells nothing of the bytes.
+                const std::uint32_t stands = resume_[front.key];
+                through.push_back((codes.back() & 0xFFFF) != 0 && stands != FromTheStart
+                                      ? keys_.BytesRead(stands)
+                                      : Unknown);
+                after.push_back(stands);
             }
             return codes[at];
         };
         found.disagree = last;
         std::size_t& disagree = found.disagree;
-        found.weighed = pattern(0) != NoCode && ForEachAhead(items.subspan(1), [&](Item& i) {
-                            for (std::size_t at = 0;; ++at) {
-                                const std::uint64_t code = NextCode(i, level + at);
-                                const std::uint64_t expected = pattern(at);
-                                if (code == NoCode || expected == NoCode) return false;
-                                disagree = std::min(disagree, last);
-                                const bool differs = code != expected;
-                                if (differs && at < disagree) {
-                                    disagree = at;
-                                    found.lastMoved = static_cast<std::size_t>(&i - items.data());
-                                }
-                                if (differs || at == disagree) {
-                                    i.code = code;
-                                    return true;
-                                }
-                            }
-                        });
+        const auto readKey = [&](Item& i) {
+            const auto k = static_cast<std::size_t>(&i - items.data());
+            const std::size_t alike =
+                resume_[i.key] == frontFrom ? CommonHead(keys_.Bytes(i.key), frontBytes) : 0;
+            bool readAlike = true;
+            for (std::size_t at = 0;; ++at) {
+                const std::uint32_t from = resume_[i.key];
+                const std::uint64_t expected = pattern(at);
+                if (expected == NoCode) return false;
+                std::uint64_t code = expected;
+                readAlike = readAlike && through[at] != Unknown && alike >= through[at];
+                if (readAlike) {
+                    resume_[i.key] = after[at];
+                } else {
+                    code = NextCode(i, known + PrimariesPerCode * at);
+                    if (code == NoCode) return false;
+                }
+                // Codes held at a code that is no longer where they disagree are the pattern's
+                // from then on.
+                if (last < disagree) {
+                    disagree = last;
+                    found.differing = 0;
+                }
+                const bool differs = code != expected;
+                if (differs && at < disagree) {
+                    disagree = at;
+                    found.lastMoved = k;
+                    found.differing = 0;
+                }
+                if (differs || at == disagree) {
+                    i.code = code;
+                    before[k] = from;
+                    found.differing |= code ^ expected;
+                    return true;
+                }
+            }
+        };
+        found.weighed = pattern(0) != NoCode && ForEachAhead(items.subspan(1), readKey);
         return found;
     }
 
-    // Finds the first code from the `level`-th on in which the keys do not all agree, gives
-    // each item its code there and sets `level` to it; false when they agree on every code
-    // that holds primaries, or when the table cannot weigh one of them as far as they agree.
-    // Many items are read in shares, a thread for each: the shares' patterns are compared
-    // with each other as well. Keys read further than that code are read from their start
-    // again.
-    bool CodeWhereTheyDisagree(std::span<Item> items, std::size_t& level) {
+    // Finds the first code from the primary after the first `known` on in which the keys do
+    // not all agree, gives each item its code there, and adds to `known` the primaries before
+    // it; false when they agree on every code that holds primaries, or when the table cannot
+    // weigh one of them as far as they agree. Many items are read in shares, a thread for
+    // each: the shares' patterns are compared with each other as well. Keys read further than
+    // that code are read from their start again. When the keys agree on the code's first
+    // primaries too, the code is read again from the first in which they differ: a code that
+    // began with a shared head's last primaries would split a group by only one or two.
+    bool CodeWhereTheyDisagree(std::span<Item> items, std::size_t& known) {
         const std::size_t count = threads_ > 1 && items.size() >= parallelFrom_
                                       ? std::min(threads_, items.size() / 2)
                                       : 1;
+        const auto first = [&](std::size_t t) { return items.size() * t / count; };
         const auto share = [&](std::size_t t) {
-            const std::size_t from = items.size() * t / count;
-            return items.subspan(from, items.size() * (t + 1) / count - from);
+            return items.subspan(first(t), first(t + 1) - first(t));
+        };
+        // Not set beforehand: each share writes its own part, side by side.
+        if (beforeSize_ < items.size()) {
+            before_ = std::make_unique_for_overwrite<std::uint32_t[]>(items.size());
+            beforeSize_ = items.size();
+        }
+        const auto beforeOf = [&](std::size_t t) {
+            return std::span<std::uint32_t>(before_.get() + first(t), first(t + 1) - first(t));
+        };
+        // One share is read on this thread, without starting any.
+        const auto onShares = [count](const auto& work) {
+            if (count == 1) return work(0);
+            RunParts(count, work);
         };
         std::vector<Agreement> found(count);
-        if (count == 1) {
-            found[0] = FindAgreement(items, level);
-        } else {
-            RunParts(count, [&](std::size_t t) { found[t] = FindAgreement(share(t), level); });
-        }
+        onShares([&](std::size_t t) { found[t] = FindAgreement(share(t), beforeOf(t), known); });
         std::size_t disagree = std::numeric_limits<std::size_t>::max();
         for (const Agreement& f : found) {
             if (!f.weighed) return false;
@@ -864,24 +991,55 @@ private:
             disagree =
                 std::min(disagree, static_cast<std::size_t>(differ.first - f.pattern.begin()));
         }
+        // Keys before readFurther[t] in share t were read further than that code.
+        std::vector<std::size_t> readFurther(count);
+        std::uint64_t differing = 0;
         for (std::size_t t = 0; t < count; ++t) {
             const std::span<Item> some = share(t);
             const Agreement& f = found[t];
             // A share whose pattern was read only as far as that code goes on from there.
-            const std::size_t readFurther = f.disagree == disagree ? f.lastMoved : some.size();
+            readFurther[t] = f.disagree == disagree ? f.lastMoved : some.size();
             some.front().code = f.pattern[disagree];
-            for (std::size_t k = 0; k < readFurther; ++k) {
+            for (std::size_t k = 0; k < readFurther[t]; ++k) {
                 some[k].code = f.pattern[disagree];
                 resume_[some[k].key] = FromTheStart;
             }
+            differing |= (f.pattern[disagree] ^ found[0].pattern[disagree]) |
+                         (f.disagree == disagree ? f.differing : 0);
         }
         const std::uint64_t firstCode = items.front().code;
         if (std::all_of(items.begin(), items.end(),
                         [&](const Item& i) { return i.code == firstCode; })) {
             return false;
         }
-        level += disagree;
+        known += PrimariesPerCode * disagree;
+        // The primaries at the code's start in which every key agrees.
+        const auto agreed = static_cast<std::size_t>(std::countl_zero(differing) / 16);
+        if (agreed > 0) {
+            std::vector<char> weighed(count, 1);
+            onShares([&](std::size_t t) {
+                weighed[t] =
+                    ReadFrom(share(t), beforeOf(t), std::max<std::size_t>(readFurther[t], 1),
+                             known + agreed, agreed);
+            });
+            if (std::find(weighed.begin(), weighed.end(), 0) != weighed.end()) return false;
+            known += agreed;
+        }
         return true;
+    }
+
+    // Gives the items the codes of their keys from the primary after the first `known` on: the
+    // reading of items[k] from before[k] on, where it stood after the first `known - passOver`,
+    // or from the key's start for the first `fromTheStart` items. False when the table cannot
+    // weigh a key as far.
+    bool ReadFrom(std::span<Item> items, std::span<const std::uint32_t> before,
+                  std::size_t fromTheStart, std::size_t known, std::size_t passOver) {
+        return ForEachAhead(items, [&](Item& i) {
+            const auto k = static_cast<std::size_t>(&i - items.data());
+            resume_[i.key] = k < fromTheStart ? FromTheStart : before[k];
+            i.code = NextCode(i, known, passOver);
+            return i.code != NoCode;
+        });
     }
 
     // Ranks texts_ by the table's weights when it can weigh them all, else by the collator.
@@ -915,6 +1073,9 @@ private:
     std::vector<std::uint32_t> texts_;  // a key of each different text of a group
     std::u16string codes_;
     std::u16string secondaries_;
+    // Where the reading of each item stood before its code (FindAgreement), for beforeSize_.
+    std::unique_ptr<std::uint32_t[]> before_;
+    std::size_t beforeSize_ = 0;
     std::vector<std::size_t> codeStart_;
     std::vector<std::uint32_t> order_;
     std::vector<std::uint32_t> rankOfText_;
@@ -1082,7 +1243,7 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
             std::size_t weighed = bucket.size();
             while (weighed > 0 && bucket[weighed - 1].code == NoCode) --weighed;
             for (const Item& i : bucket.subspan(weighed)) collatorKeys[part].push_back(i.key);
-            next += ties.RankRuns(bucket.first(weighed), next, 1, 0);
+            next += ties.RankRuns(bucket.first(weighed), next, PrimariesPerCode, 0);
         }
         rankCount[part] = next;
     });
@@ -1149,7 +1310,11 @@ std::vector<std::uint32_t> RankKeys(std::span<const std::u16string_view> keys,
 }
 
 std::vector<std::uint32_t> RankKeys(const HeldShiftedKeys& keys, std::size_t threads) {
-    return RankKeySet(ShiftedKeySet(keys), threads);
+    return RankKeySet(ShiftedKeySet(HeldViews(keys.keys), keys.shifted, keys.first), threads);
+}
+
+std::vector<std::uint32_t> RankKeys(const PlacedKeys& keys, std::size_t threads) {
+    return RankKeySet(ShiftedKeySet(PlacedViews(keys), keys.shifted, 0), threads);
 }
 
 std::vector<std::uint32_t> RankKeys(const EncodedKeys& keys, std::size_t threads) {

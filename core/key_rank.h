@@ -26,6 +26,19 @@ struct HeldShiftedKeys {
 };
 std::vector<std::uint32_t> RankKeys(const HeldShiftedKeys& keys, std::size_t threads = 0);
 
+// The same for keys held as places in a text instead of views, ten bytes a key less: key i is
+// the lengths[i] units of `text` from starts[i] on, or, where starts[i] lies beyond
+// text.size(), those of `other` from starts[i] - text.size() - 1 on. shifted[i] marks key i.
+// For a text and keys of fewer than 2^32 units, each key shorter than 2^16 units.
+struct PlacedKeys {
+    std::u16string_view text;
+    std::u16string_view other;
+    std::span<const std::uint32_t> starts;
+    std::span<const std::uint16_t> lengths;
+    const std::vector<bool>& shifted;
+};
+std::vector<std::uint32_t> RankKeys(const PlacedKeys& keys, std::size_t threads = 0);
+
 // Keys that are the bytes of their lines from `column` on, every line in its encoded form
 // (WriteInEncodedForm), so that each key decoded on its own is its text. They are decoded
 // only as far as ranking them needs, and never held whole.

@@ -50,6 +50,15 @@ KeySelection::KeySelection(const LineOptions& options, TextEncoding encoding)
     }
 }
 
+bool KeySelection::SplitsAsEncoded() const {
+    if (!byFields_) return true;
+    const std::u16string& separator = textSeparator_;
+    const auto& otherForms = CodePage932Table().otherForms;
+    return separator.size() != 1 ||
+           std::none_of(otherForms.begin(), otherForms.end(),
+                        [&](const auto& form) { return form.first == separator[0]; });
+}
+
 std::u16string_view KeySelection::KeyOfText(std::u16string_view line) const {
     if (byFields_) {
         const auto next = [&](std::size_t from) {

@@ -23,6 +23,16 @@ public:
     // key, one of fewer than `last` runs to its end. An empty key stands in the line too.
     std::string_view KeyOf(std::string_view line) const;
 
+    bool ByFields() const { return byFields_; }
+    // The fields' separator in the document's encoding; empty when it cannot stand in a line.
+    std::string_view Separator() const { return separator_; }
+    // Whether every key runs to the end of its line.
+    bool RunsToLineEnd() const { return (byFields_ ? fields_.last : columns_.last) == ToLineEnd; }
+    // Whether a code page 932 line splits into the same fields as its encoded form
+    // (WriteInEncodedForm) does: the separator has no duplicate code, which would stand in
+    // the line in another form than the separator's.
+    bool SplitsAsEncoded() const;
+
     // EUC-JP and UTF-16 keys are cut from the decoded line (KeyOfText), not from its bytes.
     bool CutsText() const { return cutsText_; }
     // The key of a decoded line: the characters wholly within the columns' cells, or the

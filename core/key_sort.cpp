@@ -2,12 +2,15 @@
 #include "core/key_sort.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/fresh_memory.h"
 #include "core/key_rank.h"
 #include "core/line_table_fields.h"
 #include "core/partition_order.h"
@@ -99,7 +102,50 @@ void SortAscending(LineTable& table) {
               SortOrder::Ascending);
 }
 
-std::vector<std::uint32_t> SortedLineNumbers(LineTable&& keys, SortOrder order) {
+namespace {
+
+// The keys of a table as places in `text` and in the table's own text of keys (PlacedKeys), or
+// nothing when they do not fit there.
+struct KeyPlaces {
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint16_t> lengths;
+};
+
+std::optional<KeyPlaces> PlacesOfKeys(const LineTable& table, std::u16string_view text) {
+    const std::u16string_view other = FieldsOf(table).KeyText
+                                          ? std::u16string_view(*FieldsOf(table).KeyText)
+                                          : std::u16string_view();
+    if (text.size() + 1 + other.size() > std::numeric_limits<std::uint32_t>::max()) return {};
+    const std::vector<std::u16string_view>& keys = FieldsOf(table).Keys;
+    KeyPlaces places;
+    ResizeOnLargePages(places.starts, keys.size());
+    ResizeOnLargePages(places.lengths, keys.size());
+    const auto address = [](const char16_t* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    const auto within = [&](std::u16string_view key, std::u16string_view in) {
+        return address(key.data()) >= address(in.data()) &&
+               address(key.data() + key.size()) <= address(in.data() + in.size());
+    };
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::u16string_view key = keys[i];
+        if (key.empty()) continue;  // at 0, no units
+        if (key.size() > std::numeric_limits<std::uint16_t>::max()) return {};
+        if (within(key, text)) {
+            places.starts[i] = static_cast<std::uint32_t>(key.data() - text.data());
+        } else if (within(key, other)) {
+            places.starts[i] =
+                static_cast<std::uint32_t>(text.size() + 1 + (key.data() - other.data()));
+        } else {
+            return {};
+        }
+        places.lengths[i] = static_cast<std::uint16_t>(key.size());
+    }
+    return places;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> SortedLineNumbers(LineTable&& keys, std::u16string_view text,
+                                             SortOrder order) {
     const std::size_t count = FieldsOf(keys).Keys.size();
     // One line or none: the sort leaves it where it is.
     if (count < 2) {
@@ -107,8 +153,18 @@ std::vector<std::uint32_t> SortedLineNumbers(LineTable&& keys, SortOrder order) 
         std::iota(numbers.begin(), numbers.end(), 0u);
         return numbers;
     }
-    std::vector<std::uint32_t> ranks =
-        RankKeys(HeldShiftedKeys{FieldsOf(keys).Keys, FieldsOf(keys).KeyShifted, 0});
+    std::vector<std::uint32_t> ranks;
+    if (std::optional<KeyPlaces> places = PlacesOfKeys(keys, text)) {
+        // The views go before the ranking's items come: six bytes a key instead of sixteen.
+        FieldsOf(keys).Keys = std::vector<std::u16string_view>();
+        const std::u16string_view other = FieldsOf(keys).KeyText
+                                              ? std::u16string_view(*FieldsOf(keys).KeyText)
+                                              : std::u16string_view();
+        ranks = RankKeys(
+            PlacedKeys{text, other, places->starts, places->lengths, FieldsOf(keys).KeyShifted});
+    } else {
+        ranks = RankKeys(HeldShiftedKeys{FieldsOf(keys).Keys, FieldsOf(keys).KeyShifted, 0});
+    }
     keys = LineTable();
     return PartitionOrder(std::move(ranks), order);
 }

@@ -2,6 +2,7 @@
 #pragma once
 // Sorting the line table by key, in the exact order of the partition steps of QuickSort.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/line_table.h"
@@ -23,8 +24,10 @@ void SortAscending(LineTable& table);
 void SortDescending(LineTable& table);
 
 // The order that SortAscending or SortDescending puts the lines of a table of BuildKeyTable
-// in: for each place, the number of the line that it takes, the LineNumbers of that sort. The
-// keys are let go once they are ranked, before the order is worked out.
-std::vector<std::uint32_t> SortedLineNumbers(LineTable&& keys, SortOrder order);
+// over `text` in: for each place, the number of the line that it takes, the LineNumbers of
+// that sort. The keys are held as their places in the text while they are ranked, where they
+// fit (PlacedKeys), and let go before the order is worked out.
+std::vector<std::uint32_t> SortedLineNumbers(LineTable&& keys, std::u16string_view text,
+                                             SortOrder order);
 
 }  // namespace tavisk

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -14,14 +15,18 @@
 #include "core/ansi_key_filter.h"
 #include "core/code_page_932.h"
 #include "core/column_caption.h"
+#include "core/counted_lines.h"
 #include "core/document_lines.h"
 #include "core/encoded_key_filter.h"
+#include "core/equal_keys_output.h"
 #include "core/euc_jp.h"
+#include "core/form_line_filter.h"
 #include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
 #include "core/key_filter.h"
 #include "core/key_rank.h"
 #include "core/key_selection.h"
+#include "core/line_copy.h"
 #include "core/numeric_key.h"
 #include "core/option_filter.h"
 #include "core/partition_order.h"
@@ -139,31 +144,6 @@ void PrefetchLine(const Document& document, const std::vector<std::uint32_t>& or
 #endif
 }
 
-// Copies `Half` to 2 * Half bytes as two moves of Half bytes that may overlap.
-template <std::size_t Half>
-inline void CopyAsTwoMoves(char* out, const char* from, std::size_t count) {
-    char head[Half];
-    char tail[Half];
-    std::memcpy(head, from, Half);
-    std::memcpy(tail, from + count - Half, Half);
-    std::memcpy(out, head, Half);
-    std::memcpy(out + count - Half, tail, Half);
-}
-
-// Copies `count` bytes: from 16 to 64 as two moves, which for a line of the usual length costs
-// less than a call. No byte outside the line is read or written, so no cache line beyond the
-// line's own is waited for.
-inline char* CopyBytes(char* out, const char* from, std::size_t count) {
-    if (count >= 32 && count <= 64) {
-        CopyAsTwoMoves<32>(out, from, count);
-    } else if (count >= 16 && count < 32) {
-        CopyAsTwoMoves<16>(out, from, count);
-    } else {
-        std::copy_n(from, count, out);
-    }
-    return out + count;
-}
-
 // Gathers the lines order[from..to) into `piece`, each followed by the break but the last line
 // of a document without a final break. A line whose break follows it in the document is
 // copied with it.
@@ -195,13 +175,13 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
         const bool breakInPlace = i != lastLine || !document.split.BreakAdded();
         const std::size_t count = document.split.Length(i) + (breakInPlace ? breakSize : 0);
         if (!breakInPlace && document.oddByte >= 0 && breakSize > 0) {
-            out = CopyBytes(out, bytes + document.split.Start(i), count - 1);
+            out = CopyLineBytes(out, bytes + document.split.Start(i), count - 1);
             const auto escape = static_cast<char16_t>(0xDC00 + document.oddByte);
             const bool bigEndian = document.encoding == TextEncoding::Utf16Be;
             *out++ = static_cast<char>(bigEndian ? escape >> 8 : escape & 0xFF);
             *out++ = static_cast<char>(bigEndian ? escape & 0xFF : escape >> 8);
         } else {
-            out = CopyBytes(out, bytes + document.split.Start(i), count);
+            out = CopyLineBytes(out, bytes + document.split.Start(i), count);
         }
         if (!breakInPlace) out = std::copy_n(document.lineBreak.data(), breakSize, out);
     }
@@ -369,23 +349,59 @@ void WriteSorted(Document document, SortOrder direction, const BytesCommandTunin
     WriteInOrder(document, order, tuning, write);
 }
 
+// Hands on the runs of kept bytes, in order, where they stand in the document: a long run as
+// it stands, short ones gathered into pieces of about a megabyte, so that neither a run of
+// many lines is copied nor a line of its own costs a write.
+void WriteRuns(const Document& document, const std::vector<std::vector<ByteSpan>>& runs,
+               const std::function<void(std::string_view)>& write) {
+    constexpr std::size_t PieceSize = std::size_t{1} << 20;
+    constexpr std::size_t LongRun = std::size_t{64} << 10;
+    std::string piece;
+    const auto flush = [&] {
+        if (!piece.empty()) write(piece);
+        piece.clear();
+    };
+    for (const std::vector<ByteSpan>& partRuns : runs) {
+        for (const ByteSpan& run : partRuns) {
+            const std::string_view bytes = document.View().substr(run.start, run.length);
+            if (bytes.size() >= LongRun) {
+                flush();
+                write(bytes);
+                continue;
+            }
+            if (piece.empty()) piece.reserve(PieceSize + LongRun);
+            piece += bytes;
+            if (piece.size() >= PieceSize) flush();
+        }
+    }
+    flush();
+}
+
 // The lines that a filter keeps: each part of the lines asks a predicate of its own,
-// makeKeeps(), whether line i is kept, and gathers its kept lines; the parts go out in order,
-// after the byte-order mark. Each line goes out with the bytes it was read with.
+// makeKeeps(), whether line i is kept, and notes its kept lines as runs of the document's
+// bytes; the parts go out in order, after the byte-order mark. Each line goes out with the
+// bytes it was read with, and its break, which follows it in the document.
 template <typename MakeKeeps>
 void WriteKeptLines(const Document& document, const MakeKeeps& makeKeeps,
                     const BytesCommandTuning& tuning,
                     const std::function<void(std::string_view)>& write) {
     const std::size_t count = document.split.Count();
     const std::vector<LineRange> parts = PartsOfLines(count, tuning);
-    std::vector<std::string> kept(parts.size());
+    std::vector<std::vector<ByteSpan>> runs(parts.size());
     bool lastLineKept = false;  // written only by the part that holds the last line
     RunParts(parts.size(), [&](std::size_t part) {
         auto keeps = makeKeeps();
+        std::vector<ByteSpan>& partRuns = runs[part];
         for (std::size_t i = parts[part].first; i < parts[part].last; ++i) {
             if (!keeps(i)) continue;
-            kept[part] += document.Line(i);
-            if (document.EndsWithBreak(i)) kept[part] += document.lineBreak;
+            const std::size_t start = document.split.Start(i);
+            const std::size_t end =
+                document.split.End(i) + (document.EndsWithBreak(i) ? document.lineBreak.size() : 0);
+            if (!partRuns.empty() && partRuns.back().start + partRuns.back().length == start) {
+                partRuns.back().length = end - partRuns.back().start;
+            } else {
+                partRuns.push_back({start, end - start});
+            }
             if (i + 1 == count) lastLineKept = true;
         }
     });
@@ -393,15 +409,15 @@ void WriteKeptLines(const Document& document, const MakeKeeps& makeKeeps,
     // appended: that of the last kept line, when the document's last line is not among them.
     if (document.split.BreakAdded() && !lastLineKept) {
         for (std::size_t part = parts.size(); part-- > 0;) {
-            if (kept[part].empty()) continue;
-            kept[part].resize(kept[part].size() - document.lineBreak.size());
+            if (runs[part].empty()) continue;
+            ByteSpan& last = runs[part].back();
+            last.length -= document.lineBreak.size();
+            if (last.length == 0) runs[part].pop_back();
             break;
         }
     }
     if (document.textStart > 0) write(document.View().substr(0, document.textStart));
-    for (const std::string& piece : kept) {
-        if (!piece.empty()) write(piece);
-    }
+    WriteRuns(document, runs, write);
 }
 
 // The bytes that every line whose key holds the search text holds, in the document's
@@ -463,13 +479,42 @@ Document DocumentOf(std::span<char> document, const DocumentLines& split, std::i
             odd ? static_cast<unsigned char>(bytes.back()) : -1};
 }
 
+// A sort whose keys are all empty, every line shorter than the column, written out in the
+// order of equal keys with no table of the lines: true when it was. A UTF-16 document, whose
+// odd last byte may need another form, takes the way of every sort.
+bool WroteWithEmptyKeys(std::span<char> document, std::int32_t column,
+                        const std::function<void(std::string_view)>& write,
+                        const std::function<void(LineCommandStep)>& step,
+                        const BytesCommandTuning& tuning, const DocumentForm& form) {
+    if (IsUtf16(form.encoding)) return false;
+    const std::string_view bytes(document.data(), document.size());
+    const std::size_t textStart = PreambleSize(bytes, form);
+    // A line of fewer bytes than the column has fewer cells, so its key is empty.
+    const std::optional<CountedLines> lines = CountedLines::IfAllShorter(
+        bytes, form.lineBreak, textStart, static_cast<std::size_t>(column),
+        PartsFor(bytes.size(), tuning.linesPerPart * 64));
+    if (!lines) return false;
+    RequireSortableLineCount(lines->Count());
+    step(LineCommandStep::Sorting);
+    step(LineCommandStep::Joining);
+    if (textStart > 0) write(bytes.substr(0, textStart));
+    WriteInEqualKeysOrder(*lines, tuning.linesPerPiece, tuning.linesPerPart, write);
+    return true;
+}
+
 // A sort's result, handed to `write`.
 void WriteSortedLines(std::span<char> document, std::int32_t column, LineCommand command,
                       const std::function<void(std::string_view)>& write,
                       const std::function<void(LineCommandStep)>& step,
                       const BytesCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
-    const DocumentLines split = SplitDocument(document, form);
+    if (WroteWithEmptyKeys(document, column, write, step, tuning, form)) return;
+    // Where a UTF-8 line's key begins is found while the line is split, its bytes at hand.
+    const std::string_view bytes(document.data(), document.size());
+    const DocumentLines split =
+        form.encoding == TextEncoding::Utf8 && column > 1
+            ? SplitUtf8Lines(bytes, form.lineBreak, PreambleSize(bytes, form), column)
+            : SplitDocument(document, form);
     RequireSortableLineCount(split.Count());
     WriteSorted(
         DocumentOf(document, split, column, form),
@@ -669,8 +714,35 @@ void WriteFilteredWithOptions(std::span<char> bytes, const LineOptions& options,
                               const std::function<void(std::string_view)>& write,
                               const std::function<void(LineCommandStep)>& step,
                               const BytesCommandTuning& tuning, const DocumentForm& form) {
-    const OptionFilter filter(options, form.encoding, searchText, matchMode,
-                              command == LineCommand::ExtractMatches);
+    const bool keepMatching = command == LineCommand::ExtractMatches;
+    // A plain code page 932 filter looks for the bytes of the search text first, as the
+    // window's filter does, and cuts the key only of a line where they stand.
+    const KeySelection keys(options, form.encoding);
+    if (form.encoding == TextEncoding::CodePage932 && !options.ignoreCase &&
+        !options.regularExpression && !options.zeroTerminated && keys.SplitsAsEncoded()) {
+        step(LineCommandStep::Filtering);
+        const AnsiFilter filter{LineBreakBytes(form.lineBreak),
+                                options.fields ? 1 : options.columns.first,
+                                searchText,
+                                matchMode,
+                                keepMatching,
+                                &keys};
+        WriteFilteredAnsi({bytes.data(), bytes.size()}, filter, tuning.linesPerPart * 64, write);
+        return;
+    }
+    const OptionFilter filter(options, form.encoding, searchText, matchMode, keepMatching);
+    if (filter.LooksForForms() && !IsUtf16(form.encoding)) {
+        // Only the lines where the forms stand are found: the bytes need no split.
+        step(LineCommandStep::Filtering);
+        const std::string_view whole(bytes.data(), bytes.size());
+        const std::size_t textStart = PreambleSize(whole, form);
+        if (textStart > 0) write(whole.substr(0, textStart));
+        const std::string_view lineBreak =
+            options.zeroTerminated ? RecordEndOf(form) : LineBreakBytesOf(form);
+        WriteFilteredByForms(whole.substr(textStart), lineBreak, filter, keepMatching,
+                             tuning.linesPerPart * 64, write);
+        return;
+    }
     step(LineCommandStep::Splitting);
     const DocumentLines split = SplitWithOptions(bytes, form, options);
     const Document document = DocumentWithOptions(bytes, split, form, options);

@@ -2,7 +2,7 @@
 #include "core/option_filter.h"
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
 #include "core/ansi.h"
 #include "core/code_page_932.h"
@@ -37,8 +37,7 @@ std::string OnlyFormOf(std::u16string_view text, TextEncoding encoding) {
 // Whether a character of the code page 932 key begins at `at`. Read from the byte after the
 // last one before `at` that begins no pair (which ends a character, alone or as a trail byte),
 // or from the key's start.
-bool BeginsCharacter(std::string_view key, std::size_t at) {
-    const CodePage932& table = CodePage932Table();
+bool BeginsCharacter(const CodePage932& table, std::string_view key, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(key[i]); };
     std::size_t start = at;
     while (start > 0 && table.leadLength[byte(start - 1)] == 2) --start;
@@ -54,12 +53,13 @@ bool StartsFoldApart(char16_t c) { return FoldsOnItsOwn(c) || (c >= u'\uFF61' &&
 
 // Whether the key ends at `at`, or the character there starts a fold apart: the fold of the key
 // before it is then that of the characters before it, whatever follows.
-bool FoldsApartFrom(std::string_view key, std::size_t at, bool codePage932) {
+bool FoldsApartFrom(const CodePage932& table, std::string_view key, std::size_t at,
+                    bool codePage932) {
     if (at == key.size()) return true;
     const auto lead = static_cast<unsigned char>(key[at]);
     if (!codePage932) return lead < 0x80;
     const unsigned trail = at + 1 < key.size() ? static_cast<unsigned char>(key[at + 1]) : 0;
-    return StartsFoldApart(DecodedUnit(CodePage932Table().decoded[lead << 8 | trail]));
+    return StartsFoldApart(DecodedUnit(table.decoded[lead << 8 | trail]));
 }
 
 }  // namespace
@@ -72,7 +72,10 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
       ignoreCase_(options.ignoreCase && !options.regularExpression),
       searchText_(ignoreCase_ ? FoldedText(searchText) : std::u16string(searchText)),
       matchMode_(matchMode),
-      keepMatching_(keepMatching) {
+      keepMatching_(keepMatching),
+      table_(CodePage932Table()),
+      keysBeginAtCharacters_(encoding == TextEncoding::CodePage932 &&
+                             (options.fields || options.columns.first == 1)) {
     if (options.regularExpression) regex_.emplace(searchText, options.ignoreCase);
     // A case-insensitive expression finds other characters than it holds.
     const bool bytesTell = encoding == TextEncoding::CodePage932 || encoding == TextEncoding::Utf8;
@@ -93,10 +96,13 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
     const bool plain = !options.regularExpression && !ignoreCase_;
     if (plain && IsKnownMatchMode(matchMode) && !searchText_.empty() && !selection_.CutsText()) {
         if (encoding == TextEncoding::CodePage932) {
-            if (SearchBytes search = SearchBytesFor(searchText_); search.possible)
-                requiredForms_ = std::move(search.patterns);
+            if (SearchBytes search = SearchBytesFor(searchText_); search.possible) {
+                requiredForms_ = std::exchange(search.patterns, {});
+                plainPiece_ = std::move(search);
+            }
         } else if (std::string only = OnlyFormOf(searchText_, encoding); !only.empty()) {
             requiredForms_.push_back(std::move(only));
+            plainPiece_ = SearchBytes{};  // the form is the whole text
         }
     }
     for (const std::string& form : requiredForms_) {
@@ -115,22 +121,43 @@ OptionFilter::Part::Part(const OptionFilter& filter, std::string_view text) : fi
     if (filter.regex_) matcher_ = std::make_unique<KeyRegex::Matcher>(*filter.regex_);
 }
 
-OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view key) {
+bool OptionFilter::Part::MayCountAt(std::string_view text, const char* place) const {
+    // Read back to the last byte before `place` that begins no pair, which ends a character in
+    // any reading (a line's break is such a byte), a key from a character of its line reads
+    // the bytes up to `place` as its line does.
+    return !filter_.keysBeginAtCharacters_ ||
+           BeginsCharacter(filter_.table_, text, static_cast<std::size_t>(place - text.data()));
+}
+
+OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view key,
+                                                              const char* from) {
     const std::vector<std::string>& forms = filter_.requiredForms_;
     const bool codePage932 = filter_.encoding_ == TextEncoding::CodePage932;
     const char* const end = key.data() + key.size();
     bool held = false;
-    for (const char* place = key.data(); (place = places_->Next(place, end)) != nullptr; ++place) {
+    const char* const first = std::max(key.data(), from);
+    for (const char* place = first; (place = places_->Next(place, end)) != nullptr; ++place) {
         const auto at = static_cast<std::size_t>(place - key.data());
-        if (codePage932 && !BeginsCharacter(key, at)) continue;
+        // A key that begins at a character of its line begins one there, and its caller told
+        // whether one begins at `from` (MayCountAt).
+        const bool known = place == first && filter_.keysBeginAtCharacters_;
+        if (codePage932 && !known && !BeginsCharacter(filter_.table_, key, at)) continue;
         for (std::size_t f = 0; f < forms.size(); ++f) {
             const std::string& form = forms[f];
             if (form.size() > key.size() - at || form[0] != key[at] ||
-                std::memcmp(key.data() + at, form.data(), form.size()) != 0) {
+                !std::equal(form.begin() + 1, form.end(), key.begin() + at + 1)) {
                 continue;
             }
+            const std::optional<SearchBytes>& piece = filter_.plainPiece_;
+            if (piece &&
+                !PieceMayStandAt(*piece, filter_.matchMode_, at, key.size() - at - form.size())) {
+                continue;
+            }
+            // Where a character begins, the one form reads as the text.
+            if (piece && piece->readWhereFound) return Bytes::SurelyMatch;
             held = true;
-            if (filter_.foldsWhole_[f] && FoldsApartFrom(key, at + form.size(), codePage932))
+            if (filter_.foldsWhole_[f] &&
+                FoldsApartFrom(filter_.table_, key, at + form.size(), codePage932))
                 return Bytes::SurelyMatch;
         }
         if (held && !filter_.anyFoldsWhole_) return Bytes::Hold;
@@ -150,8 +177,8 @@ bool OptionFilter::Part::EndsAsAMatchMay(std::string_view key) const {
             : key.ends_with("\xE2\x80\xA9") ? u'\u2029'
                                             : u'\uFFFF';
     } else {
-        const CodePage932& table = CodePage932Table();
-        const bool pair = last > 0 && !BeginsCharacter(key, last);
+        const CodePage932& table = filter_.table_;
+        const bool pair = last > 0 && !BeginsCharacter(table, key, last);
         const unsigned bytes = pair ? byte(last - 1) << 8 | byte(last) : byte(last) << 8;
         c = DecodedUnit(table.decoded[bytes]);
     }
@@ -161,13 +188,13 @@ bool OptionFilter::Part::EndsAsAMatchMay(std::string_view key) const {
     return terminator || (c < 128 && filter_.lastCharacters_[c]);
 }
 
-bool OptionFilter::Part::Keeps(std::string_view line) {
+bool OptionFilter::Part::Keeps(std::string_view line, const char* firstForm) {
     // An EUC-JP or UTF-16 line is decoded whole and its key cut from the text.
     const KeySelection& selection = filter_.selection_;
     const std::string_view bytes = selection.CutsText() ? line : selection.KeyOf(line);
     if (filter_.lastCharacters_.any() && !EndsAsAMatchMay(bytes)) return !filter_.keepMatching_;
     if (places_) {
-        const Bytes told = RequiredFormsIn(bytes);
+        const Bytes told = RequiredFormsIn(bytes, firstForm);
         if (told == Bytes::Lack) return !filter_.keepMatching_;
         if (told == Bytes::SurelyMatch) return filter_.keepMatching_;
     }

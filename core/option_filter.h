@@ -9,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/code_page_932.h"
 #include "core/document_form.h"
 #include "core/form_places.h"
 #include "core/key_filter.h"
 #include "core/key_regex.h"
 #include "core/key_selection.h"
 #include "core/line_options.h"
+#include "core/search_bytes.h"
 
 namespace tavisk {
 
@@ -29,12 +31,28 @@ public:
     public:
         // `text` holds every line the part is asked of, in order.
         Part(const OptionFilter& filter, std::string_view text);
-        bool Keeps(std::string_view line);
+        bool Keeps(std::string_view line) { return Keeps(line, line.data()); }
+        // The same, told that no form stands where the filter counts it (MayCountAt) in the
+        // line before `firstForm`, and that MayCountAt holds at `firstForm`: the looking for
+        // forms goes on from there.
+        bool Keeps(std::string_view line, const char* firstForm);
+        // The first place at or after `from` and before `limit` (both in the text) where one
+        // of the forms the filter looks for stands; null when none does. A line without any is
+        // not kept by an extract, and kept by a delete.
+        const char* NextForm(const char* from, const char* limit) {
+            return places_->Next(from, limit);
+        }
+        // Whether a form found at `place` of `text` (which begins where a line does) may stand
+        // where a character of a key begins, which is where the filter counts a form: false
+        // only for code page 932 keys that begin where characters of their lines do, at a byte
+        // (such as a trail byte) where no character of the text begins.
+        bool MayCountAt(std::string_view text, const char* place) const;
 
     private:
         // What the key's bytes tell before it is decoded.
         enum class Bytes { Lack, Hold, SurelyMatch };
-        Bytes RequiredFormsIn(std::string_view key);
+        // Looked for from `from` on, or from the key's start when it begins later.
+        Bytes RequiredFormsIn(std::string_view key, const char* from);
         // Whether the key ends as a match of the regular expression must end.
         bool EndsAsAMatchMay(std::string_view key) const;
 
@@ -44,6 +62,9 @@ public:
         std::u16string folded_;
         std::unique_ptr<KeyRegex::Matcher> matcher_;
     };
+
+    // Whether the filter looks for bytes that a matching key holds (Part::NextForm).
+    bool LooksForForms() const { return !requiredForms_.empty(); }
 
 private:
     KeySelection selection_;
@@ -64,6 +85,15 @@ private:
     std::bitset<128> lastCharacters_;
     std::vector<bool> foldsWhole_;  // for each required form
     bool anyFoldsWhole_ = false;
+    const CodePage932& table_;
+    // Code page 932 keys that begin at a character of their lines: at the line's start, or
+    // after a field's separator.
+    bool keysBeginAtCharacters_ = false;
+    // For a plain search text: how many bytes of the text stand before and after a required
+    // form, which ties the form to the key's start or end where the mode does
+    // (PieceMayStandAt), and whether the text is read where its one form begins a character
+    // (search_bytes.h). None for a folded or regular-expression filter.
+    std::optional<SearchBytes> plainPiece_;
 };
 
 }  // namespace tavisk

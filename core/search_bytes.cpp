@@ -82,6 +82,22 @@ Piece ChoosePiece(std::u16string_view text, const Forms& forms) {
 
 }  // namespace
 
+bool PieceMayStandAt(const SearchBytes& search, MatchMode mode, std::size_t before,
+                     std::size_t after) {
+    const bool startsKey = before >= search.beforeMin && before <= search.beforeMax;
+    const bool endsKey = after >= search.afterMin && after <= search.afterMax;
+    switch (mode) {
+        case MatchMode::Prefix:
+            return startsKey && after >= search.afterMin;
+        case MatchMode::Suffix:
+            return endsKey && before >= search.beforeMin;
+        case MatchMode::Exact:
+            return startsKey && endsKey;
+        default:
+            return before >= search.beforeMin && after >= search.afterMin;
+    }
+}
+
 SearchBytes SearchBytesFor(std::u16string_view searchText) {
     SearchBytes search;
     if (searchText.empty()) return search;

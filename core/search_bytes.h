@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/key_filter.h"
+
 namespace tavisk {
 
 struct SearchBytes {
@@ -28,6 +30,12 @@ struct SearchBytes {
     std::size_t afterMin = 0;
     std::size_t afterMax = 0;
 };
+
+// Whether the search text may stand in a key under the mode (one of the four) with its piece
+// found `before` bytes after the key's start and `after` bytes before its end: a prefix piece
+// must leave room for the text before it and no more, a suffix piece likewise after it.
+bool PieceMayStandAt(const SearchBytes& search, MatchMode mode, std::size_t before,
+                     std::size_t after);
 
 // The piece is the run of the search text whose forms are the longest, of at most
 // MaxSearchPatterns byte strings: the whole text unless duplicate codes multiply its forms.

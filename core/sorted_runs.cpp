@@ -14,6 +14,7 @@
 #include "core/key_collator.h"
 #include "core/key_selection.h"
 #include "core/numeric_key.h"
+#include "core/prefetch.h"
 #include "core/utf16.h"
 
 namespace tavisk {
@@ -286,15 +287,20 @@ public:
         secondaryNumbers_.clear();
         const std::uint32_t* const decoded = codePage_.decoded.data();
         std::size_t previousAt = 0;  // where the character before the one at `i` begins
+        const std::uint8_t* const leadLength = codePage_.leadLength.data();
         for (std::size_t i = 0; i < key.size();) {
             const std::size_t pair = pairAt(i);
             const std::uint32_t entry = pairs_[pair];
             const std::size_t from = i;
-            if (entry != NoPairElement) {
+            // Where the next character begins, told by the first byte alone, so that reading
+            // it need not wait for this one's entry; a pair that is not a character of two
+            // bytes after all (a lead byte before no trail byte) takes the way below.
+            const std::size_t next = i + leadLength[in[i]];
+            if (entry != NoPairElement && (entry >> 16 & 1) + 1 == next - i) {
                 const auto primary = static_cast<std::uint16_t>(entry >> 17);
                 if (primary != 0) PutTwice(primary, code, at);
                 if ((entry & 0xFFFF) != 0) secondaryNumbers_.push_back(entry & 0xFFFF);
-                i += (entry >> 16 & 1) != 0 ? 2 : 1;
+                i = next;
             } else {
                 const bool first = i == 0;
                 const char16_t previous = first ? u'\0' : DecodedUnit(decoded[pairAt(previousAt)]);
@@ -651,6 +657,9 @@ bool RunReader::Next() {
     code_ = {record + codeAt, codeLength};
     line_ = {record + used, lineLength};
     begin_ += used + lineLength;
+    // The next record's lengths and first bytes of its code, which the merge reads as soon as
+    // this record is taken: a merge of many runs finds them out of the cache.
+    if (begin_ < end_) Prefetch(buffer_.data() + begin_);
     return true;
 }
 

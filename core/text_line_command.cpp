@@ -71,7 +71,7 @@ SortedLineOrder SortLinesOfText(std::u16string_view text, std::int32_t column, L
     const bool breakAdded = keys.BreakAdded();
     const SortOrder order =
         command == LineCommand::SortDescending ? SortOrder::Descending : SortOrder::Ascending;
-    return {SortedLineNumbers(std::move(keys), order), breakAdded};
+    return {SortedLineNumbers(std::move(keys), text, order), breakAdded};
 }
 
 std::u16string RunLineCommand(std::u16string text, std::int32_t column, LineCommand command,

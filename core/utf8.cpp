@@ -5,15 +5,17 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <vector>
 
+#include "core/byte_masks.h"
+#include "core/byte_words.h"
 #include "core/cell_width.h"
 #include "core/code_page_932.h"
 #include "core/utf8_character.h"
+#include "core/worker_threads.h"
 
 namespace tavisk {
 namespace {
-
-constexpr std::uint64_t HighBits = 0x8080808080808080u;
 
 bool EightAscii(const unsigned char* p) {
     std::uint64_t word;
@@ -33,20 +35,6 @@ struct WordCheck {
     bool nonAscii;
     std::uint64_t pending;  // continuation bytes asked of the next word, at bytes 0 and 1
 };
-
-std::uint64_t LoadLittleEndian(const unsigned char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word;
-}
-
-// The high bits of the bytes of `word` that are `byte`, and maybe of some bytes above such a
-// byte (a borrow runs on): never one below the first such byte, and none when there is none.
-std::uint64_t MaybeEqual(std::uint64_t word, unsigned char byte) {
-    const std::uint64_t x = word ^ (0x0101010101010101u * byte);
-    return (x - 0x0101010101010101u) & ~x & HighBits;
-}
 
 WordCheck WordSequences(const unsigned char* p, std::uint64_t pending) {
     const std::uint64_t w = LoadLittleEndian(p);
@@ -142,31 +130,80 @@ int LongUtf8SequenceAt(const unsigned char* p, std::size_t available, char32_t& 
     return length;
 }
 
-Utf8Check CheckUtf8(std::string_view bytes) {
+Utf8Check CheckUtf8(std::string_view bytes, const ByteMasks& masks) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* const end = p + bytes.size();
     Utf8Check check;
     // Continuation bytes that a character of the words before asks of the next word, as
     // WordSequences gives them.
     std::uint64_t pending = 0;
-    while (end - p >= 8) {
-        const WordCheck word = WordSequences(p, pending);
-        if (word.plain) {
-            check.anyNonAscii = check.anyNonAscii || word.nonAscii;
-            if (!word.valid) return {false, true};
-            pending = word.pending;
-            p += 8;
-            continue;
+    // Reads words from p until it has passed `until`.
+    const auto checkWords = [&](const unsigned char* until) {
+        while (p < until && end - p >= 8) {
+            const WordCheck word = WordSequences(p, pending);
+            if (word.plain) {
+                check.anyNonAscii = check.anyNonAscii || word.nonAscii;
+                if (!word.valid) return false;
+                pending = word.pending;
+                p += 8;
+                continue;
+            }
+            // A rarer character in the word: read from the first character that begins in
+            // it, one at a time, past its end.
+            const unsigned char* const wordEnd = p + 8;
+            if (!SkipPending(p, end, pending) || !ReadCharacters(p, wordEnd, end, check)) {
+                return false;
+            }
+            pending = 0;
         }
-        // A rarer character in the word: read from the first character that begins in it,
-        // one at a time, past its end.
-        const unsigned char* const wordEnd = p + 8;
-        if (!SkipPending(p, end, pending) || !ReadCharacters(p, wordEnd, end, check)) {
-            return {false, true};
-        }
-        pending = 0;
+        return true;
+    };
+    // Whole blocks of the most common bytes are checked 64 at a time; a block with a rarer
+    // byte is read a word at a time, and then the blocks go on after it.
+    while (end - p >= 64) {
+        const ByteMasks::Utf8Blocks blocks = masks.CheckUtf8Blocks(
+            p, static_cast<std::size_t>(end - p), (pending >> 7 & 1) | (pending >> 14 & 2));
+        check.anyNonAscii = check.anyNonAscii || blocks.nonAscii;
+        if (!blocks.valid) return {false, true};
+        p += blocks.stop;
+        pending = (blocks.pending & 1) << 7 | (blocks.pending & 2) << 14;
+        if (end - p >= 64 && !checkWords(p + 64)) return {false, true};
     }
+    if (!checkWords(end)) return {false, true};
     if (!SkipPending(p, end, pending) || !ReadCharacters(p, end, end, check)) return {false, true};
+    return check;
+}
+
+Utf8Check CheckUtf8(std::string_view bytes) { return CheckUtf8(bytes, ChosenByteMasks()); }
+
+Utf8Check CheckUtf8InParts(std::string_view bytes, std::size_t parts) {
+    constexpr std::size_t BytesPerPart = std::size_t{4} << 20;
+    if (parts == 0) parts = PartsFor(bytes.size(), BytesPerPart);
+    if (parts <= 1) return CheckUtf8(bytes);
+    // Each part but the first begins at the first byte from its place on that is no
+    // continuation byte: no well-formed sequence runs on over one, so each part is read as the
+    // whole is. Where the first three bytes from the place all are, a fourth makes a run that
+    // no character holds, and the part that begins with it is not valid, as the whole is not.
+    std::vector<std::size_t> start(parts + 1, bytes.size());
+    start[0] = 0;
+    for (std::size_t p = 1; p < parts; ++p) {
+        std::size_t at = std::max(start[p - 1], bytes.size() * p / parts);
+        for (std::size_t k = 0; k < 3 && at < bytes.size() &&
+                                IsUtf8Continuation(static_cast<unsigned char>(bytes[at]));
+             ++k) {
+            ++at;
+        }
+        start[p] = at;
+    }
+    std::vector<Utf8Check> checks(parts);
+    RunParts(parts, [&](std::size_t p) {
+        checks[p] = CheckUtf8(bytes.substr(start[p], start[p + 1] - start[p]));
+    });
+    Utf8Check check;
+    for (const Utf8Check& part : checks) {
+        if (!part.valid) return {false, true};
+        check.anyNonAscii = check.anyNonAscii || part.anyNonAscii;
+    }
     return check;
 }
 
@@ -251,6 +288,11 @@ std::string EncodeUtf8(std::u16string_view text, std::size_t* inexact) {
 }
 
 std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t column) {
+    return Utf8KeyBytesOf(CodePage932Table(), line, column);
+}
+
+std::string_view Utf8KeyBytesOf(const CodePage932& table, std::string_view line,
+                                std::int32_t column) {
     const auto skipped = static_cast<std::size_t>(column - 1);
     // No character takes more cells than bytes: a line of no more bytes than the column skips
     // has no key.
@@ -259,7 +301,6 @@ std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t column) {
     std::size_t at = 0;
     while (at < skipped && p[at] < 0x80) ++at;  // ASCII: a cell a byte
     std::size_t cells = at;
-    const CodePage932& table = CodePage932Table();
     while (cells < skipped && at < line.size()) {
         char32_t c;
         at += static_cast<std::size_t>(Utf8CharacterAt(p + at, line.size() - at, c));

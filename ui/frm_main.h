@@ -76,8 +76,9 @@ private:
     // The window's state, all empty, zero or false at creation.
     LineTable Table;                           // Lines, Keys, LastLineIndex, BreakAdded
     std::shared_ptr<const QString> TableText;  // the text Table's lines point into
-    // A sort's result instead of Table: the order of Text1's own lines.
-    std::optional<SortedLineOrder> SortedLines;
+    // A sort's result, or a filter's on a sort's result, instead of Table: the order of Text1's
+    // own lines.
+    std::optional<SortedLineOrder> OrderOfLines;
     // A filter's result on lines where they lie, instead of Table: lines of TableText.
     std::optional<JoinedLines> FilteredLines;
     std::array<bool, ButtonCount + 1> ButtonPressed{};  // slot 9 is never used
@@ -162,7 +163,7 @@ private:
     void WriteText1(const QString& text);
     void WriteText1(const QString& base, JoinedLines&& lines);
     void WriteText1(const forms::TextSnapshot& snapshot);
-    void WriteText1(SortedLineOrder&& order);  // Text1's own lines in the order of a sort
+    void WriteText1(SortedLineOrder&& order);  // Text1's own lines in that order
     void WriteText1With(const std::function<void()>& write);
     void TakeLineBreakOfFirstText();
 

@@ -22,6 +22,29 @@ namespace {
 // its lines lie, and a block of lines all over the text reads its memory the more sparsely.
 constexpr qint64 LinesPerFilterBlock = 1 << 19;
 
+// A filter on a text that the box holds as lines in order (a sort's result): the filter runs on
+// the text before them, read front to back where the lines lie all over it, and the lines it
+// keeps are put in the box's order. A filter keeps or drops each line by its key alone, so
+// those are the lines that the filter of the box's text keeps; the box takes them by their
+// numbers, as it took the sort's.
+SortedLineOrder FilterInOrder(const forms::LinesOfTextBefore& before, std::int32_t column,
+                              LineCommand command, std::u16string_view search, MatchMode mode,
+                              const LineLayout& layout) {
+    const std::vector<std::uint32_t>& numbers = before.order->numbers;
+    std::vector<bool> keeps(numbers.size());
+    {
+        LineTable table = RunLineCommandOnTable(Utf16View(before.text), nullptr, column, command,
+                                                search, mode, layout);
+        for (const std::uint32_t n : table.LineNumbers()) keeps[n] = true;
+    }
+    SortedLineOrder kept;
+    kept.breakAdded = !before.endsWithBreak;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        if (keeps[numbers[k]]) kept.lineNumbers.push_back(static_cast<std::uint32_t>(k));
+    }
+    return kept;
+}
+
 // A filter on the lines of `box` where they lie, a block of lines at a time, each block a
 // document of its own for the engine: a filter keeps or drops each line by its key alone, so
 // the lines kept, numbered in the whole text, are those that the whole text's filter keeps.
@@ -78,7 +101,12 @@ void FrmMain::RunLineCommand(LineCommand command) {
     if (!IsFilter(command) && Text1->Break() == layout.lineBreak) {
         // A sort keeps only the order of the lines: Text1 knows where each starts.
         const QString text = Text1->Text();
-        SortedLines = SortLinesOfText(Utf16View(text), column, command, layout);
+        OrderOfLines = SortLinesOfText(Utf16View(text), column, command, layout);
+        return;
+    }
+    if (std::optional<forms::LinesOfTextBefore> before;
+        IsFilter(command) && (before = Text1->LinesBefore(layout.lineBreak))) {
+        OrderOfLines = FilterInOrder(*before, column, command, search, SelectedMatchMode(), layout);
         return;
     }
     if (IsFilter(command)) {
@@ -101,10 +129,10 @@ void FrmMain::RunLineCommand(LineCommand command) {
 // the keys before Text1 takes the lines, which it reads alone, and the rest after. What the
 // sort or filter freed goes back to the system first. A sort's order goes to Text1 as it is.
 void FrmMain::JoinLineTable() {
-    if (SortedLines) {
+    if (OrderOfLines) {
         ReturnFreedMemory();
-        SortedLineOrder order = std::move(*SortedLines);
-        SortedLines.reset();
+        SortedLineOrder order = std::move(*OrderOfLines);
+        OrderOfLines.reset();
         return WriteText1(std::move(order));
     }
     if (FilteredLines) {

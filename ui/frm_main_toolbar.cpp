@@ -65,7 +65,7 @@ void FrmMain::EndCommandWhenMemoryRunsOut(const std::function<void()>& command) 
     } catch (const std::bad_alloc&) {
         Table = {};
         TableText.reset();
-        SortedLines.reset();
+        OrderOfLines.reset();
         FilteredLines.reset();
         ShowFailureMessage(this,
                            QStringLiteral("メモリが足りないため、この操作を行えませんでした。"));

@@ -207,6 +207,86 @@ TEST(ByteMasks, EveryLevelFindsThePlacesOfAPatternAsOneByOne) {
     }
 }
 
+// The check of UTF-8 blocks read one byte at a time: which bytes the leads before each byte ask
+// to be continuation bytes, block by block, up to the first block with a rarer byte or one
+// whose continuation bytes are not those asked for.
+ByteMasks::Utf8Blocks Utf8BlocksOneByOne(std::string_view bytes, std::uint64_t pending) {
+    std::vector<bool> asked(bytes.size() + 2, false);
+    asked[0] = (pending & 1) != 0;
+    asked[1] = (pending & 2) != 0;
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        if (at(k) >= 0xC0) asked[k + 1] = true;
+        if (at(k) >= 0xE0) asked[k + 2] = true;
+    }
+    ByteMasks::Utf8Blocks blocks{0, true, false, pending};
+    for (; bytes.size() - blocks.stop >= 64; blocks.stop += 64) {
+        bool rarer = false;
+        bool valid = true;
+        bool nonAscii = false;
+        for (std::size_t k = blocks.stop; k < blocks.stop + 64; ++k) {
+            const unsigned char b = at(k);
+            rarer = rarer || b == 0xC0 || b == 0xC1 || b == 0xE0 || b == 0xED || b >= 0xF0;
+            valid = valid && asked[k] == (b >= 0x80 && b <= 0xBF);
+            nonAscii = nonAscii || b >= 0x80;
+        }
+        if (rarer) break;
+        if (!valid) {
+            blocks.valid = false;
+            break;
+        }
+        blocks.nonAscii = blocks.nonAscii || nonAscii;
+        // What the bytes up to the block's end ask of the two after it.
+        const std::size_t next = blocks.stop + 64;
+        blocks.pending = std::uint64_t{at(next - 1) >= 0xC0 || at(next - 2) >= 0xE0} |
+                         std::uint64_t{at(next - 1) >= 0xE0} << 1;
+    }
+    return blocks;
+}
+
+// Runs of mostly the common characters of Japanese text, with now and then a rarer lead, a
+// stray or missing continuation byte, cut at every length, after every kind of pending byte.
+TEST(ByteMasks, EveryLevelChecksUtf8BlocksAsOneByOne) {
+    const std::vector<std::string> common = {
+        "a", "\xC3\xA9", "\xE3\x81\x82", "\xEF\xBD\xB1", "\xE6\x9D\xB1", "\xDF\xBF"};
+    const std::vector<std::string> other = {
+        "\x80", "\xC2",         "\xE3\x81",     "\xC0\xAF",
+        "\xC1", "\xE0\xA4\x85", "\xED\x95\x9C", "\xF0\x9F\x98\x80",
+        "\xF5", "\xFF",         "\xEE\x80\x80", "\xEC\xBF\xBF"};
+    std::mt19937 random(23);
+    std::vector<std::string> inputs;
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const std::size_t length = 64 + random() % 260;
+        const int odds = round % 3 == 0 ? 0 : round % 3 == 1 ? 2 : 40;  // per thousand
+        while (bytes.size() < length) {
+            const bool rare = static_cast<int>(random() % 1000) < odds;
+            bytes += rare ? other[random() % other.size()] : common[random() % common.size()];
+        }
+        inputs.push_back(bytes);
+    }
+    inputs.push_back(std::string(64 * 3, 'a'));
+    inputs.push_back(std::string(63, 'a') + "\xE3\x81\x82" + std::string(64, 'a'));
+    inputs.push_back(std::string(62, 'a') + "\xE3\x81\x82" + std::string(64, 'a'));
+    inputs.push_back("\x81" + std::string(127, 'a'));
+    for (const SimdLevel level : LevelsOfThisProcessor()) {
+        const ByteMasks masks(level);
+        for (const std::string& bytes : inputs) {
+            for (const std::uint64_t pending : {0u, 1u, 3u}) {
+                SCOPED_TRACE(testing::Message() << NameOf(level) << ", pending " << pending << ", "
+                                                << testing::PrintToString(bytes));
+                const ByteMasks::Utf8Blocks expected = Utf8BlocksOneByOne(bytes, pending);
+                const ByteMasks::Utf8Blocks blocks = masks.CheckUtf8Blocks(
+                    reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), pending);
+                ASSERT_EQ(blocks.stop, expected.stop);
+                ASSERT_EQ(blocks.valid, expected.valid);
+                ASSERT_EQ(blocks.nonAscii, expected.nonAscii);
+                ASSERT_EQ(blocks.pending, expected.pending);
+            }
+        }
+    }
+}
+
 // Code units around every edge that the scans test: ASCII's end, the surrogates, the top.
 std::vector<char16_t> EdgeUnits() {
     return {0x0000, u'\n',  u'\r',  0x007F, 0x0080, 0x00FF, 0x0100, 0x07FF, 0x0800, 0x7FFF,

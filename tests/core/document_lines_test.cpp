@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/utf8.h"
+
 namespace tavisk {
 namespace {
 
@@ -21,24 +23,24 @@ struct PlainSplit {
     bool breakAdded;
 };
 
-PlainSplit SplitOneByteAtATime(std::string_view document) {
+PlainSplit SplitOneByteAtATime(std::string_view document, std::string_view lineBreak = "\r\n") {
     PlainSplit split;
     std::size_t lineStart = 0;
-    for (std::size_t at = 0; at + 1 < document.size(); ++at) {
-        if (document[at] == '\r' && document[at + 1] == '\n') {
+    for (std::size_t at = 0; at + lineBreak.size() <= document.size(); ++at) {
+        if (document.substr(at, lineBreak.size()) == lineBreak) {
             split.lines.push_back({lineStart, at - lineStart});
-            lineStart = at + 2;
-            ++at;
+            lineStart = at + lineBreak.size();
+            at += lineBreak.size() - 1;
         }
     }
-    split.breakAdded = !document.ends_with("\r\n");
+    split.breakAdded = !document.ends_with(lineBreak);
     if (split.breakAdded) split.lines.push_back({lineStart, document.size() - lineStart});
     return split;
 }
 
-void ExpectSplitAsWrittenDown(const std::string& document) {
-    const PlainSplit expected = SplitOneByteAtATime(document);
-    const DocumentLines split = SplitDocumentLines(document);
+void ExpectSplitAsWrittenDown(const std::string& document, LineBreak lineBreak = LineBreak::CrLf) {
+    const PlainSplit expected = SplitOneByteAtATime(document, LineBreakBytes(lineBreak));
+    const DocumentLines split = SplitDocumentLines(document, lineBreak);
     ASSERT_EQ(split.BreakAdded(), expected.breakAdded) << testing::PrintToString(document);
     ASSERT_EQ(split.Count(), expected.lines.size()) << testing::PrintToString(document);
     for (std::size_t i = 0; i < split.Count(); ++i) {
@@ -93,6 +95,63 @@ TEST(DocumentLines, SplitInPartsGivesTheLinesOfTheSplitInOne) {
                 ASSERT_EQ(split.Start(i), whole.Start(i)) << round << " line " << i;
                 ASSERT_EQ(split.Length(i), whole.Length(i)) << round << " line " << i;
             }
+        }
+    }
+}
+
+// The breaks are looked for a stretch of the document at a time: a break is found wherever it
+// falls against the stretches' ends, a CR LF across one too.
+TEST(DocumentLines, SplitsAtABreakAcrossTheEndOfAStretch) {
+    for (const LineBreak lineBreak : {LineBreak::CrLf, LineBreak::Lf}) {
+        for (const std::size_t edge : {std::size_t{32} << 10, std::size_t{64} << 10}) {
+            for (std::size_t at = edge - 3; at <= edge + 3; ++at) {
+                SCOPED_TRACE(testing::Message() << "break at " << at);
+                std::string document((std::size_t{96} << 10) + 5, 'a');
+                document.replace(at, LineBreakBytes(lineBreak).size(), LineBreakBytes(lineBreak));
+                ExpectSplitAsWrittenDown(document, lineBreak);
+                // A break at the document's very end, just past an edge.
+                document.resize(at + LineBreakBytes(lineBreak).size());
+                ExpectSplitAsWrittenDown(document, lineBreak);
+            }
+        }
+    }
+}
+
+// A UTF-8 split that finds where each line's key begins finds the same lines as the plain
+// split, and for each the start that Utf8KeyBytesOf gives: on lines of characters of one to four
+// bytes and of one and two cells, bytes that begin nothing, keys beyond a line's end, documents
+// of many stretches and parts, after a byte-order mark.
+TEST(DocumentLines, Utf8SplitFindsWhereEachKeyBeginsAsTheLinesBytesTell) {
+    const std::vector<std::string> pieces = {
+        "a",    "\xE3\x81\x82", "\xEF\xBD\xB1", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xFF",
+        "\x80", "\r",           "\n",           "\r\n",     "\xE6\x9D\xB1"};
+    std::mt19937 random(9);
+    for (int round = 0; round < 300; ++round) {
+        const LineBreak lineBreak = round % 2 == 0 ? LineBreak::CrLf : LineBreak::Lf;
+        const std::size_t length = round % 10 == 0 ? 80000 + random() % 20000 : random() % 400;
+        std::string document = round % 3 == 0 ? "\xEF\xBB\xBF" : "";
+        const std::size_t textStart = document.size();
+        while (document.size() < length) document += pieces[random() % pieces.size()];
+        const auto column = static_cast<std::int32_t>(1 + random() % 12);
+        const std::size_t parts = 1 + random() % 4;
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << ", column " << column << ", " << parts << " parts");
+        const DocumentLines plain = SplitDocumentLines(document, lineBreak, textStart, 1);
+        const DocumentLines split = SplitUtf8Lines(document, lineBreak, textStart, column, parts);
+        ASSERT_EQ(split.Count(), plain.Count());
+        ASSERT_EQ(split.BreakAdded(), plain.BreakAdded());
+        ASSERT_EQ(split.KeyStarts(column).size(), split.Count());
+        EXPECT_TRUE(split.KeyStarts(column + 1).empty());
+        for (std::size_t i = 0; i < split.Count(); ++i) {
+            ASSERT_EQ(split.Start(i), plain.Start(i)) << "line " << i;
+            ASSERT_EQ(split.Length(i), plain.Length(i)) << "line " << i;
+            const std::string_view line =
+                std::string_view(document).substr(split.Start(i), split.Length(i));
+            const std::string_view key = Utf8KeyBytesOf(line, column);
+            const std::uint32_t expected =
+                key.empty() ? DocumentLines::NoKeyStart
+                            : static_cast<std::uint32_t>(key.data() - line.data());
+            ASSERT_EQ(split.KeyStarts(column)[i], expected) << "line " << i;
         }
     }
 }

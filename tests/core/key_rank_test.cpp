@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ansi.h"
@@ -112,23 +114,36 @@ TEST(KeyRank, RandomKeysOfLookAlikesRankAsTheCollatorSays) {
     }
 }
 
-// The bytes of texts, each line in its encoded form, joined with CR LF, and the lines.
+// The bytes of texts, each line as encode(text) gives it, joined with `lineBreak`, and the lines.
 struct EncodedLines {
     std::string bytes;
     DocumentLines lines;
 };
 
-EncodedLines EncodedLinesOf(const std::vector<std::u16string>& texts) {
+template <typename Encode>
+EncodedLines JoinedLinesOf(const std::vector<std::u16string>& texts, const Encode& encode,
+                           std::string_view lineBreak) {
     std::string bytes;
     std::vector<std::size_t> starts;
     for (const std::u16string& text : texts) {
         starts.push_back(bytes.size());
-        std::string line = EncodeAnsi(text);
-        WriteInEncodedForm(line.data(), line.size(), line.size());
-        bytes += line + "\r\n";
+        bytes += encode(text);
+        bytes += lineBreak;
     }
     starts.push_back(bytes.size());
-    return {std::move(bytes), DocumentLines(std::move(starts), CrLfBytes.size(), false)};
+    return {std::move(bytes), DocumentLines(std::move(starts), lineBreak.size(), false)};
+}
+
+// In code page 932, each line in its encoded form, joined with CR LF.
+EncodedLines EncodedLinesOf(const std::vector<std::u16string>& texts) {
+    return JoinedLinesOf(
+        texts,
+        [](const std::u16string& text) {
+            std::string line = EncodeAnsi(text);
+            WriteInEncodedForm(line.data(), line.size(), line.size());
+            return line;
+        },
+        CrLfBytes);
 }
 
 // Keys that share their first `shared` primaries and differ in the few after them, at secondary
@@ -266,6 +281,156 @@ TEST(KeyRank, GroupsReadInSharesThatDisagreeOnlyWithEachOtherRankAsTheCollatorSa
     }
 }
 
+// The texts rank as the collator says, on one thread and on three, and read from their bytes,
+// in code page 932 and in UTF-8, they rank as the texts those bytes decode to.
+void ExpectEveryKeySetRanksAsTheCollator(const std::vector<std::u16string>& texts) {
+    for (const std::size_t threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        ExpectRanksFollowTheCollator(texts, threads);
+        const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
+        const EncodedLines utf8 = JoinedLinesOf(
+            texts, [](const std::u16string& text) { return EncodeUtf8(text); }, "\n");
+        EXPECT_EQ(RankKeys(Utf8Keys{utf8.bytes, utf8.lines, 1}, threads), RankKeys(keys, threads));
+        const EncodedLines encoded = EncodedLinesOf(texts);
+        std::vector<std::u16string> decoded;
+        for (std::size_t i = 0; i < encoded.lines.Count(); ++i) {
+            decoded.push_back(
+                DecodeAnsi(std::string_view(encoded.bytes)
+                               .substr(encoded.lines.Start(i), encoded.lines.Length(i))));
+        }
+        const std::vector<std::u16string_view> decodedKeys(decoded.begin(), decoded.end());
+        EXPECT_EQ(RankKeys(EncodedKeys{encoded.bytes, encoded.lines, 1}, threads),
+                  RankKeys(decodedKeys, threads));
+    }
+}
+
+// Keys that share a head and differ after it, the first primary in which they differ at every
+// place of a code: the code where a group disagrees is read again from that primary. In some
+// rows one key differs a primary earlier, first, in the middle or last in its group, so that the
+// place that the keys before it told is wrong for them (with three threads, in one share
+// alone); in one, every key has a character that only the collator weighs just beyond the code
+// first read, which the code read again reaches.
+TEST(KeyRank, GroupsReadAgainFromTheirFirstDifferingPrimaryRankAsTheCollatorSays) {
+    const std::u16string head = u"亜唖娃阿哀愛挨姶逢葵茜穏悪握渥旭葦芦鯵梓";
+    const std::u16string tails[] = {u"a", u"b", u"か", u"が", u"ア", u"1"};
+    enum class Earlier { None, First, Middle, Last };
+    struct Case {
+        const char* name;
+        Earlier earlier;
+        bool collatorCharacterAfter;
+    };
+    const Case cases[] = {
+        {"every key differs at the same place", Earlier::None, false},
+        {"a key that differs earlier comes first", Earlier::First, false},
+        {"a key that differs earlier comes in the middle", Earlier::Middle, false},
+        {"a key that differs earlier comes last", Earlier::Last, false},
+        {"a character only the collator weighs beyond the code", Earlier::None, true},
+    };
+    constexpr int Keys = 3000;
+    std::mt19937 random(29);
+    std::uniform_int_distribution<std::size_t> tail(0, std::size(tails) - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The bucket holds the first primary, its code the next four: heads of 6 to 13
+        // characters put the first differing primary at every place of the next two codes.
+        for (std::size_t shared = 6; shared <= 13; ++shared) {
+            SCOPED_TRACE(shared);
+            std::vector<std::u16string> texts;
+            for (int i = 0; i < Keys; ++i) {
+                std::u16string text = head.substr(0, shared);
+                for (int k = 0; k < 6; ++k) text += tails[tail(random)];
+                if (c.collatorCharacterAfter) text[shared + 3] = u'é';
+                texts.push_back(text);
+            }
+            const int odd = c.earlier == Earlier::First    ? 0
+                            : c.earlier == Earlier::Middle ? Keys / 2
+                            : c.earlier == Earlier::Last   ? Keys - 1
+                                                           : -1;
+            if (odd >= 0) texts[static_cast<std::size_t>(odd)][shared - 1] = u'字';
+            ExpectEveryKeySetRanksAsTheCollator(texts);
+        }
+    }
+}
+
+// A group read in shares, a thread for each, whose keys agree within each share beyond the
+// place where the shares' first keys differ, at every place of a code: the code read again
+// starts where the shares differ, not where any share's own keys do. Their order there is the
+// reverse of their order one primary on.
+TEST(KeyRank, GroupsReadInSharesThatDifferWithinACodeRankAsTheCollatorSays) {
+    const std::u16string head = u"亜唖娃阿哀愛挨姶逢葵茜穏悪握渥旭葦芦鯵梓";
+    const std::u16string turns[] = {u"あさ", u"かか", u"さあ"};
+    const std::u16string tails[] = {u"a", u"b", u"か", u"が"};
+    std::mt19937 random(37);
+    std::uniform_int_distribution<std::size_t> tail(0, std::size(tails) - 1);
+    for (std::size_t shared = 6; shared <= 13; ++shared) {
+        SCOPED_TRACE(shared);
+        std::vector<std::u16string> texts;
+        for (const std::u16string& turn : turns) {
+            for (int i = 0; i < 1500; ++i) {
+                std::u16string text = head.substr(0, shared) + turn + u"字字字字";
+                for (int k = 0; k < 4; ++k) text += tails[tail(random)];
+                texts.push_back(text);
+            }
+        }
+        ExpectEveryKeySetRanksAsTheCollator(texts);
+    }
+}
+
+// Keys read from their bytes that begin with the bytes of a shared head cut at every place:
+// a lead byte left alone at a line's end or before another byte, and in UTF-8 a character cut
+// short. Keys that begin with the same bytes as a group's first key are not read where those
+// bytes tell their codes; these are read wherever they do not.
+TEST(KeyRank, KeysThatBeginWithTheBytesOfAHeadCutAnywhereRankAsTheirDecodedTexts) {
+    const std::u16string head = u"亜唖娃阿哀愛挨姶逢葵茜穏悪握渥旭ーゝ葦芦鯵梓";
+    const std::u16string tails[] = {u"a", u"b", u"か", u"が", u"ア", u""};
+    struct Form {
+        const char* name;
+        bool codePage;
+        std::string (*encode)(std::u16string_view);
+        std::string lead;  // a byte that begins a character of more
+    };
+    const Form forms[] = {
+        {"code page 932", true, [](std::u16string_view t) { return EncodeAnsi(t); }, "\x88"},
+        {"UTF-8", false, [](std::u16string_view t) { return EncodeUtf8(t); }, "\xE3"},
+    };
+    std::mt19937 random(31);
+    std::uniform_int_distribution<std::size_t> tail(0, std::size(tails));
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        const std::string headBytes = form.encode(head);
+        std::string document;
+        std::vector<std::size_t> starts;
+        for (int i = 0; i < 6000; ++i) {
+            std::string line = headBytes;
+            if (i % 2 == 1) {
+                line.resize(std::uniform_int_distribution<std::size_t>(0, line.size())(random));
+            }
+            for (int k = 0; k < 4; ++k) {
+                const std::size_t t = tail(random);
+                line += t < std::size(tails) ? form.encode(tails[t]) : form.lead;
+            }
+            if (form.codePage) WriteInEncodedForm(line.data(), line.size(), line.size());
+            starts.push_back(document.size());
+            document += line + (form.codePage ? "\r\n" : "\n");
+        }
+        starts.push_back(document.size());
+        const DocumentLines lines(starts, form.codePage ? 2 : 1, false);
+        std::vector<std::u16string> texts;
+        for (std::size_t i = 0; i < lines.Count(); ++i) {
+            const std::string_view line =
+                std::string_view(document).substr(lines.Start(i), lines.Length(i));
+            texts.push_back(form.codePage ? DecodeAnsi(line) : DecodeUtf8(line));
+        }
+        const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
+        for (const std::size_t threads : {1, 3}) {
+            EXPECT_EQ(form.codePage ? RankKeys(EncodedKeys{document, lines, 1}, threads)
+                                    : RankKeys(Utf8Keys{document, lines, 1}, threads),
+                      RankKeys(keys, threads))
+                << threads << " threads";
+        }
+    }
+}
+
 TEST(KeyRank, EmptyKeyRanksBelowEveryOther) {
     const std::vector<std::u16string_view> keys = {u"b", u"", u"\x01", u"a", u""};
     const std::vector<std::uint32_t> ranks = RankKeys(keys);
@@ -385,6 +550,25 @@ TEST(KeyRank, Utf8KeysReadFromTheirBytesRankAsTheirDecodedTexts) {
             EXPECT_EQ(RankKeys(Utf8Keys{document, lines, column}, threads), RankKeys(keys, threads))
                 << "column " << column << ", " << threads << " threads";
         }
+    }
+}
+
+// UTF-8 keys whose starts the split found rank as their decoded texts do.
+TEST(KeyRank, Utf8KeysFromTheSplitsStartsRankAsTheirDecodedTexts) {
+    std::mt19937 random(31);
+    std::vector<std::size_t> starts;
+    const std::string document = RandomUtf8Lines(random, 4000, starts);
+    for (const std::int32_t column : {2, 5, 9}) {
+        const DocumentLines lines = SplitUtf8Lines(document, LineBreak::Lf, 0, column, 3);
+        ASSERT_FALSE(lines.KeyStarts(column).empty());
+        std::vector<std::u16string> texts;
+        for (std::size_t i = 0; i < lines.Count(); ++i) {
+            texts.push_back(DecodeUtf8(Utf8KeyBytesOf(
+                std::string_view(document).substr(lines.Start(i), lines.Length(i)), column)));
+        }
+        const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
+        EXPECT_EQ(RankKeys(Utf8Keys{document, lines, column}, 3), RankKeys(keys, 3))
+            << "column " << column;
     }
 }
 

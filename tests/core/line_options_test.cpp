@@ -382,7 +382,7 @@ struct ProducerCase {
     TextEncoding encoding;
     std::vector<std::string> someForms;  // among those given
     std::size_t most;
-    bool none;  // more than `most`: no forms
+    bool none;  // more than `most` (UTF-8: more starts than twice that): no forms
 };
 
 class FoldProducerTest : public testing::TestWithParam<ProducerCase> {};
@@ -423,7 +423,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {"か", "カ", "ｶ", "が", "ガ"},
                      16,
                      false},
-        ProducerCase{"too many forms give none", u"a", TextEncoding::Utf8, {}, 16, true},
+        ProducerCase{"too many UTF-8 forms are given by their starts",
+                     u"a",
+                     TextEncoding::Utf8,
+                     {"a", "A", "ａ", "Ａ", "\xC3", "\xE3\x8E"},
+                     16,
+                     false},
+        ProducerCase{"too many UTF-8 starts give none", u"a", TextEncoding::Utf8, {}, 8, true},
+        ProducerCase{
+            "too many code page 932 forms give none", u"a", TextEncoding::CodePage932, {}, 4, true},
         ProducerCase{"the empty text gives none", u"", TextEncoding::Utf8, {}, 16, true}),
     RowName<ProducerCase>);
 
@@ -600,6 +608,27 @@ INSTANTIATE_TEST_SUITE_P(
         LastCharactersCase{"none after a group", u"(ab)+$", ""},
         LastCharactersCase{"none for a lazy count", u"[0-9]+?$", ""}),
     RowName<LastCharactersCase>);
+
+// --- Filters by columns and by fields, in code page 932 ------------------------------------
+
+// The key is cut from the line as it is encoded again (MidByte): a duplicate code in its other
+// form lends the column its preferred form's byte.
+INSTANTIATE_TEST_SUITE_P(
+    Columns, FilterTest,
+    testing::Values(
+        FilterCase{"a range that starts on a duplicate code's trail byte reads the preferred one",
+                   Columns(2, 5), LineCommand::ExtractMatches, u"\\", MatchMode::Prefix,
+                   "\xED\x40x\nzz\n", "\xED\x40x\n", CodePage932Lf},
+        FilterCase{"a range that ends on a duplicate code's lead byte reads the preferred one",
+                   Columns(1, 1), LineCommand::DeleteMatches, u"\xDCFA", MatchMode::Exact,
+                   "\xED\x40\nzz\n", "zz\n", CodePage932Lf},
+        FilterCase{"a prefix found later in the line than its field starts is no match",
+                   Fields(U',', 2), LineCommand::ExtractMatches, u"ア", MatchMode::Prefix,
+                   EncodeAnsi(u"ア,イア\nイ,アイ\n"), EncodeAnsi(u"イ,アイ\n"), CodePage932Lf},
+        FilterCase{"a suffix before a later field's separator ends its key", Fields(U',', 1, 2),
+                   LineCommand::DeleteMatches, u"ア", MatchMode::Suffix,
+                   EncodeAnsi(u"x,ア,y\nア,x,y\n"), EncodeAnsi(u"ア,x,y\n"), CodePage932Lf}),
+    RowName<FilterCase>);
 
 // --- NUL records -----------------------------------------------------------------------------
 

@@ -174,6 +174,11 @@ TEST(SortedRuns, GiveTheStableSortOfNamedDocuments) {
          "\xe3\x8a\xa4\n\xef\xbc\x88\xe6\xa0\xaa\xef\xbc\x89\n",
          1, utf8Lf},
         {"bytes of no character", "\x80z\r\n\xfd\r\n\x81\r\na\r\n", 1, cp932},
+        {"a lead byte before a byte that completes no pair: both are weighed",
+         "\x82"
+         "1\r\n\x82"
+         "0\r\n\x82 z\r\n\x82\r\n",
+         1, cp932},
         {"euc-jp kana and kanji, no final break", "\xa4\xa2\r\nb\r\n\xb4\xc1\r\na", 1, eucJp},
         {"euc-jp half-width kana and bytes of no character", "\x8e\xb1\r\n\xff\r\n\xa5\xa2\r\n", 1,
          eucJp},

@@ -175,6 +175,20 @@ TEST(TableOfLines, ASortOfTheKeysAloneGivesTheOrderOfTheTablesSort) {
     }
 }
 
+// A key of 65536 units or more is ranked from its view, the others from their places in the
+// text; both give the table's order.
+TEST(TableOfLines, ASortOfTheKeysAloneTakesKeysOfAnyLength) {
+    const std::u16string longLine(70000, u'b');
+    const std::u16string texts[] = {
+        u"c\r\n" + longLine + u"\r\na\r\n" + longLine.substr(1) + u"\r\n",
+        u"c\r\n" + std::u16string(65535, u'b') + u"\r\na\r\n" + std::u16string(65534, u'b'),
+    };
+    for (const std::u16string& text : texts) {
+        for (const LineCommand command : {LineCommand::SortAscending, LineCommand::SortDescending})
+            ExpectSortOfKeysIsSortOfTable(text, 1, command, {});
+    }
+}
+
 // Thousands of lines, among them runs of equal keys, shifted keys and keys that are not part
 // of their line, which the partition steps leave in an order of their own.
 TEST(TableOfLines, ASortOfTheKeysAloneKeepsTheOrderOfEqualKeys) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/byte_masks.h"
+#include "core/simd_level.h"
 #include "core/utf8_character.h"
 
 namespace tavisk {
@@ -109,65 +111,154 @@ TEST(Utf8, CheckTellsValidityAndNonAsciiBytes) {
     EXPECT_FALSE(CheckUtf8("ASCII before a bad byte \xFF").valid);
 }
 
-// Keys from a cell column: ASCII a cell, 東 two, é one (code page 932 has it not, and it is
-// narrow), 😀 two (wide).
+// Every kind of character and of ill-formed sequence; the first six are the common characters
+// of Japanese text.
+const std::vector<std::string>& CheckPieces() {
+    static const std::vector<std::string> pieces = {"a",
+                                                    " ",
+                                                    "\xC3\xA9",
+                                                    "\xE3\x81\x82",
+                                                    "\xEF\xBD\xB1",
+                                                    "\xE6\x9D\xB1",
+                                                    "\xE0\xA4\x85",
+                                                    "\xED\x95\x9C",
+                                                    "\xF0\x9F\x98\x80",
+                                                    "\xF4\x8F\xBF\xBF",
+                                                    "\x80",
+                                                    "\xBF",
+                                                    "\xC0\xAF",
+                                                    "\xC1\xBF",
+                                                    "\xE0\x80\x80",
+                                                    "\xED\xA0\x80",
+                                                    "\xF0\x80\x80\x80",
+                                                    "\xF4\x90\x80\x80",
+                                                    "\xF5\x80\x80\x80",
+                                                    "\xFF",
+                                                    "\xE3\x81",
+                                                    "\xC3",
+                                                    "\xF0\x9F\x98"};
+    return pieces;
+}
+
+Utf8Check CheckOneCharacterAtATime(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    Utf8Check check;
+    for (std::size_t at = 0; at < bytes.size();) {
+        char32_t c;
+        const int length = Utf8SequenceAt(p + at, bytes.size() - at, c);
+        if (length == 0) return Utf8Check{false, true};
+        check.anyNonAscii = check.anyNonAscii || length > 1;
+        at += static_cast<std::size_t>(length);
+    }
+    return check;
+}
+
+// A text of `count` pieces after up to nine ASCII bytes: mostly the common characters, now and
+// then another piece, one in `rareIn`.
+std::string RandomCheckText(std::mt19937& random, int count, int rareIn) {
+    const std::vector<std::string>& pieces = CheckPieces();
+    std::string text(std::uniform_int_distribution<std::size_t>(0, 9)(random), 'x');
+    for (int k = 0; k < count; ++k) {
+        const bool rare = std::uniform_int_distribution<int>(1, rareIn)(random) == 1;
+        const std::size_t last = rare ? pieces.size() - 1 : 5;
+        text += pieces[std::uniform_int_distribution<std::size_t>(0, last)(random)];
+    }
+    return text;
+}
+
 // The check of eight bytes at a time says what reading one character at a time says, on text
 // of every kind of character and of every ill-formed sequence, the words cut at every offset
 // (a character across two words, a rare lead byte in a word of common ones, a sequence cut by
 // the end).
 TEST(Utf8, CheckAgreesWithReadingACharacterAtATime) {
-    const std::vector<std::string> pieces = {"a",
-                                             " ",
-                                             "\xC3\xA9",
-                                             "\xE3\x81\x82",
-                                             "\xEF\xBD\xB1",
-                                             "\xE6\x9D\xB1",
-                                             "\xE0\xA4\x85",
-                                             "\xED\x95\x9C",
-                                             "\xF0\x9F\x98\x80",
-                                             "\xF4\x8F\xBF\xBF",
-                                             "\x80",
-                                             "\xBF",
-                                             "\xC0\xAF",
-                                             "\xC1\xBF",
-                                             "\xE0\x80\x80",
-                                             "\xED\xA0\x80",
-                                             "\xF0\x80\x80\x80",
-                                             "\xF4\x90\x80\x80",
-                                             "\xF5\x80\x80\x80",
-                                             "\xFF",
-                                             "\xE3\x81",
-                                             "\xC3",
-                                             "\xF0\x9F\x98"};
-    const auto oneAtATime = [](std::string_view bytes) {
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-        Utf8Check check;
-        for (std::size_t at = 0; at < bytes.size();) {
-            char32_t c;
-            const int length = Utf8SequenceAt(p + at, bytes.size() - at, c);
-            if (length == 0) return Utf8Check{false, true};
-            check.anyNonAscii = check.anyNonAscii || length > 1;
-            at += static_cast<std::size_t>(length);
-        }
-        return check;
-    };
     std::mt19937 random(5);
-    std::uniform_int_distribution<int> percent(0, 99);
     for (int round = 0; round < 20000; ++round) {
-        std::string text(std::uniform_int_distribution<std::size_t>(0, 9)(random), 'x');
-        const int count = std::uniform_int_distribution<int>(0, 24)(random);
-        // Mostly the common characters of Japanese text, now and then another piece.
-        for (int k = 0; k < count; ++k) {
-            const std::size_t last = percent(random) < 90 ? 5 : pieces.size() - 1;
-            text += pieces[std::uniform_int_distribution<std::size_t>(0, last)(random)];
-        }
-        const Utf8Check expected = oneAtATime(text);
+        const std::string text =
+            RandomCheckText(random, std::uniform_int_distribution<int>(0, 24)(random), 10);
+        const Utf8Check expected = CheckOneCharacterAtATime(text);
         const Utf8Check check = CheckUtf8(text);
         ASSERT_EQ(check.valid, expected.valid) << testing::PrintToString(text);
         ASSERT_EQ(check.anyNonAscii, expected.anyNonAscii) << testing::PrintToString(text);
     }
 }
 
+// Texts of several blocks of 64 bytes, checked at every SIMD level, say the same: a block of
+// common characters and one with a rarer character side by side, a character across the edge
+// of two blocks, a word read one character at a time that ends inside the next block.
+TEST(Utf8, CheckOfWholeBlocksAgreesAtEveryLevel) {
+    const std::string a63(63, 'a');
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"two-byte character across the edge", a63 + "\xC3\xA9" + std::string(70, 'b')},
+        {"three-byte character across the edge", a63 + "\xE3\x81\x82" + std::string(70, 'b')},
+        {"its last byte beyond the edge", a63 + "a\xE3\x81\x82" + std::string(70, 'b')},
+        {"missing continuation beyond the edge", a63 + "\xE3\x81" + std::string(70, 'b')},
+        {"stray continuation at a block's start", std::string(64, 'a') + "\x80" + a63},
+        {"rarer character across the edge", a63 + "\xF0\x9F\x98\x80" + std::string(70, 'b')},
+        {"bad byte after a rarer block",
+         std::string(60, 'a') + "\xED\x95\x9C" + a63 + "\xFF" + a63},
+        {"four-byte character cut by the end", std::string(64 * 2, 'a') + "\xF0\x9F\x98"},
+        {"three-byte character cut by the end of a block", std::string(62, 'a') + "\xE3\x81"},
+    };
+    for (const SimdLevel level : LevelsOfThisProcessor()) {
+        const ByteMasks masks(level);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << NameOf(level) << ", " << c.name);
+            const Utf8Check expected = CheckOneCharacterAtATime(c.text);
+            const Utf8Check check = CheckUtf8(c.text, masks);
+            EXPECT_EQ(check.valid, expected.valid);
+            EXPECT_EQ(check.anyNonAscii, expected.anyNonAscii);
+        }
+        std::mt19937 random(7);
+        for (int round = 0; round < 4000; ++round) {
+            const std::string text =
+                RandomCheckText(random, std::uniform_int_distribution<int>(20, 160)(random),
+                                round % 2 == 0 ? 400 : 40);
+            const Utf8Check expected = CheckOneCharacterAtATime(text);
+            const Utf8Check check = CheckUtf8(text, masks);
+            ASSERT_EQ(check.valid, expected.valid) << NameOf(level) << testing::PrintToString(text);
+            ASSERT_EQ(check.anyNonAscii, expected.anyNonAscii)
+                << NameOf(level) << testing::PrintToString(text);
+        }
+    }
+}
+
+// Checked in parts side by side, a text says what it says checked whole, wherever the parts'
+// places fall: inside a character, on a run of continuation bytes longer than any character
+// holds, on a rarer character, near the ends.
+TEST(Utf8, CheckInPartsAgreesWithTheWholeCheck) {
+    const std::string a(40, 'a');
+    const std::vector<std::string> fixed = {
+        "",
+        "\x80",
+        a + "\xE3\x81\x82" + a,
+        a + "\x80\x80\x80\x80\x80" + a,
+        a + "\xF0\x9F\x98\x80\xE3\x81\x82\xC3\xA9" + a,
+        "\xE3\x81\x82\xE3\x81",
+    };
+    std::mt19937 random(13);
+    std::vector<std::string> texts = fixed;
+    for (int round = 0; round < 1000; ++round) {
+        texts.push_back(
+            RandomCheckText(random, std::uniform_int_distribution<int>(0, 60)(random), 12));
+    }
+    for (const std::string& text : texts) {
+        const Utf8Check whole = CheckUtf8(text);
+        for (const std::size_t parts : {std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
+            const Utf8Check check = CheckUtf8InParts(text, parts);
+            ASSERT_EQ(check.valid, whole.valid)
+                << parts << " parts " << testing::PrintToString(text);
+            ASSERT_EQ(check.anyNonAscii, whole.anyNonAscii)
+                << parts << " parts " << testing::PrintToString(text);
+        }
+    }
+}
+
+// Keys from a cell column: ASCII a cell, 東 two, é one (code page 932 has it not, and it is
+// narrow), 😀 two (wide).
 TEST(Utf8, KeyBytesBeginAtTheCellColumn) {
     struct Case {
         const char* name;

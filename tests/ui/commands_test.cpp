@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The sort and filter commands on a document typed into Text1.
 #include <QLineEdit>
+#include <string>
+#include <vector>
 
+#include "core/text_line_command.h"
 #include "tests/ui/frm_main_fixture.h"
 
 namespace tavisk {
@@ -109,6 +112,70 @@ TEST_F(CommandsTest, TextsKeptByTheHistoryStayAsTheyWereThroughTyping) {
     Click(PreviousButton);
     EXPECT_EQ(text1.Text(), QStringLiteral("!a\r\nb\r\nc"));
     EXPECT_EQ(Probe().HistoryText()[0], QStringLiteral("!a\r\nb\r\nc"));
+}
+
+// Chains of commands on a sort's result, which the box holds as its lines in order, and the
+// filters on it, which read the text before the sort: each chain ends with the text that the
+// engine gives running the same commands one after the other on the joined text, and 前 gives
+// back the text before the last command. The text is read only at the end, so that every step
+// works on the result as the command before left it.
+TEST_F(CommandsTest, ChainsOfCommandsOnASortsResultGiveWhatEachGivesOnTheText) {
+    // A lone CR, an empty line, full-width characters (column 2 falls inside them) and no
+    // final break.
+    const std::u16string document = u"b\r\nca\r\n\u6F22a\r\n\r\nxa\rb\r\nz\u6F22\r\nab";
+    constexpr int Previous = -1;
+    struct Chain {
+        const char* name;
+        const char* column;
+        std::vector<int> steps;  // buttons, or Previous for 前
+    };
+    const Chain chains[] = {
+        {"sort, extract", "1", {SortAscendingButton, ExtractButton}},
+        {"sort, delete", "1", {SortAscendingButton, DeleteButton}},
+        {"sort at a column inside characters, extract", "2", {SortDescendingButton, ExtractButton}},
+        {"sort, extract, sort", "1", {SortDescendingButton, ExtractButton, SortAscendingButton}},
+        {"sort, extract, delete", "2", {SortAscendingButton, ExtractButton, DeleteButton}},
+        {"sort, sort again", "1", {SortAscendingButton, SortDescendingButton}},
+        {"sort, extract, 前", "1", {SortAscendingButton, ExtractButton, Previous}},
+        {"sort, extract, 前, delete",
+         "1",
+         {SortAscendingButton, ExtractButton, Previous, DeleteButton}},
+        {"sort, 前, delete", "1", {SortAscendingButton, Previous, DeleteButton}},
+    };
+    const auto commandOf = [](int button) {
+        switch (button) {
+            case SortAscendingButton:
+                return LineCommand::SortAscending;
+            case SortDescendingButton:
+                return LineCommand::SortDescending;
+            case ExtractButton:
+                return LineCommand::ExtractMatches;
+            default:
+                return LineCommand::DeleteMatches;
+        }
+    };
+    for (const Chain& c : chains) {
+        SCOPED_TRACE(c.name);
+        Probe().Text1()->SetText(QString::fromStdU16String(document));
+        Probe().Label2()->SetCaption(QString::fromUtf8(c.column));
+        Field(*Probe().Combo1())->clear();
+        TypeSearch(QStringLiteral("a"));
+        Probe().Combo2()->SetListIndex(0);
+        std::u16string expected = document;
+        std::u16string before;
+        for (const int step : c.steps) {
+            if (step == Previous) {
+                Click(PreviousButton);
+                expected = before;
+                continue;
+            }
+            Click(step);
+            before = expected;
+            expected = RunLineCommand(expected, QString::fromUtf8(c.column).toStdU16String(),
+                                      commandOf(step), u"a", MatchMode::Contains);
+        }
+        EXPECT_EQ(Probe().Text1()->Text().toStdU16String(), expected);
+    }
 }
 
 }  // namespace

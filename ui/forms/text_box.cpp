@@ -20,6 +20,10 @@ void TextBox::SetFocus() { view_->setFocus(); }
 
 QString TextBox::Text() const { return view_->Model().Text(); }
 
+std::optional<LinesOfTextBefore> TextBox::LinesBefore(LineBreak lineBreak) const {
+    return view_->Model().LinesBefore(lineBreak);
+}
+
 std::optional<LinesInText> TextBox::LinesWhereTheyLie(LineBreak lineBreak, qint64 firstLine,
                                                       qint64 lineCount) const {
     return view_->Model().LinesWhereTheyLie(lineBreak, firstLine, lineCount);

@@ -38,6 +38,8 @@ public:
     void SetFocus();
 
     QString Text() const;
+    // The text a sort's result is lines of, and their order (TextModel::LinesBefore).
+    std::optional<LinesOfTextBefore> LinesBefore(LineBreak lineBreak) const;
     // The lines of the text where they lie (TextModel::LinesWhereTheyLie), or nothing.
     std::optional<LinesInText> LinesWhereTheyLie(LineBreak lineBreak, qint64 firstLine = 0,
                                                  qint64 lineCount = TextModel::AllLines) const;

@@ -187,14 +187,22 @@ void TextModel::SetLines(const QString& base, JoinedLines&& joined) {
 }
 
 void TextModel::SetLinesInOrder(std::vector<std::uint32_t>&& numbers, bool lastHasBreak) {
-    Gather();  // the lines' starts in the index are then their places in `original`
+    // Lines of lines in order are lines of the same text before them; of any other text, of the
+    // text itself, whose lines' starts in the index are then their places in `original`.
+    const std::shared_ptr<const LinesInOrder> before = text_->inOrder;
+    if (!before) Gather();
     auto inOrder = std::make_shared<LinesInOrder>();
     std::shared_ptr<LineIndex> index = IndexByNumbers(numbers, lastHasBreak);
     inOrder->length = index->starts.back();
     if (!lastHasBreak && !numbers.empty())
         inOrder->length += LineEnd(numbers.back()) - LineStart(numbers.back());
     if (inOrder->length == 0) return SetText(QString());
-    inOrder->base = index_;
+    if (before) {
+        for (std::uint32_t& n : numbers) n = before->numbers[n];
+        inOrder->base = before->base;
+    } else {
+        inOrder->base = index_;
+    }
     inOrder->lines = index;
     inOrder->numbers = std::move(numbers);
     auto text = std::make_shared<TextPieces>();
@@ -339,6 +347,11 @@ std::optional<LinesInText> TextModel::LinesWhereTheyLie(LineBreak lineBreak, qsi
     if (!found) return std::nullopt;
     result.lines.endsWithBreak = endLine < lines || lines < LineCount();
     return result;
+}
+
+std::optional<LinesOfTextBefore> TextModel::LinesBefore(LineBreak lineBreak) const {
+    if (!text_->inOrder || lineBreak != lineBreak_) return std::nullopt;
+    return LinesOfTextBefore{text_->original, text_->inOrder, LinesBeforeTheEnd() < LineCount()};
 }
 
 QString TextSnapshot::Text() const {

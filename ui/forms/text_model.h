@@ -119,6 +119,15 @@ struct LinesInText {
     TextLines lines;
 };
 
+// A text held as lines in order (TextModel::SetLinesInOrder): the text whose lines they are,
+// whole, and their order. Line k of the model's text is line order->numbers[k] of `text`, split
+// at the same break; the model's text ends with the break when `endsWithBreak`.
+struct LinesOfTextBefore {
+    QString text;
+    std::shared_ptr<const LinesInOrder> order;
+    bool endsWithBreak = false;
+};
+
 class TextModel {
 public:
     TextModel();
@@ -131,9 +140,10 @@ public:
     // piece, and lines that follow each other in `base` one piece.
     void SetLines(const QString& base, JoinedLines&& lines);
     // The model's own lines, as its index splits them, in the order of `numbers` (each the
-    // number of a line that the text ends with a break or its end), each followed by the break
-    // but the last when `lastHasBreak` is false: a sort's result. The lines are held by their
-    // numbers, beside the index of the text before, until the text is edited.
+    // number of a line that the text ends with a break or its end, each line once at most),
+    // each followed by the break but the last when `lastHasBreak` is false: a sort's result, or
+    // a filter's on it. The lines are held by their numbers, beside the index of the text
+    // before, until the text is edited.
     void SetLinesInOrder(std::vector<std::uint32_t>&& numbers, bool lastHasBreak);
     QString Text() const;
     // The lines of the text as split at `lineBreak`, for a line command to read where they lie
@@ -147,6 +157,10 @@ public:
     std::optional<LinesInText> LinesWhereTheyLie(LineBreak lineBreak, qsizetype firstLine = 0,
                                                  qsizetype lineCount = AllLines) const;
     static constexpr qsizetype AllLines = std::numeric_limits<qsizetype>::max();
+    // For a text held as lines in order and split at `lineBreak`, the text before them and
+    // their order: a command that reads every line then reads that text front to back, where
+    // the lines lie all over it. Nothing for any other text.
+    std::optional<LinesOfTextBefore> LinesBefore(LineBreak lineBreak) const;
     // The text as it stands, and that text again, as SetText would set it (the caret and the
     // columns are the caller's). Taking a snapshot costs no copy: the pieces are shared until
     // either side edits, and gathering them for one gathers them for both.
