@@ -2,6 +2,7 @@
 #include "core/counted_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <utility>
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ public:
     }
 
     // The first round's pieces keep the lines that the later rounds read: a piece of these
-    // waits until all are kept. A piece that fails lets the others go; the work has ended then.
+    // waits until all are kept, or until a piece has failed.
     void Kept(std::size_t lines) {
         kept_.fetch_add(lines);
         kept_.notify_all();
@@ -123,8 +124,19 @@ public:
     explicit EqualKeysGather(const CountedLines& lines)
         : lines_(lines), order_(lines.Count()), left_(lines.Document(), order_) {}
 
-    // The lines at places [from, to) into `piece`.
+    // The lines at places [from, to) into `piece`. A piece that fails lets every piece that
+    // waits for the first round's lines go: the work has ended then.
     void Gather(std::size_t from, std::size_t to, PieceLines& scratch, std::string& piece) {
+        try {
+            GatherLines(from, to, scratch, piece);
+        } catch (...) {
+            left_.Abandon();
+            throw;
+        }
+    }
+
+private:
+    void GatherLines(std::size_t from, std::size_t to, PieceLines& scratch, std::string& piece) {
         const std::size_t firstPlace = std::max<std::size_t>(from, 1);
         scratch.after.clear();
         scratch.before.clear();
@@ -149,7 +161,6 @@ public:
         piece.resize(length);
     }
 
-private:
     char* CopyInMoves(char* out, std::string_view line) const {
         const std::string_view document = lines_.Document();
         const auto readable =
@@ -205,27 +216,22 @@ private:
     // round's k-th line and the k-th line it leaves, which is kept. The piece with the round's
     // last line keeps the one left after it too.
     void ReadFirstRoundKeeping(std::size_t from, std::size_t to, PieceLines& scratch) {
-        try {
-            const std::size_t takenParity = 1 - left_.LineOf(0);
-            const bool lastPiece = to == order_.RoundsBeforeMiddle()[0].count;
-            const std::size_t keptTo = lastPiece ? left_.Count() : std::min(to, left_.Count());
-            const std::size_t past =
-                std::max(takenParity + 2 * to, keptTo > from ? left_.LineOf(keptTo) : 0) - 1;
-            CountedLines::Reader& reader = ReaderAt(scratch.firstRoundReader, lines_, 2 * from);
-            for (std::size_t line = 2 * from; line < past; ++line) {
-                const std::string_view text = reader.Next();
-                const std::size_t k = line / 2;
-                if (line % 2 == takenParity) {
-                    if (k < to) scratch.before.push_back(text);
-                } else if (k < keptTo) {
-                    left_.Keep(k, text);
-                }
+        const std::size_t takenParity = 1 - left_.LineOf(0);
+        const bool lastPiece = to == order_.RoundsBeforeMiddle()[0].count;
+        const std::size_t keptTo = lastPiece ? left_.Count() : std::min(to, left_.Count());
+        const std::size_t past =
+            std::max(takenParity + 2 * to, keptTo > from ? left_.LineOf(keptTo) : 0) - 1;
+        CountedLines::Reader& reader = ReaderAt(scratch.firstRoundReader, lines_, 2 * from);
+        for (std::size_t line = 2 * from; line < past; ++line) {
+            const std::string_view text = reader.Next();
+            const std::size_t k = line / 2;
+            if (line % 2 == takenParity) {
+                if (k < to) scratch.before.push_back(text);
+            } else if (k < keptTo) {
+                left_.Keep(k, text);
             }
-            left_.Kept(keptTo - std::min(from, keptTo));
-        } catch (...) {
-            left_.Abandon();
-            throw;
         }
+        left_.Kept(keptTo - std::min(from, keptTo));
     }
 
     // A later round's lines lie far apart: where each is kept is asked for ahead of its reading,

@@ -2,7 +2,6 @@
 #include "core/line_command_on_bytes.h"
 
 #include <algorithm>
-#include <cstring>
 #include <future>
 #include <memory>
 #include <optional>
@@ -708,6 +707,29 @@ void WriteSortedWithOptions(std::span<char> bytes, const LineOptions& options, S
     WriteInOrder(document, order, tuning, write);
 }
 
+// Whether a pair of the code page 932 bytes is a duplicate code that encoding writes anew,
+// looked for in parts side by side. Each part after the first begins after a byte below 0x40,
+// a character of its own in any reading.
+bool HoldsRewrittenPairs(std::string_view bytes, const BytesCommandTuning& tuning) {
+    const std::size_t parts = PartsFor(bytes.size(), tuning.linesPerPart * 64);
+    std::vector<std::size_t> bounds = {0};
+    for (std::size_t part = 1; part < parts; ++part) {
+        std::size_t at = std::max(bytes.size() / parts * part, bounds.back());
+        while (at > 0 && at < bytes.size() && static_cast<unsigned char>(bytes[at - 1]) >= 0x40)
+            ++at;
+        bounds.push_back(at);
+    }
+    bounds.push_back(bytes.size());
+    std::vector<char> holds(parts, 0);
+    RunParts(parts, [&](std::size_t part) {
+        std::vector<RewrittenPair> found;
+        FindRewrittenPairs(bytes.data() + bounds[part], bounds[part + 1] - bounds[part],
+                           bytes.size() - bounds[part], found);
+        holds[part] = found.empty() ? 0 : 1;
+    });
+    return std::find(holds.begin(), holds.end(), 1) != holds.end();
+}
+
 void WriteFilteredWithOptions(std::span<char> bytes, const LineOptions& options,
                               LineCommand command, std::u16string_view searchText,
                               MatchMode matchMode,
@@ -730,8 +752,14 @@ void WriteFilteredWithOptions(std::span<char> bytes, const LineOptions& options,
         WriteFilteredAnsi({bytes.data(), bytes.size()}, filter, tuning.linesPerPart * 64, write);
         return;
     }
-    const OptionFilter filter(options, form.encoding, searchText, matchMode, keepMatching);
-    if (filter.LooksForForms() && !IsUtf16(form.encoding)) {
+    OptionFilter filter(options, form.encoding, searchText, matchMode, keepMatching);
+    // Where a key could take other bytes from its line's encoded form, and a duplicate code in
+    // its other form stands in the document, every line is asked, also one where no form of the
+    // search text stands in the bytes as they are.
+    const bool rewrites =
+        filter.CutsEncoded() && HoldsRewrittenPairs({bytes.data(), bytes.size()}, tuning);
+    if (filter.CutsEncoded() && !rewrites) filter.CutFromLinesAsTheyStand();
+    if (filter.LooksForForms() && !IsUtf16(form.encoding) && !rewrites) {
         // Only the lines where the forms stand are found: the bytes need no split.
         step(LineCommandStep::Filtering);
         const std::string_view whole(bytes.data(), bytes.size());

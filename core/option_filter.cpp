@@ -62,12 +62,19 @@ bool FoldsApartFrom(const CodePage932& table, std::string_view key, std::size_t 
     return StartsFoldApart(DecodedUnit(table.decoded[lead << 8 | trail]));
 }
 
+// The codec reads 64 bytes and the one after them.
+constexpr std::size_t CodecSlack = 72;
+
 }  // namespace
 
 OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
                            std::u16string_view searchText, MatchMode matchMode, bool keepMatching)
     : selection_(options, encoding),
       encoding_(encoding),
+      cutsEncoded_(encoding == TextEncoding::CodePage932 &&
+                   (options.fields
+                        ? !selection_.SplitsAsEncoded()
+                        : options.columns.first > 1 || options.columns.last != ToLineEnd)),
       // ICU's own flag folds a regular expression's case.
       ignoreCase_(options.ignoreCase && !options.regularExpression),
       searchText_(ignoreCase_ ? FoldedText(searchText) : std::u16string(searchText)),
@@ -116,7 +123,8 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
     }
 }
 
-OptionFilter::Part::Part(const OptionFilter& filter, std::string_view text) : filter_(filter) {
+OptionFilter::Part::Part(const OptionFilter& filter, std::string_view text)
+    : filter_(filter), text_(text) {
     if (!filter.requiredForms_.empty()) places_.emplace(text, filter.requiredForms_);
     if (filter.regex_) matcher_ = std::make_unique<KeyRegex::Matcher>(*filter.regex_);
 }
@@ -188,12 +196,55 @@ bool OptionFilter::Part::EndsAsAMatchMay(std::string_view key) const {
     return terminator || (c < 128 && filter_.lastCharacters_[c]);
 }
 
+void OptionFilter::Part::LookThrough(const char* from, const char* to) {
+    constexpr std::size_t BytesPerLook = std::size_t{64} << 10;
+    const char* const textEnd = text_.data() + text_.size();
+    if (nextRewritten_ == rewritten_.size()) {
+        rewritten_.clear();
+        nextRewritten_ = 0;
+    }
+    // Up to a byte below 0x40 at least, which is a character of its own in any reading, so
+    // that the next look begins at one; the rest of the text may be read.
+    const char* end = to;
+    while (end < textEnd && static_cast<unsigned char>(end[-1]) >= 0x40) ++end;
+    end = std::max(end, std::min(textEnd, from + BytesPerLook));
+    while (end < textEnd && static_cast<unsigned char>(end[-1]) >= 0x40) ++end;
+    pairs_.clear();
+    FindRewrittenPairs(from, static_cast<std::size_t>(end - from),
+                       static_cast<std::size_t>(textEnd - from), pairs_);
+    for (const RewrittenPair& pair : pairs_) rewritten_.push_back(from + pair.at);
+    lookedTo_ = end;
+}
+
+std::string_view OptionFilter::Part::AsEncoded(std::string_view line) {
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    // The lines are asked of in order: a look begins where the last one ended, or anew at a
+    // line after a gap.
+    if (lookedTo_ == nullptr || lookedTo_ < begin) {
+        rewritten_.clear();
+        nextRewritten_ = 0;
+        lookedTo_ = begin;
+    }
+    if (lookedTo_ < end) LookThrough(lookedTo_, end);
+    while (nextRewritten_ < rewritten_.size() && rewritten_[nextRewritten_] < begin)
+        ++nextRewritten_;
+    if (nextRewritten_ == rewritten_.size() || rewritten_[nextRewritten_] >= end) return line;
+    encoded_.resize(std::max(encoded_.size(), line.size() + CodecSlack));
+    std::copy(line.begin(), line.end(), encoded_.begin());
+    encoded_[line.size()] = '\0';  // which completes no pair, as the line's break does not
+    WriteInEncodedForm(encoded_.data(), line.size(), encoded_.size());
+    return {encoded_.data(), line.size()};
+}
+
 bool OptionFilter::Part::Keeps(std::string_view line, const char* firstForm) {
     // An EUC-JP or UTF-16 line is decoded whole and its key cut from the text.
     const KeySelection& selection = filter_.selection_;
-    const std::string_view bytes = selection.CutsText() ? line : selection.KeyOf(line);
+    const std::string_view cutFrom = filter_.cutsEncoded_ ? AsEncoded(line) : line;
+    const std::string_view bytes = selection.CutsText() ? line : selection.KeyOf(cutFrom);
     if (filter_.lastCharacters_.any() && !EndsAsAMatchMay(bytes)) return !filter_.keepMatching_;
-    if (places_) {
+    // The places of the required forms are those of the line as it stands.
+    if (places_ && cutFrom.data() == line.data()) {
         const Bytes told = RequiredFormsIn(bytes, firstForm);
         if (told == Bytes::Lack) return !filter_.keepMatching_;
         if (told == Bytes::SurelyMatch) return filter_.keepMatching_;

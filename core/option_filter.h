@@ -55,20 +55,44 @@ public:
         Bytes RequiredFormsIn(std::string_view key, const char* from);
         // Whether the key ends as a match of the regular expression must end.
         bool EndsAsAMatchMay(std::string_view key) const;
+        // The line's encoded form (WriteInEncodedForm), held until the next call, where a key
+        // cut from it could have other bytes than one cut from the line as it stands: the line
+        // itself where it holds no duplicate code in its other form.
+        std::string_view AsEncoded(std::string_view line);
 
         const OptionFilter& filter_;
         std::optional<FormPlaces> places_;  // of the required forms, when there are any
+        // When keys are cut from their lines' encoded form: the text is looked through a
+        // stretch at a time for the duplicate codes in their other form (where each begins,
+        // from nextRewritten_ on), up to lookedTo_.
+        void LookThrough(const char* from, const char* to);
+        std::string_view text_;
+        const char* lookedTo_ = nullptr;
+        std::vector<const char*> rewritten_;
+        std::size_t nextRewritten_ = 0;
+        std::vector<RewrittenPair> pairs_;
         std::vector<char16_t> key_;
+        std::vector<char> encoded_;
         std::u16string folded_;
         std::unique_ptr<KeyRegex::Matcher> matcher_;
     };
 
     // Whether the filter looks for bytes that a matching key holds (Part::NextForm).
     bool LooksForForms() const { return !requiredForms_.empty(); }
+    // Whether code page 932 keys are cut from their lines' encoded form where that gives other
+    // bytes (cutsEncoded_), and, once the lines are known to hold no duplicate code in its
+    // other form, that they are cut from the lines as they stand.
+    bool CutsEncoded() const { return cutsEncoded_; }
+    void CutFromLinesAsTheyStand() { cutsEncoded_ = false; }
 
 private:
     KeySelection selection_;
     TextEncoding encoding_;
+    // Code page 932 keys are cut from their lines' encoded form, as the window cuts them
+    // (MidByte), where that can give other bytes: a column on the trail byte of a duplicate
+    // code in its other form, or a last column on its lead byte, reads its preferred form's
+    // byte; a separator with a duplicate code stands in the line in either form.
+    bool cutsEncoded_;
     bool ignoreCase_;
     std::u16string searchText_;  // folded when the keys are
     MatchMode matchMode_;

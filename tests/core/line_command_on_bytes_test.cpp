@@ -341,6 +341,24 @@ TEST(LineCommandOnBytes, SortWithEveryKeyEmptyGivesTheStepsOrder) {
     }
 }
 
+// A write that fails ends the sort with its error while pieces of the later rounds, which
+// wait for the first round's pieces, are being gathered on other threads.
+TEST(LineCommandOnBytes, SortWithEveryKeyEmptyEndsWithTheErrorOfAFailedWrite) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += "line " + std::to_string(i % 97) + "\r\n";
+    for (const int failing : {0, 5, 420, 700}) {
+        int pieces = 0;
+        EXPECT_THROW(WriteLineCommandOnBytes(
+                         bytes, u"99", LineCommand::SortAscending, u"", MatchMode::Contains,
+                         [&](std::string_view) {
+                             if (pieces++ == failing) throw std::runtime_error("disk full");
+                         },
+                         {}, BytesCommandTuning{7, 3}),
+                     std::runtime_error)
+            << "piece " << failing;
+    }
+}
+
 // The column as a number, as the command-line tool hands it over, cuts the keys where the
 // caption that holds it does, on both paths.
 TEST(LineCommandOnBytes, ColumnNumberCutsWhereItsCaptionCuts) {
