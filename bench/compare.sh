@@ -6,11 +6,13 @@
 # directions, at the generator's column and at a column beyond every line; then the peak
 # memory of tavisk-lines sort against GNU sort's on the same files, with the file's size; then
 # tavisk-lines sort on the same text in UTF-8 with LF line ends, against GNU sort and against
-# its own sort of the code page 932 text, with both peaks of memory.
+# its own sort of the code page 932 text, with both peaks of memory; then sorts whose keys are
+# all empty, which write the input's lines in the order of equal keys, against `cat FILE > OUT`.
 #
 #   bench/compare.sh [BUILD_DIR]
 #   environment: LINES (1000000), RUNS (5), CORES ("0 0,1"), SHORT_LINES (20000000; 0 skips
-#   the file of short lines), LARGE_LINES (16000000), SECTIONS ("sort memory growth utf8 filters";
+#   the file of short lines), LARGE_LINES (16000000), SECTIONS ("sort memory growth utf8 empty
+#   filters";
 #   filters: bench/compare_filters.sh, the filters against grep on a file of their own),
 #   DISTRIBUTIONS (every one make_document knows) for the sort section, GROWTH ("distinct") the
 #   distributions of the growth section
@@ -25,7 +27,7 @@ runs=${RUNS:-5}
 cores_list=${CORES:-"0 0,1"}
 short_lines=${SHORT_LINES:-20000000}
 large_lines=${LARGE_LINES:-16000000}
-sections=${SECTIONS:-"sort memory growth utf8 filters"}
+sections=${SECTIONS:-"sort memory growth utf8 empty filters"}
 distributions=${DISTRIBUTIONS:-"distinct sixteen ten ten-heads one-head equal sorted reversed halves"}
 growth_distributions=${GROWTH:-distinct}
 for tool in make_document sort_file; do
@@ -182,12 +184,40 @@ utf8_lf() {
     rm -f "$file" "$ansi"
 }
 
+# --- empty keys: a sort at a column beyond every line against cat, which writes the same bytes
+# in the file's own order; both write a file, on LINES and LARGE_LINES lines ---
+empty_keys() {
+    printf '%-9s %10s %6s %-5s %10s %10s %7s\n' distribution lines column cores "engine ms" \
+        "cat ms" ratio
+    local distribution count
+    for count in "$lines" "$large_lines"; do
+        for distribution in distinct equal; do
+            local file="$work/$distribution.txt" column cores
+            # The equal distribution's column lies beyond every line; distinct keys start at
+            # theirs, and column 200 lies beyond them.
+            column=$("$build/bench/make_document" "$distribution" "$count" 1 "$file")
+            [ "$distribution" = distinct ] && column=200
+            for cores in $cores_list; do
+                local engine copy
+                engine=$(median_ms taskset -c "$cores" "$build/bench/sort_file" "$file" \
+                    "$work/engine.out" "$column")
+                copy=$(median_ms taskset -c "$cores" sh -c 'cat "$1" >"$2"' _ "$file" \
+                    "$work/cat.out")
+                printf '%-9s %10d %6s %-5s %10d %10d %7s\n' "$distribution" "$count" "$column" \
+                    "$cores" "$engine" "$copy" "$(ratio "$engine" "$copy")"
+            done
+            rm -f "$file" "$work/engine.out" "$work/cat.out"
+        done
+    done
+}
+
 for section in $sections; do
     case $section in
         sort) sort_ratios ;;
         memory) echo; memory_comparison ;;
         growth) echo; growth ;;
         utf8) echo; utf8_lf ;;
+        empty) echo; empty_keys ;;
         filters) echo; "$root/bench/compare_filters.sh" "$build" ;;
         *) echo "compare.sh: unknown section $section" >&2; exit 1 ;;
     esac

@@ -6,7 +6,8 @@
 #   sort -s, sort -u   against the plain sort
 #   sort -c N-M, -f    against sort -c N, and on a file where -f2 cuts the key that -c 10 does
 #   extract -m regex   against grep -E with the same pattern, on UTF-8 bytes with LF ends
-#   extract -i         against the plain extract, in code page 932 and in UTF-8
+#   extract -i         against the plain extract, in code page 932 and in UTF-8, in every mode,
+#   delete -i          and delete; in EUC-JP and UTF-16LE too
 # and, with BEFORE_CLI (the tavisk-lines of an earlier commit), the window's commands without
 # any of the options against that build's, which they must not be slower than.
 #
@@ -84,12 +85,33 @@ for pattern in '^東京' '[0-9]{3}$' '^あ'; do
         "LC_ALL=C grep -E '$pattern'" "$(ms_of env LC_ALL=C grep -E "$pattern" "$utf8")"
 done
 
+# -i beside the same command without it: extract and delete, contains and the other modes, in
+# code page 932 and UTF-8, and in EUC-JP and UTF-16LE (whose keys are decoded and folded
+# line by line, with no bytes looked for first).
+eucjp="$work/euc-jp.txt"
+iconv -f UTF-8 -t EUC-JP-MS "$utf8" >"$eucjp"
+utf16="$work/utf-16le.txt"
+{ printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$utf8"; } >"$utf16"
+folded_row() {
+    local name=$1 file=$2 command=$3 search=$4
+    shift 4
+    row "$name $command -i $* $search" "$(ms_of "$cli" "$command" -q -i "$@" "$search" "$file")" \
+        "$name $command $* $search" "$(ms_of "$cli" "$command" -q "$@" "$search" "$file")"
+}
 for search in あ ア a; do
-    row "extract -i $search" "$(ms_of "$cli" extract -q -i "$search" "$cp932")" "extract $search" \
-        "$(ms_of "$cli" extract -q "$search" "$cp932")"
-    row "UTF-8 extract -i $search" "$(ms_of "$cli" extract -q -i "$search" "$utf8")" \
-        "UTF-8 extract $search" "$(ms_of "$cli" extract -q "$search" "$utf8")"
+    folded_row cp932 "$cp932" extract "$search"
+    folded_row UTF-8 "$utf8" extract "$search"
 done
+for name in cp932 UTF-8; do
+    file=$([ "$name" = cp932 ] && echo "$cp932" || echo "$utf8")
+    folded_row "$name" "$file" delete あ
+    folded_row "$name" "$file" delete a
+    folded_row "$name" "$file" extract あ -m prefix
+    folded_row "$name" "$file" extract あ -m exact
+    folded_row "$name" "$file" extract a -m suffix
+done
+folded_row EUC-JP "$eucjp" extract あ
+folded_row UTF-16LE "$utf16" extract あ
 before=${BEFORE_CLI:-}
 if [ -n "$before" ]; then
     for file in "$cp932" "$utf8"; do

@@ -227,34 +227,32 @@ private:
     std::array<bool, 256> isLead_{};
 };
 
-// Writes the pair at `in` in the form of its character, or, after the lead byte `loneLead`
-// left alone (0: none), in the form that it takes there.
-void WritePairInEncodedForm(const CodePage932& table, unsigned char* in, unsigned char loneLead,
-                            std::vector<RewrittenPair>* rewritten, std::size_t at) {
+// The form of the pair at `in`, the form of its character, or, after the lead byte `loneLead`
+// left alone (0: none), the form that it takes there.
+std::array<char, 2> EncodedFormOfPair(const CodePage932& table, const unsigned char* in,
+                                      unsigned char loneLead) {
     const char16_t c = DecodedUnit(table.decoded[in[0] << 8 | in[1]]);
-    const std::array<char, 2> form =
-        loneLead == 0 ? table.form[c] : FormAfterLoneLead(table, loneLead, c).bytes;
-    if (rewritten != nullptr && (static_cast<unsigned char>(form[0]) != in[0] ||
-                                 static_cast<unsigned char>(form[1]) != in[1])) {
-        rewritten->push_back({at, {static_cast<char>(in[0]), static_cast<char>(in[1])}});
-    }
-    in[0] = static_cast<unsigned char>(form[0]);
-    in[1] = static_cast<unsigned char>(form[1]);
+    return loneLead == 0 ? table.form[c] : FormAfterLoneLead(table, loneLead, c).bytes;
 }
 
-}  // namespace
+bool IsForm(const unsigned char* in, const std::array<char, 2>& form) {
+    return static_cast<unsigned char>(form[0]) == in[0] &&
+           static_cast<unsigned char>(form[1]) == in[1];
+}
 
 // Only a pair that begins with a duplicate lead is rewritten, and whether a byte begins a
 // character depends on nothing before the last byte ahead of it that begins no pair: such a
 // byte always ends a character, and leaves no lead byte alone. So the bytes are searched 64 at
 // a time for duplicate leads, and each one found is read from there, one character at a time;
 // the rest is never read twice. The bytes may hold several lines with their breaks: a break
-// begins no pair, so each line is read as it would be on its own.
-void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable,
-                        std::vector<RewrittenPair>* rewritten) {
+// begins no pair, so each line is read as it would be on its own. Each pair that begins with a
+// duplicate lead goes to onPair(at, loneLead), which may write it anew: a pair once read is
+// never read again.
+template <typename OnPair>
+void ForEachDuplicateLeadPair(const unsigned char* in, std::size_t length, std::size_t readable,
+                              const OnPair& onPair) {
     const CodePage932& table = CodePage932Table();
     static const DuplicateLeads duplicates(table);
-    auto* in = reinterpret_cast<unsigned char*>(bytes);
     const std::uint32_t* decoded = table.decoded.data();
     // The bytes before `read` have been read one character at a time: `read` begins one, after
     // the lead byte `loneLead` left alone (0: none).
@@ -266,9 +264,7 @@ void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable,
         if (i > read) loneLead = 0;
         while (i <= at) {
             const bool pair = i + 1 < length && DecodedBytes(decoded[in[i] << 8 | in[i + 1]]) == 2;
-            if (pair && duplicates.IsLead(in[i])) {
-                WritePairInEncodedForm(table, in + i, loneLead, rewritten, i);
-            }
+            if (pair && duplicates.IsLead(in[i])) onPair(i, loneLead);
             loneLead = !pair && table.leadLength[in[i]] == 2 ? in[i] : 0;
             i += pair ? 2 : 1;
         }
@@ -285,6 +281,33 @@ void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable,
     for (std::size_t at = std::max(block, read); at < length; ++at) {
         if (duplicates.IsLead(in[at]) && at >= read) readUpTo(at);
     }
+}
+
+}  // namespace
+
+void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable,
+                        std::vector<RewrittenPair>* rewritten) {
+    const CodePage932& table = CodePage932Table();
+    auto* in = reinterpret_cast<unsigned char*>(bytes);
+    ForEachDuplicateLeadPair(in, length, readable, [&](std::size_t at, unsigned char loneLead) {
+        const std::array<char, 2> form = EncodedFormOfPair(table, in + at, loneLead);
+        if (rewritten != nullptr && !IsForm(in + at, form)) {
+            rewritten->push_back({at, {static_cast<char>(in[at]), static_cast<char>(in[at + 1])}});
+        }
+        in[at] = static_cast<unsigned char>(form[0]);
+        in[at + 1] = static_cast<unsigned char>(form[1]);
+    });
+}
+
+void FindRewrittenPairs(const char* bytes, std::size_t length, std::size_t readable,
+                        std::vector<RewrittenPair>& found) {
+    const CodePage932& table = CodePage932Table();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    ForEachDuplicateLeadPair(in, length, readable, [&](std::size_t at, unsigned char loneLead) {
+        if (!IsForm(in + at, EncodedFormOfPair(table, in + at, loneLead))) {
+            found.push_back({at, {bytes[at], bytes[at + 1]}});
+        }
+    });
 }
 
 void AppendDecoded(std::string_view bytes, std::u16string& text) {

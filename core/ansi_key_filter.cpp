@@ -448,20 +448,6 @@ bool MayStandInPattern(const CodePage932& table, unsigned lead, unsigned trail,
     return false;
 }
 
-// The places where the parts begin, each at a line start, and the document's end.
-std::vector<std::size_t> PartBounds(std::string_view document, std::string_view lineBreak,
-                                    std::size_t parts) {
-    std::vector<std::size_t> bounds = {0};
-    for (std::size_t part = 1; part < parts; ++part) {
-        const std::size_t aim = std::max(document.size() / parts * part, bounds.back());
-        const std::size_t at = document.find(lineBreak, aim);
-        if (at == std::string_view::npos) break;
-        if (at + lineBreak.size() > bounds.back()) bounds.push_back(at + lineBreak.size());
-    }
-    if (bounds.back() < document.size() || bounds.size() == 1) bounds.push_back(document.size());
-    return bounds;
-}
-
 }  // namespace
 
 void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
@@ -491,7 +477,7 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
         watched};
 
     const std::vector<std::size_t> bounds =
-        PartBounds(document, filter.lineBreak, PartsFor(document.size(), bytesPerPart));
+        PartsAtLineStarts(document, filter.lineBreak, PartsFor(document.size(), bytesPerPart));
     const std::size_t parts = bounds.size() - 1;
     std::vector<std::unique_ptr<KeptBytes>> kept;
     for (std::size_t part = 0; part < parts; ++part) {

@@ -222,6 +222,7 @@ template <std::size_t LeadCount, std::size_t EndCount>
     __m512i leadBytes[Leads];
     __m512i firstTrails[Leads];
     __m512i lastTrails[Leads];
+#pragma GCC unroll 8
     for (std::size_t k = 0; k < LeadCount; ++k) {
         leadBytes[k] = _mm512_set1_epi8(leads_[k].lead);
         firstTrails[k] = _mm512_set1_epi8(static_cast<char>(leads_[k].firstTrail ^ 0x80));
@@ -230,6 +231,7 @@ template <std::size_t LeadCount, std::size_t EndCount>
     __m512i firsts[EndCount];
     __m512i lasts[EndCount];
     std::array<std::size_t, EndCount> lastAts;
+#pragma GCC unroll 8
     for (std::size_t k = 0; k < EndCount; ++k) {
         firsts[k] = _mm512_set1_epi8(ends_[k].first);
         lasts[k] = _mm512_set1_epi8(ends_[k].last);
@@ -240,12 +242,14 @@ template <std::size_t LeadCount, std::size_t EndCount>
         Found found;
         if constexpr (LeadCount > 0) {
             const __m512i trails = _mm512_loadu_si512(p + 1);
+#pragma GCC unroll 8
             for (std::size_t k = 0; k < LeadCount; ++k) {
                 const __mmask64 at = _mm512_cmpeq_epi8_mask(bytes, leadBytes[k]);
                 const __mmask64 from = _mm512_mask_cmpge_epu8_mask(at, trails, firstTrails[k]);
                 found.otherForms |= _mm512_mask_cmple_epu8_mask(from, trails, lastTrails[k]);
             }
         }
+#pragma GCC unroll 8
         for (std::size_t k = 0; k < EndCount; ++k) {
             const __mmask64 first = _mm512_cmpeq_epi8_mask(bytes, firsts[k]);
             found.patterns |=

@@ -86,6 +86,10 @@ struct RewrittenPair {
 // receives every pair that changed, so that its bytes can be put back.
 void WriteInEncodedForm(char* bytes, std::size_t length, std::size_t readable,
                         std::vector<RewrittenPair>* rewritten = nullptr);
+// The pairs that WriteInEncodedForm would rewrite, appended to `found`, without writing: for
+// bytes that may only be read.
+void FindRewrittenPairs(const char* bytes, std::size_t length, std::size_t readable,
+                        std::vector<RewrittenPair>& found);
 
 inline constexpr char16_t EscapeBase = 0xDC00;  // a byte b that begins no character: EscapeBase+b
 inline constexpr char SubstituteByte = '?';     // the form of a character that has none

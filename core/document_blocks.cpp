@@ -5,11 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/ansi.h"
 #include "core/code_page_932.h"
 #include "core/japanese_detection.h"
 #include "core/utf16.h"
+#include "core/worker_threads.h"
 
 namespace tavisk {
 namespace {
@@ -39,6 +41,20 @@ bool IsCutUtf8Character(std::string_view bytes) {
     return bytes.size() - 1 < announced &&
            std::all_of(bytes.begin() + 1, bytes.end(),
                        [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; });
+}
+
+// Whether the bytes hold `byte`: a large block is searched in parts side by side.
+bool HoldsByte(std::string_view bytes, char byte) {
+    constexpr std::size_t BytesPerPart = std::size_t{4} << 20;
+    const std::size_t parts = PartsFor(bytes.size(), BytesPerPart);
+    if (parts <= 1) return bytes.find(byte) != bytes.npos;
+    std::vector<char> held(parts, 0);
+    RunParts(parts, [&](std::size_t p) {
+        const std::size_t from = bytes.size() * p / parts;
+        held[p] = bytes.substr(from, bytes.size() * (p + 1) / parts - from).find(byte) !=
+                  std::string_view::npos;
+    });
+    return std::find(held.begin(), held.end(), 1) != held.end();
 }
 
 bool IsLoneSurrogateAt(const char16_t* begin, const char16_t* end, const char16_t* at) {
@@ -86,7 +102,7 @@ void DocumentFormDetector::Look(std::string_view block) {
     // CR and LF are never part of a character in the byte encodings: they are found in any
     // block. Once a CR is found, the break is CR LF whatever follows.
     if (!lineBreak_ && !anyCr_) {
-        anyCr_ = block.find('\r') != block.npos;
+        anyCr_ = HoldsByte(block, '\r');
         anyLf_ = anyLf_ || (!anyCr_ && block.find('\n') != block.npos);
     }
     if (!encoding_ && utf8_.valid) {
@@ -100,7 +116,7 @@ void DocumentFormDetector::Look(std::string_view block) {
 
 void DocumentFormDetector::CheckUtf8(std::string_view piece) {
     if (!utf8_.valid) return;
-    const Utf8Check check = tavisk::CheckUtf8(piece);
+    const Utf8Check check = CheckUtf8InParts(piece);
     utf8_.valid = check.valid;
     utf8_.anyNonAscii = utf8_.anyNonAscii || check.anyNonAscii;
 }

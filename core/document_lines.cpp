@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/byte_masks.h"
+#include "core/code_page_932.h"
 #include "core/fresh_memory.h"
 #include "core/utf8.h"
 #include "core/worker_threads.h"
@@ -32,8 +33,8 @@ struct StartsPiece {
 };
 
 // Where the key from cell column `column` begins in a UTF-8 line, as DocumentLines holds it.
-std::uint32_t Utf8KeyStart(std::string_view line, std::int32_t column) {
-    const std::string_view key = Utf8KeyBytesOf(line, column);
+std::uint32_t Utf8KeyStart(const CodePage932& table, std::string_view line, std::int32_t column) {
+    const std::string_view key = Utf8KeyBytesOf(table, line, column);
     if (key.empty()) return DocumentLines::NoKeyStart;
     const auto start = static_cast<std::size_t>(key.data() - line.data());
     return start < DocumentLines::FarKeyStart ? static_cast<std::uint32_t>(start)
@@ -51,6 +52,7 @@ std::vector<StartsPiece> StartsAfterBreaks(std::string_view part, std::size_t pa
                                            std::string_view breakBytes, std::int32_t keyColumn) {
     const auto* const data = reinterpret_cast<const unsigned char*>(part.data());
     const ByteMasks& masks = ChosenByteMasks();
+    const CodePage932& table = CodePage932Table();
     std::vector<StartsPiece> pieces;
     std::size_t lineFrom = 0;  // where the line that the next break ends begins in the part
     for (std::size_t at = 0; at < part.size();) {
@@ -78,7 +80,7 @@ std::vector<StartsPiece> StartsAfterBreaks(std::string_view part, std::size_t pa
             for (std::size_t k = 0; k < written; ++k) {
                 const std::size_t next = out[k] - partFrom;
                 piece.keyStarts[piece.count + k] = Utf8KeyStart(
-                    part.substr(lineFrom, next - breakBytes.size() - lineFrom), keyColumn);
+                    table, part.substr(lineFrom, next - breakBytes.size() - lineFrom), keyColumn);
                 lineFrom = next;
             }
         }
@@ -99,19 +101,30 @@ std::size_t PartEnd(std::string_view text, LineBreak lineBreak, std::size_t nomi
     return text.size();
 }
 
-DocumentLines SplitLines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
-                         std::int32_t keyColumn, std::size_t parts) {
-    const std::string_view text = document.substr(textStart);
-    const std::size_t breakSize = LineBreakBytes(lineBreak).size();
+}  // namespace
+
+std::vector<std::size_t> PartsEndingAtBreaks(std::string_view text, LineBreak lineBreak,
+                                             std::size_t parts) {
     if (parts == 0) parts = PartsFor(text.size(), BytesPerPart);
-    // Each part of the text ends after a break, and its lines go to their places in the table
-    // side by side with the other parts'.
     std::vector<std::size_t> partStart(parts + 1, text.size());
     partStart[0] = 0;
     for (std::size_t p = 1; p < parts; ++p) {
         partStart[p] =
             std::max(partStart[p - 1], PartEnd(text, lineBreak, text.size() * p / parts));
     }
+    return partStart;
+}
+
+namespace {
+
+DocumentLines SplitLines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
+                         std::int32_t keyColumn, std::size_t parts) {
+    const std::string_view text = document.substr(textStart);
+    const std::size_t breakSize = LineBreakBytes(lineBreak).size();
+    // Each part of the text ends after a break, and its lines go to their places in the table
+    // side by side with the other parts'.
+    const std::vector<std::size_t> partStart = PartsEndingAtBreaks(text, lineBreak, parts);
+    parts = partStart.size() - 1;
     const auto partText = [&](std::size_t p) {
         return text.substr(partStart[p], partStart[p + 1] - partStart[p]);
     };
@@ -149,7 +162,8 @@ DocumentLines SplitLines(std::string_view document, LineBreak lineBreak, std::si
     if (breakAdded) {
         // The last line, which no break ends.
         if (keyColumn > 0) {
-            keyStarts.push_back(Utf8KeyStart(document.substr(starts.back()), keyColumn));
+            keyStarts.push_back(
+                Utf8KeyStart(CodePage932Table(), document.substr(starts.back()), keyColumn));
         }
         starts.push_back(document.size() + breakSize);
     }
@@ -179,6 +193,19 @@ DocumentLines SplitRecords(std::string_view document, std::size_t textStart) {
     const bool endAdded = starts.back() != document.size() || document.size() == textStart;
     if (endAdded) starts.push_back(document.size() + 1);
     return DocumentLines(std::move(starts), 1, endAdded);
+}
+
+std::vector<std::size_t> PartsAtLineStarts(std::string_view document, std::string_view lineBreak,
+                                           std::size_t parts) {
+    std::vector<std::size_t> bounds = {0};
+    for (std::size_t part = 1; part < parts; ++part) {
+        const std::size_t aim = std::max(document.size() / parts * part, bounds.back());
+        const std::size_t at = document.find(lineBreak, aim);
+        if (at == std::string_view::npos) break;
+        if (at + lineBreak.size() > bounds.back()) bounds.push_back(at + lineBreak.size());
+    }
+    if (bounds.back() < document.size() || bounds.size() == 1) bounds.push_back(document.size());
+    return bounds;
 }
 
 }  // namespace tavisk

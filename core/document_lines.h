@@ -75,10 +75,21 @@ DocumentLines SplitDocumentLines(std::string_view document, LineBreak lineBreak 
 DocumentLines SplitUtf8Lines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
                              std::int32_t column, std::size_t parts = 0);
 
+// Where each of `parts` parts of `text` begins, and at the end text.size(): every part but the
+// last ends just after a break, so that no line lies across two parts; a part may be empty.
+// With `parts` 0, as many as pay.
+std::vector<std::size_t> PartsEndingAtBreaks(std::string_view text, LineBreak lineBreak,
+                                             std::size_t parts = 0);
+
 // The records of the document's text, which begins at `textStart`, each ended by one NUL
 // byte instead of a line break: the same table, with NUL in the place of the break.
 inline constexpr std::string_view RecordEnd{"\0", 1};
 DocumentLines SplitRecords(std::string_view document, std::size_t textStart = 0);
+
+// Where `parts` parts of the lines begin, each at a line start after a break, and the
+// document's end: at least one part, fewer when the lines are too few.
+std::vector<std::size_t> PartsAtLineStarts(std::string_view document, std::string_view lineBreak,
+                                           std::size_t parts);
 
 // Where the key of a line stands in its document: a part of the line.
 // Left unset when made without a value, so that a table of millions of them is first written

@@ -5,6 +5,7 @@
 #include <unicode/uniset.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -77,6 +78,25 @@ void AddUtf8Forms(std::u16string_view base, std::vector<std::string>& forms) {
     }
 }
 
+// UTF-8 forms in fewer byte strings, each the start of some of them: the forms that begin with
+// a byte shared by no more than one other stay whole; those of a larger group are cut to their
+// first byte when they are two bytes long, and to their first two bytes when longer. A line
+// that holds a form holds its start. A character's first byte tells its block: the letters of
+// a group lie together (Latin letters with marks, letter-like symbols, enclosed and squared
+// forms), apart from the kana and ideographs of Japanese text, whose starts they do not share.
+std::vector<std::string> ShortenedUtf8Forms(const std::vector<std::string>& forms) {
+    std::map<char, std::size_t> sharing;
+    for (const std::string& form : forms) ++sharing[form[0]];
+    std::vector<std::string> shortened;
+    for (const std::string& form : forms) {
+        const std::size_t keep = sharing[form[0]] <= 2 ? form.size() : form.size() == 2 ? 1 : 2;
+        std::string start = form.substr(0, keep);
+        if (std::find(shortened.begin(), shortened.end(), start) == shortened.end())
+            shortened.push_back(std::move(start));
+    }
+    return shortened;
+}
+
 std::vector<std::string> FindForms(std::u16string_view folded, TextEncoding encoding,
                                    std::size_t most) {
     const std::u16string base = BaseOfFirst(folded);
@@ -85,6 +105,9 @@ std::vector<std::string> FindForms(std::u16string_view folded, TextEncoding enco
         AddCodePage932Forms(base, forms);
     } else if (encoding == TextEncoding::Utf8) {
         AddUtf8Forms(base, forms);
+        if (forms.size() > most) forms = ShortenedUtf8Forms(forms);
+        if (forms.size() > 2 * most) return {};
+        return forms;
     } else {
         return {};  // the lines of other encodings are not looked through as bytes
     }

@@ -14,9 +14,11 @@ namespace tavisk {
 // Every form, in the encoding's bytes, of the characters c for which the canonical
 // decomposition of FoldedText(c) holds the base letter of `folded`'s first character (a key
 // folds a character at a time, and composes a letter only with the marks after it, so that a
-// folded key holding `folded` holds that letter from one such c). Empty when `folded` is empty
-// or when the forms are more than `most`, and in an encoding other than code page 932 and
-// UTF-8: then every line has to be folded.
+// folded key holding `folded` holds that letter from one such c). UTF-8 forms more than `most`
+// are given as fewer byte strings, each the start of some of them. Empty when `folded` is
+// empty, when the code page 932 forms are more than `most` or the UTF-8 byte strings more than
+// twice that, and in an encoding other than code page 932 and UTF-8: then every line has to be
+// folded.
 std::vector<std::string> FoldProducerForms(std::u16string_view folded, TextEncoding encoding,
                                            std::size_t most);
 

@@ -2,6 +2,8 @@
 #include "core/key_rank.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -91,10 +93,11 @@ bool ByBytesLess(std::string_view a, std::string_view b) {
     return std::memcmp(a.data(), b.data(), a.size()) < 0;
 }
 
-// How many bytes two keys begin with alike, compared eight at a time.
-std::size_t CommonHead(std::string_view a, std::string_view b) {
+// Where the bytes of two keys from `from` on first differ (from when either ends there),
+// compared eight at a time.
+std::size_t CommonFrom(std::size_t from, std::string_view a, std::string_view b) {
     const std::size_t both = std::min(a.size(), b.size());
-    std::size_t at = 0;
+    std::size_t at = std::min(from, both);
     for (; at + 8 <= both; at += 8) {
         std::uint64_t x;
         std::uint64_t y;
@@ -235,8 +238,8 @@ bool ByBytesLess(const MarkedBytes& a, const MarkedBytes& b) {
     return ByBytesLess(a.bytes, b.bytes);
 }
 // A shifted key's text is not its view's: its bytes are taken as alike with none.
-std::size_t CommonHead(const MarkedBytes& a, const MarkedBytes& b) {
-    return a.shifted || b.shifted ? 0 : CommonHead(a.bytes, b.bytes);
+std::size_t CommonFrom(std::size_t from, const MarkedBytes& a, const MarkedBytes& b) {
+    return a.shifted || b.shifted ? 0 : CommonFrom(from, a.bytes, b.bytes);
 }
 
 // Where a key set finds the view of each key: views held (HeldViews), or places in a text
@@ -619,12 +622,10 @@ public:
         std::copy(spread_.begin(), spread_.end(), items.begin());
         // start_[d] now is where the items of digit d end.
         const auto sortDigits = [&](std::size_t first, std::size_t last) {
+            std::vector<Item> spread;
             for (std::size_t d = first; d < last; ++d) {
                 const std::size_t from = d == 0 ? 0 : start_[d - 1];
-                if (start_[d] - from > 1) {
-                    std::sort(items.begin() + static_cast<std::ptrdiff_t>(from),
-                              items.begin() + static_cast<std::ptrdiff_t>(start_[d]), byCode);
-                }
+                if (start_[d] - from > 1) SortRun(items.subspan(from, start_[d] - from), spread);
             }
         };
         if (threads < 2) return sortDigits(0, 0x10000);
@@ -639,7 +640,34 @@ public:
     }
 
 private:
+    // Sorts the items of one digit. Many are spread again, by the highest 8 bits in which their
+    // codes differ, and so on: a group that agreed on a long head has all its keys in one bucket,
+    // whose digits' runs would each take a comparison sort of thousands of items.
+    static void SortRun(std::span<Item> run, std::vector<Item>& spread) {
+        const auto byCode = CodeThenKeyLess;
+        std::uint64_t differing = 0;
+        for (const Item& i : run) differing |= i.code ^ run.front().code;
+        if (run.size() < SpreadRunsFrom || differing == 0) {
+            // Items of one code are most often in the order of their keys already.
+            if (!std::is_sorted(run.begin(), run.end(), byCode))
+                std::sort(run.begin(), run.end(), byCode);
+            return;
+        }
+        const int shift = std::max(0, static_cast<int>(std::bit_width(differing)) - 8);
+        const auto digit = [shift](const Item& i) { return (i.code >> shift) & 0xFF; };
+        std::array<std::size_t, 0x101> start{};
+        for (const Item& i : run) ++start[digit(i) + 1];
+        for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+        if (spread.size() < run.size()) spread.resize(run.size());
+        for (const Item& i : run) spread[start[digit(i)]++] = i;
+        std::copy_n(spread.begin(), run.size(), run.begin());
+        for (std::size_t d = 0, from = 0; d < 0x100; from = start[d++]) {
+            if (start[d] - from > 1) SortRun(run.subspan(from, start[d] - from), spread);
+        }
+    }
+
     static constexpr std::size_t SpreadFrom = 4096;
+    static constexpr std::size_t SpreadRunsFrom = 256;
     std::vector<std::uint32_t> start_;
     std::vector<Item> spread_;
 };
@@ -882,11 +910,13 @@ private:
         Agreement found;
         std::vector<std::uint64_t>& codes = found.pattern;
         std::size_t last = std::numeric_limits<std::size_t>::max();
-        // A key whose reading stands where the first one's stood, and that begins with the
-        // bytes that the first one's reading has looked at by the end of a code, has that code
-        // too, and its reading goes on where the first one's does: it is not read itself.
+        // A key whose reading stands where the first one's stood, and that holds the bytes that
+        // the first one's reading has looked at by the end of a code, has that code too, and
+        // its reading goes on where the first one's does: it is not read itself. A reading that
+        // goes on looks at nothing before the character it goes on from.
         const Item& front = items.front();
         const std::uint32_t frontFrom = resume_[front.key];
+        const std::size_t looksFrom = frontFrom == FromTheStart ? 0 : frontFrom - 1;
         const auto frontBytes = keys_.Bytes(front.key);
         constexpr std::size_t Unknown = std::numeric_limits<std::size_t>::max();
         std::vector<std::size_t> through;  // the bytes looked at by the end of each code
@@ -910,8 +940,9 @@ private:
         std::size_t& disagree = found.disagree;
         const auto readKey = [&](Item& i) {
             const auto k = static_cast<std::size_t>(&i - items.data());
-            const std::size_t alike =
-                resume_[i.key] == frontFrom ? CommonHead(keys_.Bytes(i.key), frontBytes) : 0;
+            const std::size_t alike = resume_[i.key] == frontFrom
+                                          ? CommonFrom(looksFrom, keys_.Bytes(i.key), frontBytes)
+                                          : 0;
             bool readAlike = true;
             for (std::size_t at = 0;; ++at) {
                 const std::uint32_t from = resume_[i.key];
@@ -1082,12 +1113,43 @@ private:
     std::vector<std::uint32_t> firstOfRank_;
 };
 
+// Where the ranks of the others move when new ranks are placed among them: rank r moves up by
+// the number of new ranks placed before its key, at a place below r. The places, few beside the
+// ranks, are held in order with how many lie below each block of ranks, so that a rank is
+// moved by reading a table of a few kilobytes, not one of a number for every rank.
+class MovedRanks {
+public:
+    // `places` in order, each below `count`.
+    MovedRanks(std::vector<std::size_t> places, std::size_t count)
+        : places_(std::move(places)), below_((count >> BlockBits) + 2) {
+        for (std::size_t b = 0, p = 0; b < below_.size(); ++b) {
+            while (p < places_.size() && places_[p] >> BlockBits < b) ++p;
+            below_[b] = p;
+        }
+    }
+
+    std::uint32_t operator()(std::size_t rank) const {
+        const std::size_t block = (rank - 1) >> BlockBits;
+        const auto first = places_.begin() + static_cast<std::ptrdiff_t>(below_[block]);
+        const auto last = places_.begin() + static_cast<std::ptrdiff_t>(below_[block + 1]);
+        const auto placed = std::upper_bound(first, last, rank - 1) - places_.begin();
+        return static_cast<std::uint32_t>(rank + static_cast<std::size_t>(placed));
+    }
+
+private:
+    static constexpr int BlockBits = 12;
+    std::vector<std::size_t> places_;
+    std::vector<std::size_t> below_;  // below_[b]: the places below block b's first rank
+};
+
 // Gives the keys that only the collator can weigh their ranks among the others, whose ranks
-// 1 .. representatives.size() are held by the keys that `representatives` names.
+// 1 .. representatives.size() are held by the keys that `representatives` names; the others'
+// ranks move up past them in `parts` parts side by side.
 template <typename KeySet>
 void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
-                      const std::vector<std::uint32_t>& representatives, const KeySet& keys,
-                      const KeyCollator& collator, std::vector<std::uint32_t>& ranks) {
+                      std::span<const std::uint32_t> representatives, const KeySet& keys,
+                      const KeyCollator& collator, const KeyParts& parts,
+                      std::vector<std::uint32_t>& ranks) {
     std::vector<std::uint32_t> rankAmongThem;
     std::vector<std::uint32_t> firstOfRank;
     RankByCollator(collatorKeys, keys, collator, rankAmongThem, firstOfRank);
@@ -1096,7 +1158,7 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
     const std::size_t count = representatives.size();
     std::vector<std::size_t> at(firstOfRank.size());
     std::vector<bool> equal(firstOfRank.size());
-    std::vector<std::uint32_t> insertedUpTo(count + 1, 0);
+    std::vector<std::size_t> places;  // of the new ranks, in order
     std::u16string scratch;
     std::u16string other;
     for (std::size_t r = 0, from = 0; r < firstOfRank.size(); ++r) {
@@ -1107,17 +1169,16 @@ void RankCollatorKeys(const std::vector<std::uint32_t>& collatorKeys,
         at[r] = from = static_cast<std::size_t>(place - representatives.begin());
         equal[r] =
             at[r] < count && collator.Compare(keys.Text(representatives[at[r]], other), text) == 0;
-        if (!equal[r]) ++insertedUpTo[at[r]];
+        if (!equal[r]) places.push_back(at[r]);
     }
-    for (std::size_t r = 1; r <= count; ++r) insertedUpTo[r] += insertedUpTo[r - 1];
 
     // The rank r of representatives[r - 1] moves up by the new ranks placed before it.
-    const auto moved = [&](std::size_t rank) {
-        return static_cast<std::uint32_t>(rank + insertedUpTo[rank - 1]);
-    };
-    for (std::uint32_t& rank : ranks) {
-        if (rank != 0) rank = moved(rank);
-    }
+    const MovedRanks moved(std::move(places), count);
+    RunParts(parts.count, [&](std::size_t part) {
+        for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
+            if (ranks[i] != 0) ranks[i] = moved(ranks[i]);
+        }
+    });
     std::vector<std::uint32_t> finalRank(firstOfRank.size());
     for (std::size_t r = 0, inserted = 0; r < firstOfRank.size(); ++r) {
         finalRank[r] = equal[r] ? moved(at[r] + 1) : static_cast<std::uint32_t>(at[r] + ++inserted);
@@ -1206,14 +1267,15 @@ BucketedItems PlaceItems(const KeySet& keys, const CollationTable& table, const 
 
 // The ranks of the keys whose items were placed, 1 and up, every one of them held by a key; 0
 // for the others. Each part ranks a run of whole buckets from 0, each item's rank taking the
-// place of its code; then the runs move up past each other into the ranks of the keys. The
-// items, 12 bytes for every line, are let go on return. The keys of items with NoCode, last in
-// their buckets, are added to collatorKeys[part].
+// place of its code; then the runs move up past each other into the ranks of the keys, and
+// `highest` is set to the highest. The items, 12 bytes for every line, are let go on return.
+// The keys of items with NoCode, last in their buckets, are added to collatorKeys[part].
 template <typename KeySet>
 std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable& table,
                                        const KeyCollator& collator, const KeyParts& parts,
                                        BucketedItems placed,
-                                       std::vector<std::vector<std::uint32_t>>& collatorKeys) {
+                                       std::vector<std::vector<std::uint32_t>>& collatorKeys,
+                                       std::uint32_t& highest) {
     const std::span<Item> items = placed.items;
     const std::vector<std::size_t>& bucketStart = placed.bucketStart;
     std::vector<std::size_t> firstBucket(parts.count + 1, Buckets);
@@ -1247,6 +1309,7 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
         }
         rankCount[part] = next;
     });
+    highest = std::accumulate(rankCount.begin(), rankCount.end(), std::uint32_t{0});
     RunParts(parts.count, [&](std::size_t part) {
         // Rank 0 is the empty key's.
         std::uint32_t base = 1;
@@ -1261,26 +1324,37 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
     return ranks;
 }
 
-// A key of each rank from 1 on, in the order of the ranks: the first that holds it. Keys of
-// one rank are one text to the collator, so any of them stands for the rank. Made only once the
-// items are gone, so that a table of many lines never holds both.
-std::vector<std::uint32_t> KeyOfEachRank(const std::vector<std::uint32_t>& ranks) {
-    std::vector<std::uint32_t> key(*std::max_element(ranks.begin(), ranks.end()));
-    for (std::size_t i = ranks.size(); i-- > 0;) {
-        if (ranks[i] != 0) key[ranks[i] - 1] = static_cast<std::uint32_t>(i);
-    }
+// A key of each rank from 1 on, in the order of the ranks, the ranks 1 .. highest each held by
+// some key. Keys of one rank are one text to the collator, so any of them stands for the rank:
+// the parts write theirs side by side, and whichever write is kept. Made only once the items
+// are gone, so that a table of many lines never holds both; not set beforehand, since every
+// place is written.
+std::unique_ptr<std::uint32_t[]> KeyOfEachRank(const std::vector<std::uint32_t>& ranks,
+                                               std::uint32_t highest, const KeyParts& parts) {
+    auto key = std::make_unique_for_overwrite<std::uint32_t[]>(highest);
+    AdviseLargePages(key.get(), std::size_t{highest} * sizeof(std::uint32_t));
+    RunParts(parts.count, [&](std::size_t part) {
+        for (std::size_t i = parts.Begin(part); i < parts.Begin(part + 1); ++i) {
+            if (ranks[i] == 0) continue;
+            std::atomic_ref<std::uint32_t>(key[ranks[i] - 1])
+                .store(static_cast<std::uint32_t>(i), std::memory_order_relaxed);
+        }
+    });
     return key;
 }
 
-// Places the keys that only the collator can weigh among the ranks of the others.
+// Places the keys that only the collator can weigh among the ranks 1 .. highest of the others.
 template <typename KeySet>
 void RankLeftToCollator(const BucketCounts& counts, const KeySet& keys, const KeyCollator& collator,
+                        const KeyParts& parts, std::uint32_t highest,
                         std::vector<std::uint32_t>& ranks) {
     std::vector<std::uint32_t> leftToCollator;
     for (const auto& some : counts.collatorKeys)
         leftToCollator.insert(leftToCollator.end(), some.begin(), some.end());
     if (leftToCollator.empty()) return;
-    RankCollatorKeys(leftToCollator, KeyOfEachRank(ranks), keys, collator, ranks);
+    const std::unique_ptr<std::uint32_t[]> representatives = KeyOfEachRank(ranks, highest, parts);
+    RankCollatorKeys(leftToCollator, std::span<const std::uint32_t>(representatives.get(), highest),
+                     keys, collator, parts, ranks);
 }
 
 template <typename KeySet>
@@ -1296,9 +1370,10 @@ std::vector<std::uint32_t> RankKeySet(const KeySet& keys, std::size_t threads) {
 
     BucketCounts counts = CountBuckets(keys, table, parts);
     BucketedItems placed = PlaceItems(keys, table, parts, counts);
+    std::uint32_t highest = 0;
     std::vector<std::uint32_t> ranks =
-        RankBuckets(keys, table, collator, parts, std::move(placed), counts.collatorKeys);
-    RankLeftToCollator(counts, keys, collator, ranks);
+        RankBuckets(keys, table, collator, parts, std::move(placed), counts.collatorKeys, highest);
+    RankLeftToCollator(counts, keys, collator, parts, highest, ranks);
     return ranks;
 }
 

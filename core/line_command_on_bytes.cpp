@@ -2,9 +2,9 @@
 #include "core/line_command_on_bytes.h"
 
 #include <algorithm>
-#include <cstring>
 #include <future>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -14,14 +14,18 @@
 #include "core/ansi_key_filter.h"
 #include "core/code_page_932.h"
 #include "core/column_caption.h"
+#include "core/counted_lines.h"
 #include "core/document_lines.h"
 #include "core/encoded_key_filter.h"
+#include "core/equal_keys_output.h"
 #include "core/euc_jp.h"
+#include "core/form_line_filter.h"
 #include "core/fresh_memory.h"
 #include "core/key_collation_table.h"
 #include "core/key_filter.h"
 #include "core/key_rank.h"
 #include "core/key_selection.h"
+#include "core/line_copy.h"
 #include "core/numeric_key.h"
 #include "core/option_filter.h"
 #include "core/partition_order.h"
@@ -139,31 +143,6 @@ void PrefetchLine(const Document& document, const std::vector<std::uint32_t>& or
 #endif
 }
 
-// Copies `Half` to 2 * Half bytes as two moves of Half bytes that may overlap.
-template <std::size_t Half>
-inline void CopyAsTwoMoves(char* out, const char* from, std::size_t count) {
-    char head[Half];
-    char tail[Half];
-    std::memcpy(head, from, Half);
-    std::memcpy(tail, from + count - Half, Half);
-    std::memcpy(out, head, Half);
-    std::memcpy(out + count - Half, tail, Half);
-}
-
-// Copies `count` bytes: from 16 to 64 as two moves, which for a line of the usual length costs
-// less than a call. No byte outside the line is read or written, so no cache line beyond the
-// line's own is waited for.
-inline char* CopyBytes(char* out, const char* from, std::size_t count) {
-    if (count >= 32 && count <= 64) {
-        CopyAsTwoMoves<32>(out, from, count);
-    } else if (count >= 16 && count < 32) {
-        CopyAsTwoMoves<16>(out, from, count);
-    } else {
-        std::copy_n(from, count, out);
-    }
-    return out + count;
-}
-
 // Gathers the lines order[from..to) into `piece`, each followed by the break but the last line
 // of a document without a final break. A line whose break follows it in the document is
 // copied with it.
@@ -195,13 +174,13 @@ void GatherPiece(const Document& document, const std::vector<std::uint32_t>& ord
         const bool breakInPlace = i != lastLine || !document.split.BreakAdded();
         const std::size_t count = document.split.Length(i) + (breakInPlace ? breakSize : 0);
         if (!breakInPlace && document.oddByte >= 0 && breakSize > 0) {
-            out = CopyBytes(out, bytes + document.split.Start(i), count - 1);
+            out = CopyLineBytes(out, bytes + document.split.Start(i), count - 1);
             const auto escape = static_cast<char16_t>(0xDC00 + document.oddByte);
             const bool bigEndian = document.encoding == TextEncoding::Utf16Be;
             *out++ = static_cast<char>(bigEndian ? escape >> 8 : escape & 0xFF);
             *out++ = static_cast<char>(bigEndian ? escape & 0xFF : escape >> 8);
         } else {
-            out = CopyBytes(out, bytes + document.split.Start(i), count);
+            out = CopyLineBytes(out, bytes + document.split.Start(i), count);
         }
         if (!breakInPlace) out = std::copy_n(document.lineBreak.data(), breakSize, out);
     }
@@ -499,12 +478,36 @@ Document DocumentOf(std::span<char> document, const DocumentLines& split, std::i
             odd ? static_cast<unsigned char>(bytes.back()) : -1};
 }
 
+// A sort whose keys are all empty, every line shorter than the column, written out in the
+// order of equal keys with no table of the lines: true when it was. A UTF-16 document, whose
+// odd last byte may need another form, takes the way of every sort.
+bool WroteWithEmptyKeys(std::span<char> document, std::int32_t column,
+                        const std::function<void(std::string_view)>& write,
+                        const std::function<void(LineCommandStep)>& step,
+                        const BytesCommandTuning& tuning, const DocumentForm& form) {
+    if (IsUtf16(form.encoding)) return false;
+    const std::string_view bytes(document.data(), document.size());
+    const std::size_t textStart = PreambleSize(bytes, form);
+    // A line of fewer bytes than the column has fewer cells, so its key is empty.
+    const std::optional<CountedLines> lines = CountedLines::IfAllShorter(
+        bytes, form.lineBreak, textStart, static_cast<std::size_t>(column),
+        PartsFor(bytes.size(), tuning.linesPerPart * 64));
+    if (!lines) return false;
+    RequireSortableLineCount(lines->Count());
+    step(LineCommandStep::Sorting);
+    step(LineCommandStep::Joining);
+    if (textStart > 0) write(bytes.substr(0, textStart));
+    WriteInEqualKeysOrder(*lines, tuning.linesPerPiece, tuning.linesPerPart, write);
+    return true;
+}
+
 // A sort's result, handed to `write`.
 void WriteSortedLines(std::span<char> document, std::int32_t column, LineCommand command,
                       const std::function<void(std::string_view)>& write,
                       const std::function<void(LineCommandStep)>& step,
                       const BytesCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
+    if (WroteWithEmptyKeys(document, column, write, step, tuning, form)) return;
     // Where a UTF-8 line's key begins is found while the line is split, its bytes at hand.
     const std::string_view bytes(document.data(), document.size());
     const DocumentLines split =
@@ -704,6 +707,29 @@ void WriteSortedWithOptions(std::span<char> bytes, const LineOptions& options, S
     WriteInOrder(document, order, tuning, write);
 }
 
+// Whether a pair of the code page 932 bytes is a duplicate code that encoding writes anew,
+// looked for in parts side by side. Each part after the first begins after a byte below 0x40,
+// a character of its own in any reading.
+bool HoldsRewrittenPairs(std::string_view bytes, const BytesCommandTuning& tuning) {
+    const std::size_t parts = PartsFor(bytes.size(), tuning.linesPerPart * 64);
+    std::vector<std::size_t> bounds = {0};
+    for (std::size_t part = 1; part < parts; ++part) {
+        std::size_t at = std::max(bytes.size() / parts * part, bounds.back());
+        while (at > 0 && at < bytes.size() && static_cast<unsigned char>(bytes[at - 1]) >= 0x40)
+            ++at;
+        bounds.push_back(at);
+    }
+    bounds.push_back(bytes.size());
+    std::vector<char> holds(parts, 0);
+    RunParts(parts, [&](std::size_t part) {
+        std::vector<RewrittenPair> found;
+        FindRewrittenPairs(bytes.data() + bounds[part], bounds[part + 1] - bounds[part],
+                           bytes.size() - bounds[part], found);
+        holds[part] = found.empty() ? 0 : 1;
+    });
+    return std::find(holds.begin(), holds.end(), 1) != holds.end();
+}
+
 void WriteFilteredWithOptions(std::span<char> bytes, const LineOptions& options,
                               LineCommand command, std::u16string_view searchText,
                               MatchMode matchMode,
@@ -726,7 +752,25 @@ void WriteFilteredWithOptions(std::span<char> bytes, const LineOptions& options,
         WriteFilteredAnsi({bytes.data(), bytes.size()}, filter, tuning.linesPerPart * 64, write);
         return;
     }
-    const OptionFilter filter(options, form.encoding, searchText, matchMode, keepMatching);
+    OptionFilter filter(options, form.encoding, searchText, matchMode, keepMatching);
+    // Where a key could take other bytes from its line's encoded form, and a duplicate code in
+    // its other form stands in the document, every line is asked, also one where no form of the
+    // search text stands in the bytes as they are.
+    const bool rewrites =
+        filter.CutsEncoded() && HoldsRewrittenPairs({bytes.data(), bytes.size()}, tuning);
+    if (filter.CutsEncoded() && !rewrites) filter.CutFromLinesAsTheyStand();
+    if (filter.LooksForForms() && !IsUtf16(form.encoding) && !rewrites) {
+        // Only the lines where the forms stand are found: the bytes need no split.
+        step(LineCommandStep::Filtering);
+        const std::string_view whole(bytes.data(), bytes.size());
+        const std::size_t textStart = PreambleSize(whole, form);
+        if (textStart > 0) write(whole.substr(0, textStart));
+        const std::string_view lineBreak =
+            options.zeroTerminated ? RecordEndOf(form) : LineBreakBytesOf(form);
+        WriteFilteredByForms(whole.substr(textStart), lineBreak, filter, keepMatching,
+                             tuning.linesPerPart * 64, write);
+        return;
+    }
     step(LineCommandStep::Splitting);
     const DocumentLines split = SplitWithOptions(bytes, form, options);
     const Document document = DocumentWithOptions(bytes, split, form, options);

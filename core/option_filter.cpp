@@ -2,7 +2,6 @@
 #include "core/option_filter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "core/ansi.h"
@@ -11,6 +10,7 @@
 #include "core/folded_text.h"
 #include "core/search_bytes.h"
 #include "core/utf8.h"
+#include "core/utf8_character.h"
 
 namespace tavisk {
 namespace {
@@ -38,8 +38,7 @@ std::string OnlyFormOf(std::u16string_view text, TextEncoding encoding) {
 // Whether a character of the code page 932 key begins at `at`. Read from the byte after the
 // last one before `at` that begins no pair (which ends a character, alone or as a trail byte),
 // or from the key's start.
-bool BeginsCharacter(std::string_view key, std::size_t at) {
-    const CodePage932& table = CodePage932Table();
+bool BeginsCharacter(const CodePage932& table, std::string_view key, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(key[i]); };
     std::size_t start = at;
     while (start > 0 && table.leadLength[byte(start - 1)] == 2) --start;
@@ -55,13 +54,23 @@ bool StartsFoldApart(char16_t c) { return FoldsOnItsOwn(c) || (c >= u'\uFF61' &&
 
 // Whether the key ends at `at`, or the character there starts a fold apart: the fold of the key
 // before it is then that of the characters before it, whatever follows.
-bool FoldsApartFrom(std::string_view key, std::size_t at, bool codePage932) {
+bool FoldsApartFrom(const CodePage932& table, std::string_view key, std::size_t at,
+                    bool codePage932) {
     if (at == key.size()) return true;
     const auto lead = static_cast<unsigned char>(key[at]);
-    if (!codePage932) return lead < 0x80;
+    if (!codePage932) {
+        // A UTF-8 character of the basic plane, read as the key's decoding reads it; no other.
+        char32_t c = 0;
+        const auto* const p = reinterpret_cast<const unsigned char*>(key.data() + at);
+        const int length = Utf8SequenceAt(p, key.size() - at, c);
+        return length != 0 && c < 0x10000 && StartsFoldApart(static_cast<char16_t>(c));
+    }
     const unsigned trail = at + 1 < key.size() ? static_cast<unsigned char>(key[at + 1]) : 0;
-    return StartsFoldApart(DecodedUnit(CodePage932Table().decoded[lead << 8 | trail]));
+    return StartsFoldApart(DecodedUnit(table.decoded[lead << 8 | trail]));
 }
+
+// The codec reads 64 bytes and the one after them.
+constexpr std::size_t CodecSlack = 72;
 
 }  // namespace
 
@@ -69,11 +78,18 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
                            std::u16string_view searchText, MatchMode matchMode, bool keepMatching)
     : selection_(options, encoding),
       encoding_(encoding),
+      cutsEncoded_(encoding == TextEncoding::CodePage932 &&
+                   (options.fields
+                        ? !selection_.SplitsAsEncoded()
+                        : options.columns.first > 1 || options.columns.last != ToLineEnd)),
       // ICU's own flag folds a regular expression's case.
       ignoreCase_(options.ignoreCase && !options.regularExpression),
       searchText_(ignoreCase_ ? FoldedText(searchText) : std::u16string(searchText)),
       matchMode_(matchMode),
-      keepMatching_(keepMatching) {
+      keepMatching_(keepMatching),
+      table_(CodePage932Table()),
+      keysBeginAtCharacters_(encoding == TextEncoding::CodePage932 &&
+                             (options.fields || options.columns.first == 1)) {
     if (options.regularExpression) regex_.emplace(searchText, options.ignoreCase);
     // A case-insensitive expression finds other characters than it holds.
     const bool bytesTell = encoding == TextEncoding::CodePage932 || encoding == TextEncoding::Utf8;
@@ -107,30 +123,44 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
         std::vector<char16_t> units(form.size());
         const char16_t* const end = DecodeKeyInto(form, encoding, units.data());
         const std::u16string_view c(units.data(), static_cast<std::size_t>(end - units.data()));
-        const bool whole = ignoreCase_ && matchMode == MatchMode::Contains && c.size() == 1 &&
+        const bool whole = ignoreCase_ && IsKnownMatchMode(matchMode) && c.size() == 1 &&
                            StartsFoldApart(c[0]) && FoldedText(c) == searchText_;
         foldsWhole_.push_back(whole);
         anyFoldsWhole_ = anyFoldsWhole_ || whole;
     }
 }
 
-OptionFilter::Part::Part(const OptionFilter& filter, std::string_view text) : filter_(filter) {
+OptionFilter::Part::Part(const OptionFilter& filter, std::string_view text)
+    : filter_(filter), text_(text) {
     if (!filter.requiredForms_.empty()) places_.emplace(text, filter.requiredForms_);
     if (filter.regex_) matcher_ = std::make_unique<KeyRegex::Matcher>(*filter.regex_);
 }
 
-OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view key) {
+bool OptionFilter::Part::MayCountAt(std::string_view text, const char* place) const {
+    // Read back to the last byte before `place` that begins no pair, which ends a character in
+    // any reading (a line's break is such a byte), a key from a character of its line reads
+    // the bytes up to `place` as its line does.
+    return !filter_.keysBeginAtCharacters_ ||
+           BeginsCharacter(filter_.table_, text, static_cast<std::size_t>(place - text.data()));
+}
+
+OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view key,
+                                                              const char* from) {
     const std::vector<std::string>& forms = filter_.requiredForms_;
     const bool codePage932 = filter_.encoding_ == TextEncoding::CodePage932;
     const char* const end = key.data() + key.size();
     bool held = false;
-    for (const char* place = key.data(); (place = places_->Next(place, end)) != nullptr; ++place) {
+    const char* const first = std::max(key.data(), from);
+    for (const char* place = first; (place = places_->Next(place, end)) != nullptr; ++place) {
         const auto at = static_cast<std::size_t>(place - key.data());
-        if (codePage932 && !BeginsCharacter(key, at)) continue;
+        // A key that begins at a character of its line begins one there, and its caller told
+        // whether one begins at `from` (MayCountAt).
+        const bool known = place == first && filter_.keysBeginAtCharacters_;
+        if (codePage932 && !known && !BeginsCharacter(filter_.table_, key, at)) continue;
         for (std::size_t f = 0; f < forms.size(); ++f) {
             const std::string& form = forms[f];
             if (form.size() > key.size() - at || form[0] != key[at] ||
-                std::memcmp(key.data() + at, form.data(), form.size()) != 0) {
+                !std::equal(form.begin() + 1, form.end(), key.begin() + at + 1)) {
                 continue;
             }
             const std::optional<SearchBytes>& piece = filter_.plainPiece_;
@@ -141,12 +171,37 @@ OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view k
             // Where a character begins, the one form reads as the text.
             if (piece && piece->readWhereFound) return Bytes::SurelyMatch;
             held = true;
-            if (filter_.foldsWhole_[f] && FoldsApartFrom(key, at + form.size(), codePage932))
+            if (filter_.foldsWhole_[f] && FoldsWholeAt(key, at, form.size())) {
                 return Bytes::SurelyMatch;
+            }
         }
         if (held && !filter_.anyFoldsWhole_) return Bytes::Hold;
     }
     return held ? Bytes::Hold : Bytes::Lack;
+}
+
+bool OptionFilter::Part::FoldsWholeAt(std::string_view key, std::size_t at,
+                                      std::size_t size) const {
+    // The character folds apart from those before it: the key folds as the characters before
+    // it, the character, and, when the one after it starts a fold apart, the rest.
+    const bool atStart = at == 0;
+    const bool atEnd = at + size == key.size();
+    const auto restApart = [&] {
+        return FoldsApartFrom(filter_.table_, key, at + size,
+                              filter_.encoding_ == TextEncoding::CodePage932);
+    };
+    switch (filter_.matchMode_) {
+        case MatchMode::Contains:
+            return restApart();
+        case MatchMode::Prefix:
+            return atStart && restApart();
+        case MatchMode::Suffix:
+            return atEnd;
+        case MatchMode::Exact:
+            return atStart && atEnd;
+        default:
+            return false;
+    }
 }
 
 bool OptionFilter::Part::EndsAsAMatchMay(std::string_view key) const {
@@ -161,8 +216,8 @@ bool OptionFilter::Part::EndsAsAMatchMay(std::string_view key) const {
             : key.ends_with("\xE2\x80\xA9") ? u'\u2029'
                                             : u'\uFFFF';
     } else {
-        const CodePage932& table = CodePage932Table();
-        const bool pair = last > 0 && !BeginsCharacter(key, last);
+        const CodePage932& table = filter_.table_;
+        const bool pair = last > 0 && !BeginsCharacter(table, key, last);
         const unsigned bytes = pair ? byte(last - 1) << 8 | byte(last) : byte(last) << 8;
         c = DecodedUnit(table.decoded[bytes]);
     }
@@ -172,13 +227,56 @@ bool OptionFilter::Part::EndsAsAMatchMay(std::string_view key) const {
     return terminator || (c < 128 && filter_.lastCharacters_[c]);
 }
 
-bool OptionFilter::Part::Keeps(std::string_view line) {
+void OptionFilter::Part::LookThrough(const char* from, const char* to) {
+    constexpr std::size_t BytesPerLook = std::size_t{64} << 10;
+    const char* const textEnd = text_.data() + text_.size();
+    if (nextRewritten_ == rewritten_.size()) {
+        rewritten_.clear();
+        nextRewritten_ = 0;
+    }
+    // Up to a byte below 0x40 at least, which is a character of its own in any reading, so
+    // that the next look begins at one; the rest of the text may be read.
+    const char* end = to;
+    while (end < textEnd && static_cast<unsigned char>(end[-1]) >= 0x40) ++end;
+    end = std::max(end, std::min(textEnd, from + BytesPerLook));
+    while (end < textEnd && static_cast<unsigned char>(end[-1]) >= 0x40) ++end;
+    pairs_.clear();
+    FindRewrittenPairs(from, static_cast<std::size_t>(end - from),
+                       static_cast<std::size_t>(textEnd - from), pairs_);
+    for (const RewrittenPair& pair : pairs_) rewritten_.push_back(from + pair.at);
+    lookedTo_ = end;
+}
+
+std::string_view OptionFilter::Part::AsEncoded(std::string_view line) {
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    // The lines are asked of in order: a look begins where the last one ended, or anew at a
+    // line after a gap.
+    if (lookedTo_ == nullptr || lookedTo_ < begin) {
+        rewritten_.clear();
+        nextRewritten_ = 0;
+        lookedTo_ = begin;
+    }
+    if (lookedTo_ < end) LookThrough(lookedTo_, end);
+    while (nextRewritten_ < rewritten_.size() && rewritten_[nextRewritten_] < begin)
+        ++nextRewritten_;
+    if (nextRewritten_ == rewritten_.size() || rewritten_[nextRewritten_] >= end) return line;
+    encoded_.resize(std::max(encoded_.size(), line.size() + CodecSlack));
+    std::copy(line.begin(), line.end(), encoded_.begin());
+    encoded_[line.size()] = '\0';  // which completes no pair, as the line's break does not
+    WriteInEncodedForm(encoded_.data(), line.size(), encoded_.size());
+    return {encoded_.data(), line.size()};
+}
+
+bool OptionFilter::Part::Keeps(std::string_view line, const char* firstForm) {
     // An EUC-JP or UTF-16 line is decoded whole and its key cut from the text.
     const KeySelection& selection = filter_.selection_;
-    const std::string_view bytes = selection.CutsText() ? line : selection.KeyOf(line);
+    const std::string_view cutFrom = filter_.cutsEncoded_ ? AsEncoded(line) : line;
+    const std::string_view bytes = selection.CutsText() ? line : selection.KeyOf(cutFrom);
     if (filter_.lastCharacters_.any() && !EndsAsAMatchMay(bytes)) return !filter_.keepMatching_;
-    if (places_) {
-        const Bytes told = RequiredFormsIn(bytes);
+    // The places of the required forms are those of the line as it stands.
+    if (places_ && cutFrom.data() == line.data()) {
+        const Bytes told = RequiredFormsIn(bytes, firstForm);
         if (told == Bytes::Lack) return !filter_.keepMatching_;
         if (told == Bytes::SurelyMatch) return filter_.keepMatching_;
     }

@@ -5,12 +5,14 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "core/byte_masks.h"
 #include "core/byte_words.h"
 #include "core/cell_width.h"
 #include "core/code_page_932.h"
 #include "core/utf8_character.h"
+#include "core/worker_threads.h"
 
 namespace tavisk {
 namespace {
@@ -174,6 +176,37 @@ Utf8Check CheckUtf8(std::string_view bytes, const ByteMasks& masks) {
 
 Utf8Check CheckUtf8(std::string_view bytes) { return CheckUtf8(bytes, ChosenByteMasks()); }
 
+Utf8Check CheckUtf8InParts(std::string_view bytes, std::size_t parts) {
+    constexpr std::size_t BytesPerPart = std::size_t{4} << 20;
+    if (parts == 0) parts = PartsFor(bytes.size(), BytesPerPart);
+    if (parts <= 1) return CheckUtf8(bytes);
+    // Each part but the first begins at the first byte from its place on that is no
+    // continuation byte: no well-formed sequence runs on over one, so each part is read as the
+    // whole is. Where the first three bytes from the place all are, a fourth makes a run that
+    // no character holds, and the part that begins with it is not valid, as the whole is not.
+    std::vector<std::size_t> start(parts + 1, bytes.size());
+    start[0] = 0;
+    for (std::size_t p = 1; p < parts; ++p) {
+        std::size_t at = std::max(start[p - 1], bytes.size() * p / parts);
+        for (std::size_t k = 0; k < 3 && at < bytes.size() &&
+                                IsUtf8Continuation(static_cast<unsigned char>(bytes[at]));
+             ++k) {
+            ++at;
+        }
+        start[p] = at;
+    }
+    std::vector<Utf8Check> checks(parts);
+    RunParts(parts, [&](std::size_t p) {
+        checks[p] = CheckUtf8(bytes.substr(start[p], start[p + 1] - start[p]));
+    });
+    Utf8Check check;
+    for (const Utf8Check& part : checks) {
+        if (!part.valid) return {false, true};
+        check.anyNonAscii = check.anyNonAscii || part.anyNonAscii;
+    }
+    return check;
+}
+
 char16_t* DecodeUtf8Into(std::string_view bytes, char16_t* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* const end = p + bytes.size();
@@ -255,6 +288,11 @@ std::string EncodeUtf8(std::u16string_view text, std::size_t* inexact) {
 }
 
 std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t column) {
+    return Utf8KeyBytesOf(CodePage932Table(), line, column);
+}
+
+std::string_view Utf8KeyBytesOf(const CodePage932& table, std::string_view line,
+                                std::int32_t column) {
     const auto skipped = static_cast<std::size_t>(column - 1);
     // No character takes more cells than bytes: a line of no more bytes than the column skips
     // has no key.
@@ -263,7 +301,6 @@ std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t column) {
     std::size_t at = 0;
     while (at < skipped && p[at] < 0x80) ++at;  // ASCII: a cell a byte
     std::size_t cells = at;
-    const CodePage932& table = CodePage932Table();
     while (cells < skipped && at < line.size()) {
         char32_t c;
         at += static_cast<std::size_t>(Utf8CharacterAt(p + at, line.size() - at, c));

@@ -11,6 +11,7 @@
 namespace tavisk {
 
 class ByteMasks;
+struct CodePage932;
 
 struct Utf8Check {
     bool valid = true;         // every byte belongs to a well-formed sequence
@@ -21,6 +22,9 @@ Utf8Check CheckUtf8(std::string_view bytes);
 
 // The same, with the byte masks of a given SIMD level.
 Utf8Check CheckUtf8(std::string_view bytes, const ByteMasks& masks);
+
+// The same, the bytes checked in `parts` parts side by side (0: as many as pay).
+Utf8Check CheckUtf8InParts(std::string_view bytes, std::size_t parts = 0);
 
 std::u16string DecodeUtf8(std::string_view bytes);
 
@@ -42,6 +46,9 @@ std::string EncodeUtf8(std::u16string_view text, std::size_t* inexact = nullptr)
 // CellsOf(c, CellRule::Utf8): the key that BuildLineTable cuts from the decoded line. A column
 // inside a two-cell character starts at the character after it.
 std::string_view Utf8KeyBytesOf(std::string_view line, std::int32_t column);
+// The same with the code page's table at hand (CodePage932Table()), for a reader of many lines.
+std::string_view Utf8KeyBytesOf(const CodePage932& table, std::string_view line,
+                                std::int32_t column);
 
 // The bytes of the characters of a UTF-8 line that lie wholly within cell columns
 // first..last (1-based, both included): a two-cell character that either end cuts is left out.

@@ -105,6 +105,32 @@ TEST(AnsiRoundTrip, BytesRewrittenInTheirEncodedFormAreWhatDecodingAndEncodingGi
     }
 }
 
+// The pairs found without writing are those that the rewrite changes, with the bytes they had,
+// also after an escaped lead byte that gives a pair another form, with and without bytes
+// readable after them.
+TEST(AnsiRoundTrip, PairsFoundToBeRewrittenAreThoseTheRewriteChanges) {
+    std::mt19937 random(19);
+    int found = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const std::string bytes = RandomLeadHeavyBytes(random, random() % 200);
+        for (const std::size_t readable : {bytes.size(), bytes.size() + 80}) {
+            const std::string buffer = bytes + std::string(readable - bytes.size(), 'z');
+            std::string written = buffer;
+            std::vector<RewrittenPair> rewritten;
+            WriteInEncodedForm(written.data(), bytes.size(), readable, &rewritten);
+            std::vector<RewrittenPair> seen;
+            FindRewrittenPairs(buffer.data(), bytes.size(), readable, seen);
+            ASSERT_EQ(seen.size(), rewritten.size()) << "round " << round;
+            for (std::size_t k = 0; k < seen.size(); ++k) {
+                EXPECT_EQ(seen[k].at, rewritten[k].at) << "round " << round;
+                EXPECT_EQ(seen[k].bytes, rewritten[k].bytes) << "round " << round;
+            }
+            found += static_cast<int>(seen.size());
+        }
+    }
+    EXPECT_GT(found, 100);
+}
+
 // Several lines rewritten at once, breaks and all, are each what it would be on its own: a
 // lead byte at a line's end is left alone there, not paired with the break.
 TEST(AnsiRoundTrip, LinesRewrittenAtOnceAreEachWhatItIsOnItsOwn) {

@@ -268,7 +268,7 @@ TEST(ByteMasks, EveryLevelChecksUtf8BlocksAsOneByOne) {
     inputs.push_back(std::string(64 * 3, 'a'));
     inputs.push_back(std::string(63, 'a') + "\xE3\x81\x82" + std::string(64, 'a'));
     inputs.push_back(std::string(62, 'a') + "\xE3\x81\x82" + std::string(64, 'a'));
-    inputs.push_back("\x81" + std::string(127, 'a'));
+    inputs.push_back(std::string("\x81").append(127, 'a'));
     for (const SimdLevel level : LevelsOfThisProcessor()) {
         const ByteMasks masks(level);
         for (const std::string& bytes : inputs) {

@@ -186,5 +186,24 @@ TEST(DocumentForm, FirstBlockFormForgivesACharacterCutByItsEnd) {
     }
 }
 
+// A large document is looked at in parts side by side: its one CR or its one bad byte is
+// found in whichever part it stands.
+TEST(DocumentForm, OneCrOrOneBadByteAnywhereInALargeDocumentTells) {
+    const std::string line = "\xE3\x81\x82\xE3\x81\x84 abc\n";
+    std::string document;
+    while (document.size() < (std::size_t{24} << 20)) document += line;
+    EXPECT_EQ(DetectDocumentForm(document).encoding, TextEncoding::Utf8);
+    EXPECT_EQ(DetectDocumentForm(document).lineBreak, LineBreak::Lf);
+    for (const std::size_t at : {std::size_t{0}, document.size() / 2 + 1, document.size() - 2}) {
+        SCOPED_TRACE(at);
+        std::string withCr = document;
+        withCr[at] = '\r';
+        EXPECT_EQ(DetectDocumentForm(withCr).lineBreak, LineBreak::CrLf);
+        std::string withBadByte = document;
+        withBadByte[at] = '\xFF';
+        EXPECT_NE(DetectDocumentForm(withBadByte).encoding, TextEncoding::Utf8);
+    }
+}
+
 }  // namespace
 }  // namespace tavisk

@@ -10,61 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/folded_text.h"
 #include "core/form_places.h"
-#include "core/key_filter.h"
-#include "core/key_regex.h"
-#include "core/key_selection.h"
 #include "core/option_filter.h"
+#include "tests/core/literal_filter.h"
 
 namespace tavisk {
 namespace {
-
-// Pieces of code page 932 lines, each a character or a byte that begins or ends one.
-const std::vector<std::string> CodePage932Pieces = {
-    "\x82\xa0",  // あ
-    "\x83\x41",  // ア
-    "\xb1",      // ｱ, and the trail byte of many pairs
-    "\x88\xb1",  // a pair ending in ｱ's byte
-    "\xb6",      // ｶ
-    "\xde",      // ﾞ, which joins the kana before it
-    "\xdf",      // ﾟ
-    "\x82\xa9",  // か
-    "\x82\xaa",  // が
-    "\x83\x4a",  // カ
-    "\x81\x4a",  // ゛
-    "a",        "A",
-    "\x89\x41",  // a pair ending in A's byte
-    "\x89\x61",  // a pair ending in a's byte
-    "\x82\x81",  // ａ
-    "\x82\x60",  // Ａ
-    "\x87\x65",  // a unit sign among the NEC characters
-    "\x87\x5f",
-    "\x81\x40",  // the ideographic space
-    " ",
-    "\x81",  // a lead byte, alone before what does not complete it
-    "\x82",
-    "\x85\x40",  // a pair that is no character
-    "\xfd",      // a byte that is no character
-    "\x81\x5b",  // ー
-    "\xb0",      // ｰ
-    "\x8c\x9a",  // a common ideograph
-    "\xed\x40",  // an NEC-selected IBM extension, a code of two forms
-    "\xfa\x5c", "1", "7",
-    "\r",  // a line terminator, before which a regular expression's '$' stands too
-};
-
-const std::vector<std::string> Utf8Pieces = {
-    "あ",           "ア", "ｱ",    "ｶ",    "ﾞ",  "か",
-    "\xe3\x82\x99",                                          // a combining voiced mark
-    "が",           "a",  "A",    "ａ",   "Ａ", "\xc3\xa0",  // à
-    "a\xcc\x80",                                             // a and a combining grave accent
-    "\xe3\x8c\x83",                                          // ㌃
-    "ー",           " ",  "\xe3", "\x80", "漢", "1",        "7", "\r",
-    "\xc2\x85",      // a line terminator, as is
-    "\xe2\x80\xa8",  // this one
-    "１",
-};
 
 struct Document {
     std::string text;
@@ -88,23 +39,6 @@ Document RandomDocument(std::mt19937& random, const std::vector<std::string>& pi
         at += size + 1;
     }
     return document;
-}
-
-// The filter's decision without any looking at bytes: cut, decode, fold, match.
-bool KeepsLiterally(const LineOptions& options, TextEncoding encoding, std::u16string_view search,
-                    MatchMode mode, bool keepMatching, std::string_view line) {
-    const KeySelection selection(options, encoding);
-    const std::string_view bytes = selection.KeyOf(line);
-    std::vector<char16_t> units(bytes.size());
-    const char16_t* const end = DecodeKeyInto(bytes, encoding, units.data());
-    const std::u16string_view key(units.data(), static_cast<std::size_t>(end - units.data()));
-    if (options.regularExpression) {
-        const KeyRegex regex(search, options.ignoreCase);
-        KeyRegex::Matcher matcher(regex);
-        return matcher.Finds(key) == keepMatching;
-    }
-    if (!options.ignoreCase) return FilterKeepsKey(key, search, mode, keepMatching);
-    return FilterKeepsKey(FoldedText(key), FoldedText(search), mode, keepMatching);
 }
 
 LineOptions RandomOptions(std::mt19937& random) {
@@ -202,9 +136,8 @@ TEST(FoldedFilterTest, RegularExpressionKeepsWhatMatchingEveryKeyKeeps) {
 }
 
 // Every place where one of the forms stands, found one by one as a filter asks: from a place
-// that never moves back, up to a limit.
-TEST(FormPlacesTest, FindsEveryPlaceThatASearchFindsInOrder) {
-    std::mt19937 random(26);
+// that never moves back, up to a limit. The forms are `shortest` bytes long or longer.
+void ExpectEveryPlaceInOrder(std::mt19937& random, std::size_t shortest) {
     const std::string alphabet = "ab\xb1\x82\xa0";
     for (int round = 0; round < 400; ++round) {
         std::string text;
@@ -212,7 +145,7 @@ TEST(FormPlacesTest, FindsEveryPlaceThatASearchFindsInOrder) {
         std::vector<std::string> forms;
         for (std::size_t n = 1 + random() % 3; n-- > 0;) {
             std::string form;
-            for (std::size_t k = 1 + random() % 3; k-- > 0;)
+            for (std::size_t k = shortest + random() % 3; k-- > 0;)
                 form += alphabet[random() % alphabet.size()];
             forms.push_back(form);
         }
@@ -231,6 +164,17 @@ TEST(FormPlacesTest, FindsEveryPlaceThatASearchFindsInOrder) {
             from = found == nullptr ? limit : expected + 1;
         }
     }
+}
+
+TEST(FormPlacesTest, FindsEveryPlaceThatASearchFindsInOrder) {
+    std::mt19937 random(26);
+    ExpectEveryPlaceInOrder(random, 1);
+}
+
+// Forms of three bytes or more are looked for by their bytes after the first.
+TEST(FormPlacesTest, FindsLongFormsByTheirRestInOrder) {
+    std::mt19937 random(28);
+    ExpectEveryPlaceInOrder(random, 3);
 }
 
 }  // namespace

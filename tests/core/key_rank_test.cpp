@@ -103,6 +103,25 @@ TEST(KeyRank, KeysOnlyTheCollatorCanWeighRankAmongTheOthers) {
     });
 }
 
+// Keys that only the collator weighs, placed all through the ranks of many keys that the table
+// weighs (tens of thousands of ranks, so that the moved ranks cross many blocks of them), some
+// of them the same text as another such key: the ranks of the others move up past them.
+TEST(KeyRank, KeysOnlyTheCollatorCanWeighRankAmongManyOthers) {
+    std::mt19937 random(41);
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 30000; ++i) texts.push_back(LookAlikeText(random, 6));
+    const std::u16string others[] = {u"é", u"\uD55C", u"e\u0301"};  // é, Hangul, an accent
+    for (int i = 0; i < 400; ++i) {
+        std::u16string text = texts[std::uniform_int_distribution<std::size_t>(0, 29999)(random)];
+        const auto at = std::uniform_int_distribution<std::size_t>(0, text.size())(random);
+        text.insert(at, others[static_cast<std::size_t>(i) % std::size(others)]);
+        texts.push_back(text);
+        if (i % 10 == 0) texts.push_back(text);
+    }
+    std::shuffle(texts.begin(), texts.end(), random);
+    for (const std::size_t threads : {1, 3}) ExpectRanksFollowTheCollator(texts, threads);
+}
+
 TEST(KeyRank, RandomKeysOfLookAlikesRankAsTheCollatorSays) {
     std::mt19937 random(42);
     for (const int maxPieces : {1, 2, 4, 9, 30}) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <span>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "core/ansi.h"
 #include "core/document_form.h"
 #include "tests/core/lines_as_read.h"
+#include "tests/core/reference_quick_sort.h"
 #include "tests/core/stress_pieces.h"
 
 namespace tavisk {
@@ -252,6 +254,108 @@ TEST(LineCommandOnBytes, GivesWhatTheCommandOnTheDecodedTextGivesForRandomEucJpA
         SCOPED_TRACE(testing::Message() << "round " << round);
         ExpectSameAsOnTheText(bytes, captions[round % std::size(captions)],
                               BytesCommandTuning{7, 3}, form);
+    }
+}
+
+// The lines of `bytes` joined in the order the partition steps, written down, leave lines of
+// equal keys in, each followed by the break but the last line of a document without a final
+// one.
+std::string InTheStepsOrderOfEqualKeys(const std::string& bytes, const DocumentForm& form) {
+    const std::vector<std::string> lines = LinesOf(bytes, form);
+    std::vector<std::size_t> order(lines.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::vector<int> keys(lines.size(), 0);
+    reference::QuickSort(order, keys, 0, static_cast<std::int32_t>(lines.size()) - 1, -1,
+                         [](int, int) { return 0; });
+    const std::string_view lineBreak = LineBreakBytesOf(form);
+    std::string joined = bytes.substr(0, PreambleSize(bytes, form));
+    for (const std::size_t i : order) joined += lines[i] + std::string(lineBreak);
+    const std::string_view text = std::string_view(bytes).substr(PreambleSize(bytes, form));
+    if (!text.ends_with(lineBreak)) joined.resize(joined.size() - lineBreak.size());
+    return joined;
+}
+
+// With every line shorter than the column, every key is empty and the lines come out in the
+// steps' order of equal keys, read straight from the document: for every count of lines, the
+// way the order's rounds end, pieces of a few lines gathered side by side on threads, parts
+// that keep where far lines begin, in each direction, and as the text's sort gives them.
+TEST(LineCommandOnBytes, SortWithEveryKeyEmptyGivesTheStepsOrder) {
+    const DocumentForm codePage932CrLf{};
+    const DocumentForm markedUtf8Lf{TextEncoding::Utf8, true, LineBreak::Lf};
+    const DocumentForm eucJpLf{TextEncoding::EucJp, false, LineBreak::Lf};
+    struct Form {
+        const char* name;
+        DocumentForm form;
+        bool finalBreak;
+    };
+    const Form forms[] = {{"code page 932, CR LF", codePage932CrLf, true},
+                          {"code page 932, no final break", codePage932CrLf, false},
+                          {"UTF-8 with a mark, LF", markedUtf8Lf, true},
+                          {"EUC-JP, LF, no final break", eucJpLf, false}};
+    const std::u16string pieces[] = {u"a", u"B", u"あ", u"東", u"ｱ", u"\r", u" "};
+    const BytesCommandTuning tunings[] = {{7, 3}, {200, 64}, {}};
+    std::mt19937 random(3);
+    for (const std::size_t count :
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 63, 64, 65, 129, 130, 200, 257, 1000, 1001, 2500}) {
+        for (const Form& form : forms) {
+            std::u16string text;
+            for (std::size_t i = 0; i < count; ++i) {
+                const int length = std::uniform_int_distribution<int>(0, 12)(random);
+                for (int k = 0; k < length; ++k) {
+                    text += pieces[std::uniform_int_distribution<std::size_t>(
+                        0, std::size(pieces) - 1)(random)];
+                }
+                text += i + 1 < count || form.finalBreak ? u"\n" : u"";
+            }
+            if (form.form.lineBreak == LineBreak::CrLf) {
+                std::u16string crLf;
+                for (const char16_t c : text) crLf += c == u'\n' ? u"\r\n" : std::u16string(1, c);
+                text = crLf;
+            }
+            const std::string bytes = EncodeDocument(text, form.form);
+            const std::string expected = InTheStepsOrderOfEqualKeys(bytes, form.form);
+            for (const BytesCommandTuning& tuning : tunings) {
+                for (const LineCommand command :
+                     {LineCommand::SortAscending, LineCommand::SortDescending}) {
+                    SCOPED_TRACE(testing::Message() << count << " lines, " << form.name
+                                                    << ", pieces of " << tuning.linesPerPiece
+                                                    << " lines, parts of " << tuning.linesPerPart);
+                    std::string written;
+                    WriteLineCommandOnBytes(
+                        bytes, u"99", command, u"", MatchMode::Contains,
+                        [&](std::string_view piece) {
+                            EXPECT_FALSE(piece.empty());
+                            written += piece;
+                        },
+                        {}, tuning, form.form);
+                    ASSERT_EQ(written, expected);
+                }
+            }
+            ASSERT_EQ(EncodeDocument(RunLineCommand(DecodeDocument(bytes, form.form), u"99",
+                                                    LineCommand::SortAscending, u"",
+                                                    MatchMode::Contains, {}, LayoutOf(form.form)),
+                                     form.form),
+                      expected)
+                << count << " lines, " << form.name << ", the text's sort";
+        }
+    }
+}
+
+// A write that fails ends the sort with its error while pieces of the later rounds, which
+// wait for the first round's pieces, are being gathered on other threads.
+TEST(LineCommandOnBytes, SortWithEveryKeyEmptyEndsWithTheErrorOfAFailedWrite) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += "line " + std::to_string(i % 97) + "\r\n";
+    for (const int failing : {0, 5, 420, 700}) {
+        int pieces = 0;
+        EXPECT_THROW(WriteLineCommandOnBytes(
+                         bytes, u"99", LineCommand::SortAscending, u"", MatchMode::Contains,
+                         [&](std::string_view) {
+                             if (pieces++ == failing) throw std::runtime_error("disk full");
+                         },
+                         {}, BytesCommandTuning{7, 3}),
+                     std::runtime_error)
+            << "piece " << failing;
     }
 }
 

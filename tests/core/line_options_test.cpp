@@ -382,7 +382,7 @@ struct ProducerCase {
     TextEncoding encoding;
     std::vector<std::string> someForms;  // among those given
     std::size_t most;
-    bool none;  // more than `most`: no forms
+    bool none;  // more than `most` (UTF-8: more starts than twice that): no forms
 };
 
 class FoldProducerTest : public testing::TestWithParam<ProducerCase> {};
@@ -423,7 +423,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {"か", "カ", "ｶ", "が", "ガ"},
                      16,
                      false},
-        ProducerCase{"too many forms give none", u"a", TextEncoding::Utf8, {}, 16, true},
+        ProducerCase{"too many UTF-8 forms are given by their starts",
+                     u"a",
+                     TextEncoding::Utf8,
+                     {"a", "A", "ａ", "Ａ", "\xC3", "\xE3\x8E"},
+                     16,
+                     false},
+        ProducerCase{"too many UTF-8 starts give none", u"a", TextEncoding::Utf8, {}, 8, true},
+        ProducerCase{
+            "too many code page 932 forms give none", u"a", TextEncoding::CodePage932, {}, 4, true},
         ProducerCase{"the empty text gives none", u"", TextEncoding::Utf8, {}, 16, true}),
     RowName<ProducerCase>);
 
@@ -614,6 +622,22 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"a range that ends on a duplicate code's lead byte reads the preferred one",
                    Columns(1, 1), LineCommand::DeleteMatches, u"\xDCFA", MatchMode::Exact,
                    "\xED\x40\nzz\n", "zz\n", CodePage932Lf},
+        FilterCase{"folded, a column on a duplicate code's trail byte reads the preferred one",
+                   IgnoreCase(Columns(2, ToLineEnd)), LineCommand::ExtractMatches, u"\\",
+                   MatchMode::Prefix, "\xED\x40x\nzz\n", "\xED\x40x\n", CodePage932Lf},
+        FilterCase{"a regular expression reads the preferred one's byte too", Regex(Columns(2, 5)),
+                   LineCommand::DeleteMatches, u"^\\\\", MatchMode::Contains, "\xED\x40x\nzz\n",
+                   "zz\n", CodePage932Lf},
+        FilterCase{"so do NUL records", Zero(Columns(2, 5)), LineCommand::ExtractMatches, u"\\",
+                   MatchMode::Prefix, std::string("\xED\x40x\0zz\0", 7),
+                   std::string("\xED\x40x\0", 4), CodePage932Lf},
+        FilterCase{"a separator in its duplicate code's other form splits the fields",
+                   Fields(U'\u2235', 2), LineCommand::ExtractMatches, u"b", MatchMode::Exact,
+                   "a\x87\x9A"
+                   "b\nc\n",
+                   "a\x87\x9A"
+                   "b\n",
+                   CodePage932Lf},
         FilterCase{"a prefix found later in the line than its field starts is no match",
                    Fields(U',', 2), LineCommand::ExtractMatches, u"ア", MatchMode::Prefix,
                    EncodeAnsi(u"ア,イア\nイ,アイ\n"), EncodeAnsi(u"イ,アイ\n"), CodePage932Lf},

@@ -198,7 +198,9 @@ TEST(TableOfLines, ASortOfTheKeysAloneKeepsTheOrderOfEqualKeys) {
         text += heads[(i * 7) % std::size(heads)];
         text += heads[(i / 3) % std::size(heads)];
         text += std::u16string(static_cast<std::size_t>(i % 4), u'x');
-        text += u"-" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"\r\n";
+        text += u'-';
+        text += static_cast<char16_t>(u'0' + i % 10);
+        text += u"\r\n";
     }
     for (const LineCommand command : {LineCommand::SortAscending, LineCommand::SortDescending}) {
         for (const std::int32_t column : {1, 2, 3}) {

@@ -226,6 +226,37 @@ TEST(Utf8, CheckOfWholeBlocksAgreesAtEveryLevel) {
     }
 }
 
+// Checked in parts side by side, a text says what it says checked whole, wherever the parts'
+// places fall: inside a character, on a run of continuation bytes longer than any character
+// holds, on a rarer character, near the ends.
+TEST(Utf8, CheckInPartsAgreesWithTheWholeCheck) {
+    const std::string a(40, 'a');
+    const std::vector<std::string> fixed = {
+        "",
+        "\x80",
+        a + "\xE3\x81\x82" + a,
+        a + "\x80\x80\x80\x80\x80" + a,
+        a + "\xF0\x9F\x98\x80\xE3\x81\x82\xC3\xA9" + a,
+        "\xE3\x81\x82\xE3\x81",
+    };
+    std::mt19937 random(13);
+    std::vector<std::string> texts = fixed;
+    for (int round = 0; round < 1000; ++round) {
+        texts.push_back(
+            RandomCheckText(random, std::uniform_int_distribution<int>(0, 60)(random), 12));
+    }
+    for (const std::string& text : texts) {
+        const Utf8Check whole = CheckUtf8(text);
+        for (const std::size_t parts : {std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
+            const Utf8Check check = CheckUtf8InParts(text, parts);
+            ASSERT_EQ(check.valid, whole.valid)
+                << parts << " parts " << testing::PrintToString(text);
+            ASSERT_EQ(check.anyNonAscii, whole.anyNonAscii)
+                << parts << " parts " << testing::PrintToString(text);
+        }
+    }
+}
+
 // Keys from a cell column: ASCII a cell, 東 two, é one (code page 932 has it not, and it is
 // narrow), 😀 two (wide).
 TEST(Utf8, KeyBytesBeginAtTheCellColumn) {

@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: MIT
+// The filter under the options that finds only the lines where the bytes it looks for stand,
+// held to the lines split at their ends and each decided literally (decoded, folded, matched),
+// then joined: on named documents with the edges of finding a line in the bytes, and on random
+// ones, with the work split into parts of every size.
+#include "core/form_line_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/option_filter.h"
+#include "tests/core/literal_filter.h"
+
+namespace tavisk {
+namespace {
+
+struct Filtering {
+    LineOptions options;
+    TextEncoding encoding;
+    std::u16string search;
+    MatchMode mode;
+    bool keepMatching;
+};
+
+// The lines split at every end, each decided on its own, and joined: every kept line ended,
+// and the end taken off again when the text's last line had none.
+std::string Literally(std::string_view text, std::string_view lineEnd, const Filtering& f) {
+    const bool endAdded = !text.ends_with(lineEnd);
+    const std::string whole = std::string(text) + (endAdded ? std::string(lineEnd) : "");
+    std::string result;
+    for (std::size_t from = 0; from < whole.size();) {
+        const std::size_t end = whole.find(lineEnd, from);
+        const std::string_view line = std::string_view(whole).substr(from, end - from);
+        if (KeepsLiterally(f.options, f.encoding, f.search, f.mode, f.keepMatching, line))
+            (result += line) += lineEnd;
+        from = end + lineEnd.size();
+    }
+    if (endAdded && !result.empty()) result.resize(result.size() - lineEnd.size());
+    return result;
+}
+
+std::string Found(std::string_view text, std::string_view lineEnd, const Filtering& f,
+                  std::size_t bytesPerPart) {
+    const OptionFilter filter(f.options, f.encoding, f.search, f.mode, f.keepMatching);
+    EXPECT_TRUE(filter.LooksForForms());
+    std::string result;
+    WriteFilteredByForms(text, lineEnd, filter, f.keepMatching, bytesPerPart,
+                         [&](std::string_view piece) { result += piece; });
+    return result;
+}
+
+LineOptions Folding() {
+    LineOptions options;
+    options.ignoreCase = true;
+    return options;
+}
+
+LineOptions FoldingColumns(std::int32_t first, std::int32_t last) {
+    LineOptions options = Folding();
+    options.columns = {first, last};
+    return options;
+}
+
+LineOptions FoldingField(char32_t separator, std::int32_t field) {
+    LineOptions options = Folding();
+    options.fields = KeyFields{separator, field, field};
+    return options;
+}
+
+LineOptions PlainColumns(std::int32_t first, std::int32_t last) {
+    LineOptions options;
+    options.columns = {first, last};
+    return options;
+}
+
+constexpr TextEncoding Ansi = TextEncoding::CodePage932;
+constexpr TextEncoding Utf8 = TextEncoding::Utf8;
+constexpr MatchMode Contains = MatchMode::Contains;
+
+struct NamedDocument {
+    const char* name;
+    std::string text;
+    std::string lineEnd;
+    Filtering filtering;
+    std::string expected;
+};
+
+const NamedDocument NamedDocuments[] = {
+    {"a trail byte equal to a form begins no character of the key",
+     "\x88\xb1\r\n\xb1\r\n",
+     "\r\n",
+     {Folding(), Ansi, u"ｱ", Contains, true},
+     "\xb1\r\n"},
+    {"a key cut inside a pair begins with the trail byte, which is then a character",
+     "\x88\xb1\r\nx\r\n",
+     "\r\n",
+     {FoldingColumns(2, 2), Ansi, u"ｱ", Contains, true},
+     "\x88\xb1\r\n"},
+    {"a form in the columns cut away keeps no line",
+     "\x82\xa0xy\r\nxy\x82\xa0\r\n",
+     "\r\n",
+     {FoldingColumns(3, 4), Ansi, u"あ", Contains, true},
+     "xy\x82\xa0\r\n"},
+    {"a field begins after its separator",
+     "\x88\xb1,\xb1\r\n\xb1,\x88\xb1\r\n",
+     "\r\n",
+     {FoldingField(U',', 2), Ansi, u"ｱ", Contains, true},
+     "\x88\xb1,\xb1\r\n"},
+    {"a last line without its end, not kept: the kept line before it loses its end",
+     "\x83\x41\r\nb",
+     "\r\n",
+     {Folding(), Ansi, u"あ", Contains, true},
+     "\x83\x41"},
+    {"a last line without its end, kept, stays without it",
+     "b\r\n\xb1",
+     "\r\n",
+     {Folding(), Ansi, u"あ", Contains, true},
+     "\xb1"},
+    {"a delete keeps the lines without forms where they stand, and drops the matching",
+     "x\r\n\x82\xa0\r\ny\r\nz",
+     "\r\n",
+     {Folding(), Ansi, u"ア", Contains, false},
+     "x\r\ny\r\nz"},
+    {"a delete whose last line, without its end, matches takes the end off the line before",
+     "x\r\n\xb1",
+     "\r\n",
+     {Folding(), Ansi, u"あ", Contains, false},
+     "x"},
+    {"a form just before a line end and one just after it",
+     "a\xb1\r\n\xb1z",
+     "\r\n",
+     {Folding(), Ansi, u"ｱ", MatchMode::Suffix, true},
+     "a\xb1"},
+    {"with LF ends a CR before the LF is part of the line",
+     "\xb1\r\n\r\n",
+     "\n",
+     {Folding(), Ansi, u"あ", MatchMode::Exact, true},
+     ""},
+    {"NUL records hold CR LF",
+     std::string("\x82\xa0\r\nx\0y\0", 6),
+     std::string(1, '\0'),
+     {Folding(), Ansi, u"あ", MatchMode::Prefix, true},
+     "\x82\xa0\r\nx" + std::string(1, '\0')},
+    {"an empty text", "", "\r\n", {Folding(), Ansi, u"あ", Contains, false}, ""},
+    {"a text of line ends only",
+     "\r\n\r\n",
+     "\r\n",
+     {Folding(), Ansi, u"あ", Contains, false},
+     "\r\n\r\n"},
+    {"a plain search on cut keys",
+     "\x82\xa0\x82\xa0\r\n\x82\xa0x\r\n",
+     "\r\n",
+     {PlainColumns(3, 4), Ansi, u"あ", Contains, true},
+     "\x82\xa0\x82\xa0\r\n"},
+    {"UTF-8: the full-width forms of a letter fold to it",
+     "\xef\xbc\xa1\n\xef\xbd\x81\nb\n",
+     "\n",
+     {Folding(), Utf8, u"a", Contains, true},
+     "\xef\xbc\xa1\n\xef\xbd\x81\n"},
+    {"UTF-8: a letter with a mark is looked at by the start of its form, and not kept",
+     "\xc3\xa0\na\xcc\x80\n\xc3\xa1x\n",
+     "\n",
+     {Folding(), Utf8, u"a", Contains, true},
+     ""},
+    {"UTF-8: a squared word folds to the letters it holds",
+     "\xe3\x8e\x80\n",
+     "\n",
+     {Folding(), Utf8, u"pa", Contains, true},
+     "\xe3\x8e\x80\n"},
+    {"UTF-8: half-width kana and its voiced mark",
+     "\xef\xbd\xb6\xef\xbe\x9e\n\xe3\x81\x8b\n",
+     "\n",
+     {Folding(), Utf8, u"が", Contains, true},
+     "\xef\xbd\xb6\xef\xbe\x9e\n"},
+};
+
+void PrintTo(const NamedDocument& document, std::ostream* out) { *out << document.name; }
+
+class NamedFormLineFilterTest : public testing::TestWithParam<NamedDocument> {};
+
+TEST_P(NamedFormLineFilterTest, KeepsWhatDecidingEveryLineKeeps) {
+    const NamedDocument& d = GetParam();
+    EXPECT_EQ(Literally(d.text, d.lineEnd, d.filtering), d.expected);
+    for (const std::size_t bytesPerPart : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
+        EXPECT_EQ(Found(d.text, d.lineEnd, d.filtering, bytesPerPart), d.expected)
+            << "parts of " << bytesPerPart << " bytes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, NamedFormLineFilterTest, testing::ValuesIn(NamedDocuments),
+                         [](const testing::TestParamInfo<NamedDocument>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c != '\0'; ++c) {
+                                 const bool word = std::isalnum(static_cast<unsigned char>(*c));
+                                 if (word) name += *c;
+                                 if (!word && !name.empty() && name.back() != '_') name += '_';
+                             }
+                             return name + "_" + std::to_string(info.index);
+                         });
+
+std::string RandomText(std::mt19937& random, const std::vector<std::string>& pieces,
+                       std::string_view lineEnd) {
+    std::string text;
+    for (std::size_t n = random() % 300; n-- > 0;) {
+        text += random() % 6 == 0 ? std::string(lineEnd) : pieces[random() % pieces.size()];
+    }
+    return text;
+}
+
+LineOptions RandomOptions(std::mt19937& random) {
+    LineOptions options;
+    switch (random() % 5) {
+        case 0:
+            break;
+        case 1:
+            options.columns.first = static_cast<std::int32_t>(1 + random() % 4);
+            break;
+        case 2:
+            options.columns.first = static_cast<std::int32_t>(1 + random() % 4);
+            options.columns.last = options.columns.first + static_cast<std::int32_t>(random() % 6);
+            break;
+        case 3:
+            options.fields = KeyFields{U' ', static_cast<std::int32_t>(1 + random() % 2)};
+            break;
+        default:
+            options.fields = KeyFields{U'\u3001', 1, static_cast<std::int32_t>(1 + random() % 2)};
+            break;
+    }
+    const std::uint32_t kind = random() % 4;
+    options.ignoreCase = kind != 0;
+    options.regularExpression = kind == 3;
+    return options;
+}
+
+TEST(FormLineFilterTest, RandomTextsGiveWhatDecidingEveryLineGives) {
+    const std::u16string searches[] = {u"あ",   u"ア", u"ｱ",  u"a",      u"Ａ",  u"が",
+                                       u"かな", u"ｶﾞ", u"ー", u"あある", u"、a", u"7"};
+    const std::u16string patterns[] = {u"あ", u"^ア", u"a.$", u"がa?"};
+    const MatchMode modes[] = {MatchMode::Contains, MatchMode::Prefix, MatchMode::Suffix,
+                               MatchMode::Exact};
+    const std::string lineEnds[] = {"\r\n", "\n", std::string(1, '\0')};
+    const std::size_t partSizes[] = {1, 5, 40, std::size_t{1} << 20};
+    std::mt19937 random(32);
+    std::vector<std::string> ansiPieces = CodePage932Pieces;
+    ansiPieces.push_back("\x81\x41");  // 、
+    std::vector<std::string> utf8Pieces = Utf8Pieces;
+    utf8Pieces.push_back("、");
+    int looked = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const bool ansi = round % 2 == 0;
+        const std::string& lineEnd = lineEnds[random() % std::size(lineEnds)];
+        const std::string text = RandomText(random, ansi ? ansiPieces : utf8Pieces, lineEnd);
+        Filtering f{RandomOptions(random), ansi ? Ansi : Utf8, u"", modes[random() % 4],
+                    random() % 2 == 0};
+        f.search = f.options.regularExpression ? patterns[random() % std::size(patterns)]
+                                               : searches[random() % std::size(searches)];
+        if (f.options.regularExpression) f.mode = MatchMode::Contains;
+        if (!OptionFilter(f.options, f.encoding, f.search, f.mode, f.keepMatching)
+                 .LooksForForms()) {
+            continue;
+        }
+        ++looked;
+        const std::size_t bytesPerPart = partSizes[random() % std::size(partSizes)];
+        ASSERT_EQ(Found(text, lineEnd, f, bytesPerPart), Literally(text, lineEnd, f))
+            << "round " << round << " parts of " << bytesPerPart;
+    }
+    // Most rounds have bytes to look for: the filter is held to the literal one there.
+    EXPECT_GT(looked, 1000);
+}
+
+}  // namespace
+}  // namespace tavisk

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The filters that look for bytes before they decode a key (-i, -m regex, keys cut by columns
+// or fields), held to a line's decision made literally, and pieces of random lines full of the
+// characters that make the looking hard.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/folded_text.h"
+#include "core/key_filter.h"
+#include "core/key_regex.h"
+#include "core/key_selection.h"
+#include "core/line_options.h"
+
+namespace tavisk {
+
+// Pieces of code page 932 lines, each a character or a byte that begins or ends one.
+inline const std::vector<std::string> CodePage932Pieces = {
+    "\x82\xa0",  // あ
+    "\x83\x41",  // ア
+    "\xb1",      // ｱ, and the trail byte of many pairs
+    "\x88\xb1",  // a pair ending in ｱ's byte
+    "\xb6",      // ｶ
+    "\xde",      // ﾞ, which joins the kana before it
+    "\xdf",      // ﾟ
+    "\x82\xa9",  // か
+    "\x82\xaa",  // が
+    "\x83\x4a",  // カ
+    "\x81\x4a",  // ゛
+    "a",        "A",
+    "\x89\x41",  // a pair ending in A's byte
+    "\x89\x61",  // a pair ending in a's byte
+    "\x82\x81",  // ａ
+    "\x82\x60",  // Ａ
+    "\x87\x65",  // a unit sign among the NEC characters
+    "\x87\x5f",
+    "\x81\x40",  // the ideographic space
+    " ",
+    "\x81",  // a lead byte, alone before what does not complete it
+    "\x82",
+    "\x85\x40",  // a pair that is no character
+    "\xfd",      // a byte that is no character
+    "\x81\x5b",  // ー
+    "\xb0",      // ｰ
+    "\x8c\x9a",  // a common ideograph
+    "\xed\x40",  // an NEC-selected IBM extension, a code of two forms
+    "\xfa\x5c", "1", "7",
+    "\r",  // a line terminator, before which a regular expression's '$' stands too
+};
+
+inline const std::vector<std::string> Utf8Pieces = {
+    "あ",           "ア", "ｱ",    "ｶ",    "ﾞ",  "か",
+    "\xe3\x82\x99",                                          // a combining voiced mark
+    "が",           "a",  "A",    "ａ",   "Ａ", "\xc3\xa0",  // à
+    "a\xcc\x80",                                             // a and a combining grave accent
+    "\xe3\x8c\x83",                                          // ㌃
+    "ー",           " ",  "\xe3", "\x80", "漢", "1",        "7", "\r",
+    "\xc2\x85",      // a line terminator, as is
+    "\xe2\x80\xa8",  // this one
+    "１",
+};
+
+// The filter's decision without any looking at bytes: cut, decode, fold, match.
+inline bool KeepsLiterally(const LineOptions& options, TextEncoding encoding,
+                           std::u16string_view search, MatchMode mode, bool keepMatching,
+                           std::string_view line) {
+    const KeySelection selection(options, encoding);
+    const std::string_view bytes = selection.KeyOf(line);
+    std::vector<char16_t> units(bytes.size());
+    const char16_t* const end = DecodeKeyInto(bytes, encoding, units.data());
+    const std::u16string_view key(units.data(), static_cast<std::size_t>(end - units.data()));
+    if (options.regularExpression) {
+        const KeyRegex regex(search, options.ignoreCase);
+        KeyRegex::Matcher matcher(regex);
+        return matcher.Finds(key) == keepMatching;
+    }
+    if (!options.ignoreCase) return FilterKeepsKey(key, search, mode, keepMatching);
+    return FilterKeepsKey(FoldedText(key), FoldedText(search), mode, keepMatching);
+}
+
+}  // namespace tavisk
