@@ -4,7 +4,8 @@
 # same cores, and prints the medians and each ratio:
 #   sort -n            against LC_ALL=C sort -s -n, keys that begin with numbers of 1-12 digits
 #   sort -s, sort -u   against the plain sort
-#   sort -c N-M, -f    against sort -c N, and on a file where -f2 cuts the key that -c 10 does
+#   sort -c N-M, -f    against sort -c N, and on files where -f2 cuts the key that -c 10 does
+#                      (code page 932 and UTF-8), with extract and delete there too
 #   extract -m regex   against grep -E with the same pattern, on UTF-8 bytes with LF ends
 #   extract -i         against the plain extract, in code page 932 and in UTF-8, in every mode,
 #   delete -i          and delete; in EUC-JP and UTF-16LE too
@@ -74,6 +75,28 @@ row "sort -f2 (the -c 10 key)" "$(ms_of "$cli" sort -q -f2 "$fields")" "sort -c 
 row "sort -f2-3 (the -c 10 key)" "$(ms_of "$cli" sort -q -f2-3 "$fields")" "sort -c 10" "$plain"
 row "sort -c 10-1000 (the -c 10 key)" "$(ms_of "$cli" sort -q -c 10-1000 "$fields")" \
     "sort -c 10" "$plain"
+# The same like with like in UTF-8, and the filters on both files: a field or a range against
+# the column it equals, contains and prefix, extract and delete.
+utf8Fields="$work/utf8-fields.txt"
+LC_ALL=C awk '{ printf "%08d\t%s\n", NR, $0 }' "$utf8" >"$utf8Fields"
+plain=$(ms_of "$cli" sort -q -c 10 "$utf8Fields")
+row "UTF-8 sort -f2 (the -c 10 key)" "$(ms_of "$cli" sort -q -f2 "$utf8Fields")" \
+    "UTF-8 sort -c 10" "$plain"
+row "UTF-8 sort -c 10-1000 (the -c 10 key)" "$(ms_of "$cli" sort -q -c 10-1000 "$utf8Fields")" \
+    "UTF-8 sort -c 10" "$plain"
+for file in "$fields" "$utf8Fields"; do
+    name=$([ "$file" = "$fields" ] && echo cp932 || echo UTF-8)
+    for args in "extract あ" "delete -m prefix ア"; do
+        read -ra words <<<"$args"
+        plain=$(ms_of "$cli" "${words[0]}" -q -c 10 "${words[@]:1}" "$file")
+        for key in -f2 "-c 10-1000"; do
+            read -ra cut <<<"$key"
+            row "$name ${words[0]} $key ${words[*]:1}" \
+                "$(ms_of "$cli" "${words[0]}" -q "${cut[@]}" "${words[@]:1}" "$file")" \
+                "${words[0]} -c 10" "$plain"
+        done
+    done
+done
 plain=$(ms_of "$cli" sort -q -c "$column" "$utf8")
 row "UTF-8 sort -c $column-$((column + 20))" \
     "$(ms_of "$cli" sort -q -c "$column-$((column + 20))" "$utf8")" "UTF-8 sort -c $column" "$plain"

@@ -28,6 +28,8 @@ struct StartsPiece {
     std::unique_ptr<std::size_t[]> starts;
     // The key start of the line that ends before each start, when the keys' starts are found.
     std::unique_ptr<std::uint32_t[]> keyStarts;
+    // The key of that line, when the keys are cut.
+    std::unique_ptr<ByteSpan[]> keys;
     std::size_t room = 0;
     std::size_t count = 0;
 };
@@ -49,7 +51,8 @@ constexpr std::size_t BytesPerWindow = std::size_t{32} << 10;
 // document: the bytes are read once, 64 at a time, in one call of the SIMD level's search for
 // each window. With keyColumn > 0, also the key start of each line that a break ends.
 std::vector<StartsPiece> StartsAfterBreaks(std::string_view part, std::size_t partFrom,
-                                           std::string_view breakBytes, std::int32_t keyColumn) {
+                                           std::string_view breakBytes, std::int32_t keyColumn,
+                                           const KeyCut* cut) {
     const auto* const data = reinterpret_cast<const unsigned char*>(part.data());
     const ByteMasks& masks = ChosenByteMasks();
     const CodePage932& table = CodePage932Table();
@@ -60,11 +63,13 @@ std::vector<StartsPiece> StartsAfterBreaks(std::string_view part, std::size_t pa
             // No more than one start a byte is left to find: a small part takes a small piece.
             const std::size_t room = std::min(StartsPerPiece, part.size() - at + 64);
             pieces.push_back(
-                {std::make_unique_for_overwrite<std::size_t[]>(room), nullptr, room, 0});
+                {std::make_unique_for_overwrite<std::size_t[]>(room), nullptr, nullptr, room, 0});
             AdviseLargePages(pieces.back().starts.get(), room * sizeof(std::size_t));
             if (keyColumn > 0) {
                 pieces.back().keyStarts = std::make_unique_for_overwrite<std::uint32_t[]>(room);
             }
+            if (cut != nullptr)
+                pieces.back().keys = std::make_unique_for_overwrite<ByteSpan[]>(room);
         }
         StartsPiece& piece = pieces.back();
         std::size_t* const out = piece.starts.get() + piece.count;
@@ -81,6 +86,15 @@ std::vector<StartsPiece> StartsAfterBreaks(std::string_view part, std::size_t pa
                 const std::size_t next = out[k] - partFrom;
                 piece.keyStarts[piece.count + k] = Utf8KeyStart(
                     table, part.substr(lineFrom, next - breakBytes.size() - lineFrom), keyColumn);
+                lineFrom = next;
+            }
+        } else if (cut != nullptr) {
+            for (std::size_t k = 0; k < written; ++k) {
+                const std::size_t next = out[k] - partFrom;
+                const std::string_view key =
+                    (*cut)(part.substr(lineFrom, next - breakBytes.size() - lineFrom));
+                piece.keys[piece.count + k] = {
+                    partFrom + static_cast<std::size_t>(key.data() - part.data()), key.size()};
                 lineFrom = next;
             }
         }
@@ -118,7 +132,8 @@ std::vector<std::size_t> PartsEndingAtBreaks(std::string_view text, LineBreak li
 namespace {
 
 DocumentLines SplitLines(std::string_view document, LineBreak lineBreak, std::size_t textStart,
-                         std::int32_t keyColumn, std::size_t parts) {
+                         std::int32_t keyColumn, std::size_t parts, const KeyCut* cut = nullptr,
+                         std::vector<ByteSpan>* keys = nullptr) {
     const std::string_view text = document.substr(textStart);
     const std::size_t breakSize = LineBreakBytes(lineBreak).size();
     // Each part of the text ends after a break, and its lines go to their places in the table
@@ -131,7 +146,7 @@ DocumentLines SplitLines(std::string_view document, LineBreak lineBreak, std::si
     std::vector<std::vector<StartsPiece>> pieces(parts);
     RunParts(parts, [&](std::size_t p) {
         pieces[p] = StartsAfterBreaks(partText(p), textStart + partStart[p],
-                                      LineBreakBytes(lineBreak), keyColumn);
+                                      LineBreakBytes(lineBreak), keyColumn, cut);
     });
     std::size_t breaks = 0;
     for (const std::vector<StartsPiece>& part : pieces) {
@@ -148,6 +163,11 @@ DocumentLines SplitLines(std::string_view document, LineBreak lineBreak, std::si
     starts.push_back(textStart);
     std::vector<std::uint32_t> keyStarts;
     if (keyColumn > 0) keyStarts.reserve(breaks + 1);
+    if (cut != nullptr) {
+        keys->clear();
+        keys->reserve(breaks + 1);
+        AdviseLargePagesForReserve(*keys);
+    }
     for (std::vector<StartsPiece>& part : pieces) {
         for (StartsPiece& piece : part) {
             starts.insert(starts.end(), piece.starts.get(), piece.starts.get() + piece.count);
@@ -157,6 +177,10 @@ DocumentLines SplitLines(std::string_view document, LineBreak lineBreak, std::si
                                  piece.keyStarts.get() + piece.count);
                 piece.keyStarts.reset();
             }
+            if (cut != nullptr) {
+                keys->insert(keys->end(), piece.keys.get(), piece.keys.get() + piece.count);
+                piece.keys.reset();
+            }
         }
     }
     if (breakAdded) {
@@ -164,6 +188,10 @@ DocumentLines SplitLines(std::string_view document, LineBreak lineBreak, std::si
         if (keyColumn > 0) {
             keyStarts.push_back(
                 Utf8KeyStart(CodePage932Table(), document.substr(starts.back()), keyColumn));
+        }
+        if (cut != nullptr) {
+            const std::string_view key = (*cut)(document.substr(starts.back()));
+            keys->push_back({static_cast<std::size_t>(key.data() - document.data()), key.size()});
         }
         starts.push_back(document.size() + breakSize);
     }
@@ -173,6 +201,12 @@ DocumentLines SplitLines(std::string_view document, LineBreak lineBreak, std::si
 }
 
 }  // namespace
+
+DocumentLines SplitLinesCuttingKeys(std::string_view document, LineBreak lineBreak,
+                                    std::size_t textStart, const KeyCut& cut,
+                                    std::vector<ByteSpan>& keys, std::size_t parts) {
+    return SplitLines(document, lineBreak, textStart, 0, parts, &cut, &keys);
+}
 
 DocumentLines SplitDocumentLines(std::string_view document, LineBreak lineBreak,
                                  std::size_t textStart, std::size_t parts) {

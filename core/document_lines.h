@@ -6,6 +6,7 @@
 // of a UTF-8 sequence is below 0x80. So the two splits agree line for line.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -81,6 +82,22 @@ DocumentLines SplitUtf8Lines(std::string_view document, LineBreak lineBreak, std
 std::vector<std::size_t> PartsEndingAtBreaks(std::string_view text, LineBreak lineBreak,
                                              std::size_t parts = 0);
 
+// Where the key of a line stands in its document: a part of the line.
+// Left unset when made without a value, so that a table of millions of them is first written
+// where it is filled, side by side.
+struct ByteSpan {
+    std::size_t start;
+    std::size_t length;
+};
+
+// The same lines, with each line's key as `cut` cuts it from the line's bytes (a part of them)
+// put in `keys`, a key a line, where it stands in the document: cut while the line's bytes are
+// at hand from the split.
+using KeyCut = std::function<std::string_view(std::string_view line)>;
+DocumentLines SplitLinesCuttingKeys(std::string_view document, LineBreak lineBreak,
+                                    std::size_t textStart, const KeyCut& cut,
+                                    std::vector<ByteSpan>& keys, std::size_t parts = 0);
+
 // The records of the document's text, which begins at `textStart`, each ended by one NUL
 // byte instead of a line break: the same table, with NUL in the place of the break.
 inline constexpr std::string_view RecordEnd{"\0", 1};
@@ -90,14 +107,6 @@ DocumentLines SplitRecords(std::string_view document, std::size_t textStart = 0)
 // document's end: at least one part, fewer when the lines are too few.
 std::vector<std::size_t> PartsAtLineStarts(std::string_view document, std::string_view lineBreak,
                                            std::size_t parts);
-
-// Where the key of a line stands in its document: a part of the line.
-// Left unset when made without a value, so that a table of millions of them is first written
-// where it is filled, side by side.
-struct ByteSpan {
-    std::size_t start;
-    std::size_t length;
-};
 
 // The key of a line whose bytes are in their encoded form: its bytes from the byte column on,
 // which decoded on their own are what BuildLineTable cuts from the decoded line.

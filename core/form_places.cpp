@@ -12,22 +12,47 @@ namespace {
 // one text, and each stops soon after its own lines.
 constexpr std::size_t MostAhead = std::size_t{1} << 16;
 
+std::size_t SkippedOf(const std::vector<std::string>& forms) {
+    const bool long_ = std::all_of(forms.begin(), forms.end(),
+                                   [](const std::string& form) { return form.size() >= 3; });
+    return !forms.empty() && long_ ? 1 : 0;
+}
+
+std::vector<std::string> ProbesOf(const std::vector<std::string>& forms, std::size_t skipped) {
+    std::vector<std::string> probes;
+    for (const std::string& form : forms) probes.push_back(form.substr(skipped));
+    return probes;
+}
+
 }  // namespace
 
 FormPlaces::FormPlaces(std::string_view text, const std::vector<std::string>& forms)
     : text_(text),
       forms_(forms),
-      eventsTellForms_(std::all_of(forms.begin(), forms.end(),
+      skipped_(SkippedOf(forms)),
+      probes_(ProbesOf(forms, skipped_)),
+      eventsTellForms_(skipped_ == 0 &&
+                       std::all_of(forms.begin(), forms.end(),
                                    [](const std::string& form) { return form.size() <= 2; })),
-      events_(forms, nullptr, CodePage932Table()) {}
+      events_(probes_, nullptr, CodePage932Table()) {}
 
 bool FormPlaces::StandsAt(const char* p) const {
-    const std::size_t readable = static_cast<std::size_t>(text_.data() + text_.size() - p);
+    const char* const start = p - skipped_;
+    const std::size_t readable = static_cast<std::size_t>(text_.data() + text_.size() - start);
     return std::any_of(forms_.begin(), forms_.end(), [&](const std::string& form) {
         const std::size_t size = form.size();
-        return size <= readable && p[0] == form[0] && p[size - 1] == form.back() &&
-               (size <= 2 || std::memcmp(p + 1, form.data() + 1, size - 2) == 0);
+        return size <= readable && start[0] == form[0] && start[size - 1] == form.back() &&
+               (size <= 2 || std::memcmp(start + 1, form.data() + 1, size - 2) == 0);
     });
+}
+
+const char* FormPlaces::Next(const char* from, const char* limit) {
+    if (skipped_ == 0) return NextProbe(from, limit);
+    // A form stands at p where the rest of it stands at p + 1 and its first byte at p.
+    if (from >= limit) return nullptr;
+    const char* const end = text_.data() + text_.size();
+    const char* const place = NextProbe(from + skipped_, limit < end ? limit + skipped_ : end);
+    return place == nullptr ? nullptr : place - skipped_;
 }
 
 void FormPlaces::ScanFrom(const char* from, const char* limit) {
@@ -53,7 +78,7 @@ void FormPlaces::ScanFrom(const char* from, const char* limit) {
     block_ = from;
 }
 
-const char* FormPlaces::Next(const char* from, const char* limit) {
+const char* FormPlaces::NextProbe(const char* from, const char* limit) {
     const char* const end = text_.data() + text_.size();
     while (from < limit) {
         const bool known = block_ != nullptr && from >= clearFrom_ && from < block_ + 64;

@@ -23,14 +23,25 @@ public:
     const char* Next(const char* from, const char* limit);
 
 private:
+    // The same for the bytes looked for (probes_), each at the place after its form's first
+    // bytes that are skipped.
+    const char* NextProbe(const char* from, const char* limit);
     // Looks for the next 64 places holding an event from `from` on, no further than
     // MostAhead bytes past `limit`.
     void ScanFrom(const char* from, const char* limit);
+    // Whether a form stands whole where its probe's event is, at p.
     bool StandsAt(const char* p) const;
 
     std::string_view text_;
     const std::vector<std::string>& forms_;
-    // Every form is one or two bytes, which an event tells whole: no place needs a look.
+    // When every form is three bytes or more, the bytes looked for are each form's without its
+    // first: in UTF-8 that is a lead byte that a whole block of characters shares (E3 begins
+    // every kana), where the rest tells the character. The first is looked at where the rest
+    // stands.
+    std::size_t skipped_;
+    std::vector<std::string> probes_;
+    // Every probe is a whole form of one or two bytes, which an event tells whole: no place
+    // needs a look.
     bool eventsTellForms_;
     ByteEvents events_;
     // No event stands in [clearFrom_, block_); the events of the 64 places from block_ on are

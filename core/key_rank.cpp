@@ -885,9 +885,25 @@ private:
 
     // The code of the item's key from the primary after the first `known` past its bucket's on,
     // read on from where the reading of the key stands: after the first `known - passOver`.
-    std::uint64_t NextCode(const Item& item, std::size_t known, std::size_t passOver = 0) const {
-        return keys_.PrefixCode(table_, item.key, 1 + known, PrimariesPerCode, nullptr,
-                                &resume_[item.key], passOver);
+    // `wanted` primaries at most, in the code's highest bits.
+    std::uint64_t NextCode(const Item& item, std::size_t known, std::size_t passOver = 0,
+                           int wanted = PrimariesPerCode) const {
+        return keys_.PrefixCode(table_, item.key, 1 + known, wanted, nullptr, &resume_[item.key],
+                                passOver);
+    }
+
+    // The item's code from the `align`-th primary of its `code` on, which holds the primaries
+    // after the first `known`: the code's last ones and as many of the next, read on from the
+    // end of the code. NoCode when the table cannot weigh the key as far.
+    std::uint64_t Realigned(const Item& item, std::uint64_t code, std::size_t known,
+                            std::size_t align) const {
+        if (align == 0) return code;
+        const int shift = static_cast<int>(16 * align);
+        // A code that ended the key is followed by nothing.
+        if ((code & 0xFFFF) == 0) return code << shift;
+        const std::uint64_t next =
+            NextCode(item, known + PrimariesPerCode, 0, static_cast<int>(align));
+        return next == NoCode ? NoCode : code << shift | next >> (64 - shift);
     }
 
     // How the keys of some items agree with the first one's codes from a primary on.
@@ -897,14 +913,26 @@ private:
         std::size_t disagree = 0;     // the first code in which some key differs, else the last
         std::size_t lastMoved = 0;    // the key that last moved `disagree` nearer
         std::uint64_t differing = 0;  // the bits in which keys' codes there differ from the first's
+        // The keys from `alignedFrom` on hold their codes there from its `align`-th primary on,
+        // the first in which `differing` tells them apart, and their readings stand after them.
+        std::size_t align = 0;
+        std::size_t alignedFrom = 0;
     };
+
+    // The first primary in which codes that differ in these bits differ.
+    static std::size_t FirstDiffering(std::uint64_t differing) {
+        return differing == 0 ? 0 : static_cast<std::size_t>(std::countl_zero(differing) / 16);
+    }
 
     // The first key's codes from the primary after the first `known` on are the pattern. Each
     // key is read code by code while it agrees with them, up to the first code in which some
     // key read before did not, or up to the pattern's last code that holds primaries: a key is
     // read once, as far as it needs. The keys from `lastMoved` on then hold their codes there,
     // and before[k] where the reading of items[k] stood before that code; those before it agree
-    // with the pattern there, and were read further.
+    // with the pattern there, and were read further. Each key's code is held from the first
+    // primary in which the keys read so far differ (Agreement::align), so that the code that
+    // splits the group is most often read with it; only keys that an earlier first place was
+    // told to are read again (CodeWhereTheyDisagree).
     Agreement FindAgreement(std::span<Item> items, std::span<std::uint32_t> before,
                             std::size_t known) const {
         Agreement found;
@@ -958,6 +986,7 @@ private:
                 }
                 // Codes held at a code that is no longer where they disagree are the pattern's
                 // from then on.
+                const std::size_t was = disagree;
                 if (last < disagree) {
                     disagree = last;
                     found.differing = 0;
@@ -969,9 +998,19 @@ private:
                     found.differing = 0;
                 }
                 if (differs || at == disagree) {
-                    i.code = code;
                     before[k] = from;
                     found.differing |= code ^ expected;
+                    const std::size_t align = FirstDiffering(found.differing);
+                    if (disagree != was || align != found.align) {
+                        found.align = align;
+                        found.alignedFrom = k;
+                    }
+                    i.code = Realigned(i, code, known + PrimariesPerCode * at, align);
+                    if (i.code == NoCode) {
+                        // Left to be read again, with the keys before it.
+                        i.code = code;
+                        found.alignedFrom = k + 1;
+                    }
                     return true;
                 }
             }
@@ -1022,40 +1061,49 @@ private:
             disagree =
                 std::min(disagree, static_cast<std::size_t>(differ.first - f.pattern.begin()));
         }
-        // Keys before readFurther[t] in share t were read further than that code.
-        std::vector<std::size_t> readFurther(count);
         std::uint64_t differing = 0;
+        for (const Agreement& f : found) {
+            differing |= (f.pattern[disagree] ^ found[0].pattern[disagree]) |
+                         (f.disagree == disagree ? f.differing : 0);
+        }
+        // Every bit of `differing` is one in which two keys' codes differ.
+        if (differing == 0) return false;
+        known += PrimariesPerCode * disagree;
+        // The primaries at the code's start in which every key agrees.
+        const std::size_t agreed = FirstDiffering(differing);
+        // The keys of share t before readFurther[t] were read further than that code and agree
+        // with its first key there; those before readAgain[t] hold their codes from another
+        // primary, or none.
+        std::vector<std::size_t> readFurther(count);
+        std::vector<std::size_t> readAgain(count);
         for (std::size_t t = 0; t < count; ++t) {
             const std::span<Item> some = share(t);
             const Agreement& f = found[t];
             // A share whose pattern was read only as far as that code goes on from there.
-            readFurther[t] = f.disagree == disagree ? f.lastMoved : some.size();
+            const bool there = f.disagree == disagree;
+            readFurther[t] = there ? f.lastMoved : some.size();
+            readAgain[t] =
+                there && f.align == agreed ? std::max(f.alignedFrom, readFurther[t]) : some.size();
+            if (agreed > 0) continue;
             some.front().code = f.pattern[disagree];
             for (std::size_t k = 0; k < readFurther[t]; ++k) {
                 some[k].code = f.pattern[disagree];
                 resume_[some[k].key] = FromTheStart;
             }
-            differing |= (f.pattern[disagree] ^ found[0].pattern[disagree]) |
-                         (f.disagree == disagree ? f.differing : 0);
         }
-        const std::uint64_t firstCode = items.front().code;
-        if (std::all_of(items.begin(), items.end(),
-                        [&](const Item& i) { return i.code == firstCode; })) {
-            return false;
-        }
-        known += PrimariesPerCode * disagree;
-        // The primaries at the code's start in which every key agrees.
-        const auto agreed = static_cast<std::size_t>(std::countl_zero(differing) / 16);
-        if (agreed > 0) {
-            std::vector<char> weighed(count, 1);
-            onShares([&](std::size_t t) {
-                weighed[t] =
-                    ReadFrom(share(t), beforeOf(t), std::max<std::size_t>(readFurther[t], 1),
-                             known + agreed, agreed);
-            });
-            if (std::find(weighed.begin(), weighed.end(), 0) != weighed.end()) return false;
-            known += agreed;
-        }
+        std::vector<char> weighed(count, 1);
+        onShares([&](std::size_t t) {
+            // From the code's first primary, the keys that agree with the first key there
+            // hold its code already, and its reading went on to the pattern's end; from
+            // another, they and the first key are read again from their start.
+            const std::size_t further = std::max<std::size_t>(readFurther[t], 1);
+            const std::size_t from = agreed > 0 ? 0 : std::min(further, readAgain[t]);
+            weighed[t] =
+                ReadFrom(share(t).subspan(from, readAgain[t] - from), beforeOf(t).subspan(from),
+                         agreed > 0 ? further : 0, known + agreed, agreed);
+        });
+        if (std::find(weighed.begin(), weighed.end(), 0) != weighed.end()) return false;
+        known += agreed;
         return true;
     }
 

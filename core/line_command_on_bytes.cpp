@@ -591,8 +591,9 @@ std::vector<std::uint32_t> RanksOfSpans(const Document& document, std::span<cons
 // and `spans` is empty.
 struct CutKeys {
     const KeySelection& selection;
-    std::unique_ptr<ByteSpan[]> storage;
-    std::span<ByteSpan> spans;
+    std::unique_ptr<ByteSpan[]> storage;  // filled as the lines are encoded
+    std::vector<ByteSpan> fromSplit;      // or filled by the split
+    std::span<ByteSpan> spans;            // in either
 
     std::string_view Bytes(const Document& document, std::size_t i) const {
         return document.View().substr(spans[i].start, spans[i].length);
@@ -667,16 +668,25 @@ void WriteSortedWithOptions(std::span<char> bytes, const LineOptions& options, S
                             const std::function<void(LineCommandStep)>& step,
                             const BytesCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
-    const DocumentLines split = SplitWithOptions(bytes, form, options);
+    const KeySelection selection(options, form.encoding);
+    CutKeys keys{selection, {}, {}, {}};
+    // A UTF-8 line's key is cut while the split has the line's bytes at hand.
+    const bool cutBySplit = form.encoding == TextEncoding::Utf8 && !options.zeroTerminated;
+    const std::string_view whole(bytes.data(), bytes.size());
+    const DocumentLines split =
+        cutBySplit
+            ? SplitLinesCuttingKeys(
+                  whole, form.lineBreak, PreambleSize(whole, form),
+                  [&](std::string_view line) { return selection.KeyOf(line); }, keys.fromSplit)
+            : SplitWithOptions(bytes, form, options);
+    if (cutBySplit) keys.spans = keys.fromSplit;
     RequireSortableLineCount(split.Count());
     const Document document = DocumentWithOptions(bytes, split, form, options);
-    const KeySelection selection(options, document.encoding);
-    CutKeys keys{selection, {}, {}};
-    // The keys cut from the bytes are cut as the lines are encoded, run by run, so that the
+    // Other keys cut from the bytes are cut as the lines are encoded, run by run, so that the
     // document is read once for both. The spans are first written there, by the parts side by
     // side, and are read at random while the keys are ranked: on large pages.
     std::function<void(std::size_t, std::size_t)> cut;
-    if (!selection.CutsText()) {
+    if (!selection.CutsText() && !cutBySplit) {
         keys.storage = std::make_unique_for_overwrite<ByteSpan[]>(split.Count());
         keys.spans = {keys.storage.get(), split.Count()};
         AdviseLargePages(keys.spans.data(), keys.spans.size_bytes());

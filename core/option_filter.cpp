@@ -10,6 +10,7 @@
 #include "core/folded_text.h"
 #include "core/search_bytes.h"
 #include "core/utf8.h"
+#include "core/utf8_character.h"
 
 namespace tavisk {
 namespace {
@@ -57,7 +58,13 @@ bool FoldsApartFrom(const CodePage932& table, std::string_view key, std::size_t 
                     bool codePage932) {
     if (at == key.size()) return true;
     const auto lead = static_cast<unsigned char>(key[at]);
-    if (!codePage932) return lead < 0x80;
+    if (!codePage932) {
+        // A UTF-8 character of the basic plane, read as the key's decoding reads it; no other.
+        char32_t c = 0;
+        const auto* const p = reinterpret_cast<const unsigned char*>(key.data() + at);
+        const int length = Utf8SequenceAt(p, key.size() - at, c);
+        return length != 0 && c < 0x10000 && StartsFoldApart(static_cast<char16_t>(c));
+    }
     const unsigned trail = at + 1 < key.size() ? static_cast<unsigned char>(key[at + 1]) : 0;
     return StartsFoldApart(DecodedUnit(table.decoded[lead << 8 | trail]));
 }
@@ -116,7 +123,7 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
         std::vector<char16_t> units(form.size());
         const char16_t* const end = DecodeKeyInto(form, encoding, units.data());
         const std::u16string_view c(units.data(), static_cast<std::size_t>(end - units.data()));
-        const bool whole = ignoreCase_ && matchMode == MatchMode::Contains && c.size() == 1 &&
+        const bool whole = ignoreCase_ && IsKnownMatchMode(matchMode) && c.size() == 1 &&
                            StartsFoldApart(c[0]) && FoldedText(c) == searchText_;
         foldsWhole_.push_back(whole);
         anyFoldsWhole_ = anyFoldsWhole_ || whole;
@@ -164,13 +171,37 @@ OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view k
             // Where a character begins, the one form reads as the text.
             if (piece && piece->readWhereFound) return Bytes::SurelyMatch;
             held = true;
-            if (filter_.foldsWhole_[f] &&
-                FoldsApartFrom(filter_.table_, key, at + form.size(), codePage932))
+            if (filter_.foldsWhole_[f] && FoldsWholeAt(key, at, form.size())) {
                 return Bytes::SurelyMatch;
+            }
         }
         if (held && !filter_.anyFoldsWhole_) return Bytes::Hold;
     }
     return held ? Bytes::Hold : Bytes::Lack;
+}
+
+bool OptionFilter::Part::FoldsWholeAt(std::string_view key, std::size_t at,
+                                      std::size_t size) const {
+    // The character folds apart from those before it: the key folds as the characters before
+    // it, the character, and, when the one after it starts a fold apart, the rest.
+    const bool atStart = at == 0;
+    const bool atEnd = at + size == key.size();
+    const auto restApart = [&] {
+        return FoldsApartFrom(filter_.table_, key, at + size,
+                              filter_.encoding_ == TextEncoding::CodePage932);
+    };
+    switch (filter_.matchMode_) {
+        case MatchMode::Contains:
+            return restApart();
+        case MatchMode::Prefix:
+            return atStart && restApart();
+        case MatchMode::Suffix:
+            return atEnd;
+        case MatchMode::Exact:
+            return atStart && atEnd;
+        default:
+            return false;
+    }
 }
 
 bool OptionFilter::Part::EndsAsAMatchMay(std::string_view key) const {

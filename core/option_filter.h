@@ -53,6 +53,10 @@ public:
         enum class Bytes { Lack, Hold, SurelyMatch };
         // Looked for from `from` on, or from the key's start when it begins later.
         Bytes RequiredFormsIn(std::string_view key, const char* from);
+        // Whether a form of a character that folds to the whole search text by itself, which
+        // begins a character of the key at `at` and takes `size` bytes, tells that the key's
+        // fold matches the search text in the filter's mode.
+        bool FoldsWholeAt(std::string_view key, std::size_t at, std::size_t size) const;
         // Whether the key ends as a match of the regular expression must end.
         bool EndsAsAMatchMay(std::string_view key) const;
         // The line's encoded form (WriteInEncodedForm), held until the next call, where a key
@@ -101,12 +105,13 @@ private:
     // A line whose key matches holds one of these byte strings at least; none when no such
     // bytes are known, and every line is matched.
     std::vector<std::string> requiredForms_;
-    // Which required forms are those of a character that folds to the whole search text by
-    // itself: where one begins a character of a key, before the key's end or a character that
-    // folds on its own, a contains filter's folded key holds the text.
     // A regular expression's match ends at the key's end, after one of these characters, or
     // before a line terminator there: a key that ends in neither is not matched. None: unknown.
     std::bitset<128> lastCharacters_;
+    // Which required forms are those of a character that folds to the whole search text by
+    // itself and starts a fold apart: where one begins a character of a key, the key's fold
+    // holds the text there when the character after it starts a fold apart too, or the key
+    // ends (FoldsWholeAt).
     std::vector<bool> foldsWhole_;  // for each required form
     bool anyFoldsWhole_ = false;
     const CodePage932& table_;

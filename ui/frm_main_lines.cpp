@@ -31,7 +31,7 @@ SortedLineOrder FilterInOrder(const forms::LinesOfTextBefore& before, std::int32
                               LineCommand command, std::u16string_view search, MatchMode mode,
                               const LineLayout& layout) {
     const std::vector<std::uint32_t>& numbers = before.order->numbers;
-    std::vector<bool> keeps(numbers.size());
+    std::vector<bool> keeps(before.order->base->starts.size());  // by the lines of the text
     {
         LineTable table = RunLineCommandOnTable(Utf16View(before.text), nullptr, column, command,
                                                 search, mode, layout);
@@ -104,8 +104,14 @@ void FrmMain::RunLineCommand(LineCommand command) {
         OrderOfLines = SortLinesOfText(Utf16View(text), column, command, layout);
         return;
     }
+    // Worth it when the box holds most of that text's lines: a filter's result of a few lines
+    // reads them where they lie instead.
+    const auto mostLines = [](const forms::LinesOfTextBefore& before) {
+        return 2 * before.order->numbers.size() >= before.order->base->starts.size();
+    };
     if (std::optional<forms::LinesOfTextBefore> before;
-        IsFilter(command) && (before = Text1->LinesBefore(layout.lineBreak))) {
+        IsFilter(command) && (before = Text1->LinesBefore(layout.lineBreak)) &&
+        mostLines(*before)) {
         OrderOfLines = FilterInOrder(*before, column, command, search, SelectedMatchMode(), layout);
         return;
     }

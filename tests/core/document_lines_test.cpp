@@ -117,6 +117,16 @@ TEST(DocumentLines, SplitsAtABreakAcrossTheEndOfAStretch) {
     }
 }
 
+// The pieces in random order: many stretches' worth every tenth round, after a byte-order mark
+// every third.
+std::string RandomDocument(std::mt19937& random, const std::vector<std::string>& pieces,
+                           int round) {
+    const std::size_t length = round % 10 == 0 ? 80000 + random() % 20000 : random() % 400;
+    std::string document = round % 3 == 0 ? "\xEF\xBB\xBF" : "";
+    while (document.size() < length) document += pieces[random() % pieces.size()];
+    return document;
+}
+
 // A UTF-8 split that finds where each line's key begins finds the same lines as the plain
 // split, and for each the start that Utf8KeyBytesOf gives: on lines of characters of one to four
 // bytes and of one and two cells, bytes that begin nothing, keys beyond a line's end, documents
@@ -128,10 +138,8 @@ TEST(DocumentLines, Utf8SplitFindsWhereEachKeyBeginsAsTheLinesBytesTell) {
     std::mt19937 random(9);
     for (int round = 0; round < 300; ++round) {
         const LineBreak lineBreak = round % 2 == 0 ? LineBreak::CrLf : LineBreak::Lf;
-        const std::size_t length = round % 10 == 0 ? 80000 + random() % 20000 : random() % 400;
-        std::string document = round % 3 == 0 ? "\xEF\xBB\xBF" : "";
-        const std::size_t textStart = document.size();
-        while (document.size() < length) document += pieces[random() % pieces.size()];
+        const std::string document = RandomDocument(random, pieces, round);
+        const std::size_t textStart = round % 3 == 0 ? 3 : 0;
         const auto column = static_cast<std::int32_t>(1 + random() % 12);
         const std::size_t parts = 1 + random() % 4;
         SCOPED_TRACE(testing::Message()
@@ -152,6 +160,46 @@ TEST(DocumentLines, Utf8SplitFindsWhereEachKeyBeginsAsTheLinesBytesTell) {
                 key.empty() ? DocumentLines::NoKeyStart
                             : static_cast<std::uint32_t>(key.data() - line.data());
             ASSERT_EQ(split.KeyStarts(column)[i], expected) << "line " << i;
+        }
+    }
+}
+
+// A split that cuts each line's key finds the same lines as the plain split, and for each the
+// key that the cut gives the line on its own, where it stands in the document: keys that end
+// before their lines, empty ones at the end of a line, in documents of many stretches and
+// parts, after a byte-order mark, the last line with and without its break.
+TEST(DocumentLines, SplitCuttingKeysGivesEachLinesKeyWhereItStands) {
+    const std::vector<std::string> pieces = {"a", "b", ",", "\xE3\x81\x82", "\r", "\n", "\r\n"};
+    std::mt19937 random(10);
+    for (int round = 0; round < 200; ++round) {
+        const LineBreak lineBreak = round % 2 == 0 ? LineBreak::CrLf : LineBreak::Lf;
+        const std::string document = RandomDocument(random, pieces, round);
+        const std::size_t textStart = round % 3 == 0 ? 3 : 0;
+        const std::size_t parts = 1 + random() % 4;
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << parts << " parts");
+        // The second comma-separated field, or the empty key at the line's end.
+        const KeyCut cut = [](std::string_view line) {
+            const std::size_t first = line.find(',');
+            if (first == line.npos) return line.substr(line.size());
+            const std::size_t second = line.find(',', first + 1);
+            return line.substr(first + 1, second == line.npos ? line.npos : second - first - 1);
+        };
+        std::vector<ByteSpan> keys;
+        const DocumentLines plain = SplitDocumentLines(document, lineBreak, textStart, 1);
+        const DocumentLines split =
+            SplitLinesCuttingKeys(document, lineBreak, textStart, cut, keys, parts);
+        ASSERT_EQ(split.Count(), plain.Count());
+        ASSERT_EQ(split.BreakAdded(), plain.BreakAdded());
+        ASSERT_EQ(keys.size(), split.Count());
+        for (std::size_t i = 0; i < split.Count(); ++i) {
+            ASSERT_EQ(split.Start(i), plain.Start(i)) << "line " << i;
+            ASSERT_EQ(split.Length(i), plain.Length(i)) << "line " << i;
+            const std::string_view line =
+                std::string_view(document).substr(split.Start(i), split.Length(i));
+            const std::string_view key = cut(line);
+            ASSERT_EQ(keys[i].start, static_cast<std::size_t>(key.data() - document.data()))
+                << "line " << i;
+            ASSERT_EQ(keys[i].length, key.size()) << "line " << i;
         }
     }
 }

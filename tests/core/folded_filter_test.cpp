@@ -136,9 +136,8 @@ TEST(FoldedFilterTest, RegularExpressionKeepsWhatMatchingEveryKeyKeeps) {
 }
 
 // Every place where one of the forms stands, found one by one as a filter asks: from a place
-// that never moves back, up to a limit.
-TEST(FormPlacesTest, FindsEveryPlaceThatASearchFindsInOrder) {
-    std::mt19937 random(26);
+// that never moves back, up to a limit. The forms are `shortest` bytes long or longer.
+void ExpectEveryPlaceInOrder(std::mt19937& random, std::size_t shortest) {
     const std::string alphabet = "ab\xb1\x82\xa0";
     for (int round = 0; round < 400; ++round) {
         std::string text;
@@ -146,7 +145,7 @@ TEST(FormPlacesTest, FindsEveryPlaceThatASearchFindsInOrder) {
         std::vector<std::string> forms;
         for (std::size_t n = 1 + random() % 3; n-- > 0;) {
             std::string form;
-            for (std::size_t k = 1 + random() % 3; k-- > 0;)
+            for (std::size_t k = shortest + random() % 3; k-- > 0;)
                 form += alphabet[random() % alphabet.size()];
             forms.push_back(form);
         }
@@ -165,6 +164,17 @@ TEST(FormPlacesTest, FindsEveryPlaceThatASearchFindsInOrder) {
             from = found == nullptr ? limit : expected + 1;
         }
     }
+}
+
+TEST(FormPlacesTest, FindsEveryPlaceThatASearchFindsInOrder) {
+    std::mt19937 random(26);
+    ExpectEveryPlaceInOrder(random, 1);
+}
+
+// Forms of three bytes or more are looked for by their bytes after the first.
+TEST(FormPlacesTest, FindsLongFormsByTheirRestInOrder) {
+    std::mt19937 random(28);
+    ExpectEveryPlaceInOrder(random, 3);
 }
 
 }  // namespace

@@ -327,8 +327,8 @@ void ExpectEveryKeySetRanksAsTheCollator(const std::vector<std::u16string>& text
 // place of a code: the code where a group disagrees is read again from that primary. In some
 // rows one key differs a primary earlier, first, in the middle or last in its group, so that the
 // place that the keys before it told is wrong for them (with three threads, in one share
-// alone); in one, every key has a character that only the collator weighs just beyond the code
-// first read, which the code read again reaches.
+// alone); in others, every key or every other one has a character that only the collator weighs
+// just beyond the code first read, which the code read again reaches.
 TEST(KeyRank, GroupsReadAgainFromTheirFirstDifferingPrimaryRankAsTheCollatorSays) {
     const std::u16string head = u"亜唖娃阿哀愛挨姶逢葵茜穏悪握渥旭葦芦鯵梓";
     const std::u16string tails[] = {u"a", u"b", u"か", u"が", u"ア", u"1"};
@@ -336,14 +336,15 @@ TEST(KeyRank, GroupsReadAgainFromTheirFirstDifferingPrimaryRankAsTheCollatorSays
     struct Case {
         const char* name;
         Earlier earlier;
-        bool collatorCharacterAfter;
+        int collatorCharacterEvery;  // in every n-th key; 0: none
     };
     const Case cases[] = {
-        {"every key differs at the same place", Earlier::None, false},
-        {"a key that differs earlier comes first", Earlier::First, false},
-        {"a key that differs earlier comes in the middle", Earlier::Middle, false},
-        {"a key that differs earlier comes last", Earlier::Last, false},
-        {"a character only the collator weighs beyond the code", Earlier::None, true},
+        {"every key differs at the same place", Earlier::None, 0},
+        {"a key that differs earlier comes first", Earlier::First, 0},
+        {"a key that differs earlier comes in the middle", Earlier::Middle, 0},
+        {"a key that differs earlier comes last", Earlier::Last, 0},
+        {"a character only the collator weighs beyond the code", Earlier::None, 1},
+        {"such a character beyond the code in every other key", Earlier::None, 2},
     };
     constexpr int Keys = 3000;
     std::mt19937 random(29);
@@ -358,7 +359,9 @@ TEST(KeyRank, GroupsReadAgainFromTheirFirstDifferingPrimaryRankAsTheCollatorSays
             for (int i = 0; i < Keys; ++i) {
                 std::u16string text = head.substr(0, shared);
                 for (int k = 0; k < 6; ++k) text += tails[tail(random)];
-                if (c.collatorCharacterAfter) text[shared + 3] = u'é';
+                // Not in the first key, which is read again from its start.
+                const int every = c.collatorCharacterEvery;
+                if (every > 0 && i % every == every - 1) text[shared + 3] = u'é';
                 texts.push_back(text);
             }
             const int odd = c.earlier == Earlier::First    ? 0

@@ -134,7 +134,13 @@ TEST_F(CommandsTest, ChainsOfCommandsOnASortsResultGiveWhatEachGivesOnTheText) {
         {"sort, delete", "1", {SortAscendingButton, DeleteButton}},
         {"sort at a column inside characters, extract", "2", {SortDescendingButton, ExtractButton}},
         {"sort, extract, sort", "1", {SortDescendingButton, ExtractButton, SortAscendingButton}},
-        {"sort, extract, delete", "2", {SortAscendingButton, ExtractButton, DeleteButton}},
+        // Four lines of seven kept, then a filter of them: on the text before the sort.
+        {"sort, extract, delete", "1", {SortAscendingButton, ExtractButton, DeleteButton}},
+        {"the same at a column inside characters: three kept",
+         "2",
+         {SortAscendingButton, ExtractButton, DeleteButton}},
+        // Three kept, then a filter of them: on the lines where they lie.
+        {"sort, delete, extract", "1", {SortAscendingButton, DeleteButton, ExtractButton}},
         {"sort, sort again", "1", {SortAscendingButton, SortDescendingButton}},
         {"sort, extract, 前", "1", {SortAscendingButton, ExtractButton, Previous}},
         {"sort, extract, 前, delete",

@@ -94,7 +94,7 @@ private:
 // The pieces of a text held as lines in order (without their ends, which the holder works out).
 std::shared_ptr<TextPieces> PiecesOfLinesInOrder(const TextPieces& text) {
     const LinesInOrder& inOrder = *text.inOrder;
-    const std::vector<qsizetype>& baseStarts = inOrder.base->starts;
+    const LineStarts& baseStarts = inOrder.base->starts;
     const std::u16string_view lineBreak = LineBreakText(inOrder.lines->lineBreak);
     auto pieces = std::make_shared<TextPieces>();
     pieces->original = text.original;
@@ -472,8 +472,7 @@ qsizetype TextModel::LineEnd(qsizetype line) const {
 }
 
 qsizetype TextModel::LineOf(qsizetype position) const {
-    return std::upper_bound(index_->starts.begin(), index_->starts.end(), position) -
-           index_->starts.begin() - 1;
+    return static_cast<qsizetype>(index_->starts.FirstAfter(position)) - 1;
 }
 
 bool TextModel::InsideBreak(qsizetype position) const {
@@ -489,7 +488,7 @@ void TextModel::IndexLines(std::size_t lineCount) {
     if (index_.use_count() > 1) index_ = std::make_shared<LineIndex>();
     index_->lineBreak = lineBreak_;
     index_->cells = cells_;
-    index_->starts.assign(1, 0);
+    index_->starts.Reset();
     index_->widths.clear();
     index_->hasTab.clear();
     index_->starts.reserve(lineCount);
@@ -560,10 +559,8 @@ void TextModel::UpdateLines(qsizetype from, qsizetype removedTo, qsizetype added
     // touched go, and the edited stretch is searched for new ones.
     const qsizetype k = BreakLength();
     const qsizetype delta = added - (removedTo - from);
-    const auto firstIt = std::upper_bound(index_->starts.begin(), index_->starts.end(), from);
-    const auto lastIt = std::lower_bound(firstIt, index_->starts.end(), removedTo + k);
-    const std::size_t first = static_cast<std::size_t>(firstIt - index_->starts.begin());
-    const std::size_t last = static_cast<std::size_t>(lastIt - index_->starts.begin());
+    const std::size_t first = index_->starts.FirstAfter(from);
+    const std::size_t last = index_->starts.FirstFrom(removedTo + k, first);
     const bool hadWidest =
         maxKnown_ && std::any_of(index_->widths.begin() + static_cast<std::ptrdiff_t>(first - 1),
                                  index_->widths.begin() + static_cast<std::ptrdiff_t>(last),
@@ -572,10 +569,10 @@ void TextModel::UpdateLines(qsizetype from, qsizetype removedTo, qsizetype added
     const auto at = [](auto& v, std::size_t i) {
         return v.begin() + static_cast<std::ptrdiff_t>(i);
     };
-    index_->starts.erase(at(index_->starts, first), at(index_->starts, last));
+    index_->starts.Erase(first, last);
     index_->widths.erase(at(index_->widths, first), at(index_->widths, last));
     index_->hasTab.erase(at(index_->hasTab, first), at(index_->hasTab, last));
-    for (std::size_t i = first; i < index_->starts.size(); ++i) index_->starts[i] += delta;
+    index_->starts.Move(first, delta);
 
     std::vector<qsizetype> found;
     const qsizetype scanFrom = std::max<qsizetype>(from + 1 - k, 0);
@@ -587,7 +584,7 @@ void TextModel::UpdateLines(qsizetype from, qsizetype removedTo, qsizetype added
             k == 2 ? stretch[i - 2] == u'\r' && stretch[i - 1] == u'\n' : stretch[i - 1] == u'\n';
         if (isBreak) found.push_back(p);
     }
-    index_->starts.insert(at(index_->starts, first), found.begin(), found.end());
+    index_->starts.Insert(first, found);
     index_->widths.insert(at(index_->widths, first), found.size(), 0);
     index_->hasTab.insert(at(index_->hasTab, first), found.size(), false);
 

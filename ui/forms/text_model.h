@@ -27,6 +27,7 @@
 #include "core/line_break.h"
 #include "core/prefetch.h"
 #include "core/text_lines.h"
+#include "ui/forms/line_starts.h"
 #include "ui/forms/text_cells.h"
 
 namespace tavisk::forms {
@@ -34,7 +35,7 @@ namespace tavisk::forms {
 // Where the lines of a text start, and each line's width in cells and whether it holds a
 // tab, as split at `lineBreak` and counted in `cells`. Shared like the pieces.
 struct LineIndex {
-    std::vector<qsizetype> starts{0};
+    LineStarts starts;
     std::vector<std::int32_t> widths{0};
     std::vector<bool> hasTab{false};  // a bit a line: a million lines take 125 kB
     LineBreak lineBreak = LineBreak::CrLf;
@@ -250,13 +251,12 @@ private:
 
 template <typename F>
 void LinesInOrder::ForEachChunk(const QString& original, qsizetype from, qsizetype to, F f) const {
-    const std::vector<qsizetype>& starts = lines->starts;
-    const std::vector<qsizetype>& baseStarts = base->starts;
+    const LineStarts& starts = lines->starts;
+    const LineStarts& baseStarts = base->starts;
     const std::u16string_view lineBreak = LineBreakText(lines->lineBreak);
     const auto breakLength = static_cast<qsizetype>(lineBreak.size());
     const char16_t* const units = reinterpret_cast<const char16_t*>(original.constData());
-    auto k = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), from) -
-                                      starts.begin() - 1);
+    std::size_t k = starts.FirstAfter(from) - 1;
     while (from < to) {
         // The lines lie all over `original`: the one a few lines ahead is fetched early.
         constexpr std::size_t Ahead = 8;
