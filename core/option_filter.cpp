@@ -115,8 +115,14 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
                 plainPiece_ = std::move(search);
             }
         } else if (std::string only = OnlyFormOf(searchText_, encoding); !only.empty()) {
+            // The form is the whole text. A UTF-8 character's bytes are read as it wherever
+            // they stand (no byte of a sequence before them reaches into them, as none of them
+            // continues one), so the text stands where its form does, when the form reads as
+            // the text at all (a lone surrogate does not).
+            plainPiece_ = SearchBytes{};
+            plainPiece_->readWhereFound =
+                encoding == TextEncoding::Utf8 && DecodeUtf8(only) == searchText_;
             requiredForms_.push_back(std::move(only));
-            plainPiece_ = SearchBytes{};  // the form is the whole text
         }
     }
     for (const std::string& form : requiredForms_) {
@@ -148,7 +154,16 @@ OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view k
                                                               const char* from) {
     const std::vector<std::string>& forms = filter_.requiredForms_;
     const bool codePage932 = filter_.encoding_ == TextEncoding::CodePage932;
-    const char* const end = key.data() + key.size();
+    // A key whose first character starts a fold apart begins its fold with the fold of that
+    // character and of any marks that it takes with it, whose base is that character's: the
+    // fold of a prefix or exact filter's key begins with the search text only where one of the
+    // forms of its first letter stands at the key's start.
+    const MatchMode mode = filter_.matchMode_;
+    const bool onlyAtStart = filter_.ignoreCase_ &&
+                             (mode == MatchMode::Prefix || mode == MatchMode::Exact) &&
+                             FoldsApartFrom(filter_.table_, key, 0, codePage932);
+    const char* const end =
+        key.data() + (onlyAtStart ? std::min<std::size_t>(key.size(), 1) : key.size());
     bool held = false;
     const char* const first = std::max(key.data(), from);
     for (const char* place = first; (place = places_->Next(place, end)) != nullptr; ++place) {
