@@ -513,8 +513,23 @@ void TextModel::IndexLines(std::size_t lineCount) {
         counter = ColumnCounter(*cells_);
         tab = false;
     };
+    const CellTable& cells = *cells_;
     ForEachChunk(0, length_, [&](const char16_t* units, qsizetype count) {
         for (qsizetype i = 0; i < count; ++i, ++position) {
+            // Most units are ordinary ones (no break, tab or surrogate) after ordinary ones:
+            // their cells are added up at one load a unit, without the questions below.
+            if (!pendingCr && counter.AtCharacterStart()) {
+                std::int64_t run = 0;
+                const qsizetype from = i;
+                for (; i < count; ++i) {
+                    const std::uint8_t c = cells.Cells(units[i]);
+                    if (c == CellTable::Special) break;
+                    run += c;
+                }
+                counter.Add(run);
+                position += i - from;
+                if (i == count) break;
+            }
             const char16_t unit = units[i];
             if (unit > u'\r') [[likely]] {
                 if (pendingCr) [[unlikely]] {
