@@ -305,38 +305,49 @@ void RunBoundedSort(const CliOptions& options, std::size_t bufferBytes, InputFil
     });
     std::erase_if(runs, [](const RunSpan& span) { return span.length == 0; });
 
-    // Merges of at most kMostRunsMerged runs at once, each run read a part of the buffer at a
-    // time, until one merge makes the result.
+    // Merges of at most kMostRunsMerged runs at once (fewer in a small buffer: each run is read
+    // kRunReadSize bytes at a time or more), each run read its part of the buffer at a time,
+    // until one merge makes the result. A pass merges only as many runs as it must for the
+    // runs it leaves to fit one merge, the first of them, which keeps the runs in the input's
+    // order: most lines are then written to the disk once, not once a pass.
     const std::size_t fanIn =
         std::clamp<std::size_t>(bufferBytes / kRunReadSize, 2, kMostRunsMerged);
     const std::size_t readSize = std::max<std::size_t>(bufferBytes / (fanIn + 1), 64);
-    std::unique_ptr<TemporaryFile> recodedFile;
+    // Every file that holds runs, until the result is made (their space goes back as they are
+    // read).
+    std::vector<std::unique_ptr<TemporaryFile>> files;
+    files.push_back(std::move(runsFile));
     if (!settings.tableCodes) {
-        recodedFile = std::make_unique<TemporaryFile>(folder);
-        CodeEveryRunByTheCollator(runs, settings, readSize, *recodedFile);
+        files.push_back(std::make_unique<TemporaryFile>(folder));
+        CodeEveryRunByTheCollator(runs, settings, readSize, *files.back());
     }
     while (runs.size() > fanIn) {
-        auto merged = std::make_unique<TemporaryFile>(folder);
-        std::vector<RunSpan> mergedRuns;
+        files.push_back(std::make_unique<TemporaryFile>(folder));
+        TemporaryFile& merged = *files.back();
+        std::vector<RunSpan> left;
         std::string piece;
-        for (std::size_t g = 0; g < runs.size(); g += fanIn) {
-            const std::int64_t start = merged->Size();
-            MergeSpans(std::span(runs).subspan(g, std::min(fanIn, runs.size() - g)), readSize,
-                       settings.direction, [&](std::string_view code, std::string_view line) {
+        std::size_t g = 0;
+        // Merging k runs into one leaves k - 1 fewer.
+        while (g < runs.size() && left.size() + (runs.size() - g) > fanIn) {
+            const std::size_t count =
+                std::min({fanIn, runs.size() - g, left.size() + (runs.size() - g) - fanIn + 1});
+            if (count < 2) break;  // the next pass merges what this one made
+            const std::int64_t start = merged.Size();
+            MergeSpans(std::span(runs).subspan(g, count), readSize, settings.direction,
+                       [&](std::string_view code, std::string_view line) {
                            AppendRecord(code, line, piece);
                            if (piece.size() >= kPieceSize) {
-                               merged->Append(piece);
+                               merged.Append(piece);
                                piece.clear();
                            }
                        });
-            merged->Append(piece);
+            merged.Append(piece);
             piece.clear();
-            mergedRuns.push_back(
-                {merged.get(), start, merged->Size() - start, settings.tableCodes});
+            left.push_back({&merged, start, merged.Size() - start, settings.tableCodes});
+            g += count;
         }
-        recodedFile.reset();
-        runsFile = std::move(merged);
-        runs = std::move(mergedRuns);
+        left.insert(left.end(), runs.begin() + static_cast<std::ptrdiff_t>(g), runs.end());
+        runs = std::move(left);
         progress.Show("merging", -1, static_cast<std::int64_t>(runs.size()), "runs");
     }
 

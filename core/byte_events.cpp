@@ -45,11 +45,29 @@ ByteEvents::ByteEvents(const std::vector<std::string>& patterns, const OtherForm
             {static_cast<std::int8_t>(lead.lead), Biased(lead.firstTrail), Biased(lead.lastTrail)});
         reach_ = 1;
     }
+    if (otherForms != nullptr) box_ = PairBoxOf(otherForms->Leads());
     for (const std::string& pattern : patterns) {
         ends_.push_back({static_cast<std::int8_t>(pattern.front()),
                          static_cast<std::int8_t>(pattern.back()), pattern.size() - 1});
         reach_ = std::max(reach_, pattern.size() - 1);
     }
+}
+
+ByteEvents::PairBox ByteEvents::PairBoxOf(const std::vector<OtherFormPairs::Lead>& leads) {
+    // Beyond this many pairs of bytes the box holds most pairs of Japanese text's bytes, and
+    // looking at it first would only add to the comparisons.
+    constexpr int MostPairsInSmallBox = 1024;
+    if (leads.size() < 2) return {};
+    PairBox box{false, 0xFF, 0, 0xFF, 0};
+    for (const OtherFormPairs::Lead& lead : leads) {
+        box.firstLead = std::min(box.firstLead, lead.lead);
+        box.lastLead = std::max(box.lastLead, lead.lead);
+        box.firstTrail = std::min(box.firstTrail, lead.firstTrail);
+        box.lastTrail = std::max(box.lastTrail, lead.lastTrail);
+    }
+    box.small = (box.lastLead - box.firstLead + 1) * (box.lastTrail - box.firstTrail + 1) <=
+                MostPairsInSmallBox;
+    return box;
 }
 
 ByteEvents::Next ByteEvents::FirstWithEvents(const unsigned char* p, std::size_t blocks) const {
@@ -237,14 +255,27 @@ template <std::size_t LeadCount, std::size_t EndCount>
         lasts[k] = _mm512_set1_epi8(ends_[k].last);
         lastAts[k] = ends_[k].lastAt;
     }
+    const bool boxed = LeadCount >= 2 && box_.small;
+    const __m512i boxBounds[] = {_mm512_set1_epi8(static_cast<char>(box_.firstLead)),
+                                 _mm512_set1_epi8(static_cast<char>(box_.lastLead)),
+                                 _mm512_set1_epi8(static_cast<char>(box_.firstTrail)),
+                                 _mm512_set1_epi8(static_cast<char>(box_.lastTrail))};
     for (std::size_t block = 0; block < blocks; ++block, p += 64) {
         const __m512i bytes = _mm512_loadu_si512(p);
         Found found;
         if constexpr (LeadCount > 0) {
             const __m512i trails = _mm512_loadu_si512(p + 1);
+            // The places where a pair of the box begins, or all of them.
+            __mmask64 inBox = ~__mmask64{0};
+            if (boxed) {
+                inBox = _mm512_mask_cmple_epu8_mask(_mm512_cmpge_epu8_mask(bytes, boxBounds[0]),
+                                                    bytes, boxBounds[1]);
+                inBox = _mm512_mask_cmpge_epu8_mask(inBox, trails, boxBounds[2]);
+                inBox = _mm512_mask_cmple_epu8_mask(inBox, trails, boxBounds[3]);
+            }
 #pragma GCC unroll 8
-            for (std::size_t k = 0; k < LeadCount; ++k) {
-                const __mmask64 at = _mm512_cmpeq_epi8_mask(bytes, leadBytes[k]);
+            for (std::size_t k = 0; k < LeadCount && inBox != 0; ++k) {
+                const __mmask64 at = _mm512_mask_cmpeq_epi8_mask(inBox, bytes, leadBytes[k]);
                 const __mmask64 from = _mm512_mask_cmpge_epu8_mask(at, trails, firstTrails[k]);
                 found.otherForms |= _mm512_mask_cmple_epu8_mask(from, trails, lastTrails[k]);
             }

@@ -81,12 +81,25 @@ private:
         std::int8_t last;
         std::size_t lastAt;
     };
+    // The fewest and most lead and trail bytes of the pairs looked for, and whether the box
+    // they make is small enough to pass over the places outside it first: a few pairs, such as
+    // those that can stand in a search text's bytes, are far apart from the rest of the bytes.
+    struct PairBox {
+        bool small = false;
+        std::uint8_t firstLead = 0;
+        std::uint8_t lastLead = 0;
+        std::uint8_t firstTrail = 0;
+        std::uint8_t lastTrail = 0;
+    };
+    static PairBox PairBoxOf(const std::vector<OtherFormPairs::Lead>& leads);
+
     const std::vector<std::string>& patterns_;
     const OtherFormPairs* otherForms_;
     SimdLevel widest_;
     ByteMasks masks_;
     std::vector<ByteRange> leadRanges_;
     std::vector<Lead> leads_;
+    PairBox box_;
     std::vector<Ends> ends_;
     std::size_t reach_ = 0;
 };

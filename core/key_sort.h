@@ -2,6 +2,7 @@
 #pragma once
 // Sorting the line table by key, in the exact order of the partition steps of QuickSort.
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -26,8 +27,11 @@ void SortDescending(LineTable& table);
 // The order that SortAscending or SortDescending puts the lines of a table of BuildKeyTable
 // over `text` in: for each place, the number of the line that it takes, the LineNumbers of
 // that sort. The keys are held as their places in the text while they are ranked, where they
-// fit (PlacedKeys), and let go before the order is worked out.
+// fit (PlacedKeys), and let go before the order is worked out. With `lineOrder`, the lines
+// sorted are the table's in that order (line k is the table's line lineOrder[k]), and they
+// are numbered in it.
 std::vector<std::uint32_t> SortedLineNumbers(LineTable&& keys, std::u16string_view text,
-                                             SortOrder order);
+                                             SortOrder order,
+                                             std::span<const std::uint32_t> lineOrder = {});
 
 }  // namespace tavisk

@@ -137,8 +137,14 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
                 plainPiece_ = std::move(search);
             }
         } else if (std::string only = OnlyFormOf(searchText_, encoding); !only.empty()) {
+            // The form is the whole text. A UTF-8 character's bytes are read as it wherever
+            // they stand (no byte of a sequence before them reaches into them, as none of them
+            // continues one), so the text stands where its form does, when the form reads as
+            // the text at all (a lone surrogate does not).
+            plainPiece_ = SearchBytes{};
+            plainPiece_->readWhereFound =
+                encoding == TextEncoding::Utf8 && DecodeUtf8(only) == searchText_;
             requiredForms_.push_back(std::move(only));
-            plainPiece_ = SearchBytes{};  // the form is the whole text
         }
     }
     for (const std::string& form : requiredForms_) {

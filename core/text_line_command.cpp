@@ -64,14 +64,28 @@ LineTable RunLineCommandOnTable(TextLines&& lines, std::shared_ptr<const void> o
                       layout, onStep);
 }
 
+namespace {
+
+SortOrder OrderOf(LineCommand command) {
+    return command == LineCommand::SortDescending ? SortOrder::Descending : SortOrder::Ascending;
+}
+
+}  // namespace
+
 SortedLineOrder SortLinesOfText(std::u16string_view text, std::int32_t column, LineCommand command,
                                 const LineLayout& layout) {
     // The keys point into `text` alone, which the caller keeps: the table owns nothing of it.
     LineTable keys = BuildKeyTable(text, nullptr, column, layout);
     const bool breakAdded = keys.BreakAdded();
-    const SortOrder order =
-        command == LineCommand::SortDescending ? SortOrder::Descending : SortOrder::Ascending;
-    return {SortedLineNumbers(std::move(keys), text, order), breakAdded};
+    return {SortedLineNumbers(std::move(keys), text, OrderOf(command)), breakAdded};
+}
+
+SortedLineOrder SortLinesOfText(std::u16string_view text, std::span<const std::uint32_t> lineOrder,
+                                bool lastHasBreak, std::int32_t column, LineCommand command,
+                                const LineLayout& layout) {
+    // A line's key is cut from the line alone, wherever the line stands.
+    LineTable keys = BuildKeyTable(text, nullptr, column, layout);
+    return {SortedLineNumbers(std::move(keys), text, OrderOf(command), lineOrder), !lastHasBreak};
 }
 
 std::u16string RunLineCommand(std::u16string text, std::int32_t column, LineCommand command,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,14 @@ struct SortedLineOrder {
     bool breakAdded = false;
 };
 SortedLineOrder SortLinesOfText(std::u16string_view text, std::int32_t column, LineCommand command,
+                                const LineLayout& layout);
+// The same for a text made of lines of `text` in an order of their own: its line k is line
+// lineOrder[k] of `text`, each followed by the break but the last when `lastHasBreak` is false
+// (a last line that is not empty then, or the only one: an empty one would be no line).
+// The result numbers the lines in that text, as the sort of it joined gives them; `text` is
+// read where the lines lie, never joined.
+SortedLineOrder SortLinesOfText(std::u16string_view text, std::span<const std::uint32_t> lineOrder,
+                                bool lastHasBreak, std::int32_t column, LineCommand command,
                                 const LineLayout& layout);
 
 // `text` is moved into the line table; the result is the joined text. The keys begin at the

@@ -45,6 +45,16 @@ SortedLineOrder FilterInOrder(const forms::LinesOfTextBefore& before, std::int32
     return kept;
 }
 
+// The text before the lines in order that `box` holds, for a command to read them there: worth
+// it when they are most of that text's lines; a few are read where they lie, or gathered.
+std::optional<forms::LinesOfTextBefore> MostLinesBefore(const forms::TextBox& box,
+                                                        LineBreak lineBreak) {
+    std::optional<forms::LinesOfTextBefore> before = box.LinesBefore(lineBreak);
+    if (!before || 2 * before->order->numbers.size() < before->order->base->starts.size())
+        return std::nullopt;
+    return before;
+}
+
 // A filter on the lines of `box` where they lie, a block of lines at a time, each block a
 // document of its own for the engine: a filter keeps or drops each line by its key alone, so
 // the lines kept, numbered in the whole text, are those that the whole text's filter keeps.
@@ -98,20 +108,20 @@ void FrmMain::RunLineCommand(LineCommand command) {
     // finds the file's ～.
     std::u16string search = SearchText().toStdU16String();
     if (IsJapaneseCodePage(CurrentDocumentForm.encoding)) search = WithCodePageLookAlikes(search);
+    const std::optional<forms::LinesOfTextBefore> before =
+        MostLinesBefore(*Text1, layout.lineBreak);
+    if (!IsFilter(command) && before) {
+        OrderOfLines = SortLinesOfText(Utf16View(before->text), before->order->numbers,
+                                       before->endsWithBreak, column, command, layout);
+        return;
+    }
     if (!IsFilter(command) && Text1->Break() == layout.lineBreak) {
         // A sort keeps only the order of the lines: Text1 knows where each starts.
         const QString text = Text1->Text();
         OrderOfLines = SortLinesOfText(Utf16View(text), column, command, layout);
         return;
     }
-    // Worth it when the box holds most of that text's lines: a filter's result of a few lines
-    // reads them where they lie instead.
-    const auto mostLines = [](const forms::LinesOfTextBefore& before) {
-        return 2 * before.order->numbers.size() >= before.order->base->starts.size();
-    };
-    if (std::optional<forms::LinesOfTextBefore> before;
-        IsFilter(command) && (before = Text1->LinesBefore(layout.lineBreak)) &&
-        mostLines(*before)) {
+    if (before) {
         OrderOfLines = FilterInOrder(*before, column, command, search, SelectedMatchMode(), layout);
         return;
     }

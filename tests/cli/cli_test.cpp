@@ -1327,6 +1327,11 @@ TEST_F(CliBoundedSortTest, GivesTheStableSortOfTheWholeDocument) {
         SortOrder direction;
     } rows[] = {
         {"many runs", ManyLines(3000), {"-S", "4K"}, 1, SortOrder::Ascending},
+        {"more runs than three-way merges take: passes that leave some of them for the next",
+         ManyLines(20000),
+         {"-S", "200K"},
+         1,
+         SortOrder::Ascending},
         {"many runs descending",
          ManyLines(3000),
          {"-S", "4K", "--descending"},

@@ -49,9 +49,15 @@ std::uint64_t InLeadRangesOneByOne(const unsigned char* p, const CodePage932& ta
 }
 
 TEST(ByteEvents, EveryWidthFindsWhatAByteByByteReadingFinds) {
+    using namespace std::string_literals;
     const CodePage932& table = CodePage932Table();
     const OtherFormPairs every(table);
     const OtherFormPairs some(table, [](unsigned lead, unsigned) { return lead == 0xED; });
+    // The three pairs whose other forms can stand in あ's bytes: leads ED, EE and FA with one
+    // trail each, a small box of pairs that the widest level looks at first.
+    const OtherFormPairs few(table, [](unsigned lead, unsigned trail) {
+        return (lead == 0xED || lead == 0xEE) ? trail == 0x65 : lead == 0xFA && trail == 0x59;
+    });
     struct Case {
         const char* name;
         std::vector<std::string> patterns;
@@ -61,6 +67,7 @@ TEST(ByteEvents, EveryWidthFindsWhatAByteByByteReadingFinds) {
         {"one pair", {"\x82\xa0"}, &every},
         {"one byte, no duplicate codes", {"a"}, nullptr},
         {"two patterns and some of the pairs", {"\xed\x40", "\xfa\x5c"}, &some},
+        {"a few pairs far apart", {"\x82\xa0"}, &few},
         {"more patterns than a loop is made for",
          {"\x82\xa0", "a\x82", "\x88\x9f\xed", "\xfa\x5c\x81"},
          &every},
@@ -68,11 +75,12 @@ TEST(ByteEvents, EveryWidthFindsWhatAByteByByteReadingFinds) {
          {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9\x82\xab\x82\xad"},
          &every},
     };
-    // Bytes of the cases' patterns and of the pairs' leads and trails, and others.
+    // Bytes of the cases' patterns and of the pairs' leads and trails, and others (a NUL
+    // among them, so the string is told its length).
     const std::string bytes =
         "a \x82\xa0\xa2\xa4\xa6\xa8\xa9\xab\xad\x88\x9f\xed\xee\xfa\x5c"
-        "\x40\x87\x90\x85\x81\xfc\x80\xfd\xff\x00\x7f\x4a\x5b"
-        "\r\n";
+        "\x40\x87\x90\x85\x81\xfc\x80\xfd\xff\x00\x7f\x4a\x5b\x65\x59\xef\xf0"
+        "\r\n"s;
     std::mt19937 random(5);
     const auto below = [&](std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);

@@ -105,7 +105,7 @@ TEST(CountedLines, AreNoneWhenOneLineIsAsLongAsTheLimit) {
     for (const std::size_t at : {0, 1, 250, 499}) {
         for (const bool finalBreak : {true, false}) {
             std::string longer = document;
-            longer.insert(at * 5, "d");
+            longer.insert(at * 5, 1, 'd');
             if (!finalBreak) longer.resize(longer.size() - 2);
             for (const std::size_t parts : {1, 4}) {
                 EXPECT_FALSE(CountedLines::IfAllShorter(longer, LineBreak::CrLf, 0, 4, parts))

@@ -23,7 +23,7 @@ namespace {
 struct Filtering {
     LineOptions options;
     TextEncoding encoding;
-    std::u16string search;
+    std::u16string_view search;  // a literal, or an entry of a table that outlives it
     MatchMode mode;
     bool keepMatching;
 };

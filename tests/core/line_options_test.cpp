@@ -638,6 +638,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "a\x87\x9A"
                    "b\n",
                    CodePage932Lf},
+        FilterCase{"a UTF-8 form after a cut sequence still reads as the text", Fields(U',', 2),
+                   LineCommand::ExtractMatches, u"あ", MatchMode::Contains,
+                   "x,\xE3あ\ny,\xE3\x81\n", "x,\xE3あ\n"},
+        FilterCase{"the bytes that a lone surrogate is written as are no match of it",
+                   Fields(U',', 2), LineCommand::ExtractMatches, u"\xD800", MatchMode::Contains,
+                   "x,\xED\xA0\x80\ny,\xEF\xBF\xBD\n", ""},
         FilterCase{"a prefix found later in the line than its field starts is no match",
                    Fields(U',', 2), LineCommand::ExtractMatches, u"ア", MatchMode::Prefix,
                    EncodeAnsi(u"ア,イア\nイ,アイ\n"), EncodeAnsi(u"イ,アイ\n"), CodePage932Lf},

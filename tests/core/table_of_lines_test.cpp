@@ -3,6 +3,7 @@
 // is lines of another, against the table split from the text as one string.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -186,6 +187,71 @@ TEST(TableOfLines, ASortOfTheKeysAloneTakesKeysOfAnyLength) {
     for (const std::u16string& text : texts) {
         for (const LineCommand command : {LineCommand::SortAscending, LineCommand::SortDescending})
             ExpectSortOfKeysIsSortOfTable(text, 1, command, {});
+    }
+}
+
+// The lines of a text in an order of their own, sorted where they lie, give the order that the
+// sort of them joined gives: backwards, every other line, turned round by one, with and without
+// a break after the last, and with a key too long for its place (ranked from its view).
+TEST(TableOfLines, ASortOfLinesInAnOrderOfTheirOwnIsTheSortOfThemJoined) {
+    struct Order {
+        const char* name;
+        std::function<std::vector<std::uint32_t>(std::uint32_t)> of;  // for a number of lines
+    };
+    const Order orders[] = {
+        {"backwards",
+         [](std::uint32_t n) {
+             std::vector<std::uint32_t> o(n);
+             for (std::uint32_t k = 0; k < n; ++k) o[k] = n - 1 - k;
+             return o;
+         }},
+        {"every other line",
+         [](std::uint32_t n) {
+             std::vector<std::uint32_t> o;
+             for (std::uint32_t k = 0; k < n; k += 2) o.push_back(k);
+             return o;
+         }},
+        {"turned round by one",
+         [](std::uint32_t n) {
+             std::vector<std::uint32_t> o(n);
+             for (std::uint32_t k = 0; k < n; ++k) o[k] = (k + 1) % n;
+             return o;
+         }},
+    };
+    std::vector<Document> documents(std::begin(Documents), std::end(Documents));
+    documents.push_back(
+        {"a key too long for its place", u"c\r\n" + std::u16string(70000, u'b') + u"\r\na"});
+    for (const Document& d : documents) {
+        const LineLayout layout{d.lineBreak, d.cells};
+        const Texts lines = SplitLiterally(d.text, d.lineBreak);
+        for (const Order& o : orders) {
+            for (const bool lastHasBreak : {true, false}) {
+                for (const LineCommand command :
+                     {LineCommand::SortAscending, LineCommand::SortDescending}) {
+                    SCOPED_TRACE(std::string(d.name) + ", " + o.name +
+                                 (lastHasBreak ? ", a break after the last" : ""));
+                    const std::vector<std::uint32_t> order =
+                        o.of(static_cast<std::uint32_t>(lines.size()));
+                    // An empty last line without a break is no line of a text.
+                    if (!lastHasBreak && order.size() > 1 && lines[order.back()].empty()) continue;
+                    std::u16string joined;
+                    for (std::size_t k = 0; k < order.size(); ++k) {
+                        joined += lines[order[k]];
+                        if (k + 1 < order.size() || lastHasBreak)
+                            joined += LineBreakText(d.lineBreak);
+                    }
+                    const SortedLineOrder whereTheyLie =
+                        SortLinesOfText(d.text, order, lastHasBreak, 2, command, layout);
+                    const SortedLineOrder ofJoined = SortLinesOfText(joined, 2, command, layout);
+                    if (order.empty()) {
+                        EXPECT_TRUE(whereTheyLie.lineNumbers.empty());
+                        continue;
+                    }
+                    EXPECT_EQ(whereTheyLie.lineNumbers, ofJoined.lineNumbers);
+                    EXPECT_EQ(whereTheyLie.breakAdded, ofJoined.breakAdded);
+                }
+            }
+        }
     }
 }
 

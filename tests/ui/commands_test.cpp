@@ -142,6 +142,14 @@ TEST_F(CommandsTest, ChainsOfCommandsOnASortsResultGiveWhatEachGivesOnTheText) {
         // Three kept, then a filter of them: on the lines where they lie.
         {"sort, delete, extract", "1", {SortAscendingButton, DeleteButton, ExtractButton}},
         {"sort, sort again", "1", {SortAscendingButton, SortDescendingButton}},
+        // The empty line sorts last, where it is no line: the text ends with the break before.
+        {"sort with the empty line last, sort again",
+         "1",
+         {SortDescendingButton, SortAscendingButton}},
+        {"sort with the empty line last, extract", "1", {SortDescendingButton, ExtractButton}},
+        {"sort with the empty line last, extract, sort",
+         "1",
+         {SortDescendingButton, ExtractButton, SortDescendingButton}},
         {"sort, extract, 前", "1", {SortAscendingButton, ExtractButton, Previous}},
         {"sort, extract, 前, delete",
          "1",

@@ -82,6 +82,17 @@ TEST(TextModelInOrder, IsTheJoinedResultToEveryReadAndEdit) {
             Models models;
             Fill(models, d, o.of(d));
             ExpectSameLines(models.inOrder, models.whole);
+            // Its lines in order are the lines of the joined text, the empty one after a final
+            // break none of them.
+            const std::optional<LinesOfTextBefore> before = models.inOrder.LinesBefore(d.lineBreak);
+            if (before) {
+                const bool endsWithBreak =
+                    models.whole.LineCount() > 1 &&
+                    models.whole.LineStart(models.whole.LineCount() - 1) == models.whole.Length();
+                EXPECT_EQ(before->endsWithBreak, endsWithBreak);
+                EXPECT_EQ(static_cast<qsizetype>(before->order->numbers.size()),
+                          models.whole.LineCount() - (endsWithBreak ? 1 : 0));
+            }
             for (qsizetype p = 0; p < models.whole.Length(); ++p)
                 ASSERT_EQ(models.inOrder.At(p), models.whole.At(p)) << "position " << p;
             for (qsizetype from = 0; from < models.whole.Length(); from += 3) {

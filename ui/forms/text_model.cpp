@@ -191,6 +191,13 @@ void TextModel::SetLinesInOrder(std::vector<std::uint32_t>&& numbers, bool lastH
     // text itself, whose lines' starts in the index are then their places in `original`.
     const std::shared_ptr<const LinesInOrder> before = text_->inOrder;
     if (!before) Gather();
+    // An empty last line without a break is no line: the text ends with the break before it,
+    // and so the lines in order, as any split of the text, end before it.
+    if (!lastHasBreak && numbers.size() > 1 &&
+        LineEnd(numbers.back()) == LineStart(numbers.back())) {
+        numbers.pop_back();
+        lastHasBreak = true;
+    }
     auto inOrder = std::make_shared<LinesInOrder>();
     std::shared_ptr<LineIndex> index = IndexByNumbers(numbers, lastHasBreak);
     inOrder->length = index->starts.back();

@@ -5,10 +5,12 @@
 //
 // The text is a piece table over the text it was given (shared, not copied) and a buffer of
 // what edits added, so that setting a text costs no copy and typing anywhere in a large text
-// costs no more than the pieces it touches. A text made of lines of another (a sorted or
-// filtered document) is pieces of that text too. Lines are split at the document's line break
-// only: in a CR LF document a lone CR or LF is a character of its line, in an LF document
-// every CR is. Reading the whole text gathers the pieces into one string once and keeps it.
+// costs no more than the pieces it touches. A text made of lines of another (a filtered
+// document) is pieces of that text too; a sorted one, and a filter of it, is the numbers of its
+// lines in the text before the sort (LinesInOrder) until it is edited. Lines are split at the
+// document's line break only: in a CR LF document a lone CR or LF is a character of its line,
+// in an LF document every CR is. Reading the whole text gathers it into one string once and
+// keeps it.
 //
 // Columns are cells of the grid (text_cells.h). Long lines keep the column at every few
 // thousand units, so that the column of a position, or the position at a column, costs time
@@ -42,12 +44,12 @@ struct LineIndex {
     const CellTable* cells = nullptr;
 };
 
-// A text made of the lines of another in an order of their own (a sort's result), held by the
-// lines' numbers rather than as pieces: four bytes a line instead of twenty-four, beside the
-// index of the text before (which its history keeps anyway) and the text's own index. Line k
-// is line numbers[k] of `original` as `base` splits it, followed by the break when `lines` has
-// a line after it; where `original`'s last line, which has no break, is followed by one, the
-// break is the one of `lines`.
+// A text made of the lines of another in an order of their own (a sort's result, or a filter's
+// on it), held by the lines' numbers rather than as pieces: four bytes a line instead of
+// twenty-four, beside the index of the text before (which its history keeps anyway) and the text's
+// own index. Line k is line numbers[k] of `original` as `base` splits it, followed by the break
+// when `lines` has a line after it; where `original`'s last line, which has no break, is followed
+// by one, the break is the one of `lines`.
 struct LinesInOrder {
     std::shared_ptr<const LineIndex> base;
     std::vector<std::uint32_t> numbers;
