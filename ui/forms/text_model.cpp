@@ -101,6 +101,10 @@ std::shared_ptr<TextPieces> PiecesOfLinesInOrder(const TextPieces& text) {
     pieces->pieces.reserve(inOrder.numbers.size() + 1 + PiecesToSpare);
     LinePieces lines(*pieces, lineBreak);
     for (std::size_t k = 0; k < inOrder.numbers.size(); ++k) {
+        // The lines' starts are read at random: each is asked for some lines ahead of its turn.
+        constexpr std::size_t Ahead = 16;
+        if (k + Ahead < inOrder.numbers.size())
+            baseStarts.PrefetchStart(inOrder.numbers[k + Ahead]);
         const std::uint32_t n = inOrder.numbers[k];
         const qsizetype end = n + 1 < baseStarts.size()
                                   ? baseStarts[n + 1] - static_cast<qsizetype>(lineBreak.size())
