@@ -27,6 +27,20 @@ void AdviseLargePages(const void* data, std::size_t bytes) {
 #endif
 }
 
+void FaultIn(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // Only whole pages inside the range: the pages at its ends may hold other memory.
+    constexpr std::uintptr_t Page = 4096;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + Page - 1) & ~(Page - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(Page - 1);
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 void ReturnFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);

@@ -18,6 +18,14 @@ void AdviseLargePagesForReserve(const Buffer& buffer) {
                      (buffer.capacity() - buffer.size()) * sizeof(*buffer.data()));
 }
 
+// Asks the system to give the reserved memory [data, data + bytes) its pages now, as a first
+// write would, without changing what it holds. Faulting in a large buffer's pages, where the
+// system looks for large pages among those that the page cache fragments, takes longer than
+// writing the buffer: a buffer's parts faulted in by several threads side by side take that
+// time on every core at once. Only a hint: where the system has no such request, the pages
+// come with the first writes.
+void FaultIn(void* data, std::size_t bytes);
+
 // Makes an empty vector `size` elements long (each `value`), on large pages where the system
 // has them. Besides the faults, the pages matter to the work that writes or reads such a buffer
 // at random: at millions of lines, 4 KiB pages would miss the address cache on nearly every

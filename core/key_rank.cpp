@@ -1334,7 +1334,13 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
     // Until each key's rank is written, its place holds where the reading of a tied key goes
     // on; every key that is read on from is given its rank.
     std::vector<std::uint32_t> ranks;
-    ResizeOnLargePages(ranks, keys.Count(), FromTheStart);
+    ranks.reserve(keys.Count());
+    AdviseLargePagesForReserve(ranks);
+    RunParts(parts.count, [&](std::size_t part) {
+        FaultIn(ranks.data() + parts.Begin(part),
+                (parts.Begin(part + 1) - parts.Begin(part)) * sizeof(std::uint32_t));
+    });
+    ranks.resize(keys.Count(), FromTheStart);
     std::vector<std::uint32_t> rankCount(parts.count);
     // A bucket or group that holds a good share of all the keys (they share a head) is ranked
     // on all the threads, besides the other parts' buckets.

@@ -175,19 +175,36 @@ void SortAscending(Element* a, std::int64_t size, const PartitionTuning& tuning)
 // The fast path for ranks that are all different and fill lowest..lowest + size - 1: the steps
 // sort, and with no two ranks equal there is one sorted order, so each element goes straight
 // to its rank's place (a counting sort of one element per rank). Empty when two ranks are
-// equal.
+// equal. The writes, to places all over the order, are what takes the time at millions of
+// lines: `threads` parts (0: as many as pay) each read every rank and write the elements whose
+// places fall in its own run of places, so that every place is written by one part alone.
 std::vector<std::uint32_t> DistinctOrder(std::span<const std::uint32_t> ranks, std::uint32_t lowest,
-                                         SortOrder direction) {
+                                         SortOrder direction, std::size_t threads) {
     constexpr std::uint32_t Empty = ~std::uint32_t{0};
     std::vector<std::uint32_t> order;
     ResizeOnLargePages(order, ranks.size(), Empty);
     const std::size_t last = ranks.size() - 1;
-    for (std::size_t i = 0; i < ranks.size(); ++i) {
-        const std::size_t place = ranks[i] - lowest;
-        std::uint32_t& slot = order[direction == SortOrder::Descending ? last - place : place];
-        if (slot != Empty) return {};
-        slot = static_cast<std::uint32_t>(i);
-    }
+    const std::size_t parts = threads > 0 ? threads : PartsFor(ranks.size(), 1000000);
+    std::vector<char> equal(parts, 0);
+    RunParts(parts, [&](std::size_t part) {
+        const std::size_t first = ranks.size() * part / parts;
+        const std::size_t count = ranks.size() * (part + 1) / parts - first;
+        // The elements of other parts' places are written here, so that no branch tells
+        // them apart.
+        std::uint32_t elsewhere = Empty;
+        bool taken = false;
+        for (std::size_t i = 0; i < ranks.size(); ++i) {
+            const std::size_t rankPlace = ranks[i] - lowest;
+            const std::size_t place =
+                direction == SortOrder::Descending ? last - rankPlace : rankPlace;
+            const bool mine = place - first < count;
+            std::uint32_t* const slot = mine ? &order[place] : &elsewhere;
+            taken |= mine & (*slot != Empty);
+            *slot = static_cast<std::uint32_t>(i);
+        }
+        equal[part] = taken ? 1 : 0;
+    });
+    if (std::find(equal.begin(), equal.end(), 1) != equal.end()) return {};
     return order;
 }
 
@@ -195,15 +212,16 @@ std::vector<std::uint32_t> DistinctOrder(std::span<const std::uint32_t> ranks, s
 template <typename Release>
 std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> ranks, SortOrder direction,
                                    const PartitionTuning& tuning, Release&& release) {
-    const std::uint32_t highest = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
-    const std::uint32_t lowest = ranks.empty() ? 0 : *std::min_element(ranks.begin(), ranks.end());
+    const auto [lowestAt, highestAt] = std::minmax_element(ranks.begin(), ranks.end());
+    const std::uint32_t highest = ranks.empty() ? 0 : *highestAt;
+    const std::uint32_t lowest = ranks.empty() ? 0 : *lowestAt;
     const auto size = static_cast<std::int64_t>(ranks.size());
     if (size >= std::max<std::int64_t>(tuning.equalFrom, 1) && highest == lowest) {
         return EqualRanksOrder(ranks.size());
     }
     if (size >= std::max<std::int64_t>(tuning.distinctFrom, 1) &&
         std::int64_t{highest} - lowest + 1 == size) {
-        std::vector<std::uint32_t> order = DistinctOrder(ranks, lowest, direction);
+        std::vector<std::uint32_t> order = DistinctOrder(ranks, lowest, direction, tuning.threads);
         if (!order.empty()) return order;
     }
     std::vector<Element> elements;

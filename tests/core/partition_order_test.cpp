@@ -98,6 +98,41 @@ TEST(PartitionOrder, MatchesTheStepsOnShapedRanks) {
     }
 }
 
+// Ranks from 1 to their number are placed by parts side by side, each writing its own run of
+// places; where one of them stands twice (and another not at all), among the first, the middle
+// or the last places, that is told, and the steps order them.
+TEST(PartitionOrder, RanksThatFillTheirRangePlacedByPartsGiveTheStepsOrder) {
+    constexpr std::uint32_t Size = 3001;
+    struct Case {
+        const char* name;
+        std::uint32_t twice;    // 0: none
+        std::uint32_t missing;  // in its place
+    };
+    const Case cases[] = {
+        {"every rank once", 0, 0},
+        {"a rank twice among the first places", 2, 3},
+        {"a rank twice among the middle places", Size / 2, Size / 2 + 1},
+        {"a rank twice among the last places", Size - 1, Size - 2},
+    };
+    std::mt19937 random(19);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> ranks(Size);
+        std::iota(ranks.begin(), ranks.end(), 1u);
+        if (c.twice != 0) ranks[c.missing - 1] = c.twice;
+        std::shuffle(ranks.begin(), ranks.end(), random);
+        for (const SortOrder sortOrder : {SortOrder::Ascending, SortOrder::Descending}) {
+            const std::vector<std::uint32_t> expected = ReferenceOrder(ranks, sortOrder);
+            for (const std::size_t threads : {1, 2, 3}) {
+                PartitionTuning tuning;
+                tuning.threads = threads;
+                EXPECT_EQ(PartitionOrder(ranks, sortOrder, tuning), expected)
+                    << threads << " threads, tp " << static_cast<int>(sortOrder);
+            }
+        }
+    }
+}
+
 // Equal ranks are put in the steps' order directly; the steps themselves, run on ranges handed
 // between threads, agree.
 TEST(PartitionOrder, AllEqualRanksGiveTheStepsOrder) {
