@@ -351,14 +351,15 @@ void WriteSorted(Document document, const RankedOrder& ranked, const BytesComman
     if (!anyKey) {
         order = ranked.OfEqualKeys(count);  // every key is empty
     } else if (count >= 2 && document.encoding == TextEncoding::Utf8) {
-        order = ranked.OfRanks(RankKeys(Utf8Keys{document.View(), document.split, document.column}));
+        order =
+            ranked.OfRanks(RankKeys(Utf8Keys{document.View(), document.split, document.column}));
     } else if (count >= 2 && document.encoding != TextEncoding::CodePage932) {
         const DecodedKeys keys =
             DecodeKeys(document, PartsOfLines(count, tuning), [&] { return KeyDecoder(document); });
         order = ranked.OfRanks(RankKeys(keys.views));
     } else if (count >= 2) {
-        order = ranked.OfRanks(
-            RankKeys(EncodedKeys{document.View(), document.split, document.column}));
+        order =
+            ranked.OfRanks(RankKeys(EncodedKeys{document.View(), document.split, document.column}));
     } else {
         order.assign(count, 0);
     }
