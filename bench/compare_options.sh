@@ -118,8 +118,10 @@ utf16="$work/utf-16le.txt"
 folded_row() {
     local name=$1 file=$2 command=$3 search=$4
     shift 4
-    row "$name $command -i $* $search" "$(ms_of "$cli" "$command" -q -i "$@" "$search" "$file")" \
-        "$name $command $* $search" "$(ms_of "$cli" "$command" -q "$@" "$search" "$file")"
+    local options=${*:+$* }
+    row "$name $command -i $options$search" \
+        "$(ms_of "$cli" "$command" -q -i "$@" "$search" "$file")" \
+        "$name $command $options$search" "$(ms_of "$cli" "$command" -q "$@" "$search" "$file")"
 }
 for search in あ ア a; do
     folded_row cp932 "$cp932" extract "$search"

@@ -104,24 +104,6 @@ void SortAscending(LineTable& table) {
 
 namespace {
 
-// Key k of the keys to rank is key lineOrder[k] of the table, or key k without an order.
-struct KeysInOrder {
-    const LineTable& table;
-    std::span<const std::uint32_t> lineOrder;
-
-    std::size_t Count() const {
-        return lineOrder.empty() ? FieldsOf(table).Keys.size() : lineOrder.size();
-    }
-    std::size_t Of(std::size_t k) const { return lineOrder.empty() ? k : lineOrder[k]; }
-    std::vector<bool> Shifted() const {
-        const std::vector<bool>& shifted = FieldsOf(table).KeyShifted;
-        if (lineOrder.empty() || shifted.empty()) return shifted;
-        std::vector<bool> inOrder(lineOrder.size());
-        for (std::size_t k = 0; k < lineOrder.size(); ++k) inOrder[k] = shifted[lineOrder[k]];
-        return inOrder;
-    }
-};
-
 // The keys as places in `text` and in the table's own text of keys (PlacedKeys), or nothing
 // when they do not fit there.
 struct KeyPlaces {
@@ -129,23 +111,22 @@ struct KeyPlaces {
     std::vector<std::uint16_t> lengths;
 };
 
-std::optional<KeyPlaces> PlacesOfKeys(const KeysInOrder& inOrder, std::u16string_view text) {
-    const LineTable& table = inOrder.table;
+std::optional<KeyPlaces> PlacesOfKeys(const LineTable& table, std::u16string_view text) {
     const std::u16string_view other = FieldsOf(table).KeyText
                                           ? std::u16string_view(*FieldsOf(table).KeyText)
                                           : std::u16string_view();
     if (text.size() + 1 + other.size() > std::numeric_limits<std::uint32_t>::max()) return {};
     const std::vector<std::u16string_view>& keys = FieldsOf(table).Keys;
     KeyPlaces places;
-    ResizeOnLargePages(places.starts, inOrder.Count());
-    ResizeOnLargePages(places.lengths, inOrder.Count());
+    ResizeOnLargePages(places.starts, keys.size());
+    ResizeOnLargePages(places.lengths, keys.size());
     const auto address = [](const char16_t* p) { return reinterpret_cast<std::uintptr_t>(p); };
     const auto within = [&](std::u16string_view key, std::u16string_view in) {
         return address(key.data()) >= address(in.data()) &&
                address(key.data() + key.size()) <= address(in.data() + in.size());
     };
-    for (std::size_t i = 0; i < inOrder.Count(); ++i) {
-        const std::u16string_view key = keys[inOrder.Of(i)];
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::u16string_view key = keys[i];
         if (key.empty()) continue;  // at 0, no units
         if (key.size() > std::numeric_limits<std::uint16_t>::max()) return {};
         if (within(key, text)) {
@@ -166,29 +147,34 @@ std::optional<KeyPlaces> PlacesOfKeys(const KeysInOrder& inOrder, std::u16string
 std::vector<std::uint32_t> SortedLineNumbers(LineTable&& keys, std::u16string_view text,
                                              SortOrder order,
                                              std::span<const std::uint32_t> lineOrder) {
-    const KeysInOrder inOrder{keys, lineOrder};
-    const std::size_t count = inOrder.Count();
+    const std::size_t count = lineOrder.empty() ? FieldsOf(keys).Keys.size() : lineOrder.size();
     // One line or none: the sort leaves it where it is.
     if (count < 2) {
         std::vector<std::uint32_t> numbers(count);
         std::iota(numbers.begin(), numbers.end(), 0u);
         return numbers;
     }
-    const std::vector<bool> shifted = inOrder.Shifted();
+    // The keys are ranked in the table's order, front to back through the text, whatever the
+    // order of the lines to sort: a rank orders as its key does wherever the key stands, and
+    // the partition steps only compare ranks.
     std::vector<std::uint32_t> ranks;
-    if (std::optional<KeyPlaces> places = PlacesOfKeys(inOrder, text)) {
+    if (std::optional<KeyPlaces> places = PlacesOfKeys(keys, text)) {
         // The views go before the ranking's items come: six bytes a key instead of sixteen.
         FieldsOf(keys).Keys = std::vector<std::u16string_view>();
         const std::u16string_view other = FieldsOf(keys).KeyText
                                               ? std::u16string_view(*FieldsOf(keys).KeyText)
                                               : std::u16string_view();
-        ranks = RankKeys(PlacedKeys{text, other, places->starts, places->lengths, shifted});
+        ranks = RankKeys(
+            PlacedKeys{text, other, places->starts, places->lengths, FieldsOf(keys).KeyShifted});
     } else {
-        std::vector<std::u16string_view> views(count);
-        for (std::size_t k = 0; k < count; ++k) views[k] = FieldsOf(keys).Keys[inOrder.Of(k)];
-        ranks = RankKeys(HeldShiftedKeys{views, shifted, 0});
+        ranks = RankKeys(HeldShiftedKeys{FieldsOf(keys).Keys, FieldsOf(keys).KeyShifted, 0});
     }
     keys = LineTable();
+    if (!lineOrder.empty()) {
+        std::vector<std::uint32_t> inOrder(count);
+        for (std::size_t k = 0; k < count; ++k) inOrder[k] = ranks[lineOrder[k]];
+        ranks = std::move(inOrder);
+    }
     return PartitionOrder(std::move(ranks), order);
 }
 

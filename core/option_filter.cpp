@@ -72,6 +72,28 @@ bool FoldsApartFrom(const CodePage932& table, std::string_view key, std::size_t 
 // The codec reads 64 bytes and the one after them.
 constexpr std::size_t CodecSlack = 72;
 
+// Where the key's last character begins, when that character starts a fold apart: the key's
+// fold then ends with its fold. npos for an empty key and for any other last character.
+std::size_t LastStartApart(const CodePage932& table, std::string_view key, bool codePage932) {
+    if (key.empty()) return std::string_view::npos;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(key[i]); };
+    const std::size_t last = key.size() - 1;
+    std::size_t start = last;
+    char32_t c = 0;
+    if (codePage932) {
+        if (last > 0 && !BeginsCharacter(table, key, last)) start = last - 1;
+        const unsigned trail = start < last ? byte(last) : 0;
+        c = DecodedUnit(table.decoded[byte(start) << 8 | trail]);
+    } else {
+        while (start > 0 && last - start < 3 && IsUtf8Continuation(byte(start))) --start;
+        const auto* const p = reinterpret_cast<const unsigned char*>(key.data() + start);
+        if (Utf8SequenceAt(p, key.size() - start, c) != static_cast<int>(key.size() - start))
+            return std::string_view::npos;
+    }
+    return c < 0x10000 && StartsFoldApart(static_cast<char16_t>(c)) ? start
+                                                                    : std::string_view::npos;
+}
+
 }  // namespace
 
 OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
@@ -164,8 +186,17 @@ OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view k
                              FoldsApartFrom(filter_.table_, key, 0, codePage932);
     const char* const end =
         key.data() + (onlyAtStart ? std::min<std::size_t>(key.size(), 1) : key.size());
+    // Likewise a key whose last character starts a fold apart ends its fold with that
+    // character's: the fold of a suffix filter's key ends with a search text of one character
+    // only where one of its forms (or of their starts) begins the key's last character.
+    const std::size_t lastStart =
+        filter_.ignoreCase_ && mode == MatchMode::Suffix && filter_.searchText_.size() == 1
+            ? LastStartApart(filter_.table_, key, codePage932)
+            : std::string_view::npos;
+    const bool onlyAtEnd = lastStart != std::string_view::npos;
     bool held = false;
-    const char* const first = std::max(key.data(), from);
+    const char* const first =
+        std::max(std::max(key.data(), from), key.data() + (onlyAtEnd ? lastStart : 0));
     for (const char* place = first; (place = places_->Next(place, end)) != nullptr; ++place) {
         const auto at = static_cast<std::size_t>(place - key.data());
         // A key that begins at a character of its line begins one there, and its caller told
@@ -175,7 +206,8 @@ OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view k
         for (std::size_t f = 0; f < forms.size(); ++f) {
             const std::string& form = forms[f];
             if (form.size() > key.size() - at || form[0] != key[at] ||
-                !std::equal(form.begin() + 1, form.end(), key.begin() + at + 1)) {
+                !std::equal(form.begin() + 1, form.end(), key.begin() + at + 1) ||
+                (onlyAtEnd && at != lastStart)) {
                 continue;
             }
             const std::optional<SearchBytes>& piece = filter_.plainPiece_;

@@ -61,7 +61,7 @@ SortedLineOrder SortLinesOfText(std::u16string_view text, std::int32_t column, L
 // lineOrder[k] of `text`, each followed by the break but the last when `lastHasBreak` is false
 // (a last line that is not empty then, or the only one: an empty one would be no line).
 // The result numbers the lines in that text, as the sort of it joined gives them; `text` is
-// read where the lines lie, never joined.
+// never joined: its keys are ranked front to back, and the ranks put in that order.
 SortedLineOrder SortLinesOfText(std::u16string_view text, std::span<const std::uint32_t> lineOrder,
                                 bool lastHasBreak, std::int32_t column, LineCommand command,
                                 const LineLayout& layout);

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+#include "core/prefetch.h"
+
 namespace tavisk::forms {
 
 class LineStarts {
@@ -21,6 +23,13 @@ public:
         return wide_ ? wideStarts_[line] : static_cast<qsizetype>(narrow_[line]);
     }
     qsizetype back() const { return (*this)[size() - 1]; }
+    // Asks for the start of the line ahead of its read, for reads in an order of their own.
+    void PrefetchStart(std::size_t line) const {
+        if (wide_)
+            Prefetch(wideStarts_.data() + line);
+        else
+            Prefetch(narrow_.data() + line);
+    }
 
     // The first line whose start lies after `position`, from line `from` on.
     std::size_t FirstAfter(qsizetype position, std::size_t from = 0) const {

@@ -53,6 +53,11 @@ public:
     // one counts as a character alone.
     std::int64_t Column() const;
 
+    // Whether the next unit begins a character (no high surrogate waits for its low one), and
+    // the cells of ordinary units fed since (none of them Special), added at once.
+    bool AtCharacterStart() const { return pendingHigh_ == 0; }
+    void Add(std::int64_t cells) { column_ += cells; }
+
 private:
     void FeedSpecial(char16_t unit);
 

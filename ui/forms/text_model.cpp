@@ -101,6 +101,10 @@ std::shared_ptr<TextPieces> PiecesOfLinesInOrder(const TextPieces& text) {
     pieces->pieces.reserve(inOrder.numbers.size() + 1 + PiecesToSpare);
     LinePieces lines(*pieces, lineBreak);
     for (std::size_t k = 0; k < inOrder.numbers.size(); ++k) {
+        // The lines' starts are read at random: each is asked for some lines ahead of its turn.
+        constexpr std::size_t Ahead = 16;
+        if (k + Ahead < inOrder.numbers.size())
+            baseStarts.PrefetchStart(inOrder.numbers[k + Ahead]);
         const std::uint32_t n = inOrder.numbers[k];
         const qsizetype end = n + 1 < baseStarts.size()
                                   ? baseStarts[n + 1] - static_cast<qsizetype>(lineBreak.size())
@@ -513,8 +517,23 @@ void TextModel::IndexLines(std::size_t lineCount) {
         counter = ColumnCounter(*cells_);
         tab = false;
     };
+    const CellTable& cells = *cells_;
     ForEachChunk(0, length_, [&](const char16_t* units, qsizetype count) {
         for (qsizetype i = 0; i < count; ++i, ++position) {
+            // Most units are ordinary ones (no break, tab or surrogate) after ordinary ones:
+            // their cells are added up at one load a unit, without the questions below.
+            if (!pendingCr && counter.AtCharacterStart()) {
+                std::int64_t run = 0;
+                const qsizetype from = i;
+                for (; i < count; ++i) {
+                    const std::uint8_t c = cells.Cells(units[i]);
+                    if (c == CellTable::Special) break;
+                    run += c;
+                }
+                counter.Add(run);
+                position += i - from;
+                if (i == count) break;
+            }
             const char16_t unit = units[i];
             if (unit > u'\r') [[likely]] {
                 if (pendingCr) [[unlikely]] {
