@@ -112,6 +112,8 @@ std::size_t CommonFrom(std::size_t from, std::string_view a, std::string_view b)
 
 constexpr std::size_t Buckets = 0x10000;  // by the first primary
 constexpr std::size_t KeysPerPart = 50000;
+// The runs of buckets that each part of the ranking takes in turn (RankBuckets).
+constexpr std::size_t RunsPerPart = 8;
 // The fewest items whose runs are ranked on several threads: fewer take less time than
 // starting the threads.
 constexpr std::size_t ParallelGroupsFrom = 4096;
@@ -1399,10 +1401,14 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
                                        std::uint32_t& highest) {
     const std::span<Item> items = placed.items;
     const std::vector<std::size_t>& bucketStart = placed.bucketStart;
-    std::vector<std::size_t> firstBucket(parts.count + 1, Buckets);
-    for (std::size_t part = 0, b = 0; part < parts.count; ++part) {
-        firstBucket[part] = b;
-        while (b < Buckets && bucketStart[b] < items.size() * (part + 1) / parts.count) ++b;
+    // Runs of whole buckets of about equal numbers of items, several for each part, which the
+    // parts take one after another as each is done: buckets of keys that share a head cost far
+    // more than others, and one even run for each part left one part ranking them alone.
+    const std::size_t runs = parts.count * RunsPerPart;
+    std::vector<std::size_t> firstBucket(runs + 1, Buckets);
+    for (std::size_t run = 0, b = 0; run < runs; ++run) {
+        firstBucket[run] = b;
+        while (b < Buckets && bucketStart[b] < items.size() * (run + 1) / runs) ++b;
     }
     // Until each key's rank is written, its place holds where the reading of a tied key goes
     // on; every key that is read on from is given its rank.
@@ -1414,35 +1420,38 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
                 (parts.Begin(part + 1) - parts.Begin(part)) * sizeof(std::uint32_t));
     });
     ranks.resize(keys.Count(), FromTheStart);
-    std::vector<std::uint32_t> rankCount(parts.count);
+    std::vector<std::uint32_t> rankCount(runs);
     // A bucket or group that holds a good share of all the keys (they share a head) is ranked
     // on all the threads, besides the other parts' buckets.
     const std::size_t parallelFrom = std::max(ParallelGroupsFrom, keys.Count() / (2 * parts.count));
+    std::atomic<std::size_t> taken{0};
     RunParts(parts.count, [&](std::size_t part) {
         TieRanker<KeySet> ties(keys, table, collator, ranks, parts.count, parallelFrom);
         BucketSorter sorter;
-        std::uint32_t next = 0;
-        for (std::size_t b = firstBucket[part]; b < firstBucket[part + 1]; ++b) {
-            const std::span<Item> bucket(
-                items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
-                items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]));
-            sorter.Sort(bucket);
-            // The keys that the table cannot weigh as far as their codes need, last, are left
-            // to the collator.
-            std::size_t weighed = bucket.size();
-            while (weighed > 0 && bucket[weighed - 1].code == NoCode) --weighed;
-            for (const Item& i : bucket.subspan(weighed)) collatorKeys[part].push_back(i.key);
-            next += ties.RankRuns(bucket.first(weighed), next, PrimariesPerCode, 0);
+        for (std::size_t run = taken++; run < runs; run = taken++) {
+            std::uint32_t next = 0;
+            for (std::size_t b = firstBucket[run]; b < firstBucket[run + 1]; ++b) {
+                const std::span<Item> bucket(
+                    items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
+                    items.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]));
+                sorter.Sort(bucket);
+                // The keys that the table cannot weigh as far as their codes need, last, are
+                // left to the collator.
+                std::size_t weighed = bucket.size();
+                while (weighed > 0 && bucket[weighed - 1].code == NoCode) --weighed;
+                for (const Item& i : bucket.subspan(weighed)) collatorKeys[part].push_back(i.key);
+                next += ties.RankRuns(bucket.first(weighed), next, PrimariesPerCode, 0);
+            }
+            rankCount[run] = next;
         }
-        rankCount[part] = next;
     });
     highest = std::accumulate(rankCount.begin(), rankCount.end(), std::uint32_t{0});
-    // Where each part's items begin, and its first rank; rank 0 is the empty key's.
-    std::vector<std::size_t> partFrom(parts.count + 1);
-    std::vector<std::uint32_t> base(parts.count, 1);
-    for (std::size_t part = 0; part <= parts.count; ++part) {
-        partFrom[part] = bucketStart[firstBucket[part]];
-        if (part > 0 && part < parts.count) base[part] = base[part - 1] + rankCount[part - 1];
+    // Where each run's items begin, and its first rank; rank 0 is the empty key's.
+    std::vector<std::size_t> runFrom(runs + 1);
+    std::vector<std::uint32_t> base(runs, 1);
+    for (std::size_t run = 0; run <= runs; ++run) {
+        runFrom[run] = bucketStart[firstBucket[run]];
+        if (run > 0 && run < runs) base[run] = base[run - 1] + rankCount[run - 1];
     }
     // The ranks are written by even shares of the items, whichever part ranked them: keys that
     // share a head fill one bucket, which one part ranks (on every thread), and whose ranks one
@@ -1450,11 +1459,11 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
     RunParts(parts.count, [&](std::size_t t) {
         const std::size_t from = items.size() * t / parts.count;
         const std::size_t to = items.size() * (t + 1) / parts.count;
-        std::size_t part = 0;
+        std::size_t run = 0;
         for (std::size_t k = from; k < to; ++k) {
-            while (k >= partFrom[part + 1]) ++part;
+            while (k >= runFrom[run + 1]) ++run;
             if (items[k].code != NoCode) {
-                ranks[items[k].key] = base[part] + static_cast<std::uint32_t>(items[k].code);
+                ranks[items[k].key] = base[run] + static_cast<std::uint32_t>(items[k].code);
             }
         }
     });
