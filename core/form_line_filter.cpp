@@ -16,11 +16,12 @@ namespace {
 class FormPart {
 public:
     FormPart(const OptionFilter& filter, bool keepMatching, std::string_view text,
-             std::string_view lineBreak, KeptBytes& kept)
+             std::string_view lineBreak, std::size_t unitSize, KeptBytes& kept)
         : part_(filter, text),
           keepMatching_(keepMatching),
           text_(text),
           lineBreak_(lineBreak),
+          unitSize_(unitSize),
           kept_(kept),
           lastLineKept_(!keepMatching) {}
 
@@ -54,9 +55,9 @@ public:
     bool LastLineKept() const { return lastLineKept_; }
 
 private:
-    // Whether the break begins at `at`: compared byte by byte, as it is a byte or two.
+    // Whether the break begins at `at`: compared byte by byte, as it is a few bytes.
     bool BreakAt(std::size_t at) const {
-        if (at + lineBreak_.size() > text_.size()) return false;
+        if (at + lineBreak_.size() > text_.size() || at % unitSize_ != 0) return false;
         for (std::size_t k = 0; k < lineBreak_.size(); ++k) {
             if (text_[at + k] != lineBreak_[k]) return false;
         }
@@ -100,17 +101,18 @@ private:
     bool keepMatching_;
     std::string_view text_;
     std::string_view lineBreak_;
+    std::size_t unitSize_;
     KeptBytes& kept_;
     bool lastLineKept_;
 };
 
 }  // namespace
 
-void WriteFilteredByForms(std::string_view text, std::string_view lineBreak,
+void WriteFilteredByForms(std::string_view text, std::string_view lineBreak, std::size_t unitSize,
                           const OptionFilter& filter, bool keepMatching, std::size_t bytesPerPart,
                           const std::function<void(std::string_view)>& write) {
     const std::vector<std::size_t> bounds =
-        PartsAtLineStarts(text, lineBreak, PartsFor(text.size(), bytesPerPart));
+        PartsAtLineStarts(text, lineBreak, PartsFor(text.size(), bytesPerPart), unitSize);
     const std::size_t parts = bounds.size() - 1;
     std::vector<std::unique_ptr<KeptBytes>> kept;
     for (std::size_t part = 0; part < parts; ++part) {
@@ -122,7 +124,7 @@ void WriteFilteredByForms(std::string_view text, std::string_view lineBreak,
     }
     bool lastLineKept = false;
     RunParts(parts, [&](std::size_t part) {
-        FormPart formPart(filter, keepMatching, text, lineBreak, *kept[part]);
+        FormPart formPart(filter, keepMatching, text, lineBreak, unitSize, *kept[part]);
         formPart.Run(bounds[part], bounds[part + 1]);
         if (part + 1 == parts) lastLineKept = formPart.LastLineKept();
     });
