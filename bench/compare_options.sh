@@ -13,7 +13,8 @@
 # and, with BEFORE_CLI (the tavisk-lines of an earlier commit), the window's commands without
 # any of the options against that build's, which they must not be slower than.
 #
-# ROWS=sort times the sort -n, -s and -u rows alone.
+# ROWS=sort times the sort -n, -s and -u rows alone; ROWS=folded the -i rows of EUC-JP and
+# UTF-16LE.
 #
 #   bench/compare_options.sh [BUILD_DIR]   environment: LINES (1000000), RUNS (5), CORES ("0,1"),
 #                                          BEFORE_CLI, ROWS (all)
@@ -36,6 +37,22 @@ trap 'rm -rf "$work"' EXIT
 
 ms_of() { median_ms_writing_to "$work/out" taskset -c "$cores" "$@"; }
 row() { printf '%-34s %9d %-30s %9d %7s\n' "$1" "$2" "$3" "$4" "$(ratio "$2" "$4")"; }
+# -i beside the same command without it: extract and delete, contains and the other modes, in
+# code page 932 and UTF-8, and in EUC-JP and UTF-16LE.
+folded_row() {
+    local name=$1 file=$2 command=$3 search=$4
+    shift 4
+    local options=${*:+$* }
+    row "$name $command -i $options$search" \
+        "$(ms_of "$cli" "$command" -q -i "$@" "$search" "$file")" \
+        "$name $command $options$search" "$(ms_of "$cli" "$command" -q "$@" "$search" "$file")"
+}
+encoded_folded_rows() {
+    for command in extract delete; do
+        folded_row EUC-JP "$eucjp" "$command" あ
+        folded_row UTF-16LE "$utf16" "$command" あ
+    done
+}
 
 cp932="$work/cp932.txt"
 column=$("$build/bench/make_document" distinct "$lines" 1 "$cp932")
@@ -58,6 +75,11 @@ utf8Numbers="$work/utf8-numbers.txt"
 numbered "$utf8" "$utf8Numbers"
 
 printf '%-34s %9s %-30s %9s %7s\n' command ms yardstick "ms" ratio
+if [ "${ROWS:-all}" = folded ]; then
+    encoded_folded_rows
+    printf 'files: %d lines; runs: %d; cores: %s\n' "$lines" "$runs" "$cores"
+    exit 0
+fi
 for file in "$numbers" "$utf8Numbers"; do
     name=$([ "$file" = "$numbers" ] && echo cp932 || echo UTF-8)
     plain=$(ms_of "$cli" sort -q "$file")
@@ -141,17 +163,6 @@ for pattern in '^東京' '[0-9]{3}$' '^あ'; do
         "LC_ALL=C grep -E '$pattern'" "$(ms_of env LC_ALL=C grep -E "$pattern" "$utf8")"
 done
 
-# -i beside the same command without it: extract and delete, contains and the other modes, in
-# code page 932 and UTF-8, and in EUC-JP and UTF-16LE (whose keys are decoded and folded
-# line by line, with no bytes looked for first).
-folded_row() {
-    local name=$1 file=$2 command=$3 search=$4
-    shift 4
-    local options=${*:+$* }
-    row "$name $command -i $options$search" \
-        "$(ms_of "$cli" "$command" -q -i "$@" "$search" "$file")" \
-        "$name $command $options$search" "$(ms_of "$cli" "$command" -q "$@" "$search" "$file")"
-}
 for search in あ ア a; do
     folded_row cp932 "$cp932" extract "$search"
     folded_row UTF-8 "$utf8" extract "$search"
@@ -164,8 +175,7 @@ for name in cp932 UTF-8; do
     folded_row "$name" "$file" extract あ -m exact
     folded_row "$name" "$file" extract a -m suffix
 done
-folded_row EUC-JP "$eucjp" extract あ
-folded_row UTF-16LE "$utf16" extract あ
+encoded_folded_rows
 before=${BEFORE_CLI:-}
 if [ -n "$before" ]; then
     for file in "$cp932" "$utf8"; do

@@ -22,6 +22,7 @@ public:
           text_(text),
           lineBreak_(lineBreak),
           unitSize_(unitSize),
+          lookedFor_(LookedForOf(lineBreak)),
           kept_(kept),
           lastLineKept_(!keepMatching) {}
 
@@ -64,17 +65,29 @@ private:
         return true;
     }
 
+    // Which byte of the break is looked for: its last but a NUL, which in UTF-16LE text stands
+    // beside every ASCII character (the LF of LF 00).
+    static std::size_t LookedForOf(std::string_view lineBreak) {
+        std::size_t k = lineBreak.size() - 1;
+        while (k > 0 && lineBreak[k] == '\0') --k;
+        return lineBreak[k] == '\0' ? lineBreak.size() - 1 : k;
+    }
+
     // Where the line that holds `at`, or whose break holds it, begins: after the last break
     // that ends at `at` or before, looking back no further than `floor`, where a line begins.
     std::size_t StartOfLineAt(std::size_t at, std::size_t floor) const {
         const auto* const bytes = reinterpret_cast<const unsigned char*>(text_.data());
-        const auto last = static_cast<unsigned char>(lineBreak_.back());
-        const std::size_t lowest = floor + lineBreak_.size() - 1;
-        for (std::size_t end = at; end > lowest;) {
-            const void* found = memrchr(bytes + lowest, last, end - lowest);
+        const auto looked = static_cast<unsigned char>(lineBreak_[lookedFor_]);
+        const std::size_t after = lineBreak_.size() - lookedFor_;  // from that byte to the end
+        const std::size_t lowest = floor + lookedFor_;
+        for (std::size_t end = at + 1; end > lowest + after;) {
+            // A break whose byte stands at `found` would end `after` bytes later, at `at` or
+            // before; the next look is before that byte.
+            const void* found = memrchr(bytes + lowest, looked, end - after - lowest);
             if (found == nullptr) break;
-            end = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes);
-            if (BreakAt(end + 1 - lineBreak_.size())) return end + 1;
+            end =
+                static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes) + after;
+            if (BreakAt(end - lineBreak_.size())) return end;
         }
         return floor;
     }
@@ -83,16 +96,16 @@ private:
     // its break begins, or the text's end.
     std::size_t EndOfLineFrom(std::size_t start, std::size_t at) const {
         const std::size_t reach = lineBreak_.size() - 1;
-        const auto last = static_cast<unsigned char>(lineBreak_.back());
-        // The break's last byte is looked for many bytes at once.
-        for (std::size_t from = std::max(start, at > reach ? at - reach : 0) + reach;
+        const auto looked = static_cast<unsigned char>(lineBreak_[lookedFor_]);
+        // The byte is looked for many bytes at once.
+        for (std::size_t from = std::max(start, at > reach ? at - reach : 0) + lookedFor_;
              from < text_.size();) {
-            const void* found = std::memchr(text_.data() + from, last, text_.size() - from);
+            const void* found = std::memchr(text_.data() + from, looked, text_.size() - from);
             if (found == nullptr) break;
-            const auto lastAt =
+            const auto foundAt =
                 static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
-            if (BreakAt(lastAt - reach)) return lastAt - reach;
-            from = lastAt + 1;
+            if (BreakAt(foundAt - lookedFor_)) return foundAt - lookedFor_;
+            from = foundAt + 1;
         }
         return text_.size();
     }
@@ -102,6 +115,7 @@ private:
     std::string_view text_;
     std::string_view lineBreak_;
     std::size_t unitSize_;
+    std::size_t lookedFor_;
     KeptBytes& kept_;
     bool lastLineKept_;
 };
