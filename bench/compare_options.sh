@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Times the options of tavisk-lines beside their yardsticks on the same generated files and the
 # same cores, and prints the medians and each ratio:
-#   sort -n            against LC_ALL=C sort -s -n, keys that begin with numbers of 1-12 digits
-#   sort -s, sort -u   against the plain sort
+#   sort -n            against LC_ALL=C sort -s -n, keys that begin with numbers of 1-12 digits,
+#                      in code page 932 and UTF-8
+#   sort -s, sort -u   against the plain sort, in code page 932, UTF-8, EUC-JP and UTF-16LE
 #   sort -c N-M, -f    against sort -c N, and on files where -f2 cuts the key that -c 10 does
 #                      (code page 932 and UTF-8), with extract and delete there too
 #   extract -m regex   against grep -E with the same pattern, on UTF-8 bytes with LF ends
@@ -12,8 +13,10 @@
 # and, with BEFORE_CLI (the tavisk-lines of an earlier commit), the window's commands without
 # any of the options against that build's, which they must not be slower than.
 #
+# ROWS=sort times the sort -n, -s and -u rows alone.
+#
 #   bench/compare_options.sh [BUILD_DIR]   environment: LINES (1000000), RUNS (5), CORES ("0,1"),
-#                                          BEFORE_CLI
+#                                          BEFORE_CLI, ROWS (all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -38,25 +41,55 @@ cp932="$work/cp932.txt"
 column=$("$build/bench/make_document" distinct "$lines" 1 "$cp932")
 utf8="$work/utf8.txt"
 "$build/bench/make_document" distinct "$lines" 1 "$utf8" utf8-lf >/dev/null
+eucjp="$work/euc-jp.txt"
+iconv -f UTF-8 -t EUC-JP-MS "$utf8" >"$eucjp"
+utf16="$work/utf-16le.txt"
+{ printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$utf8"; } >"$utf16"
 # A number of 1 to 12 digits in front of every line.
+numbered() {
+    awk 'BEGIN { srand(25) } {
+        n = 1 + int(rand() * 12); s = ""
+        for (j = 0; j < n; j++) s = s int(rand() * 10)
+        print s " " $0 }' "$1" >"$2"
+}
 numbers="$work/numbers.txt"
-awk 'BEGIN { srand(25) } {
-    n = 1 + int(rand() * 12); s = ""
-    for (j = 0; j < n; j++) s = s int(rand() * 10)
-    print s " " $0 }' "$cp932" >"$numbers"
+numbered "$cp932" "$numbers"
+utf8Numbers="$work/utf8-numbers.txt"
+numbered "$utf8" "$utf8Numbers"
 
 printf '%-34s %9s %-30s %9s %7s\n' command ms yardstick "ms" ratio
-plain=$(ms_of "$cli" sort -q "$numbers")
-row "sort -n" "$(ms_of "$cli" sort -q -n "$numbers")" "LC_ALL=C sort -s -n" \
-    "$(ms_of env LC_ALL=C sort -s -n "$numbers")"
-row "sort -n (plain sort beside it)" "$plain" "LC_ALL=C sort -s -n" \
-    "$(ms_of env LC_ALL=C sort -s -n "$numbers")"
+for file in "$numbers" "$utf8Numbers"; do
+    name=$([ "$file" = "$numbers" ] && echo cp932 || echo UTF-8)
+    plain=$(ms_of "$cli" sort -q "$file")
+    yardstick=$(ms_of env LC_ALL=C sort -s -n "$file")
+    row "$name sort -n" "$(ms_of "$cli" sort -q -n "$file")" "LC_ALL=C sort -s -n" "$yardstick"
+    row "$name sort -n (plain sort beside it)" "$plain" "LC_ALL=C sort -s -n" "$yardstick"
+done
+
+# The plain sort is timed before and after the options, so that a change of the machine's
+# load in between shows as a change of the yardstick.
+for file in "$cp932" "$utf8" "$eucjp" "$utf16"; do
+    case $file in
+        "$cp932") name=cp932 ;;
+        "$utf8") name=UTF-8 ;;
+        "$eucjp") name=EUC-JP ;;
+        *) name=UTF-16LE ;;
+    esac
+    plain=$(ms_of "$cli" sort -q -c "$column" "$file")
+    for option in -s -u "-s --descending" "-u --descending"; do
+        read -ra words <<<"$option"
+        row "$name sort $option -c $column" \
+            "$(ms_of "$cli" sort -q "${words[@]}" -c "$column" "$file")" "sort -c $column" "$plain"
+    done
+    row "$name sort -c $column (again)" "$(ms_of "$cli" sort -q -c "$column" "$file")" \
+        "sort -c $column" "$plain"
+done
+if [ "${ROWS:-all}" = sort ]; then
+    printf 'files: %d lines; runs: %d; cores: %s\n' "$lines" "$runs" "$cores"
+    exit 0
+fi
 
 plain=$(ms_of "$cli" sort -q -c "$column" "$cp932")
-row "sort -s -c $column" "$(ms_of "$cli" sort -q -s -c "$column" "$cp932")" "sort -c $column" "$plain"
-row "sort -u -c $column" "$(ms_of "$cli" sort -q -u -c "$column" "$cp932")" "sort -c $column" "$plain"
-row "sort -s --descending -c $column" \
-    "$(ms_of "$cli" sort -q -s --descending -c "$column" "$cp932")" "sort -c $column" "$plain"
 row "sort -c $column-$((column + 20))" \
     "$(ms_of "$cli" sort -q -c "$column-$((column + 20))" "$cp932")" "sort -c $column" "$plain"
 # The same keys both ways: what cutting them by a range or by fields costs.
@@ -111,10 +144,6 @@ done
 # -i beside the same command without it: extract and delete, contains and the other modes, in
 # code page 932 and UTF-8, and in EUC-JP and UTF-16LE (whose keys are decoded and folded
 # line by line, with no bytes looked for first).
-eucjp="$work/euc-jp.txt"
-iconv -f UTF-8 -t EUC-JP-MS "$utf8" >"$eucjp"
-utf16="$work/utf-16le.txt"
-{ printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$utf8"; } >"$utf16"
 folded_row() {
     local name=$1 file=$2 command=$3 search=$4
     shift 4

@@ -113,6 +113,7 @@ void OutputFile::OpenTemporary() {
     if (const int error = replacement_->Open(); error != 0)
         throw FileErrorFor("write", name_, error);
     RemoveOnSignal(replacement_->TemporaryPath());
+    replacement_->Reserve(reserve_);
 }
 
 // Opened only when the result is ready, as the reader of a FIFO waits for it.

@@ -2,6 +2,7 @@
 #pragma once
 // Where the result goes: standard output, a file replaced atomically, or something that is not
 // a regular file (a device, a FIFO, a socket), written directly.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,11 @@ public:
     ~OutputFile();  // removes the temporary file unless committed
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
+
+    // The result will be about `bytes` long: a file replaced sets that much room aside on its
+    // disk when writing begins (FileReplacement::Reserve). Standard output and anything
+    // written directly are left as they are.
+    void Reserve(std::uint64_t bytes) { reserve_ = bytes; }
 
     // Throws FileError on a write error.
     void Write(std::string_view bytes);
@@ -51,6 +57,7 @@ private:
     std::string name_;    // as given, for messages
     std::string target_;  // the file to replace or write, with symbolic links followed
     std::optional<FileReplacement> replacement_;  // once the temporary file is made
+    std::uint64_t reserve_ = 0;
 };
 
 }  // namespace tavisk

@@ -94,6 +94,8 @@ void RunSort(CliOptions options, OutputFile& output, Progress& progress) {
     }
     ReadDocuments(options, progress, document);
     CheckTextsForForm(options, {}, document.form);
+    // A sort writes the bytes it was given in another order (a unique one fewer of them).
+    output.Reserve(document.Bytes().size());
     // A result on the terminal must not mix with the progress line.
     const bool onTerminal = output.IsTerminal();
     RunCliCommand(document.Bytes(), document.form, options, {}, progress,

@@ -92,9 +92,27 @@ int FileReplacement::Open() {
     return 0;
 }
 
+void FileReplacement::Reserve(std::uint64_t bytes) {
+    if (fd_ < 0 || bytes == 0) return;
+    // The size is kept, so that what stands in the file is only ever what was written. A call
+    // that fails may still have set some room aside, which Commit gives back as well.
+    fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+    reserved_ = true;
+}
+
 int FileReplacement::Write(std::string_view bytes) { return WriteEveryByte(fd_, bytes); }
 
+// A cut at the content's own size frees the room set aside past its end.
+int FileReplacement::GiveBackReserve() {
+    if (!reserved_) return 0;
+    struct stat content {};
+    if (fstat(fd_, &content) != 0 || ftruncate(fd_, content.st_size) != 0) return errno;
+    reserved_ = false;
+    return 0;
+}
+
 int FileReplacement::Commit() {
+    if (const int error = GiveBackReserve(); error != 0) return error;
     // A link stands at the target only when the link itself is replaced (a settings file):
     // the file it named is not the one replaced, and the new file is a new one of the user's.
     struct stat old {};

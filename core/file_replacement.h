@@ -3,6 +3,7 @@
 // A file's content replaced in one step: written to a temporary file beside it, flushed to disk
 // and renamed over it, so that the file is either as it was or wholly new. Errors are errno
 // values, for each program to word in its own messages.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,13 @@ public:
     int Open();
     const std::string& TemporaryPath() const { return temporary_; }
 
+    // Sets aside room on the disk for about `bytes` bytes of content, where the file system
+    // can: writing into room set aside costs the system far less than finding room a page at
+    // a time. The file's size stays that of what is written, and Commit gives back what the
+    // content did not fill. Nothing is reported: where no room is set aside (a full disk, a
+    // file system without the call), the writes find their own and report what they meet.
+    void Reserve(std::uint64_t bytes);
+
     // 0, or the errno of the failure (WriteEveryByte).
     int Write(std::string_view bytes);
 
@@ -44,13 +52,17 @@ public:
     // then its permissions, set-user-ID, set-group-ID and sticky bits included (a change of
     // owner clears them, so they come last; a new file, or one in place of a link, gets 0666
     // less the umask and stays the user's), and renames
-    // it over the target. 0, or the errno of the failure: the target is then as it was.
+    // it over the target. Room set aside beyond the content is given back first. 0, or the errno of
+    // the failure: the target is then as it was.
     int Commit();
 
 private:
+    int GiveBackReserve();
+
     std::string target_;
     std::string temporary_;  // empty once renamed or removed
     int fd_ = -1;
+    bool reserved_ = false;
 };
 
 }  // namespace tavisk

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -601,7 +602,9 @@ void RankByCollator(const std::vector<std::uint32_t>& which, const KeySet& keys,
 // primary, which leaves short runs for the comparison sort.
 class BucketSorter {
 public:
-    // With `threads`, the runs of the radix pass are sorted on that many threads.
+    // With `threads`, the radix pass and then its runs are worked on that many threads: the
+    // pass's counts and moves by shares of the items, each share's items of a digit placed after
+    // those of the shares before it, as one pass would place them.
     void Sort(std::span<Item> items, std::size_t threads = 1) {
         const auto byCode = CodeThenKeyLess;
         if (std::is_sorted(items.begin(), items.end(), byCode)) return;
@@ -609,18 +612,52 @@ public:
             std::sort(items.begin(), items.end(), byCode);
             return;
         }
+        const std::size_t shares =
+            items.size() >= SharedSpreadFrom ? std::max<std::size_t>(threads, 1) : 1;
+        const auto share = [&](std::size_t t) {
+            const std::size_t from = items.size() * t / shares;
+            return items.subspan(from, items.size() * (t + 1) / shares - from);
+        };
+        const auto onShares = [shares](const auto& work) {
+            if (shares == 1) return work(0);
+            RunParts(shares, work);
+        };
         // The bits above those 16 are the same in every code.
-        std::uint64_t differing = 0;
-        for (const Item& i : items) differing |= i.code ^ items.front().code;
+        std::vector<std::uint64_t> differingIn(shares, 0);
+        onShares([&](std::size_t t) {
+            for (const Item& i : share(t)) differingIn[t] |= i.code ^ items.front().code;
+        });
+        const std::uint64_t differing = std::accumulate(differingIn.begin(), differingIn.end(),
+                                                        std::uint64_t{0}, std::bit_or<>());
         const int shift = std::max(0, static_cast<int>(std::bit_width(differing)) - 16);
         const auto digit = [shift](const Item& i) { return (i.code >> shift) & 0xFFFF; };
-        start_.assign(0x10001, 0);
-        for (const Item& i : items) ++start_[digit(i) + 1];
-        for (std::size_t d = 1; d < start_.size(); ++d) start_[d] += start_[d - 1];
-        spread_.resize(items.size());
-        for (const Item& i : items) spread_[start_[digit(i)]++] = i;
-        std::copy(spread_.begin(), spread_.end(), items.begin());
-        // start_[d] now is where the items of digit d end.
+        // next_[t * Digits + d]: where share t's next item of digit d goes.
+        next_.assign(shares * Digits, 0);
+        onShares([&](std::size_t t) {
+            for (const Item& i : share(t)) ++next_[t * Digits + digit(i)];
+        });
+        start_.resize(Digits);
+        for (std::size_t d = 0, at = 0; d < Digits; ++d) {
+            for (std::size_t t = 0; t < shares; ++t) {
+                const std::size_t count = next_[t * Digits + d];
+                next_[t * Digits + d] = at;
+                at += count;
+            }
+            start_[d] = at;  // where the items of digit d end
+        }
+        if (spreadSize_ < items.size()) {
+            spread_ = std::make_unique_for_overwrite<Item[]>(items.size());
+            spreadSize_ = items.size();
+        }
+        onShares([&](std::size_t t) {
+            std::size_t* const next = next_.data() + t * Digits;
+            for (const Item& i : share(t)) spread_[next[digit(i)]++] = i;
+        });
+        onShares([&](std::size_t t) {
+            const std::span<Item> some = share(t);
+            const auto from = static_cast<std::size_t>(some.data() - items.data());
+            std::copy_n(spread_.get() + from, some.size(), some.begin());
+        });
         const auto sortDigits = [&](std::size_t first, std::size_t last) {
             std::vector<Item> spread;
             for (std::size_t d = first; d < last; ++d) {
@@ -628,12 +665,12 @@ public:
                 if (start_[d] - from > 1) SortRun(items.subspan(from, start_[d] - from), spread);
             }
         };
-        if (threads < 2) return sortDigits(0, 0x10000);
+        if (threads < 2) return sortDigits(0, Digits);
         // Runs of digits of about equal numbers of items, one for each thread.
-        std::vector<std::size_t> firstDigit(threads + 1, 0x10000);
+        std::vector<std::size_t> firstDigit(threads + 1, Digits);
         firstDigit[0] = 0;
         for (std::size_t t = 1, d = 0; t < threads; ++t) {
-            while (d < 0x10000 && start_[d] < items.size() * t / threads) ++d;
+            while (d < Digits && start_[d] < items.size() * t / threads) ++d;
             firstDigit[t] = d;
         }
         RunParts(threads, [&](std::size_t t) { sortDigits(firstDigit[t], firstDigit[t + 1]); });
@@ -666,10 +703,15 @@ private:
         }
     }
 
+    static constexpr std::size_t Digits = 0x10000;
     static constexpr std::size_t SpreadFrom = 4096;
+    // The fewest items whose radix pass is worked on several threads.
+    static constexpr std::size_t SharedSpreadFrom = 1 << 18;
     static constexpr std::size_t SpreadRunsFrom = 256;
-    std::vector<std::uint32_t> start_;
-    std::vector<Item> spread_;
+    std::vector<std::size_t> start_;
+    std::vector<std::size_t> next_;
+    std::unique_ptr<Item[]> spread_;  // not set before it is written, for spreadSize_ items
+    std::size_t spreadSize_ = 0;
 };
 
 // The keys of a bucket's groups of equal codes, asked for ahead of their ranking. They lie all
@@ -846,41 +888,53 @@ private:
     // and a group that loses one key at each code would otherwise recurse as deep as it has
     // keys.
     static constexpr std::size_t MaxDepth = 64;
+    static constexpr std::size_t SharesPerThread = 16;
 
-    // Where each thread's share of sorted items begins, at the start of a run, the shares about
-    // equal, and where the last ends; none when one run is so large that it would leave a
-    // thread without a share. That run's own groups are then shared out.
+    // Where each share of sorted items begins, at the start of a run, the shares about equal,
+    // several for each thread, and where the last ends; none when one run is so large that a
+    // thread would rank more than its part of them alone. That run's own groups are then shared
+    // out.
     std::vector<std::size_t> SharedRuns(std::span<const Item> items) const {
-        std::vector<std::size_t> from(threads_ + 1, items.size());
-        from[0] = 0;
-        for (std::size_t t = 1; t < threads_; ++t) {
-            std::size_t at = items.size() * t / threads_;
-            if (at < from[t - 1]) return {};
+        const std::size_t shares = threads_ * SharesPerThread;
+        std::vector<std::size_t> from{0};
+        for (std::size_t s = 1; s < shares; ++s) {
+            std::size_t at = std::max(items.size() * s / shares, from.back() + 1);
             while (at < items.size() && items[at].code == items[at - 1].code) ++at;
-            if (at >= items.size() * (t + 1) / threads_) return {};
-            from[t] = at;
+            if (at >= items.size()) break;
+            if (at - from.back() > items.size() / threads_) return {};
+            from.push_back(at);
         }
+        if (items.size() - from.back() > items.size() / threads_) return {};
+        from.push_back(items.size());
         return from;
     }
 
-    // RankRuns with each share of the runs ranked by a thread of its own, from 0; then the
-    // shares' ranks move up past those before them.
+    // RankRuns with the shares of the runs taken by the threads one after another as each is
+    // done, each share ranked from 0; then the shares' ranks move up past those before them.
+    // Ties cost more than other keys and gather in some runs, so that even shares, one for each
+    // thread, left one thread ranking long after the others.
     std::uint32_t RankRunsOnThreads(std::span<Item> items, const std::vector<std::size_t>& from,
                                     std::uint32_t next, std::size_t known, std::size_t depth) {
-        const auto share = [&](std::size_t t) {
-            return items.subspan(from[t], from[t + 1] - from[t]);
+        const std::size_t shares = from.size() - 1;
+        const auto share = [&](std::size_t s) {
+            return items.subspan(from[s], from[s + 1] - from[s]);
         };
-        std::vector<std::uint32_t> used(threads_);
-        RunParts(threads_, [&](std::size_t t) {
+        std::vector<std::uint32_t> used(shares);
+        std::atomic<std::size_t> taken{0};
+        RunParts(threads_, [&](std::size_t) {
             TieRanker ranker(keys_, table_, collator_, resume_);
-            used[t] = ranker.RankRuns(share(t), 0, known, depth);
+            for (std::size_t s = taken++; s < shares; s = taken++) {
+                used[s] = ranker.RankRuns(share(s), 0, known, depth);
+            }
         });
-        std::vector<std::uint32_t> base(threads_ + 1, next);
-        for (std::size_t t = 0; t < threads_; ++t) base[t + 1] = base[t] + used[t];
+        std::vector<std::uint32_t> base(shares + 1, next);
+        for (std::size_t s = 0; s < shares; ++s) base[s + 1] = base[s] + used[s];
         RunParts(threads_, [&](std::size_t t) {
-            for (Item& i : share(t)) i.code += base[t];
+            for (std::size_t s = t; s < shares; s += threads_) {
+                for (Item& i : share(s)) i.code += base[s];
+            }
         });
-        return base[threads_] - next;
+        return base[shares] - next;
     }
 
     // The code of the item's key from the primary after the first `known` past its bucket's on,
@@ -1364,14 +1418,24 @@ std::vector<std::uint32_t> RankBuckets(const KeySet& keys, const CollationTable&
         rankCount[part] = next;
     });
     highest = std::accumulate(rankCount.begin(), rankCount.end(), std::uint32_t{0});
-    RunParts(parts.count, [&](std::size_t part) {
-        // Rank 0 is the empty key's.
-        std::uint32_t base = 1;
-        for (std::size_t p = 0; p < part; ++p) base += rankCount[p];
-        for (std::size_t k = bucketStart[firstBucket[part]]; k < bucketStart[firstBucket[part + 1]];
-             ++k) {
+    // Where each part's items begin, and its first rank; rank 0 is the empty key's.
+    std::vector<std::size_t> partFrom(parts.count + 1);
+    std::vector<std::uint32_t> base(parts.count, 1);
+    for (std::size_t part = 0; part <= parts.count; ++part) {
+        partFrom[part] = bucketStart[firstBucket[part]];
+        if (part > 0 && part < parts.count) base[part] = base[part - 1] + rankCount[part - 1];
+    }
+    // The ranks are written by even shares of the items, whichever part ranked them: keys that
+    // share a head fill one bucket, which one part ranks (on every thread), and whose ranks one
+    // thread would write.
+    RunParts(parts.count, [&](std::size_t t) {
+        const std::size_t from = items.size() * t / parts.count;
+        const std::size_t to = items.size() * (t + 1) / parts.count;
+        std::size_t part = 0;
+        for (std::size_t k = from; k < to; ++k) {
+            while (k >= partFrom[part + 1]) ++part;
             if (items[k].code != NoCode) {
-                ranks[items[k].key] = base + static_cast<std::uint32_t>(items[k].code);
+                ranks[items[k].key] = base[part] + static_cast<std::uint32_t>(items[k].code);
             }
         }
     });

@@ -87,7 +87,11 @@ std::u16string_view KeySelection::KeyOfText(std::u16string_view line) const {
         int units = 1;
         const char32_t c = CodePointAt(line.data() + at, line.data() + line.size(), units);
         const int cells = CellsOf(c, CellRule::Utf8);
-        if (column >= columns_.first && from == line.size()) from = at;
+        if (column >= columns_.first && from == line.size()) {
+            from = at;
+            // A key to the end of the line is the rest of it: no more cells are counted.
+            if (columns_.last == ToLineEnd) return line.substr(from);
+        }
         if (column + cells - 1 > columns_.last) break;
         column += cells;
         at += static_cast<std::size_t>(units);

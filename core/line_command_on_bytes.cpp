@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -302,7 +303,32 @@ private:
     std::vector<char16_t> key_;
 };
 
-void WriteSorted(Document document, SortOrder direction, const BytesCommandTuning& tuning,
+// How a sort puts its ranked lines in order: equal keys in the order the partition steps
+// leave them (the window's), in input order (-s), or only the first line of each (-u).
+struct RankedOrder {
+    SortOrder direction;
+    bool stable = false;
+    bool unique = false;
+
+    std::vector<std::uint32_t> OfRanks(std::vector<std::uint32_t>&& ranks) const {
+        if (!stable && !unique) return PartitionOrder(std::move(ranks), direction);
+        // Ranks that all differ have one order, which is stable and holds no two equal keys:
+        // it is made side by side, and no line is looked at for an equal one before it.
+        std::vector<std::uint32_t> order = DistinctRanksOrder(ranks, direction);
+        if (!order.empty() || ranks.empty()) return order;
+        order = StableOrder(ranks, direction);
+        return unique ? FirstOfEqualRanks(order, ranks) : order;
+    }
+    // The order of `count` lines whose keys are all empty, so all equal.
+    std::vector<std::uint32_t> OfEqualKeys(std::size_t count) const {
+        if (!stable && !unique) return EqualRanksOrder(count);
+        std::vector<std::uint32_t> order(unique ? std::min<std::size_t>(count, 1) : count);
+        std::iota(order.begin(), order.end(), 0u);
+        return order;
+    }
+};
+
+void WriteSorted(Document document, const RankedOrder& ranked, const BytesCommandTuning& tuning,
                  const std::function<void(std::string_view)>& write,
                  const std::function<void(LineCommandStep)>& step) {
     const std::size_t count = document.split.Count();
@@ -327,17 +353,17 @@ void WriteSorted(Document document, SortOrder direction, const BytesCommandTunin
     // only as far as ranking needs; the keys of other encodings are decoded whole.
     std::vector<std::uint32_t> order;
     if (!anyKey) {
-        order = EqualRanksOrder(count);  // every key is empty
+        order = ranked.OfEqualKeys(count);  // every key is empty
     } else if (count >= 2 && document.encoding == TextEncoding::Utf8) {
-        order = PartitionOrder(RankKeys(Utf8Keys{document.View(), document.split, document.column}),
-                               direction);
+        order =
+            ranked.OfRanks(RankKeys(Utf8Keys{document.View(), document.split, document.column}));
     } else if (count >= 2 && document.encoding != TextEncoding::CodePage932) {
         const DecodedKeys keys =
             DecodeKeys(document, PartsOfLines(count, tuning), [&] { return KeyDecoder(document); });
-        order = PartitionOrder(RankKeys(keys.views), direction);
+        order = ranked.OfRanks(RankKeys(keys.views));
     } else if (count >= 2) {
-        order = PartitionOrder(
-            RankKeys(EncodedKeys{document.View(), document.split, document.column}), direction);
+        order =
+            ranked.OfRanks(RankKeys(EncodedKeys{document.View(), document.split, document.column}));
     } else {
         order.assign(count, 0);
     }
@@ -502,12 +528,16 @@ bool WroteWithEmptyKeys(std::span<char> document, std::int32_t column,
 }
 
 // A sort's result, handed to `write`.
-void WriteSortedLines(std::span<char> document, std::int32_t column, LineCommand command,
+void WriteSortedLines(std::span<char> document, std::int32_t column, const RankedOrder& ranked,
                       const std::function<void(std::string_view)>& write,
                       const std::function<void(LineCommandStep)>& step,
                       const BytesCommandTuning& tuning, const DocumentForm& form) {
     step(LineCommandStep::Splitting);
-    if (WroteWithEmptyKeys(document, column, write, step, tuning, form)) return;
+    // Lines that all have empty keys go out in the partition steps' order with no table.
+    if (!ranked.stable && !ranked.unique &&
+        WroteWithEmptyKeys(document, column, write, step, tuning, form)) {
+        return;
+    }
     // Where a UTF-8 line's key begins is found while the line is split, its bytes at hand.
     const std::string_view bytes(document.data(), document.size());
     const DocumentLines split =
@@ -515,10 +545,7 @@ void WriteSortedLines(std::span<char> document, std::int32_t column, LineCommand
             ? SplitUtf8Lines(bytes, form.lineBreak, PreambleSize(bytes, form), column)
             : SplitDocument(document, form);
     RequireSortableLineCount(split.Count());
-    WriteSorted(
-        DocumentOf(document, split, column, form),
-        command == LineCommand::SortDescending ? SortOrder::Descending : SortOrder::Ascending,
-        tuning, write, step);
+    WriteSorted(DocumentOf(document, split, column, form), ranked, tuning, write, step);
 }
 
 // A filter's result, handed to `write`. A part of the work is about linesPerPart lines of 64
@@ -667,6 +694,14 @@ void WriteSortedWithOptions(std::span<char> bytes, const LineOptions& options, S
                             const std::function<void(std::string_view)>& write,
                             const std::function<void(LineCommandStep)>& step,
                             const BytesCommandTuning& tuning, const DocumentForm& form) {
+    const RankedOrder ranked{direction, options.stable, options.unique};
+    // A key from a column to the end of the line is the window's key: a stable or unique sort
+    // ranks it as the window's sort does, and only puts the ranks in another order.
+    if (options.columns.last == ToLineEnd && !options.fields && !options.numeric &&
+        !options.zeroTerminated) {
+        WriteSortedLines(bytes, options.columns.first, ranked, write, step, tuning, form);
+        return;
+    }
     step(LineCommandStep::Splitting);
     const KeySelection selection(options, form.encoding);
     CutKeys keys{selection, {}, {}, {}};
@@ -703,14 +738,7 @@ void WriteSortedWithOptions(std::span<char> bytes, const LineOptions& options, S
     step(LineCommandStep::Sorting);
     std::vector<std::uint32_t> ranks =
         options.numeric ? NumericRanks(document, keys, tuning) : KeyRanks(document, keys, tuning);
-    std::vector<std::uint32_t> order;
-    if (options.unique) {
-        order = FirstOfEqualRanks(StableOrder(ranks, direction), ranks);
-    } else if (options.stable) {
-        order = StableOrder(ranks, direction);
-    } else {
-        order = PartitionOrder(std::move(ranks), direction);
-    }
+    const std::vector<std::uint32_t> order = ranked.OfRanks(std::move(ranks));
     PutBack(document, rewritten);
     step(LineCommandStep::Joining);
     if (document.textStart > 0) write(document.View().substr(0, document.textStart));
@@ -813,7 +841,9 @@ void WriteLineCommandOnBytes(std::span<char> document, std::int32_t column, Line
         WriteFilteredLines(document, column, command, searchText, matchMode, write, step, tuning,
                            form);
     } else {
-        WriteSortedLines(document, column, command, write, step, tuning, form);
+        const SortOrder direction =
+            command == LineCommand::SortDescending ? SortOrder::Descending : SortOrder::Ascending;
+        WriteSortedLines(document, column, RankedOrder{direction}, write, step, tuning, form);
     }
 }
 

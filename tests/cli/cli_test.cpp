@@ -1535,6 +1535,49 @@ TEST_F(CliBoundedSortTest, AFullTemporaryFolderIsAFileErrorAndLeavesNothing) {
     EXPECT_EQ(WorkFiles(), (std::set<std::string>{"in.txt", "out.txt"}));
 }
 
+// OUT on a disk that has room for the result and not for the input: room is set aside for a
+// result of the input's size, and a disk that refuses it still takes a result that fits; one
+// that does not fit is the disk's own message, with OUT as it was and nothing left beside it.
+TEST_F(CliTest, ASmallDiskTakesTheResultThatFitsAndRefusesTheOneThatDoesNot) {
+    const fs::path small = root_ / "small";
+    PrivateTmpfs tmpfs(small, "size=64k,mode=0700");
+    if (!tmpfs.Made()) GTEST_SKIP() << "no tmpfs of our own: " << tmpfs.WhyNot();
+    std::string sameLines;
+    for (int i = 0; i < 20000; ++i) sameLines += "same\r\n";
+    const struct {
+        const char* name;
+        std::string input;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;  // OUT's content afterwards
+    } rows[] = {
+        {"a unique sort's one line fits", sameLines, {"-u"}, 0, "same\r\n"},
+        {"a sort of the whole input does not fit", ManyLines(20000), {}, 1, "untouched\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(InWork("in.txt"), row.input);
+        const std::string out = (small / "out.txt").string();
+        WriteBytes(out, "untouched\r\n");
+        std::vector<std::string> args = {"sort", "-o", out, InWork("in.txt")};
+        args.insert(args.begin() + 1, row.args.begin(), row.args.end());
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+        if (row.exitCode == 0) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_EQ(run.err,
+                      "tavisk-lines: cannot write '" + out + "': No space left on device\n");
+        }
+        EXPECT_EQ(ReadBytes(out), row.out);
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(small)) {
+            left.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(left, std::set<std::string>{"out.txt"}) << "no temporary file";
+    }
+}
+
 // SIGTERM while the merge writes the result: the run ends by the signal, OUT stays as it was,
 // and no temporary file is left, neither the runs' nor OUT's.
 TEST_F(CliBoundedSortTest, ATerminationInTheMergeLeavesNoTemporaryFile) {

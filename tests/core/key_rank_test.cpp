@@ -398,6 +398,26 @@ TEST(KeyRank, GroupsReadInSharesThatDifferWithinACodeRankAsTheCollatorSays) {
     }
 }
 
+// A group of hundreds of thousands of keys that share a head, ranked on several threads: its
+// radix pass is counted and moved by shares of its items side by side, and the ranks of the
+// one part that ranked the group are written by all the threads.
+TEST(KeyRank, AGroupLargeEnoughToBeSpreadOnSeveralThreadsRanksAsTheCollatorSays) {
+    const std::u16string head = u"亜唖娃阿哀愛挨姶逢葵茜穏悪握渥旭";
+    const std::u16string tails[] = {u"a", u"B", u"か", u"ガ", u"ｱ", u"1", u"漢", u"ー", u" "};
+    std::mt19937 random(43);
+    std::uniform_int_distribution<std::size_t> tail(0, std::size(tails) - 1);
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 300000; ++i) {
+        std::u16string text = head;
+        for (int k = 0; k < 8; ++k) text += tails[tail(random)];
+        texts.push_back(text);
+    }
+    const std::vector<std::u16string_view> keys(texts.begin(), texts.end());
+    const std::vector<std::uint32_t> alone = RankKeys(keys, 1);
+    for (const std::size_t threads : {2, 3}) EXPECT_EQ(RankKeys(keys, threads), alone) << threads;
+    ExpectRanksFollowTheCollator(texts, 3);
+}
+
 // Keys read from their bytes that begin with the bytes of a shared head cut at every place:
 // a lead byte left alone at a line's end or before another byte, and in UTF-8 a character cut
 // short. Keys that begin with the same bytes as a group's first key are not read where those

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ansi.h"
+#include "core/document_form.h"
 #include "core/fold_producers.h"
 #include "core/folded_text.h"
 #include "core/key_regex.h"
@@ -25,6 +26,10 @@ namespace {
 
 constexpr DocumentForm Utf8Lf{TextEncoding::Utf8, false, LineBreak::Lf};
 constexpr DocumentForm CodePage932Lf{TextEncoding::CodePage932, false, LineBreak::Lf};
+constexpr DocumentForm Utf16LeLf{TextEncoding::Utf16Le, false, LineBreak::Lf};
+
+// The bytes of a text in UTF-16LE, with no byte-order mark.
+std::string Utf16Le(std::u16string_view text) { return EncodeDocument(text, Utf16LeLf); }
 
 std::string RunWithOptions(std::string bytes, const LineOptions& options, LineCommand command,
                            std::u16string_view searchText = {},
@@ -272,27 +277,41 @@ INSTANTIATE_TEST_SUITE_P(
                              LineCommand::SortAscending, "2 X\n1 b\n2 x\n1 B\n",
                              "1 b\n1 B\n2 X\n2 x\n"},
                     SortCase{"a last line without a break", Stable(), LineCommand::SortAscending,
-                             "b\na", "a\nb"}),
+                             "b\na", "a\nb"},
+                    SortCase{"a column to the end beyond every line keeps the input order",
+                             Stable(Columns(9, ToLineEnd)), LineCommand::SortDescending,
+                             "c\na\nb\nd", "c\na\nb\nd"},
+                    SortCase{"UTF-16 equal keys keep their order", Stable(Columns(2, ToLineEnd)),
+                             LineCommand::SortAscending, Utf16Le(u"xb\nya\nzb\nwa\n"),
+                             Utf16Le(u"ya\nwa\nxb\nzb\n"), Utf16LeLf}),
     RowName<SortCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Unique, SortTest,
-    testing::Values(SortCase{"case and width variants keep the first in the input", Unique(),
-                             LineCommand::SortAscending, "banana\nAPPLE\nａｐｐｌｅ\napple\n",
-                             "APPLE\nbanana\n"},
-                    SortCase{"descending keeps the first in the input", Unique(),
-                             LineCommand::SortDescending, "apple\nbanana\nAPPLE\n",
-                             "banana\napple\n"},
-                    SortCase{"kana variants are one", Unique(), LineCommand::SortAscending,
-                             "カナ\nかな\nｶﾅ\n", "カナ\n"},
-                    SortCase{"equal keys of different lines", Unique(Columns(3, ToLineEnd)),
-                             LineCommand::SortAscending, "1 b\n2 a\n3 b\n", "2 a\n1 b\n"},
-                    SortCase{"empty keys are equal", Unique(Columns(9, 9)),
-                             LineCommand::SortAscending, "x\ny\n", "x\n"},
-                    SortCase{"the last line kept keeps the document's last break", Unique(),
-                             LineCommand::SortAscending, "b\na\nb", "a\nb"},
-                    SortCase{"unique numbers", Unique(Numeric()), LineCommand::SortAscending,
-                             "1\n01\n１\n2\n", "01\n1\n2\n"}),
+    testing::Values(
+        SortCase{"case and width variants keep the first in the input", Unique(),
+                 LineCommand::SortAscending, "banana\nAPPLE\nａｐｐｌｅ\napple\n",
+                 "APPLE\nbanana\n"},
+        SortCase{"descending keeps the first in the input", Unique(), LineCommand::SortDescending,
+                 "apple\nbanana\nAPPLE\n", "banana\napple\n"},
+        SortCase{"kana variants are one", Unique(), LineCommand::SortAscending, "カナ\nかな\nｶﾅ\n",
+                 "カナ\n"},
+        SortCase{"equal keys of different lines", Unique(Columns(3, ToLineEnd)),
+                 LineCommand::SortAscending, "1 b\n2 a\n3 b\n", "2 a\n1 b\n"},
+        SortCase{"empty keys are equal", Unique(Columns(9, 9)), LineCommand::SortAscending,
+                 "x\ny\n", "x\n"},
+        SortCase{"the last line kept keeps the document's last break", Unique(),
+                 LineCommand::SortAscending, "b\na\nb", "a\nb"},
+        SortCase{"unique numbers", Unique(Numeric()), LineCommand::SortAscending, "1\n01\n１\n2\n",
+                 "01\n1\n2\n"},
+        SortCase{"a column to the end beyond every line keeps the first line",
+                 Unique(Columns(9, ToLineEnd)), LineCommand::SortDescending, "x\ny\nz", "x"},
+        SortCase{"code page 932 keys after a full-width character", Unique(Columns(3, ToLineEnd)),
+                 LineCommand::SortAscending, EncodeAnsi(u"１b\n２a\n３b\n"),
+                 EncodeAnsi(u"２a\n１b\n"), CodePage932Lf},
+        SortCase{"UTF-16 equal keys keep the first in the input", Unique(Columns(2, ToLineEnd)),
+                 LineCommand::SortDescending, Utf16Le(u"xb\nya\nzb\nwa\n"), Utf16Le(u"xb\nya\n"),
+                 Utf16LeLf}),
     RowName<SortCase>);
 
 // --- Folded matching ----------------------------------------------------------------------
