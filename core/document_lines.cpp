@@ -67,6 +67,7 @@ std::vector<StartsPiece> StartsAfterBreaks(std::string_view part, std::size_t pa
             AdviseLargePages(pieces.back().starts.get(), room * sizeof(std::size_t));
             if (keyColumn > 0) {
                 pieces.back().keyStarts = std::make_unique_for_overwrite<std::uint32_t[]>(room);
+                AdviseLargePages(pieces.back().keyStarts.get(), room * sizeof(std::uint32_t));
             }
             if (cut != nullptr)
                 pieces.back().keys = std::make_unique_for_overwrite<ByteSpan[]>(room);
@@ -162,7 +163,10 @@ DocumentLines SplitLines(std::string_view document, LineBreak lineBreak, std::si
     AdviseLargePagesForReserve(starts);
     starts.push_back(textStart);
     std::vector<std::uint32_t> keyStarts;
-    if (keyColumn > 0) keyStarts.reserve(breaks + 1);
+    if (keyColumn > 0) {
+        keyStarts.reserve(breaks + 1);
+        AdviseLargePagesForReserve(keyStarts);
+    }
     if (cut != nullptr) {
         keys->clear();
         keys->reserve(breaks + 1);

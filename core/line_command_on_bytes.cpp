@@ -311,9 +311,13 @@ struct RankedOrder {
     bool unique = false;
 
     std::vector<std::uint32_t> OfRanks(std::vector<std::uint32_t>&& ranks) const {
-        if (unique) return FirstOfEqualRanks(StableOrder(ranks, direction), ranks);
-        if (stable) return StableOrder(ranks, direction);
-        return PartitionOrder(std::move(ranks), direction);
+        if (!stable && !unique) return PartitionOrder(std::move(ranks), direction);
+        // Ranks that all differ have one order, which is stable and holds no two equal keys:
+        // it is made side by side, and no line is looked at for an equal one before it.
+        std::vector<std::uint32_t> order = DistinctRanksOrder(ranks, direction);
+        if (!order.empty() || ranks.empty()) return order;
+        order = StableOrder(ranks, direction);
+        return unique ? FirstOfEqualRanks(order, ranks) : order;
     }
     // The order of `count` lines whose keys are all empty, so all equal.
     std::vector<std::uint32_t> OfEqualKeys(std::size_t count) const {

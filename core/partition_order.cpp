@@ -259,6 +259,14 @@ std::vector<std::uint32_t> EqualRanksOrder(std::size_t size) {
     return order;
 }
 
+std::vector<std::uint32_t> DistinctRanksOrder(std::span<const std::uint32_t> ranks, SortOrder order,
+                                              std::size_t threads) {
+    if (ranks.empty()) return {};
+    const auto [lowest, highest] = std::minmax_element(ranks.begin(), ranks.end());
+    if (std::size_t{*highest} - *lowest + 1 != ranks.size()) return {};
+    return DistinctOrder(ranks, *lowest, order, threads);
+}
+
 std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, SortOrder order,
                                           const PartitionTuning& tuning) {
     return OrderOf(ranks, order, tuning, [] {});

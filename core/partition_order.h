@@ -37,6 +37,12 @@ std::vector<std::uint32_t> PartitionOrder(std::span<const std::uint32_t> ranks, 
 std::vector<std::uint32_t> PartitionOrder(std::vector<std::uint32_t>&& ranks, SortOrder order,
                                           const PartitionTuning& tuning = {});
 
+// The order of ranks that are all different and fill some r..r + size - 1, as RankKeys gives
+// keys that all differ: each element at its rank's place, the one order of them, stable too.
+// Empty when two ranks are equal or they fill no such run. `threads` as PartitionTuning's.
+std::vector<std::uint32_t> DistinctRanksOrder(std::span<const std::uint32_t> ranks, SortOrder order,
+                                              std::size_t threads = 0);
+
 // The order that PartitionOrder gives `size` equal ranks, in either direction, made without
 // them: the order of a sort whose keys are all empty.
 std::vector<std::uint32_t> EqualRanksOrder(std::size_t size);

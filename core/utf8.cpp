@@ -80,6 +80,22 @@ bool ReadCharacters(const unsigned char*& p, const unsigned char* until, const u
     return true;
 }
 
+// The bytes and cells of a character, as the reading of a line's cells counts them.
+struct CharacterCells {
+    std::size_t bytes;
+    std::size_t cells;
+};
+
+// Any character but ASCII and the three-byte characters that code page 932 holds exactly, and
+// an escape: out of the way of the reading of common ones, which then keeps what it reads in
+// registers.
+[[gnu::noinline]] CharacterCells RareCharacterCells(const CodePage932& table,
+                                                    const unsigned char* p, std::size_t available) {
+    char32_t c;
+    const int bytes = Utf8CharacterAt(p, available, c);
+    return {static_cast<std::size_t>(bytes), static_cast<std::size_t>(Utf8CellsOf(table, c))};
+}
+
 void AppendUtf8(char32_t c, std::string& out) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -301,10 +317,30 @@ std::string_view Utf8KeyBytesOf(const CodePage932& table, std::string_view line,
     std::size_t at = 0;
     while (at < skipped && p[at] < 0x80) ++at;  // ASCII: a cell a byte
     std::size_t cells = at;
+    // ASCII and the three-byte characters that code page 932 holds exactly (the kana and kanji
+    // of Japanese text) are read in the loop; any other, or an escape, by a call out of its way.
+    const std::uint8_t* const traits = table.traits.data();
     while (cells < skipped && at < line.size()) {
-        char32_t c;
-        at += static_cast<std::size_t>(Utf8CharacterAt(p + at, line.size() - at, c));
-        cells += static_cast<std::size_t>(Utf8CellsOf(table, c));
+        const std::uint32_t lead = p[at];
+        if (lead < 0x80) {
+            ++at;
+            ++cells;
+            continue;
+        }
+        if ((lead & 0xF0) == 0xE0 && line.size() - at >= 3 && IsUtf8Continuation(p[at + 1]) &&
+            IsUtf8Continuation(p[at + 2])) {
+            const std::uint32_t code =
+                (lead & 0x0F) << 12 | (p[at + 1] & 0x3Fu) << 6 | (p[at + 2] & 0x3Fu);
+            const std::uint8_t trait = traits[code];
+            if (code >= 0x800 && (code & 0xF800) != 0xD800 && (trait & TraitInexact) == 0) {
+                at += 3;
+                cells += static_cast<std::size_t>(FormBytes(trait));
+                continue;
+            }
+        }
+        const CharacterCells rare = RareCharacterCells(table, p + at, line.size() - at);
+        at += rare.bytes;
+        cells += rare.cells;
     }
     return cells < skipped ? std::string_view() : line.substr(at);
 }

@@ -133,6 +133,50 @@ TEST(PartitionOrder, RanksThatFillTheirRangePlacedByPartsGiveTheStepsOrder) {
     }
 }
 
+// Ranks that all differ and fill their range have one order, a stable sort's; ranks with one
+// twice, or with a gap, have none of that kind, and no part of the order is made of them.
+TEST(DistinctRanksOrder, IsTheStableOrderOrEmpty) {
+    constexpr std::uint32_t Size = 3001;
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> ranks;
+        bool distinct;
+    };
+    std::vector<std::uint32_t> shuffled(Size);
+    std::iota(shuffled.begin(), shuffled.end(), 7u);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(25));
+    std::vector<std::uint32_t> twice = shuffled;
+    twice[Size / 2] = twice[Size / 2 + 1];
+    std::vector<std::uint32_t> gap = shuffled;
+    *std::max_element(gap.begin(), gap.end()) += 1;
+    const Case cases[] = {
+        {"every rank once from 7 on", shuffled, true},
+        {"one rank", {4}, true},
+        {"no ranks", {}, false},
+        {"a rank twice and one missing", twice, false},
+        {"a gap before the highest", gap, false},
+        {"two equal ranks", {3, 3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const SortOrder sortOrder : {SortOrder::Ascending, SortOrder::Descending}) {
+            std::vector<std::uint32_t> expected;
+            if (c.distinct) {
+                expected.resize(c.ranks.size());
+                std::iota(expected.begin(), expected.end(), 0u);
+                std::stable_sort(expected.begin(), expected.end(), [&](auto a, auto b) {
+                    return sortOrder == SortOrder::Ascending ? c.ranks[a] < c.ranks[b]
+                                                             : c.ranks[b] < c.ranks[a];
+                });
+            }
+            for (const std::size_t threads : {1, 3}) {
+                EXPECT_EQ(DistinctRanksOrder(c.ranks, sortOrder, threads), expected)
+                    << threads << " threads, tp " << static_cast<int>(sortOrder);
+            }
+        }
+    }
+}
+
 // Equal ranks are put in the steps' order directly; the steps themselves, run on ranges handed
 // between threads, agree.
 TEST(PartitionOrder, AllEqualRanksGiveTheStepsOrder) {

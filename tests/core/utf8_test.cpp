@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/byte_masks.h"
+#include "core/cell_width.h"
 #include "core/simd_level.h"
 #include "core/utf8_character.h"
 
@@ -277,10 +278,60 @@ TEST(Utf8, KeyBytesBeginAtTheCellColumn) {
         {"a narrow character outside code page 932", "éx", 2, "x"},
         {"a wide character outside code page 932", "😀x", 3, "x"},
         {"an invalid byte is one cell", "\xFFx", 2, "x"},
+        {"a half-width katakana is one cell", "\xEF\xBD\xB1x", 2, "x"},
+        {"a look-alike takes two cells", "\xE3\x80\x9Cx", 3, "x"},
+        {"an overlong form is three bytes of a cell each", "\xE0\x80\x80x", 4, "x"},
+        {"an encoded surrogate is three bytes of a cell each", "\xED\xA0\x80x", 4, "x"},
+        {"a character cut at the line's end", "a\xE3\x81", 3, "\x81"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Utf8KeyBytesOf(c.line, c.column), c.key);
+    }
+}
+
+// A line's key bytes decode to the key that the decoded line gives from its column: on lines
+// long and short of ASCII, kana and kanji, half-width katakana, characters that code page 932
+// does not hold exactly (a look-alike, a narrow and a wide one), characters of two and four
+// bytes, and bytes that begin nothing (overlong forms, surrogates, cut characters, stray
+// continuation bytes) wherever they stand.
+TEST(Utf8, KeyBytesAreThoseOfTheKeyOfTheDecodedLine) {
+    const std::vector<std::string> pieces = {"a",
+                                             "Z",
+                                             "\xE3\x81\x82",
+                                             "\xE6\x9D\xB1",
+                                             "\xEF\xBD\xB1",
+                                             "\xE3\x80\x9C",
+                                             "\xE2\x80\xA2",
+                                             "\xEA\xB0\x80",
+                                             "\xC3\xA9",
+                                             "\xF0\x9F\x98\x80",
+                                             "\xE0\x80\x80",
+                                             "\xED\xA0\x80",
+                                             "\xE3\x81",
+                                             "\x80",
+                                             "\xFF"};
+    std::mt19937 random(28);
+    for (int round = 0; round < 3000; ++round) {
+        std::string line;
+        // Lines of up to 40 pieces, most of them of the first five: long enough for a key to
+        // begin beyond the first bytes that a quicker reading looks at.
+        const auto length = static_cast<int>(random() % 41);
+        for (int k = 0; k < length; ++k) {
+            const std::size_t kinds = round % 2 == 0 ? 5 : pieces.size();
+            line += pieces[random() % kinds];
+        }
+        const std::u16string text = DecodeUtf8(line);
+        for (const std::int32_t column : {1, 2, 3, 4, 7, 10, 20, 60}) {
+            const char16_t* const key =
+                KeyStartInCells(text.data(), text.data() + text.size(), column - 1);
+            const std::u16string expected =
+                key == nullptr
+                    ? u""
+                    : std::u16string(key, static_cast<const char16_t*>(text.data() + text.size()));
+            EXPECT_EQ(DecodeUtf8(Utf8KeyBytesOf(line, column)), expected)
+                << testing::PrintToString(line) << " column " << column;
+        }
     }
 }
 
