@@ -637,9 +637,9 @@ public:
             for (const Item& i : share(t)) ++next_[t * Digits + digit(i)];
         });
         start_.resize(Digits);
-        for (std::size_t d = 0, at = 0; d < Digits; ++d) {
+        for (std::uint32_t d = 0, at = 0; d < Digits; ++d) {
             for (std::size_t t = 0; t < shares; ++t) {
-                const std::size_t count = next_[t * Digits + d];
+                const std::uint32_t count = next_[t * Digits + d];
                 next_[t * Digits + d] = at;
                 at += count;
             }
@@ -650,7 +650,7 @@ public:
             spreadSize_ = items.size();
         }
         onShares([&](std::size_t t) {
-            std::size_t* const next = next_.data() + t * Digits;
+            std::uint32_t* const next = next_.data() + t * Digits;
             for (const Item& i : share(t)) spread_[next[digit(i)]++] = i;
         });
         onShares([&](std::size_t t) {
@@ -708,8 +708,10 @@ private:
     // The fewest items whose radix pass is worked on several threads.
     static constexpr std::size_t SharedSpreadFrom = 1 << 18;
     static constexpr std::size_t SpreadRunsFrom = 256;
-    std::vector<std::size_t> start_;
-    std::vector<std::size_t> next_;
+    // Item counts and places: a bucket holds fewer items than there are lines, which are
+    // numbered in 32 bits.
+    std::vector<std::uint32_t> start_;
+    std::vector<std::uint32_t> next_;
     std::unique_ptr<Item[]> spread_;  // not set before it is written, for spreadSize_ items
     std::size_t spreadSize_ = 0;
 };
@@ -987,9 +989,13 @@ private:
     // primary in which the keys read so far differ (Agreement::align), so that the code that
     // splits the group is most often read with it; only keys that an earlier first place was
     // told to are read again (CodeWhereTheyDisagree).
-    Agreement FindAgreement(std::span<Item> items, std::span<std::uint32_t> before,
-                            std::size_t known) const {
-        Agreement found;
+    // The Agreement is `found`, whose pattern's storage is kept from group to group.
+    void FindAgreement(std::span<Item> items, std::span<std::uint32_t> before, std::size_t known,
+                       Agreement& found) const {
+        std::vector<std::uint64_t> kept = std::move(found.pattern);
+        kept.clear();
+        found = Agreement{};
+        found.pattern = std::move(kept);
         std::vector<std::uint64_t>& codes = found.pattern;
         std::size_t last = std::numeric_limits<std::size_t>::max();
         // A key whose reading stands where the first one's stood, and that holds the bytes that
@@ -1001,8 +1007,12 @@ private:
         const std::size_t looksFrom = frontFrom == FromTheStart ? 0 : frontFrom - 1;
         const auto frontBytes = keys_.Bytes(front.key);
         constexpr std::size_t Unknown = std::numeric_limits<std::size_t>::max();
-        std::vector<std::size_t> through;  // the bytes looked at by the end of each code
-        std::vector<std::uint32_t> after;  // where the first key's reading stood then
+        // The bytes looked at by the end of each code, and where the first key's reading stood
+        // then; kept by each thread from group to group, since most groups are small.
+        thread_local std::vector<std::size_t> through;
+        thread_local std::vector<std::uint32_t> after;
+        through.clear();
+        after.clear();
         const auto pattern = [&](std::size_t at) {
             while (codes.size() <= at) {
                 codes.push_back(NextCode(front, known + PrimariesPerCode * codes.size()));
@@ -1070,7 +1080,6 @@ private:
             }
         };
         found.weighed = pattern(0) != NoCode && ForEachAhead(items.subspan(1), readKey);
-        return found;
     }
 
     // Finds the first code from the primary after the first `known` on in which the keys do
@@ -1102,8 +1111,9 @@ private:
             if (count == 1) return work(0);
             RunParts(count, work);
         };
-        std::vector<Agreement> found(count);
-        onShares([&](std::size_t t) { found[t] = FindAgreement(share(t), beforeOf(t), known); });
+        std::vector<Agreement>& found = found_;
+        found.resize(count);
+        onShares([&](std::size_t t) { FindAgreement(share(t), beforeOf(t), known, found[t]); });
         std::size_t disagree = std::numeric_limits<std::size_t>::max();
         for (const Agreement& f : found) {
             if (!f.weighed) return false;
@@ -1128,8 +1138,10 @@ private:
         // The keys of share t before readFurther[t] were read further than that code and agree
         // with its first key there; those before readAgain[t] hold their codes from another
         // primary, or none.
-        std::vector<std::size_t> readFurther(count);
-        std::vector<std::size_t> readAgain(count);
+        std::vector<std::size_t>& readFurther = readFurther_;
+        std::vector<std::size_t>& readAgain = readAgain_;
+        readFurther.resize(count);
+        readAgain.resize(count);
         for (std::size_t t = 0; t < count; ++t) {
             const std::span<Item> some = share(t);
             const Agreement& f = found[t];
@@ -1145,7 +1157,8 @@ private:
                 resume_[some[k].key] = FromTheStart;
             }
         }
-        std::vector<char> weighed(count, 1);
+        std::vector<char>& weighed = weighed_;
+        weighed.assign(count, 1);
         onShares([&](std::size_t t) {
             // From the code's first primary, the keys that agree with the first key there
             // hold its code already, and its reading went on to the pattern's end; from
@@ -1206,6 +1219,12 @@ private:
     std::vector<std::uint32_t> texts_;  // a key of each different text of a group
     std::u16string codes_;
     std::u16string secondaries_;
+    // What CodeWhereTheyDisagree finds of each share, kept from group to group: most groups are
+    // small, and would otherwise take more time allocating these than reading their keys.
+    std::vector<Agreement> found_;
+    std::vector<std::size_t> readFurther_;
+    std::vector<std::size_t> readAgain_;
+    std::vector<char> weighed_;
     // Where the reading of each item stood before its code (FindAgreement), for beforeSize_.
     std::unique_ptr<std::uint32_t[]> before_;
     std::size_t beforeSize_ = 0;

@@ -189,6 +189,45 @@ TEST(LineCommandOnBytes, GivesWhatTheCommandOnTheDecodedTextGivesInEveryForm) {
     }
 }
 
+// A sort's result is gathered a piece at a time, several pieces side by side: lines of
+// hundreds of bytes, a piece far longer than the ones before it, and the escape of a UTF-16
+// document's odd last byte, which the line's own bytes do not hold, all come out whole.
+TEST(LineCommandOnBytes, PiecesOfEveryLengthComeOutWhole) {
+    std::string longLines;
+    for (int i = 0; i < 40; ++i) {
+        longLines += std::string(1 + i * 97 % 700, static_cast<char>('a' + i % 26)) + "\r\n";
+    }
+    std::string oneLongLine;
+    for (int i = 0; i < 30; ++i) {
+        oneLongLine +=
+            std::to_string(i * 7 % 30) + (i == 15 ? std::string(5000, 'z') : "") + "\r\n";
+    }
+    const DocumentForm utf16Le{TextEncoding::Utf16Le, false, LineBreak::CrLf};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        BytesCommandTuning tuning;
+        DocumentForm form;
+    };
+    const Case cases[] = {
+        {"lines of hundreds of bytes", longLines, {7, 3}, {}},
+        {"lines of hundreds of bytes, one line a piece", longLines, {1, 1}, {}},
+        {"one long line among short ones", oneLongLine, {7, 3}, {}},
+        {"a UTF-16 odd last byte sorted before the other lines",
+         std::string("b\0\r\0\n\0c\0\r\0\n\0a\0x", 13),
+         {1, 1},
+         utf16Le},
+        {"a UTF-16 odd last byte in a piece of its own and others",
+         std::string("b\0\r\0\n\0c\0\r\0\n\0a\0x", 13),
+         {1, 2},
+         utf16Le},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSameAsOnTheText(c.bytes, u"1", c.tuning, c.form);
+    }
+}
+
 // Random UTF-8 documents: characters of every length, wide and narrow, outside code page 932,
 // invalid bytes, CR and LF.
 TEST(LineCommandOnBytes, GivesWhatTheCommandOnTheDecodedTextGivesForRandomUtf8Documents) {
