@@ -36,6 +36,31 @@ trap 'rm -rf "$work"' EXIT
 . "$root/bench/timing.sh"
 
 ms_of() { median_ms_writing_to "$work/out" taskset -c "$cores" "$@"; }
+# The medians of two commands, given as COMMAND ::: COMMAND, run by turns: a change of the
+# machine's load while they run weighs on both alike.
+ms_by_turns() {
+    local first=() second=() into=first word
+    for word in "$@"; do
+        if [ "$word" = ::: ]; then into=second; elif [ $into = first ]; then first+=("$word")
+        else second+=("$word"); fi
+    done
+    # A round before the timed ones, not counted, pays for what the commands before left
+    # (the file out of memory, memory to be made free).
+    taskset -c "$cores" "${first[@]}" >"$work/out"
+    taskset -c "$cores" "${second[@]}" >"$work/out"
+    local firstTimes=() secondTimes=() start end
+    for _ in $(seq "$runs"); do
+        start=$(date +%s%N)
+        taskset -c "$cores" "${first[@]}" >"$work/out"
+        end=$(date +%s%N)
+        firstTimes+=($(((end - start) / 1000000)))
+        start=$(date +%s%N)
+        taskset -c "$cores" "${second[@]}" >"$work/out"
+        end=$(date +%s%N)
+        secondTimes+=($(((end - start) / 1000000)))
+    done
+    echo "$(printf '%s\n' "${firstTimes[@]}" | median) $(printf '%s\n' "${secondTimes[@]}" | median)"
+}
 row() { printf '%-34s %9d %-30s %9d %7s\n' "$1" "$2" "$3" "$4" "$(ratio "$2" "$4")"; }
 # -i beside the same command without it: extract and delete, contains and the other modes, in
 # code page 932 and UTF-8, and in EUC-JP and UTF-16LE.
@@ -88,8 +113,7 @@ for file in "$numbers" "$utf8Numbers"; do
     row "$name sort -n (plain sort beside it)" "$plain" "LC_ALL=C sort -s -n" "$yardstick"
 done
 
-# The plain sort is timed before and after the options, so that a change of the machine's
-# load in between shows as a change of the yardstick.
+# Each option by turns with the plain sort, which is timed beside every one of them.
 for file in "$cp932" "$utf8" "$eucjp" "$utf16"; do
     case $file in
         "$cp932") name=cp932 ;;
@@ -97,14 +121,12 @@ for file in "$cp932" "$utf8" "$eucjp" "$utf16"; do
         "$eucjp") name=EUC-JP ;;
         *) name=UTF-16LE ;;
     esac
-    plain=$(ms_of "$cli" sort -q -c "$column" "$file")
     for option in -s -u "-s --descending" "-u --descending"; do
         read -ra words <<<"$option"
-        row "$name sort $option -c $column" \
-            "$(ms_of "$cli" sort -q "${words[@]}" -c "$column" "$file")" "sort -c $column" "$plain"
+        read -r ms plain <<<"$(ms_by_turns "$cli" sort -q "${words[@]}" -c "$column" "$file" ::: \
+            "$cli" sort -q -c "$column" "$file")"
+        row "$name sort $option -c $column" "$ms" "sort -c $column" "$plain"
     done
-    row "$name sort -c $column (again)" "$(ms_of "$cli" sort -q -c "$column" "$file")" \
-        "sort -c $column" "$plain"
 done
 if [ "${ROWS:-all}" = sort ]; then
     printf 'files: %d lines; runs: %d; cores: %s\n' "$lines" "$runs" "$cores"
