@@ -13,7 +13,8 @@
 # and, with BEFORE_CLI (the tavisk-lines of an earlier commit), the window's commands without
 # any of the options against that build's, which they must not be slower than.
 #
-# ROWS=sort times the sort -n, -s and -u rows alone.
+# ROWS=sort times the sort -n, -s and -u rows alone; ROWS=folded the -i rows of EUC-JP and
+# UTF-16LE.
 #
 #   bench/compare_options.sh [BUILD_DIR]   environment: LINES (1000000), RUNS (5), CORES ("0,1"),
 #                                          BEFORE_CLI, ROWS (all)
@@ -35,7 +36,48 @@ trap 'rm -rf "$work"' EXIT
 . "$root/bench/timing.sh"
 
 ms_of() { median_ms_writing_to "$work/out" taskset -c "$cores" "$@"; }
+# The medians of two commands, given as COMMAND ::: COMMAND, run by turns: a change of the
+# machine's load while they run weighs on both alike.
+ms_by_turns() {
+    local first=() second=() into=first word
+    for word in "$@"; do
+        if [ "$word" = ::: ]; then into=second; elif [ $into = first ]; then first+=("$word")
+        else second+=("$word"); fi
+    done
+    # A round before the timed ones, not counted, pays for what the commands before left
+    # (the file out of memory, memory to be made free).
+    taskset -c "$cores" "${first[@]}" >"$work/out"
+    taskset -c "$cores" "${second[@]}" >"$work/out"
+    local firstTimes=() secondTimes=() start end
+    for _ in $(seq "$runs"); do
+        start=$(date +%s%N)
+        taskset -c "$cores" "${first[@]}" >"$work/out"
+        end=$(date +%s%N)
+        firstTimes+=($(((end - start) / 1000000)))
+        start=$(date +%s%N)
+        taskset -c "$cores" "${second[@]}" >"$work/out"
+        end=$(date +%s%N)
+        secondTimes+=($(((end - start) / 1000000)))
+    done
+    echo "$(printf '%s\n' "${firstTimes[@]}" | median) $(printf '%s\n' "${secondTimes[@]}" | median)"
+}
 row() { printf '%-34s %9d %-30s %9d %7s\n' "$1" "$2" "$3" "$4" "$(ratio "$2" "$4")"; }
+# -i beside the same command without it: extract and delete, contains and the other modes, in
+# code page 932 and UTF-8, and in EUC-JP and UTF-16LE.
+folded_row() {
+    local name=$1 file=$2 command=$3 search=$4
+    shift 4
+    local options=${*:+$* }
+    row "$name $command -i $options$search" \
+        "$(ms_of "$cli" "$command" -q -i "$@" "$search" "$file")" \
+        "$name $command $options$search" "$(ms_of "$cli" "$command" -q "$@" "$search" "$file")"
+}
+encoded_folded_rows() {
+    for command in extract delete; do
+        folded_row EUC-JP "$eucjp" "$command" あ
+        folded_row UTF-16LE "$utf16" "$command" あ
+    done
+}
 
 cp932="$work/cp932.txt"
 column=$("$build/bench/make_document" distinct "$lines" 1 "$cp932")
@@ -58,6 +100,11 @@ utf8Numbers="$work/utf8-numbers.txt"
 numbered "$utf8" "$utf8Numbers"
 
 printf '%-34s %9s %-30s %9s %7s\n' command ms yardstick "ms" ratio
+if [ "${ROWS:-all}" = folded ]; then
+    encoded_folded_rows
+    printf 'files: %d lines; runs: %d; cores: %s\n' "$lines" "$runs" "$cores"
+    exit 0
+fi
 for file in "$numbers" "$utf8Numbers"; do
     name=$([ "$file" = "$numbers" ] && echo cp932 || echo UTF-8)
     plain=$(ms_of "$cli" sort -q "$file")
@@ -66,8 +113,7 @@ for file in "$numbers" "$utf8Numbers"; do
     row "$name sort -n (plain sort beside it)" "$plain" "LC_ALL=C sort -s -n" "$yardstick"
 done
 
-# The plain sort is timed before and after the options, so that a change of the machine's
-# load in between shows as a change of the yardstick.
+# Each option by turns with the plain sort, which is timed beside every one of them.
 for file in "$cp932" "$utf8" "$eucjp" "$utf16"; do
     case $file in
         "$cp932") name=cp932 ;;
@@ -75,14 +121,12 @@ for file in "$cp932" "$utf8" "$eucjp" "$utf16"; do
         "$eucjp") name=EUC-JP ;;
         *) name=UTF-16LE ;;
     esac
-    plain=$(ms_of "$cli" sort -q -c "$column" "$file")
     for option in -s -u "-s --descending" "-u --descending"; do
         read -ra words <<<"$option"
-        row "$name sort $option -c $column" \
-            "$(ms_of "$cli" sort -q "${words[@]}" -c "$column" "$file")" "sort -c $column" "$plain"
+        read -r ms plain <<<"$(ms_by_turns "$cli" sort -q "${words[@]}" -c "$column" "$file" ::: \
+            "$cli" sort -q -c "$column" "$file")"
+        row "$name sort $option -c $column" "$ms" "sort -c $column" "$plain"
     done
-    row "$name sort -c $column (again)" "$(ms_of "$cli" sort -q -c "$column" "$file")" \
-        "sort -c $column" "$plain"
 done
 if [ "${ROWS:-all}" = sort ]; then
     printf 'files: %d lines; runs: %d; cores: %s\n' "$lines" "$runs" "$cores"
@@ -141,17 +185,6 @@ for pattern in '^東京' '[0-9]{3}$' '^あ'; do
         "LC_ALL=C grep -E '$pattern'" "$(ms_of env LC_ALL=C grep -E "$pattern" "$utf8")"
 done
 
-# -i beside the same command without it: extract and delete, contains and the other modes, in
-# code page 932 and UTF-8, and in EUC-JP and UTF-16LE (whose keys are decoded and folded
-# line by line, with no bytes looked for first).
-folded_row() {
-    local name=$1 file=$2 command=$3 search=$4
-    shift 4
-    local options=${*:+$* }
-    row "$name $command -i $options$search" \
-        "$(ms_of "$cli" "$command" -q -i "$@" "$search" "$file")" \
-        "$name $command $options$search" "$(ms_of "$cli" "$command" -q "$@" "$search" "$file")"
-}
 for search in あ ア a; do
     folded_row cp932 "$cp932" extract "$search"
     folded_row UTF-8 "$utf8" extract "$search"
@@ -164,8 +197,7 @@ for name in cp932 UTF-8; do
     folded_row "$name" "$file" extract あ -m exact
     folded_row "$name" "$file" extract a -m suffix
 done
-folded_row EUC-JP "$eucjp" extract あ
-folded_row UTF-16LE "$utf16" extract あ
+encoded_folded_rows
 before=${BEFORE_CLI:-}
 if [ -n "$before" ]; then
     for file in "$cp932" "$utf8"; do

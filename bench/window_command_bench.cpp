@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The window's side of a command on a document of a million lines: setting and reading the
-// text box's text, a whole sort through the toolbar's dispatch (snapshot, build, sort, join
+// The window's side of a command on a document of a million lines: opening it from its file
+// through "開く" (the open dialog answered with the file), setting and reading the text box's
+// text, a whole sort through the toolbar's dispatch (snapshot, build, sort, join
 // and the one write into the text box), a second command on its result, going back and forth
 // one step after it, and the
 // first keystroke into its result, each until the window has painted the result.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "bench/document_generator.h"
 #include "core/ansi.h"
+#include "io/dialog_seam.h"
 #include "testing/frm_main_probe.h"
 #include "ui/frm_main.h"
 
@@ -36,6 +40,42 @@ FrmMainProbe Window() {
         return shown;
     }();
     return FrmMainProbe(*window);
+}
+
+// The path of the million-line document written to a file, in code page 932 with CR LF.
+QString MillionLineFile() {
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath(QStringLiteral("document.txt"));
+        QFile out(file);
+        const std::string bytes =
+            bench::GenerateDocument(MillionLines, bench::KeyDistribution::Distinct);
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+                static_cast<qint64>(bytes.size())) {
+            qFatal("the document could not be written");
+        }
+        return file;
+    }();
+    return path;
+}
+
+// From "開く" until the window has painted the opened text: both reads of the file, the
+// decoding, the line table and the text box's index.
+void BM_OpenMillionLineFile(benchmark::State& state) {
+    DialogAnswers answers;
+    const QString path = MillionLineFile();
+    answers.openFile = [&](QWidget*, const QString&, const QString&) { return path; };
+    answers.failure = [](QWidget*, const QString& text) { qFatal("%s", qPrintable(text)); };
+    const ReplacedDialogs replaced(answers);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Window().Text1()->SetText(QString());
+        QApplication::processEvents();
+        state.ResumeTiming();
+        Window().RunCommand(OpenButton);
+        QApplication::processEvents();
+    }
 }
 
 void BM_SetTextMillionLines(benchmark::State& state) {
@@ -113,6 +153,7 @@ void BM_KeystrokeAfterSortMillionLines(benchmark::State& state) {
     }
 }
 
+BENCHMARK(BM_OpenMillionLineFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_SetTextMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_TextMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_SortCommandMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

@@ -8,8 +8,8 @@
 
 namespace tavisk {
 
-std::size_t CharacterPieces::CompleteLength(std::string_view bytes) const {
-    switch (encoding_) {
+std::size_t CompleteCharactersLength(TextEncoding encoding, std::string_view bytes) {
+    switch (encoding) {
         case TextEncoding::CodePage932:
             return AnsiCompleteLength(bytes);
         case TextEncoding::Utf8:

@@ -13,6 +13,10 @@
 
 namespace tavisk {
 
+// The length of the longest head of `bytes` that ends where a character ends: what is after it
+// decodes on its own as it does after the head.
+std::size_t CompleteCharactersLength(TextEncoding encoding, std::string_view bytes);
+
 class CharacterPieces {
 public:
     explicit CharacterPieces(TextEncoding encoding) : encoding_(encoding) {}
@@ -55,7 +59,9 @@ private:
     // carried bytes before them, a piece then ends past every carried byte.
     static constexpr std::size_t HeadSize = 4;
 
-    std::size_t CompleteLength(std::string_view bytes) const;
+    std::size_t CompleteLength(std::string_view bytes) const {
+        return CompleteCharactersLength(encoding_, bytes);
+    }
 
     TextEncoding encoding_;
     std::string carried_;  // at most 3 bytes, and as many as HeadSize while a head is added

@@ -9,6 +9,7 @@
 
 #include "core/ansi.h"
 #include "core/code_page_932.h"
+#include "core/eight_units.h"
 #include "core/japanese_detection.h"
 #include "core/utf16.h"
 #include "core/worker_threads.h"
@@ -61,6 +62,76 @@ bool IsLoneSurrogateAt(const char16_t* begin, const char16_t* end, const char16_
     if (IsHighSurrogate(*at)) return at + 1 == end || !IsLowSurrogate(at[1]);
     if (IsLowSurrogate(*at)) return at == begin || !IsHighSurrogate(at[-1]);
     return false;
+}
+
+char16_t* DecodePieceText(TextEncoding encoding, std::string_view piece, char16_t* out) {
+    switch (encoding) {
+        case TextEncoding::CodePage932:
+            return DecodeAnsiInto(piece, out);
+        case TextEncoding::Utf8:
+            return DecodeUtf8Into(piece, out);
+        case TextEncoding::EucJp:
+            return DecodeEucJpInto(piece, out);
+        case TextEncoding::Utf16Le:
+            return DecodeUtf16Into(piece, false, false, out);
+        case TextEncoding::Utf16Be:
+            return DecodeUtf16Into(piece, true, false, out);
+    }
+    return out;
+}
+
+// What the text from..to, decoded from `piece`, holds that a save would not give back, its
+// first place counted from `from`. Unless `firstWanted`, the first place of the duplicate
+// codes is not looked for (one before them is known). A piece ends where a character ends,
+// and in UTF-16 never on a high surrogate but at the end, so a surrogate's partner is always
+// in its own piece.
+InexactPlaces PlacesIn(TextEncoding encoding, std::string_view piece, const char16_t* from,
+                       const char16_t* to, std::string& scratch, bool firstWanted) {
+    InexactPlaces places;
+    const auto note = [&](std::size_t at, std::size_t count) {
+        places.count += count;
+        places.first = std::min(places.first, at);
+    };
+    std::size_t lone = 0;
+    const char16_t* firstLone = nullptr;
+    for (const char16_t* p = from; p != to; ++p) {
+        // Eight units at a time where none is a surrogate, as in most text.
+        while (to - p >= 8 && EightUnits::MaskedEqual(p, 0xF800, 0xD800) == 0) p += 8;
+        if (p == to) break;
+        if ((*p & 0xF800) != 0xD800 || !IsLoneSurrogateAt(from, to, p)) continue;
+        if (firstLone == nullptr) firstLone = p;
+        ++lone;
+    }
+    if (lone > 0) note(static_cast<std::size_t>(firstLone - from), lone);
+    // Duplicate codes: the pairs that a save writes in another form.
+    if (encoding == TextEncoding::CodePage932) {
+        scratch.assign(piece);
+        WriteInEncodedForm(scratch.data(), scratch.size(), scratch.size());
+    } else if (encoding == TextEncoding::EucJp) {
+        scratch = EncodeEucJp(std::u16string_view(from, static_cast<std::size_t>(to - from)));
+    } else {
+        return places;
+    }
+    if (scratch == piece) return places;
+    std::size_t changed = 0;
+    std::size_t firstChanged = piece.size();
+    for (std::size_t k = 0; k < piece.size() && k < scratch.size(); ++k) {
+        if (piece[k] == scratch[k]) continue;
+        firstChanged = std::min(firstChanged, k);
+        ++changed;
+        ++k;  // a changed character is two bytes or more: one place
+    }
+    if (changed == 0) return places;
+    if (!firstWanted) {
+        places.count += changed;
+        return places;
+    }
+    std::u16string before(firstChanged, u'\0');
+    const std::size_t unitsBefore = static_cast<std::size_t>(
+        DecodeDocumentInto(piece.substr(0, firstChanged), {encoding}, before.data()) -
+        before.data());
+    note(unitsBefore, changed);
+    return places;
 }
 
 }  // namespace
@@ -187,11 +258,12 @@ DocumentForm DocumentFormDetector::Finish(bool inputEnds) {
     return form;
 }
 
-DocumentDecoder::DocumentDecoder(const DocumentForm& form)
+DocumentDecoder::DocumentDecoder(const DocumentForm& form, std::size_t bytesPerPart)
     : form_(form),
       pieces_(form.encoding),
       mark_(form.byteOrderMark ? ByteOrderMarkOf(form.encoding) : std::string_view()),
-      markTold_(mark_.empty()) {}
+      markTold_(mark_.empty()),
+      bytesPerPart_(bytesPerPart) {}
 
 char16_t* DocumentDecoder::Decode(std::string_view block, char16_t* out) {
     while (!markTold_ && !block.empty()) {
@@ -234,74 +306,61 @@ char16_t* DocumentDecoder::Finish(char16_t* out) {
 }
 
 char16_t* DocumentDecoder::DecodePiece(std::string_view piece, char16_t* out) {
-    char16_t* end = out;
-    switch (form_.encoding) {
-        case TextEncoding::CodePage932:
-            end = DecodeAnsiInto(piece, out);
-            break;
-        case TextEncoding::Utf8:
-            end = DecodeUtf8Into(piece, out);
-            break;
-        case TextEncoding::EucJp:
-            end = DecodeEucJpInto(piece, out);
-            break;
-        case TextEncoding::Utf16Le:
-            end = DecodeUtf16Into(piece, false, false, out);
-            break;
-        case TextEncoding::Utf16Be:
-            end = DecodeUtf16Into(piece, true, false, out);
-            break;
-    }
-    NotePlaces(piece, out, end);
+    const std::size_t parts = PartsFor(piece.size(), bytesPerPart_);
+    if (parts > 1) return DecodeInParts(piece, parts, out);
+    char16_t* const end = DecodePieceText(form_.encoding, piece, out);
+    NotePlaces(PlacesIn(form_.encoding, piece, out, end, scratch_,
+                        inexact_.first == std::u16string_view::npos));
     written_ += static_cast<std::size_t>(end - out);
     return end;
+}
+
+// Each part ends where a character ends, so it decodes on its own as it does inside the piece,
+// just as the pieces of the blocks do; the parts' texts are then put together in order.
+char16_t* DocumentDecoder::DecodeInParts(std::string_view piece, std::size_t parts, char16_t* out) {
+    parts_.resize(parts);
+    std::size_t from = 0;
+    for (std::size_t p = 0; p < parts; ++p) {
+        const std::size_t to =
+            p + 1 == parts
+                ? piece.size()
+                : from + CompleteCharactersLength(
+                             form_.encoding,
+                             piece.substr(from,
+                                          std::max(from, piece.size() * (p + 1) / parts) - from));
+        parts_[p].bytes = piece.substr(from, to - from);
+        from = to;
+    }
+    RunParts(parts, [&](std::size_t p) {
+        Part& part = parts_[p];
+        if (p != 0 && part.text.size() < part.bytes.size()) part.text.resize(part.bytes.size());
+        char16_t* const begin = p == 0 ? out : part.text.data();
+        part.end = DecodePieceText(form_.encoding, part.bytes, begin);
+        part.places = PlacesIn(form_.encoding, part.bytes, begin, part.end, part.scratch, true);
+    });
+    for (std::size_t p = 0; p < parts; ++p) {
+        const Part& part = parts_[p];
+        const char16_t* const begin = p == 0 ? out : part.text.data();
+        const std::size_t units = static_cast<std::size_t>(part.end - begin);
+        if (p != 0) std::copy_n(begin, units, out);
+        NotePlaces(part.places);
+        written_ += units;
+        out += units;
+    }
+    return out;
+}
+
+void DocumentDecoder::NotePlaces(const InexactPlaces& places) {
+    if (places.count == 0) return;
+    inexact_.count += places.count;
+    if (places.first != std::u16string_view::npos) {
+        inexact_.first = std::min(inexact_.first, written_ + places.first);
+    }
 }
 
 void DocumentDecoder::NotePlace(std::size_t at, std::size_t count) {
     inexact_.count += count;
     inexact_.first = std::min(inexact_.first, at);
-}
-
-// A piece ends where a character ends, and in UTF-16 never on a high surrogate but at the end,
-// so a surrogate's partner is always in its own piece.
-void DocumentDecoder::NotePlaces(std::string_view piece, const char16_t* from, const char16_t* to) {
-    const bool firstKnown = inexact_.first != std::u16string_view::npos;  // in a piece before
-    std::size_t lone = 0;
-    const char16_t* firstLone = nullptr;
-    for (const char16_t* p = from; p != to; ++p) {
-        if ((*p & 0xF800) != 0xD800 || !IsLoneSurrogateAt(from, to, p)) continue;
-        if (firstLone == nullptr) firstLone = p;
-        ++lone;
-    }
-    if (lone > 0) NotePlace(written_ + static_cast<std::size_t>(firstLone - from), lone);
-    // Duplicate codes: the pairs that a save writes in another form.
-    if (form_.encoding == TextEncoding::CodePage932) {
-        scratch_.assign(piece);
-        WriteInEncodedForm(scratch_.data(), scratch_.size(), scratch_.size());
-    } else if (form_.encoding == TextEncoding::EucJp) {
-        scratch_ = EncodeEucJp(std::u16string_view(from, static_cast<std::size_t>(to - from)));
-    } else {
-        return;
-    }
-    if (scratch_ == piece) return;
-    std::size_t changed = 0;
-    std::size_t firstChanged = piece.size();
-    for (std::size_t k = 0; k < piece.size() && k < scratch_.size(); ++k) {
-        if (piece[k] == scratch_[k]) continue;
-        firstChanged = std::min(firstChanged, k);
-        ++changed;
-        ++k;  // a changed character is two bytes or more: one place
-    }
-    if (changed == 0) return;
-    if (firstKnown) {
-        inexact_.count += changed;
-        return;
-    }
-    std::u16string before(firstChanged, u'\0');
-    const std::size_t unitsBefore = static_cast<std::size_t>(
-        DecodeDocumentInto(piece.substr(0, firstChanged), {form_.encoding}, before.data()) -
-        before.data());
-    NotePlace(written_ + unitsBefore, changed);
 }
 
 }  // namespace tavisk

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/character_pieces.h"
 #include "core/document_form.h"
@@ -83,7 +84,12 @@ struct InexactPlaces {
 
 class DocumentDecoder {
 public:
-    explicit DocumentDecoder(const DocumentForm& form);
+    // A piece of the bytes (a block, less what a character cut at its end carries over) of at
+    // least twice this many bytes is decoded in parts side by side, cut where a character ends.
+    static constexpr std::size_t DefaultBytesPerPart = std::size_t{256} << 10;
+
+    explicit DocumentDecoder(const DocumentForm& form,
+                             std::size_t bytesPerPart = DefaultBytesPerPart);
 
     // Decodes the next block into `out`, which has room for as many code units as the bytes of
     // this block and of the blocks before that are not yet decoded (no character takes more
@@ -98,8 +104,19 @@ public:
     const InexactPlaces& Inexact() const { return inexact_; }
 
 private:
+    // A part of a piece, decoded on a thread of its own.
+    struct Part {
+        std::string_view bytes;
+        std::u16string text;  // its text, but for the first part's, which goes to `out`
+        const char16_t* end = nullptr;
+        InexactPlaces places;  // counted from the part's start
+        std::string scratch;
+    };
+
     char16_t* DecodePiece(std::string_view piece, char16_t* out);
-    void NotePlaces(std::string_view piece, const char16_t* from, const char16_t* to);
+    char16_t* DecodeInParts(std::string_view piece, std::size_t parts, char16_t* out);
+    // Counts the places of text just decoded, which the text written so far precedes.
+    void NotePlaces(const InexactPlaces& places);
     void NotePlace(std::size_t at, std::size_t count);
 
     DocumentForm form_;
@@ -112,6 +129,8 @@ private:
     std::size_t written_ = 0;  // code units of text so far
     InexactPlaces inexact_;
     std::string scratch_;
+    std::size_t bytesPerPart_;
+    std::vector<Part> parts_;
 };
 
 }  // namespace tavisk

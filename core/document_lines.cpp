@@ -234,11 +234,13 @@ DocumentLines SplitRecords(std::string_view document, std::size_t textStart) {
 }
 
 std::vector<std::size_t> PartsAtLineStarts(std::string_view document, std::string_view lineBreak,
-                                           std::size_t parts) {
+                                           std::size_t parts, std::size_t unitSize) {
     std::vector<std::size_t> bounds = {0};
     for (std::size_t part = 1; part < parts; ++part) {
         const std::size_t aim = std::max(document.size() / parts * part, bounds.back());
-        const std::size_t at = document.find(lineBreak, aim);
+        std::size_t at = document.find(lineBreak, aim);
+        while (at != std::string_view::npos && at % unitSize != 0)
+            at = document.find(lineBreak, at + 1);
         if (at == std::string_view::npos) break;
         if (at + lineBreak.size() > bounds.back()) bounds.push_back(at + lineBreak.size());
     }

@@ -104,9 +104,10 @@ inline constexpr std::string_view RecordEnd{"\0", 1};
 DocumentLines SplitRecords(std::string_view document, std::size_t textStart = 0);
 
 // Where `parts` parts of the lines begin, each at a line start after a break, and the
-// document's end: at least one part, fewer when the lines are too few.
+// document's end: at least one part, fewer when the lines are too few. A break stands only at
+// a multiple of `unitSize` bytes from the document's start (2 for UTF-16 text).
 std::vector<std::size_t> PartsAtLineStarts(std::string_view document, std::string_view lineBreak,
-                                           std::size_t parts);
+                                           std::size_t parts, std::size_t unitSize = 1);
 
 // The key of a line whose bytes are in their encoded form: its bytes from the byte column on,
 // which decoded on their own are what BuildLineTable cuts from the decoded line.

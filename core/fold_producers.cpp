@@ -12,6 +12,7 @@
 
 #include "core/ansi.h"
 #include "core/code_page_932.h"
+#include "core/euc_jp.h"
 #include "core/folded_text.h"
 #include "core/utf8.h"
 
@@ -60,22 +61,62 @@ void AddCodePage932Forms(std::u16string_view base, std::vector<std::string>& for
     }
 }
 
-// UTF-8: the characters that fold or decompose to something else, and the letter itself; any
-// other character folds to itself, and brings the letter only when it is the letter.
-void AddUtf8Forms(std::u16string_view base, std::vector<std::string>& forms) {
+// EUC-JP: every byte, pair and triple that decodes to one character, duplicate codes too.
+void AddEucJpForms(std::u16string_view base, std::vector<std::string>& forms) {
+    const auto add = [&](const std::string& bytes) {
+        const std::u16string c = DecodeEucJp(bytes);
+        if (c.size() == 1 && (c[0] < 0xDC80 || c[0] > 0xDCFF) && Brings(c, base))
+            forms.push_back(bytes);
+    };
+    for (unsigned lead = 0; lead < 0x100; ++lead) {
+        const std::string single(1, static_cast<char>(lead));
+        const std::u16string alone = DecodeEucJp(single);
+        if (alone.size() == 1 && (alone[0] < 0xDC80 || alone[0] > 0xDCFF)) {
+            add(single);
+            continue;
+        }
+        for (unsigned second = 0xA1; second < 0xFF; ++second) {
+            const std::string pair{static_cast<char>(lead), static_cast<char>(second)};
+            if (lead != 0x8F) {
+                add(pair);
+                continue;
+            }
+            for (unsigned third = 0xA1; third < 0xFF; ++third) add(pair + static_cast<char>(third));
+        }
+    }
+}
+
+// The characters that fold or decompose to something else, and the letter itself, each as its
+// code units: any other character folds to itself, and brings the letter only when it is the
+// letter.
+std::vector<std::u16string> UnicodeProducers(std::u16string_view base) {
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeSet changing(u"[[:Changes_When_NFKC_Casefolded:][:NFD_QC=No:][\\u30A1-\\u30FE]]",
                              status);
-    if (U_FAILURE(status)) return;
+    if (U_FAILURE(status)) return {};
     const icu::UnicodeString letter(false, base.data(), static_cast<int32_t>(base.size()));
     changing.add(letter.char32At(0));
+    std::vector<std::u16string> producers;
     for (int32_t r = 0; r < changing.getRangeCount(); ++r) {
         for (UChar32 c = changing.getRangeStart(r); c <= changing.getRangeEnd(r); ++c) {
             if (c >= 0xD800 && c <= 0xDFFF) continue;
-            const std::u16string units = Units(c);
-            if (Brings(units, base)) forms.push_back(EncodeUtf8(units));
+            std::u16string units = Units(c);
+            if (Brings(units, base)) producers.push_back(std::move(units));
         }
     }
+    return producers;
+}
+
+// A character's code units as UTF-16 bytes, in either order.
+std::string Utf16Bytes(std::u16string_view units, bool bigEndian) {
+    std::string bytes;
+    for (const char16_t unit : units) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
 }
 
 // UTF-8 forms in fewer byte strings, each the start of some of them: the forms that begin with
@@ -101,15 +142,24 @@ std::vector<std::string> FindForms(std::u16string_view folded, TextEncoding enco
                                    std::size_t most) {
     const std::u16string base = BaseOfFirst(folded);
     std::vector<std::string> forms;
-    if (encoding == TextEncoding::CodePage932) {
-        AddCodePage932Forms(base, forms);
-    } else if (encoding == TextEncoding::Utf8) {
-        AddUtf8Forms(base, forms);
-        if (forms.size() > most) forms = ShortenedUtf8Forms(forms);
-        if (forms.size() > 2 * most) return {};
-        return forms;
-    } else {
-        return {};  // the lines of other encodings are not looked through as bytes
+    switch (encoding) {
+        case TextEncoding::CodePage932:
+            AddCodePage932Forms(base, forms);
+            break;
+        case TextEncoding::EucJp:
+            AddEucJpForms(base, forms);
+            break;
+        case TextEncoding::Utf8:
+            for (const std::u16string& c : UnicodeProducers(base)) forms.push_back(EncodeUtf8(c));
+            if (forms.size() > most) forms = ShortenedUtf8Forms(forms);
+            return forms.size() > 2 * most ? std::vector<std::string>() : forms;
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be:
+            // A unit is two bytes that no shorter start tells apart from most others: the forms
+            // stay whole.
+            for (const std::u16string& c : UnicodeProducers(base))
+                forms.push_back(Utf16Bytes(c, encoding == TextEncoding::Utf16Be));
+            break;
     }
     if (forms.size() > most) return {};
     return forms;

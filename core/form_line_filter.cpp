@@ -16,11 +16,13 @@ namespace {
 class FormPart {
 public:
     FormPart(const OptionFilter& filter, bool keepMatching, std::string_view text,
-             std::string_view lineBreak, KeptBytes& kept)
+             std::string_view lineBreak, std::size_t unitSize, KeptBytes& kept)
         : part_(filter, text),
           keepMatching_(keepMatching),
           text_(text),
           lineBreak_(lineBreak),
+          unitSize_(unitSize),
+          lookedFor_(LookedForOf(lineBreak)),
           kept_(kept),
           lastLineKept_(!keepMatching) {}
 
@@ -54,26 +56,38 @@ public:
     bool LastLineKept() const { return lastLineKept_; }
 
 private:
-    // Whether the break begins at `at`: compared byte by byte, as it is a byte or two.
+    // Whether the break begins at `at`: compared byte by byte, as it is a few bytes.
     bool BreakAt(std::size_t at) const {
-        if (at + lineBreak_.size() > text_.size()) return false;
+        if (at + lineBreak_.size() > text_.size() || at % unitSize_ != 0) return false;
         for (std::size_t k = 0; k < lineBreak_.size(); ++k) {
             if (text_[at + k] != lineBreak_[k]) return false;
         }
         return true;
     }
 
+    // Which byte of the break is looked for: its last but a NUL, which in UTF-16LE text stands
+    // beside every ASCII character (the LF of LF 00).
+    static std::size_t LookedForOf(std::string_view lineBreak) {
+        std::size_t k = lineBreak.size() - 1;
+        while (k > 0 && lineBreak[k] == '\0') --k;
+        return lineBreak[k] == '\0' ? lineBreak.size() - 1 : k;
+    }
+
     // Where the line that holds `at`, or whose break holds it, begins: after the last break
     // that ends at `at` or before, looking back no further than `floor`, where a line begins.
     std::size_t StartOfLineAt(std::size_t at, std::size_t floor) const {
         const auto* const bytes = reinterpret_cast<const unsigned char*>(text_.data());
-        const auto last = static_cast<unsigned char>(lineBreak_.back());
-        const std::size_t lowest = floor + lineBreak_.size() - 1;
-        for (std::size_t end = at; end > lowest;) {
-            const void* found = memrchr(bytes + lowest, last, end - lowest);
+        const auto looked = static_cast<unsigned char>(lineBreak_[lookedFor_]);
+        const std::size_t after = lineBreak_.size() - lookedFor_;  // from that byte to the end
+        const std::size_t lowest = floor + lookedFor_;
+        for (std::size_t end = at + 1; end > lowest + after;) {
+            // A break whose byte stands at `found` would end `after` bytes later, at `at` or
+            // before; the next look is before that byte.
+            const void* found = memrchr(bytes + lowest, looked, end - after - lowest);
             if (found == nullptr) break;
-            end = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes);
-            if (BreakAt(end + 1 - lineBreak_.size())) return end + 1;
+            end =
+                static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes) + after;
+            if (BreakAt(end - lineBreak_.size())) return end;
         }
         return floor;
     }
@@ -82,16 +96,16 @@ private:
     // its break begins, or the text's end.
     std::size_t EndOfLineFrom(std::size_t start, std::size_t at) const {
         const std::size_t reach = lineBreak_.size() - 1;
-        const auto last = static_cast<unsigned char>(lineBreak_.back());
-        // The break's last byte is looked for many bytes at once.
-        for (std::size_t from = std::max(start, at > reach ? at - reach : 0) + reach;
+        const auto looked = static_cast<unsigned char>(lineBreak_[lookedFor_]);
+        // The byte is looked for many bytes at once.
+        for (std::size_t from = std::max(start, at > reach ? at - reach : 0) + lookedFor_;
              from < text_.size();) {
-            const void* found = std::memchr(text_.data() + from, last, text_.size() - from);
+            const void* found = std::memchr(text_.data() + from, looked, text_.size() - from);
             if (found == nullptr) break;
-            const auto lastAt =
+            const auto foundAt =
                 static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
-            if (BreakAt(lastAt - reach)) return lastAt - reach;
-            from = lastAt + 1;
+            if (BreakAt(foundAt - lookedFor_)) return foundAt - lookedFor_;
+            from = foundAt + 1;
         }
         return text_.size();
     }
@@ -100,17 +114,19 @@ private:
     bool keepMatching_;
     std::string_view text_;
     std::string_view lineBreak_;
+    std::size_t unitSize_;
+    std::size_t lookedFor_;
     KeptBytes& kept_;
     bool lastLineKept_;
 };
 
 }  // namespace
 
-void WriteFilteredByForms(std::string_view text, std::string_view lineBreak,
+void WriteFilteredByForms(std::string_view text, std::string_view lineBreak, std::size_t unitSize,
                           const OptionFilter& filter, bool keepMatching, std::size_t bytesPerPart,
                           const std::function<void(std::string_view)>& write) {
     const std::vector<std::size_t> bounds =
-        PartsAtLineStarts(text, lineBreak, PartsFor(text.size(), bytesPerPart));
+        PartsAtLineStarts(text, lineBreak, PartsFor(text.size(), bytesPerPart), unitSize);
     const std::size_t parts = bounds.size() - 1;
     std::vector<std::unique_ptr<KeptBytes>> kept;
     for (std::size_t part = 0; part < parts; ++part) {
@@ -122,7 +138,7 @@ void WriteFilteredByForms(std::string_view text, std::string_view lineBreak,
     }
     bool lastLineKept = false;
     RunParts(parts, [&](std::size_t part) {
-        FormPart formPart(filter, keepMatching, text, lineBreak, *kept[part]);
+        FormPart formPart(filter, keepMatching, text, lineBreak, unitSize, *kept[part]);
         formPart.Run(bounds[part], bounds[part + 1]);
         if (part + 1 == parts) lastLineKept = formPart.LastLineKept();
     });

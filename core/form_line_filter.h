@@ -15,9 +15,10 @@ namespace tavisk {
 
 // The kept lines of `text` (the lines, after any byte-order mark), each ended by `lineBreak`
 // but the last one of a text that does not end with it (the join's rule), handed to `write` in
-// pieces, in order. `filter` must look for forms (LooksForForms). The text is split into parts
-// of at least `bytesPerPart` bytes, one per core, worked on at once.
-void WriteFilteredByForms(std::string_view text, std::string_view lineBreak,
+// pieces, in order. `filter` must look for forms (LooksForForms). The text is whole units of
+// `unitSize` bytes (2 for UTF-16), and a break stands only at a unit. The text is split into
+// parts of at least `bytesPerPart` bytes, one per core, worked on at once.
+void WriteFilteredByForms(std::string_view text, std::string_view lineBreak, std::size_t unitSize,
                           const OptionFilter& filter, bool keepMatching, std::size_t bytesPerPart,
                           const std::function<void(std::string_view)>& write);
 

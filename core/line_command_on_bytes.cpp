@@ -797,15 +797,17 @@ void WriteFilteredWithOptions(std::span<char> bytes, const LineOptions& options,
     const bool rewrites =
         filter.CutsEncoded() && HoldsRewrittenPairs({bytes.data(), bytes.size()}, tuning);
     if (filter.CutsEncoded() && !rewrites) filter.CutFromLinesAsTheyStand();
-    if (filter.LooksForForms() && !IsUtf16(form.encoding) && !rewrites) {
+    const std::string_view whole(bytes.data(), bytes.size());
+    const std::size_t textStart = PreambleSize(whole, form);
+    // A UTF-16 text of whole units: an odd last byte takes the way of every line.
+    const std::size_t unitSize = IsUtf16(form.encoding) ? 2 : 1;
+    if (filter.LooksForForms() && (whole.size() - textStart) % unitSize == 0 && !rewrites) {
         // Only the lines where the forms stand are found: the bytes need no split.
         step(LineCommandStep::Filtering);
-        const std::string_view whole(bytes.data(), bytes.size());
-        const std::size_t textStart = PreambleSize(whole, form);
         if (textStart > 0) write(whole.substr(0, textStart));
         const std::string_view lineBreak =
             options.zeroTerminated ? RecordEndOf(form) : LineBreakBytesOf(form);
-        WriteFilteredByForms(whole.substr(textStart), lineBreak, filter, keepMatching,
+        WriteFilteredByForms(whole.substr(textStart), lineBreak, unitSize, filter, keepMatching,
                              tuning.linesPerPart * 64, write);
         return;
     }

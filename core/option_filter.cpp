@@ -6,6 +6,7 @@
 
 #include "core/ansi.h"
 #include "core/code_page_932.h"
+#include "core/euc_jp.h"
 #include "core/fold_producers.h"
 #include "core/folded_text.h"
 #include "core/search_bytes.h"
@@ -52,18 +53,48 @@ bool BeginsCharacter(const CodePage932& table, std::string_view key, std::size_t
 // them).
 bool StartsFoldApart(char16_t c) { return FoldsOnItsOwn(c) || (c >= u'\uFF61' && c <= u'\uFF9D'); }
 
-// Whether the key ends at `at`, or the character there starts a fold apart: the fold of the key
-// before it is then that of the characters before it, whatever follows.
+// The UTF-16 unit at `at` of the key, which is whole units from its start.
+char16_t Utf16UnitAt(std::string_view key, std::size_t at, TextEncoding encoding) {
+    const auto first = static_cast<unsigned char>(key[at]);
+    const auto second = static_cast<unsigned char>(key[at + 1]);
+    return static_cast<char16_t>(encoding == TextEncoding::Utf16Be ? first << 8 | second
+                                                                   : second << 8 | first);
+}
+
+// The first code unit that the EUC-JP bytes from `at` on read as: every character is one unit,
+// and a lead byte that the bytes after it do not complete reads as its escape.
+char16_t EucJpUnitAt(std::string_view key, std::size_t at) {
+    char16_t units[3];
+    DecodeEucJpInto(key.substr(at, 3), units);
+    return units[0];
+}
+
+// Whether the key ends at `at`, where a character begins, or the character there starts a fold
+// apart: the fold of the key before it is then that of the characters before it, whatever
+// follows.
 bool FoldsApartFrom(const CodePage932& table, std::string_view key, std::size_t at,
-                    bool codePage932) {
+                    TextEncoding encoding) {
     if (at == key.size()) return true;
     const auto lead = static_cast<unsigned char>(key[at]);
-    if (!codePage932) {
-        // A UTF-8 character of the basic plane, read as the key's decoding reads it; no other.
-        char32_t c = 0;
-        const auto* const p = reinterpret_cast<const unsigned char*>(key.data() + at);
-        const int length = Utf8SequenceAt(p, key.size() - at, c);
-        return length != 0 && c < 0x10000 && StartsFoldApart(static_cast<char16_t>(c));
+    switch (encoding) {
+        case TextEncoding::Utf8: {
+            // A UTF-8 character of the basic plane, read as the key's decoding reads it; no other.
+            char32_t c = 0;
+            const auto* const p = reinterpret_cast<const unsigned char*>(key.data() + at);
+            const int length = Utf8SequenceAt(p, key.size() - at, c);
+            return length != 0 && c < 0x10000 && StartsFoldApart(static_cast<char16_t>(c));
+        }
+        case TextEncoding::EucJp:
+            return StartsFoldApart(EucJpUnitAt(key, at));
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be: {
+            // A surrogate, paired or not, starts no fold apart.
+            if (at + 2 > key.size()) return false;
+            const char16_t unit = Utf16UnitAt(key, at, encoding);
+            return (unit & 0xF800) != 0xD800 && StartsFoldApart(unit);
+        }
+        case TextEncoding::CodePage932:
+            break;
     }
     const unsigned trail = at + 1 < key.size() ? static_cast<unsigned char>(key[at + 1]) : 0;
     return StartsFoldApart(DecodedUnit(table.decoded[lead << 8 | trail]));
@@ -74,16 +105,27 @@ constexpr std::size_t CodecSlack = 72;
 
 // Where the key's last character begins, when that character starts a fold apart: the key's
 // fold then ends with its fold. npos for an empty key and for any other last character.
-std::size_t LastStartApart(const CodePage932& table, std::string_view key, bool codePage932) {
+std::size_t LastStartApart(const CodePage932& table, std::string_view key, TextEncoding encoding) {
     if (key.empty()) return std::string_view::npos;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(key[i]); };
     const std::size_t last = key.size() - 1;
     std::size_t start = last;
     char32_t c = 0;
-    if (codePage932) {
+    if (encoding == TextEncoding::CodePage932) {
         if (last > 0 && !BeginsCharacter(table, key, last)) start = last - 1;
         const unsigned trail = start < last ? byte(last) : 0;
         c = DecodedUnit(table.decoded[byte(start) << 8 | trail]);
+    } else if (IsUtf16(encoding)) {
+        if (key.size() % 2 != 0) return std::string_view::npos;
+        start = key.size() - 2;
+        c = Utf16UnitAt(key, start, encoding);
+        if ((c & 0xF800) == 0xD800) return std::string_view::npos;
+    } else if (encoding == TextEncoding::EucJp) {
+        // The last character is one to three bytes long, and reads as one unit.
+        while (start > 0 && key.size() - start < 3 && !EucJpCharacterBeginsAt(key, start)) --start;
+        char16_t units[3];
+        if (DecodeEucJpInto(key.substr(start), units) != units + 1) return std::string_view::npos;
+        c = units[0];
     } else {
         while (start > 0 && last - start < 3 && IsUtf8Continuation(byte(start))) --start;
         const auto* const p = reinterpret_cast<const unsigned char*>(key.data() + start);
@@ -92,6 +134,24 @@ std::size_t LastStartApart(const CodePage932& table, std::string_view key, bool 
     }
     return c < 0x10000 && StartsFoldApart(static_cast<char16_t>(c)) ? start
                                                                     : std::string_view::npos;
+}
+
+// Whether a character of the key, or of a text, begins at `at`: the bytes read from their
+// start, which is where a character begins.
+bool CharacterBeginsAt(const CodePage932& table, std::string_view bytes, std::size_t at,
+                       TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::CodePage932:
+            return BeginsCharacter(table, bytes, at);
+        case TextEncoding::EucJp:
+            return EucJpCharacterBeginsAt(bytes, at);
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be:
+            return at % 2 == 0;  // at a whole unit
+        case TextEncoding::Utf8:
+            break;
+    }
+    return true;  // the forms' first bytes continue no sequence
 }
 
 }  // namespace
@@ -110,8 +170,13 @@ OptionFilter::OptionFilter(const LineOptions& options, TextEncoding encoding,
       matchMode_(matchMode),
       keepMatching_(keepMatching),
       table_(CodePage932Table()),
-      keysBeginAtCharacters_(encoding == TextEncoding::CodePage932 &&
-                             (options.fields || options.columns.first == 1)) {
+      // The bytes asked of an EUC-JP or UTF-16 filter are each a whole line, its key cut after
+      // decoding.
+      keysBeginAtCharacters_((encoding == TextEncoding::CodePage932 &&
+                              (options.fields || options.columns.first == 1)) ||
+                             selection_.CutsText()),
+      bytesAreKeys_(!selection_.CutsText() || (!options.fields && options.columns.first == 1 &&
+                                               options.columns.last == ToLineEnd)) {
     if (options.regularExpression) regex_.emplace(searchText, options.ignoreCase);
     // A case-insensitive expression finds other characters than it holds.
     const bool bytesTell = encoding == TextEncoding::CodePage932 || encoding == TextEncoding::Utf8;
@@ -169,29 +234,33 @@ bool OptionFilter::Part::MayCountAt(std::string_view text, const char* place) co
     // any reading (a line's break is such a byte), a key from a character of its line reads
     // the bytes up to `place` as its line does.
     return !filter_.keysBeginAtCharacters_ ||
-           BeginsCharacter(filter_.table_, text, static_cast<std::size_t>(place - text.data()));
+           CharacterBeginsAt(filter_.table_, text, static_cast<std::size_t>(place - text.data()),
+                             filter_.encoding_);
 }
 
 OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view key,
                                                               const char* from) {
     const std::vector<std::string>& forms = filter_.requiredForms_;
-    const bool codePage932 = filter_.encoding_ == TextEncoding::CodePage932;
+    const TextEncoding encoding = filter_.encoding_;
+    // Where the bytes are a whole line of which the key is a part, they tell only whether the
+    // forms stand in it.
+    const bool isKey = filter_.bytesAreKeys_;
     // A key whose first character starts a fold apart begins its fold with the fold of that
     // character and of any marks that it takes with it, whose base is that character's: the
     // fold of a prefix or exact filter's key begins with the search text only where one of the
     // forms of its first letter stands at the key's start.
     const MatchMode mode = filter_.matchMode_;
-    const bool onlyAtStart = filter_.ignoreCase_ &&
+    const bool onlyAtStart = isKey && filter_.ignoreCase_ &&
                              (mode == MatchMode::Prefix || mode == MatchMode::Exact) &&
-                             FoldsApartFrom(filter_.table_, key, 0, codePage932);
+                             FoldsApartFrom(filter_.table_, key, 0, encoding);
     const char* const end =
         key.data() + (onlyAtStart ? std::min<std::size_t>(key.size(), 1) : key.size());
     // Likewise a key whose last character starts a fold apart ends its fold with that
     // character's: the fold of a suffix filter's key ends with a search text of one character
     // only where one of its forms (or of their starts) begins the key's last character.
     const std::size_t lastStart =
-        filter_.ignoreCase_ && mode == MatchMode::Suffix && filter_.searchText_.size() == 1
-            ? LastStartApart(filter_.table_, key, codePage932)
+        isKey && filter_.ignoreCase_ && mode == MatchMode::Suffix && filter_.searchText_.size() == 1
+            ? LastStartApart(filter_.table_, key, encoding)
             : std::string_view::npos;
     const bool onlyAtEnd = lastStart != std::string_view::npos;
     bool held = false;
@@ -202,7 +271,7 @@ OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view k
         // A key that begins at a character of its line begins one there, and its caller told
         // whether one begins at `from` (MayCountAt).
         const bool known = place == first && filter_.keysBeginAtCharacters_;
-        if (codePage932 && !known && !BeginsCharacter(filter_.table_, key, at)) continue;
+        if (!known && !CharacterBeginsAt(filter_.table_, key, at, encoding)) continue;
         for (std::size_t f = 0; f < forms.size(); ++f) {
             const std::string& form = forms[f];
             if (form.size() > key.size() - at || form[0] != key[at] ||
@@ -218,7 +287,7 @@ OptionFilter::Part::Bytes OptionFilter::Part::RequiredFormsIn(std::string_view k
             // Where a character begins, the one form reads as the text.
             if (piece && piece->readWhereFound) return Bytes::SurelyMatch;
             held = true;
-            if (filter_.foldsWhole_[f] && FoldsWholeAt(key, at, form.size())) {
+            if (isKey && filter_.foldsWhole_[f] && FoldsWholeAt(key, at, form.size())) {
                 return Bytes::SurelyMatch;
             }
         }
@@ -234,8 +303,7 @@ bool OptionFilter::Part::FoldsWholeAt(std::string_view key, std::size_t at,
     const bool atStart = at == 0;
     const bool atEnd = at + size == key.size();
     const auto restApart = [&] {
-        return FoldsApartFrom(filter_.table_, key, at + size,
-                              filter_.encoding_ == TextEncoding::CodePage932);
+        return FoldsApartFrom(filter_.table_, key, at + size, filter_.encoding_);
     };
     switch (filter_.matchMode_) {
         case MatchMode::Contains:

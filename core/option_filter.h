@@ -44,8 +44,9 @@ public:
         }
         // Whether a form found at `place` of `text` (which begins where a line does) may stand
         // where a character of a key begins, which is where the filter counts a form: false
-        // only for code page 932 keys that begin where characters of their lines do, at a byte
-        // (such as a trail byte) where no character of the text begins.
+        // only for keys that begin where characters of their lines do, at a byte where no
+        // character of the text begins (a code page 932 or EUC-JP trail byte, an odd UTF-16
+        // offset).
         bool MayCountAt(std::string_view text, const char* place) const;
 
     private:
@@ -115,9 +116,13 @@ private:
     std::vector<bool> foldsWhole_;  // for each required form
     bool anyFoldsWhole_ = false;
     const CodePage932& table_;
-    // Code page 932 keys that begin at a character of their lines: at the line's start, or
-    // after a field's separator.
+    // Keys, or the bytes asked of for them, that begin at a character of their lines: code
+    // page 932 keys at the line's start or after a field's separator, and the whole lines of
+    // an EUC-JP or UTF-16 filter.
     bool keysBeginAtCharacters_ = false;
+    // Whether the bytes asked of are the key's (and not those of a line whose decoded text the
+    // key is cut from).
+    bool bytesAreKeys_ = true;
     // For a plain search text: how many bytes of the text stand before and after a required
     // form, which ties the form to the key's start or end where the mode does
     // (PieceMayStandAt), and whether the text is read where its one form begins a character

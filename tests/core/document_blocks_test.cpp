@@ -32,15 +32,27 @@ DocumentForm FormInBlocks(const std::vector<std::string_view>& blocks) {
     return detector.Finish();
 }
 
-std::u16string TextInBlocks(const std::vector<std::string_view>& blocks, const DocumentForm& form) {
+struct DecodedInBlocks {
+    std::u16string text;
+    InexactPlaces inexact;
+};
+
+DecodedInBlocks DecodeInBlocks(const std::vector<std::string_view>& blocks,
+                               const DocumentForm& form,
+                               std::size_t bytesPerPart = DocumentDecoder::DefaultBytesPerPart) {
     std::size_t size = 0;
     for (const std::string_view block : blocks) size += block.size();
-    std::u16string text(size, u'\0');
-    DocumentDecoder decoder(form);
-    char16_t* out = text.data();
+    DecodedInBlocks decoded{std::u16string(size, u'\0'), {}};
+    DocumentDecoder decoder(form, bytesPerPart);
+    char16_t* out = decoded.text.data();
     for (const std::string_view block : blocks) out = decoder.Decode(block, out);
-    text.resize(static_cast<std::size_t>(decoder.Finish(out) - text.data()));
-    return text;
+    decoded.text.resize(static_cast<std::size_t>(decoder.Finish(out) - decoded.text.data()));
+    decoded.inexact = decoder.Inexact();
+    return decoded;
+}
+
+std::u16string TextInBlocks(const std::vector<std::string_view>& blocks, const DocumentForm& form) {
+    return DecodeInBlocks(blocks, form).text;
 }
 
 // Every way of cutting the bytes in two, and in three around each position, and every
@@ -184,6 +196,63 @@ TEST(DocumentBlocks, CountTheInexactPlacesAndTellTheFirst) {
             EXPECT_EQ(decoder.Inexact().count, c.count) << "blocks of " << size;
             EXPECT_EQ(decoder.Inexact().first, c.first) << "blocks of " << size;
         }
+    }
+}
+
+// Pieces decoded in parts side by side, cut where a character ends, against the pieces decoded
+// whole on one thread: random bytes of every encoding's characters, cut characters, escapes,
+// duplicate codes and surrogates, with parts of a few bytes, so that the cuts fall next to
+// every kind of character and inside the runs of lead bytes. (With one usable core every piece
+// is decoded whole, and the comparison holds trivially.)
+TEST(DocumentBlocks, PiecesDecodedInPartsGiveTheTextAndPlacesOfWholePieces) {
+    const std::string pieces[] = {"a",
+                                  "\r\n",
+                                  "\n",
+                                  "\x82\xA0",
+                                  "\x82",
+                                  "\x81\x81",
+                                  "\xED\x40",
+                                  "\xFA\x5C",
+                                  "\x87\x54",
+                                  "\x80",
+                                  "\xFF",
+                                  "\xB1",
+                                  "\xE6\x9D\xB1",
+                                  "\xF0\x9F\x98\x80",
+                                  "\xA4\xB3",
+                                  "\x8E\xB1",
+                                  "\x8F\xB0\xA1",
+                                  std::string("\0", 1),
+                                  "\x3D\xD8",
+                                  "\x00\xDE",
+                                  "\xEF\xBB\xBF"};
+    const TextEncoding encodings[] = {TextEncoding::CodePage932, TextEncoding::Utf8,
+                                      TextEncoding::EucJp, TextEncoding::Utf16Le,
+                                      TextEncoding::Utf16Be};
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        const std::size_t size = 1 + random() % 3000;
+        while (bytes.size() < size) bytes += pieces[random() % std::size(pieces)];
+        std::vector<std::size_t> cuts;
+        for (std::size_t cut = 1 + random() % 1000; cut < bytes.size();
+             cut += 1 + random() % 1000) {
+            cuts.push_back(cut);
+        }
+        const auto blocks = Blocks(bytes, cuts);
+        const DocumentForm form{encodings[round % std::size(encodings)], round % 3 == 0,
+                                LineBreak::CrLf};
+        const DecodedInBlocks whole = DecodeInBlocks(blocks, form, bytes.size() + 1);
+        for (const std::size_t bytesPerPart : {1, 2, 3, 7, 64, 400}) {
+            const DecodedInBlocks inParts = DecodeInBlocks(blocks, form, bytesPerPart);
+            ASSERT_EQ(inParts.text, whole.text)
+                << "round " << round << ", parts of " << bytesPerPart;
+            ASSERT_EQ(inParts.inexact.count, whole.inexact.count)
+                << "round " << round << ", parts of " << bytesPerPart;
+            ASSERT_EQ(inParts.inexact.first, whole.inexact.first)
+                << "round " << round << ", parts of " << bytesPerPart;
+        }
+        ASSERT_EQ(whole.text, DecodeDocument(bytes, form)) << "round " << round;
     }
 }
 

@@ -70,6 +70,7 @@ struct Corpus {
 const Corpus Corpora[] = {
     {"code page 932", TextEncoding::CodePage932, &CodePage932Pieces},
     {"UTF-8", TextEncoding::Utf8, &Utf8Pieces},
+    {"EUC-JP", TextEncoding::EucJp, &EucJpPieces},
 };
 
 TEST(FoldedFilterTest, KeepsWhatDecodingAndFoldingEveryKeyKeeps) {

@@ -11,6 +11,7 @@
 
 #include "core/ansi.h"
 #include "core/document_form.h"
+#include "core/euc_jp.h"
 #include "core/fold_producers.h"
 #include "core/folded_text.h"
 #include "core/key_regex.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr DocumentForm Utf8Lf{TextEncoding::Utf8, false, LineBreak::Lf};
 constexpr DocumentForm CodePage932Lf{TextEncoding::CodePage932, false, LineBreak::Lf};
 constexpr DocumentForm Utf16LeLf{TextEncoding::Utf16Le, false, LineBreak::Lf};
+constexpr DocumentForm Utf16LeBomLf{TextEncoding::Utf16Le, true, LineBreak::Lf};
+constexpr DocumentForm EucJpLf{TextEncoding::EucJp, false, LineBreak::Lf};
 
 // The bytes of a text in UTF-16LE, with no byte-order mark.
 std::string Utf16Le(std::u16string_view text) { return EncodeDocument(text, Utf16LeLf); }
@@ -448,7 +451,33 @@ INSTANTIATE_TEST_SUITE_P(
                      {"a", "A", "ａ", "Ａ", "\xC3", "\xE3\x8E"},
                      16,
                      false},
+        ProducerCase{"kana in EUC-JP, half-width forms too",
+                     u"あ",
+                     TextEncoding::EucJp,
+                     {EncodeEucJp(u"あ"), EncodeEucJp(u"ア"), EncodeEucJp(u"ｱ")},
+                     16,
+                     false},
+        ProducerCase{"kana in UTF-16LE, a unit each",
+                     u"あ",
+                     TextEncoding::Utf16Le,
+                     {"\x42\x30", "\xa2\x30", "\x71\xff"},
+                     16,
+                     false},
+        ProducerCase{"kana in UTF-16BE, the other byte first",
+                     u"あ",
+                     TextEncoding::Utf16Be,
+                     {"\x30\x42", "\x30\xa2", "\xff\x71"},
+                     16,
+                     false},
+        ProducerCase{"a squared word beyond the basic plane is its two units",
+                     u"ほか",
+                     TextEncoding::Utf16Le,
+                     {std::string("\x3c\xd8\x00\xde", 4)},
+                     16,
+                     false},
         ProducerCase{"too many UTF-8 starts give none", u"a", TextEncoding::Utf8, {}, 8, true},
+        ProducerCase{"too many UTF-16 forms give none", u"a", TextEncoding::Utf16Le, {}, 16, true},
+        ProducerCase{"too many EUC-JP forms give none", u"a", TextEncoding::EucJp, {}, 4, true},
         ProducerCase{
             "too many code page 932 forms give none", u"a", TextEncoding::CodePage932, {}, 4, true},
         ProducerCase{"the empty text gives none", u"", TextEncoding::Utf8, {}, 16, true}),
@@ -504,7 +533,17 @@ INSTANTIATE_TEST_SUITE_P(
                    LineCommand::ExtractMatches, u"", MatchMode::Contains, "abc\nabcd\n", "abcd\n"},
         FilterCase{"code page 932 keys are folded", IgnoreCase(), LineCommand::ExtractMatches,
                    u"ｶﾅ", MatchMode::Suffix, EncodeAnsi(u"カナ\nかなa\nａかな\n"),
-                   EncodeAnsi(u"カナ\nａかな\n"), CodePage932Lf}),
+                   EncodeAnsi(u"カナ\nａかな\n"), CodePage932Lf},
+        FilterCase{"EUC-JP keys are folded", IgnoreCase(), LineCommand::ExtractMatches, u"かな",
+                   MatchMode::Contains, EncodeEucJp(u"カナ\n仮名\nｶﾅ\nかな\n"),
+                   EncodeEucJp(u"カナ\nｶﾅ\nかな\n"), EucJpLf},
+        FilterCase{"a UTF-16 file keeps its byte-order mark", IgnoreCase(),
+                   LineCommand::DeleteMatches, u"かな", MatchMode::Prefix,
+                   "\xff\xfe" + Utf16Le(u"カナ\nxかな\nｶﾅ\n"), "\xff\xfe" + Utf16Le(u"xかな\n"),
+                   Utf16LeBomLf},
+        FilterCase{"a UTF-16 file's odd last byte stays with its last line", IgnoreCase(),
+                   LineCommand::ExtractMatches, u"かな", MatchMode::Contains,
+                   Utf16Le(u"カナ\nx\nｶﾅ") + "A", Utf16Le(u"カナ\nｶﾅ") + "A", Utf16LeLf}),
     RowName<FilterCase>);
 
 INSTANTIATE_TEST_SUITE_P(

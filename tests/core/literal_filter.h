@@ -61,15 +61,88 @@ inline const std::vector<std::string> Utf8Pieces = {
     "１",
 };
 
+// Pieces of EUC-JP lines: characters of one, two and three bytes, bytes that begin one and
+// are left alone, and pairs whose bytes together hold the form of another character at an odd
+// place (A1 A4 A2 A1 holds あ's A4 A2).
+inline const std::vector<std::string> EucJpPieces = {
+    "\xa4\xa2",  // あ
+    "\xa5\xa2",  // ア
+    "\x8e\xb1",  // ｱ
+    "\x8e\xb6",  // ｶ
+    "\x8e\xde",  // ﾞ
+    "\xa4\xab",  // か
+    "\xa4\xac",  // が
+    "\xa5\xab",  // カ
+    "a",
+    "A",
+    "\xa3\xe1",      // ａ
+    "\xa3\xc1",      // Ａ
+    "\xa1\xbc",      // ー
+    "\xa1\xa2",      // 、
+    "\xa1\xa4",      // a pair ending in あ's and ア's first byte
+    "\xa1\xa5",      // one ending in ア's
+    "\xa2\xa1",      // one beginning with their second
+    "\xb4\xc1",      // a common ideograph
+    "\x8f\xb0\xa1",  // a JIS X 0212 ideograph
+    "\xa4",          // a lead byte, alone before what does not complete it
+    "\x8e",
+    "\x8f",
+    " ",
+    "1",
+    "7",
+    "\r",
+};
+
+// Pieces of UTF-16 lines as code units, written in either byte order: characters, lone
+// surrogates and a pair, and units whose bytes together hold a form or a line end at an odd
+// place (U+4200 U+3030 is 00 42 30 30 in little-endian order, which holds あ's 42 30).
+inline const std::vector<std::u16string> Utf16Pieces = {
+    u"あ",
+    u"ア",
+    u"ｱ",
+    u"ｶ",
+    u"ﾞ",
+    u"か",
+    u"\u3099",
+    u"が",
+    u"a",
+    u"A",
+    u"ａ",
+    u"Ａ",
+    u"\u00e0",   // à
+    u"a\u0300",  // a and a combining grave accent
+    u"\u3303",   // ㌃
+    u"ー",
+    u"、",
+    u" ",
+    u"漢",
+    u"1",
+    u"7",
+    u"\r",
+    u"\u0085",
+    u"\u2028",
+    u"\u4200",
+    u"\u3030",
+    u"0",
+    u"\u4230",
+    u"\ua200",
+    u"\u0a0a",
+    std::u16string(1, static_cast<char16_t>(0xD83C)),  // a lone high surrogate
+    std::u16string(1, static_cast<char16_t>(0xDC00)),  // a lone low one
+    u"\U0001f200",  // a squared word (ほか) beyond the basic plane
+};
+
 // The filter's decision without any looking at bytes: cut, decode, fold, match.
 inline bool KeepsLiterally(const LineOptions& options, TextEncoding encoding,
                            std::u16string_view search, MatchMode mode, bool keepMatching,
                            std::string_view line) {
+    // An EUC-JP or UTF-16 line is decoded whole and its key cut from the text.
     const KeySelection selection(options, encoding);
-    const std::string_view bytes = selection.KeyOf(line);
+    const std::string_view bytes = selection.CutsText() ? line : selection.KeyOf(line);
     std::vector<char16_t> units(bytes.size());
     const char16_t* const end = DecodeKeyInto(bytes, encoding, units.data());
-    const std::u16string_view key(units.data(), static_cast<std::size_t>(end - units.data()));
+    const std::u16string_view decoded(units.data(), static_cast<std::size_t>(end - units.data()));
+    const std::u16string_view key = selection.CutsText() ? selection.KeyOfText(decoded) : decoded;
     if (options.regularExpression) {
         const KeyRegex regex(search, options.ignoreCase);
         KeyRegex::Matcher matcher(regex);
