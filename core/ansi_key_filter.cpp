@@ -496,16 +496,8 @@ void WriteFilteredAnsi(std::string_view document, const AnsiFilter& filter,
         partFilter.Run();
         if (part + 1 == parts) lastLineKept = partFilter.LastLineKept();
     });
-    // The join ends every kept line with the break and takes off the one that the split
-    // appended: that of the last kept line, when the document's last line is not among them.
-    if (!document.ends_with(filter.lineBreak) && !lastLineKept) {
-        for (std::size_t part = parts; part-- > 0;) {
-            if (kept[part]->Empty()) continue;
-            kept[part]->DropLast(filter.lineBreak.size());
-            break;
-        }
-    }
-    for (const auto& part : kept) part->Finish(write);
+    FinishKeptParts(kept, !document.ends_with(filter.lineBreak) && !lastLineKept,
+                    filter.lineBreak.size(), write);
 }
 
 }  // namespace tavisk

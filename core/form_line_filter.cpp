@@ -142,16 +142,7 @@ void WriteFilteredByForms(std::string_view text, std::string_view lineBreak, std
         formPart.Run(bounds[part], bounds[part + 1]);
         if (part + 1 == parts) lastLineKept = formPart.LastLineKept();
     });
-    // The join ends every kept line with the break and takes off the one that the split
-    // appended: that of the last kept line, when the text's last line is not among them.
-    if (!text.ends_with(lineBreak) && !lastLineKept) {
-        for (std::size_t part = parts; part-- > 0;) {
-            if (kept[part]->Empty()) continue;
-            kept[part]->DropLast(lineBreak.size());
-            break;
-        }
-    }
-    for (const auto& part : kept) part->Finish(write);
+    FinishKeptParts(kept, !text.ends_with(lineBreak) && !lastLineKept, lineBreak.size(), write);
 }
 
 }  // namespace tavisk

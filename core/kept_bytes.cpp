@@ -106,4 +106,16 @@ void KeptBytes::AddPiece(bool copied, std::size_t at, std::size_t size) {
     }
 }
 
+void FinishKeptParts(const std::vector<std::unique_ptr<KeptBytes>>& kept, bool dropLastBreak,
+                     std::size_t breakSize, const std::function<void(std::string_view)>& write) {
+    if (dropLastBreak) {
+        for (std::size_t part = kept.size(); part-- > 0;) {
+            if (kept[part]->Empty()) continue;
+            kept[part]->DropLast(breakSize);
+            break;
+        }
+    }
+    for (const auto& part : kept) part->Finish(write);
+}
+
 }  // namespace tavisk

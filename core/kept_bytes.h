@@ -5,6 +5,7 @@
 // order.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,5 +58,11 @@ private:
     std::vector<Piece> pieces_;
     std::size_t total_ = 0;
 };
+
+// Writes the kept bytes of a filter's parts in order. Every kept line went in with its break;
+// where the document's last line had none and is not among them (`dropLastBreak`), the break
+// of the last kept line is taken off again.
+void FinishKeptParts(const std::vector<std::unique_ptr<KeptBytes>>& kept, bool dropLastBreak,
+                     std::size_t breakSize, const std::function<void(std::string_view)>& write);
 
 }  // namespace tavisk
