@@ -101,7 +101,9 @@ private:
         std::vector<std::uint32_t> single;
     };
 
-    ElementSpan SpanOf(char16_t previous, bool first, char16_t c) const;
+    // Inlined wherever keys are read: left out of line, it cost the reading of UTF-8 keys a call
+    // for each character without a single element.
+    [[gnu::always_inline]] ElementSpan SpanOf(char16_t previous, bool first, char16_t c) const;
     bool AgreesWithCollator(const KeyCollator& collator) const;
 
     // Held apart, so that the views stay valid when the table moves.
