@@ -102,6 +102,13 @@ void BM_SortCommandMillionLines(benchmark::State& state) {
     }
 }
 
+// The million-line document set and sorted ascending, as a command after a sort finds it.
+void OpenAndSortMillionLines() {
+    Window().Text1()->SetText(MillionLineDocument());
+    Window().RunCommand(SortAscendingButton);
+    QApplication::processEvents();
+}
+
 // A second command on a sort's result, which Text1 holds as pieces of the text before it: a
 // sort the other way, or the extraction of the lines that hold あ.
 void BM_CommandAfterSortMillionLines(benchmark::State& state) {
@@ -110,9 +117,7 @@ void BM_CommandAfterSortMillionLines(benchmark::State& state) {
     const ToolbarButton button = state.range(0) != 0 ? ExtractButton : SortDescendingButton;
     for (auto _ : state) {
         state.PauseTiming();
-        Window().Text1()->SetText(MillionLineDocument());
-        Window().RunCommand(SortAscendingButton);
-        QApplication::processEvents();
+        OpenAndSortMillionLines();
         state.ResumeTiming();
         Window().RunCommand(button);
         QApplication::processEvents();
@@ -144,9 +149,7 @@ void BM_KeystrokeAfterSortMillionLines(benchmark::State& state) {
     Window().Label2()->SetCaption(QString::number(bench::KeyColumn));
     for (auto _ : state) {
         state.PauseTiming();
-        Window().Text1()->SetText(MillionLineDocument());
-        Window().RunCommand(SortAscendingButton);
-        QApplication::processEvents();
+        OpenAndSortMillionLines();
         state.ResumeTiming();
         QTest::keyClick(Window().Text1()->Widget(), Qt::Key_A);
         QApplication::processEvents();

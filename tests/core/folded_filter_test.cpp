@@ -42,22 +42,8 @@ Document RandomDocument(std::mt19937& random, const std::vector<std::string>& pi
 }
 
 LineOptions RandomOptions(std::mt19937& random) {
-    LineOptions options;
+    LineOptions options = RandomKeyCut(random, false);
     options.ignoreCase = true;
-    switch (random() % 4) {
-        case 0:
-            break;
-        case 1:
-            options.columns.first = static_cast<std::int32_t>(1 + random() % 4);
-            break;
-        case 2:
-            options.columns.first = static_cast<std::int32_t>(1 + random() % 4);
-            options.columns.last = options.columns.first + static_cast<std::int32_t>(random() % 6);
-            break;
-        default:
-            options.fields = KeyFields{U' ', static_cast<std::int32_t>(1 + random() % 2)};
-            break;
-    }
     return options;
 }
 

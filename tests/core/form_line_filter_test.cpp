@@ -313,24 +313,7 @@ std::string RandomText(std::mt19937& random, const std::vector<std::string>& pie
 }
 
 LineOptions RandomOptions(std::mt19937& random) {
-    LineOptions options;
-    switch (random() % 5) {
-        case 0:
-            break;
-        case 1:
-            options.columns.first = static_cast<std::int32_t>(1 + random() % 4);
-            break;
-        case 2:
-            options.columns.first = static_cast<std::int32_t>(1 + random() % 4);
-            options.columns.last = options.columns.first + static_cast<std::int32_t>(random() % 6);
-            break;
-        case 3:
-            options.fields = KeyFields{U' ', static_cast<std::int32_t>(1 + random() % 2)};
-            break;
-        default:
-            options.fields = KeyFields{U'\u3001', 1, static_cast<std::int32_t>(1 + random() % 2)};
-            break;
-    }
+    LineOptions options = RandomKeyCut(random, true);
     const std::uint32_t kind = random() % 4;
     options.ignoreCase = kind != 0;
     options.regularExpression = kind == 3;

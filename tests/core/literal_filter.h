@@ -3,6 +3,8 @@
 // The filters that look for bytes before they decode a key (-i, -m regex, keys cut by columns
 // or fields), held to a line's decision made literally, and pieces of random lines full of the
 // characters that make the looking hard.
+#include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,6 +152,30 @@ inline bool KeepsLiterally(const LineOptions& options, TextEncoding encoding,
     }
     if (!options.ignoreCase) return FilterKeepsKey(key, search, mode, keepMatching);
     return FilterKeepsKey(FoldedText(key), FoldedText(search), mode, keepMatching);
+}
+
+// The key of a random filter: the whole line, a column, a range of columns or a field split at
+// spaces; with `wideSeparator`, also a field split at 、, whose bytes a form may share.
+inline LineOptions RandomKeyCut(std::mt19937& random, bool wideSeparator) {
+    LineOptions options;
+    switch (random() % (wideSeparator ? 5 : 4)) {
+        case 0:
+            break;
+        case 1:
+            options.columns.first = static_cast<std::int32_t>(1 + random() % 4);
+            break;
+        case 2:
+            options.columns.first = static_cast<std::int32_t>(1 + random() % 4);
+            options.columns.last = options.columns.first + static_cast<std::int32_t>(random() % 6);
+            break;
+        case 3:
+            options.fields = KeyFields{U' ', static_cast<std::int32_t>(1 + random() % 2)};
+            break;
+        default:
+            options.fields = KeyFields{U'\u3001', 1, static_cast<std::int32_t>(1 + random() % 2)};
+            break;
+    }
+    return options;
 }
 
 }  // namespace tavisk
